@@ -1,0 +1,45 @@
+#pragma once
+// Every file name reaches the operating system through NativePath, and every
+// file is opened through OpenFile so that text mode behaves as on Windows.
+#include <cstdio>
+#include <string>
+
+#include "platform/export.h"
+
+namespace platform {
+
+// Maps a Windows-style name to the name to hand to the operating system:
+// "\" becomes "/"; a drive letter "X:" is mapped by the setting
+// TESSMAR_DRIVE_X (an environment variable naming a folder) or dropped;
+// when the exact name does not exist, each existing component is matched
+// without regard to case (a new last component keeps the case given).
+PLATFORM_API std::string NativePath(const char* name);
+
+// fopen through NativePath. A mode with "t", or without "b", is text mode:
+// reading drops the CR of each CR LF pair and writing turns "\n" into CR LF.
+// Binary mode keeps bytes. NULL when the file cannot be opened.
+PLATFORM_API std::FILE* OpenFile(const char* name, const char* mode);
+
+// True when name (through NativePath) names an existing file or folder.
+PLATFORM_API bool PathExists(const char* name);
+// remove/rename through NativePath; 0 on success as the C functions.
+PLATFORM_API int RemoveFile(const char* name);
+PLATFORM_API int RenameFile(const char* from, const char* to);
+
+// Creates a new, unique, empty file in folder (mkstemp; "" means the
+// temporary folder) whose name starts with prefix; returns its native path,
+// or "" on failure. The file is created atomically: no other caller can get
+// the same name.
+PLATFORM_API std::string MakeUniqueFile(const char* folder, const char* prefix);
+// The folder for temporary files: $TMPDIR or /tmp.
+PLATFORM_API std::string TempFolder();
+// Per-user folders: $XDG_STATE_HOME/tessmar and $XDG_CONFIG_HOME/tessmar
+// (created on demand).
+PLATFORM_API std::string StateFolder();
+PLATFORM_API std::string ConfigFolder();
+
+// Writes data to a new file beside name and renames it over name; the old
+// file is untouched on any failure. Returns true on success.
+PLATFORM_API bool ReplaceFileContents(const char* name, const std::string& data, bool textMode);
+
+}  // namespace platform

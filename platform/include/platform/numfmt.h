@@ -1,0 +1,45 @@
+#pragma once
+// Numbers are formatted and parsed in the C locale whatever locale the host
+// process has set. Every number that the system writes or reads goes through
+// these functions: never bare printf, sscanf, atof or strtod on numbers.
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+
+#include "platform/export.h"
+
+namespace platform {
+
+// vsnprintf in the C locale (per call, thread-local; the process locale is
+// never changed). Same contract as vsnprintf: writes at most size-1
+// characters and a terminator when size > 0, returns the length the whole
+// result would have had, or a negative value on an encoding error.
+PLATFORM_API int VFormat(char* buf, std::size_t size, const char* fmt, va_list ap);
+PLATFORM_API int Format(char* buf, std::size_t size, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+// The whole result as a std::string, in the C locale.
+PLATFORM_API std::string VFormatString(const char* fmt, va_list ap);
+PLATFORM_API std::string FormatString(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Rewrites every two-digit exponent of a formatted number ("1.5e+02") as three
+// digits ("1.5e+002"), as the files of the system carry them.
+PLATFORM_API std::string PadExponent3(const std::string& formatted);
+
+// Decimal-only parser, as the original run-time did: [blanks][sign]digits
+// [.digits][(e|E)[sign]digits]; stops at the first character that does not
+// fit. "inf", "nan" and hexadecimal floats are not numbers. With nothing
+// numeric, returns 0 and *end == s. end may be NULL.
+PLATFORM_API double ParseDouble(const char* s, const char** end = nullptr);
+// [blanks][sign]digits in base 10; stops at the first non-digit; saturates at
+// the long range. end may be NULL.
+PLATFORM_API long ParseLong(const char* s, const char** end = nullptr);
+// atof/atoi replacements (0 when nothing numeric).
+inline double AtoF(const char* s) { return s ? ParseDouble(s) : 0.0; }
+inline int AtoI(const char* s) { return s ? static_cast<int>(ParseLong(s)) : 0; }
+
+// Reads up to n blank-separated decimal numbers from s into out (the way
+// sscanf "%lf %lf ..." did); returns how many were read before the first
+// field that is not a number.
+PLATFORM_API int ScanDoubles(const char* s, double* out, int n);
+
+}  // namespace platform
