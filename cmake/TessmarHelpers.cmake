@@ -33,6 +33,6 @@ function(tessmar_tests name dir)
   target_compile_definitions(${name} PRIVATE
     TESSMAR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TESSMAR_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/testdata")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "TESSMAR_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry")
 endfunction()

@@ -17,7 +17,15 @@ PLATFORM_API std::string NativePath(const char* name);
 
 // fopen through NativePath. A mode with "t", or without "b", is text mode:
 // reading drops the CR of each CR LF pair and writing turns "\n" into CR LF.
-// Binary mode keeps bytes. NULL when the file cannot be opened.
+// Binary mode keeps bytes. NULL when the file cannot be opened (or names a
+// folder).
+// Text mode as the Windows run-time had it: a lone CR stays; a Ctrl-Z ends
+// the input; ftell gives file byte offsets; fseek works with SEEK_SET to 0 or
+// to a value ftell gave, SEEK_END with any offset, and SEEK_CUR with 0 (as
+// do rewind, fflush and fgetpos/fsetpos); a non-zero SEEK_CUR offset is not
+// promised, as on Windows. A text-mode FILE* has no descriptor: fileno gives
+// -1. Modes: r w a, with +, b or t, and x (exclusive create); the Windows
+// run-time's other mode letters are accepted and ignored.
 PLATFORM_API std::FILE* OpenFile(const char* name, const char* mode);
 
 // True when name (through NativePath) names an existing file or folder.

@@ -35,7 +35,12 @@ PLATFORM_API double ParseDouble(const char* s, const char** end = nullptr);
 PLATFORM_API long ParseLong(const char* s, const char** end = nullptr);
 // atof/atoi replacements (0 when nothing numeric).
 inline double AtoF(const char* s) { return s ? ParseDouble(s) : 0.0; }
-inline int AtoI(const char* s) { return s ? static_cast<int>(ParseLong(s)) : 0; }
+// AtoI saturates at the 32-bit range, as atoi did where long had 32 bits.
+inline int AtoI(const char* s) {
+  if (!s) return 0;
+  const long v = ParseLong(s);
+  return v > 2147483647L ? 2147483647 : v < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(v);
+}
 
 // Reads up to n blank-separated decimal numbers from s into out (the way
 // sscanf "%lf %lf ..." did); returns how many were read before the first

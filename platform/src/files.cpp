@@ -1,0 +1,328 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "text_stream.h"
+
+namespace platform {
+
+namespace {
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+bool EqualNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
+
+// The entry of folder whose name equals name without regard to ASCII case;
+// of several, the smallest by bytes, so the choice does not depend on the
+// order the folder happens to list them. Empty when there is none.
+std::string MatchNoCase(const std::string& folder, const std::string& name) {
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return std::string();
+  std::string best;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    if (!EqualNoCase(e->d_name, name.c_str())) continue;
+    if (!found || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
+    found = true;
+  }
+  closedir(d);
+  return best;
+}
+
+std::string HomeFolder() {
+  const char* h = std::getenv("HOME");
+  if (h && *h) return h;
+  passwd pw{};
+  passwd* found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
+  return "/tmp";
+}
+
+// An XDG base folder: the variable when it holds an absolute path (the
+// XDG rules ignore relative ones), else the fallback below the home folder.
+std::string XdgFolder(const char* var, const char* fallback) {
+  const char* v = std::getenv(var);
+  if (v && v[0] == '/') return v;
+  return HomeFolder() + "/" + fallback;
+}
+
+bool MakeFolders(const std::string& path) {
+  if (path.empty()) return false;
+  std::string cur;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    cur = path.substr(0, slash);
+    if (!cur.empty() && !Exists(cur)) {
+      if (mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    pos = slash + 1;
+  }
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string StripTrailingSlashes(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// The process's umask, read without changing it: umask() can only be read by
+// setting it, which would briefly give files that other threads create
+// meanwhile the wrong permissions.
+mode_t CurrentUmask() {
+  const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (n > 0) {
+      buf[n] = '\0';
+      const char* u = std::strstr(buf, "\nUmask:");
+      if (u) {
+        u += 8;
+        while (*u == ' ' || *u == '\t') ++u;
+        mode_t m = 0;
+        int digits = 0;
+        for (; *u >= '0' && *u <= '7' && digits < 4; ++u, ++digits) m = static_cast<mode_t>(m * 8 + (*u - '0'));
+        if (digits > 0) return m & 0777;
+      }
+    }
+  }
+  return 022;
+}
+
+}  // namespace
+
+std::string NativePath(const char* name) {
+  if (!name) return std::string();
+  std::string p(name);
+  std::replace(p.begin(), p.end(), '\\', '/');
+
+  // A drive letter is mapped by TESSMAR_DRIVE_X, or dropped so that the path
+  // stays as given below it ("C:/data" -> "/data", "C:a.txt" -> "a.txt").
+  if (p.size() >= 2 && p[1] == ':' &&
+      ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
+    char var[] = "TESSMAR_DRIVE_X";
+    var[sizeof var - 2] = static_cast<char>(p[0] >= 'a' ? p[0] - 'a' + 'A' : p[0]);
+    std::string rest = p.substr(2);
+    const char* root = std::getenv(var);
+    if (root && *root) {
+      std::string r = StripTrailingSlashes(root);
+      if (r == "/") r.clear();
+      while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+      p = r + "/" + rest;
+    } else {
+      p = rest;
+    }
+  }
+  if (p.empty() || Exists(p)) return p;
+
+  // Walk the components: each one that exists exactly is kept, otherwise the
+  // folder is searched for it without regard to case. The first component
+  // that is not there at all ends the search; it and the rest keep the case
+  // given, so a new file gets the name the caller chose.
+  const bool absolute = p[0] == '/';
+  std::string out = absolute ? "/" : "";
+  std::size_t pos = absolute ? 1 : 0;
+  bool searching = true;
+  while (pos <= p.size()) {
+    std::size_t slash = p.find('/', pos);
+    const bool last = slash == std::string::npos;
+    if (last) slash = p.size();
+    std::string comp = p.substr(pos, slash - pos);
+    if (searching && !comp.empty() && comp != "." && comp != "..") {
+      const std::string exact = out + comp;
+      if (!Exists(exact)) {
+        const std::string folder = out.empty() ? "." : out;
+        const std::string match = MatchNoCase(folder, comp);
+        if (match.empty())
+          searching = false;
+        else
+          comp = match;
+      }
+    }
+    out += comp;
+    if (!last) out += '/';
+    pos = slash + 1;
+  }
+  return out;
+}
+
+std::FILE* OpenFile(const char* name, const char* mode) {
+  if (!name || !mode) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  detail::OpenMode m;
+  if (!detail::ParseMode(mode, m)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const std::string path = NativePath(name);
+  if (path.empty()) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  const int fd = open(path.c_str(), m.flags | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  // A folder is not a file, as on Windows.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return nullptr;
+  }
+  std::FILE* f = m.text ? detail::OpenTextStream(fd, m) : fdopen(fd, m.stdioMode.c_str());
+  if (!f) {
+    const int e = errno;
+    close(fd);
+    errno = e;
+  }
+  return f;
+}
+
+bool PathExists(const char* name) {
+  if (!name || !*name) return false;
+  struct stat st;
+  return stat(NativePath(name).c_str(), &st) == 0;
+}
+
+int RemoveFile(const char* name) {
+  if (!name) {
+    errno = EINVAL;
+    return -1;
+  }
+  return std::remove(NativePath(name).c_str());
+}
+
+int RenameFile(const char* from, const char* to) {
+  if (!from || !to) {
+    errno = EINVAL;
+    return -1;
+  }
+  return std::rename(NativePath(from).c_str(), NativePath(to).c_str());
+}
+
+std::string TempFolder() {
+  const char* t = std::getenv("TMPDIR");
+  if (t && t[0] == '/') return StripTrailingSlashes(t);
+  return "/tmp";
+}
+
+std::string StateFolder() {
+  const std::string f = XdgFolder("XDG_STATE_HOME", ".local/state") + "/tessmar";
+  MakeFolders(f);
+  return f;
+}
+
+std::string ConfigFolder() {
+  const std::string f = XdgFolder("XDG_CONFIG_HOME", ".config") + "/tessmar";
+  MakeFolders(f);
+  return f;
+}
+
+std::string MakeUniqueFile(const char* folder, const char* prefix) {
+  const std::string pre = prefix ? prefix : "";
+  // The prefix names a file, never a way into another folder.
+  if (pre.find('/') != std::string::npos || pre.find('\\') != std::string::npos) return std::string();
+  std::string dir = (folder && *folder) ? NativePath(folder) : TempFolder();
+  dir = StripTrailingSlashes(dir);
+  std::string tmpl = (dir == "/" ? "" : dir) + "/" + pre + "XXXXXX";
+  const int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return std::string();
+  close(fd);
+  return tmpl;
+}
+
+bool ReplaceFileContents(const char* name, const std::string& data, bool textMode) {
+  if (!name || !*name) return false;
+  const std::string path = NativePath(name);
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return false;
+  std::string tmp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
+  const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+
+  // The new file takes the permissions of the one it replaces; a new name
+  // gets the usual ones (0666 less the umask), not mkstemp's 0600.
+  struct stat st;
+  mode_t perm;
+  if (stat(path.c_str(), &st) == 0) {
+    perm = st.st_mode & 07777;
+  } else {
+    perm = 0666 & ~CurrentUmask();
+  }
+
+  bool ok = fchmod(fd, perm) == 0;
+  if (ok && textMode) {
+    std::string out;
+    out.reserve(data.size() + data.size() / 16);
+    for (char c : data) {
+      if (c == '\n') out += '\r';
+      out += c;
+    }
+    ok = WriteAll(fd, out.data(), out.size());
+  } else if (ok) {
+    ok = WriteAll(fd, data.data(), data.size());
+  }
+  if (ok) ok = fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/msgbox.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/textconv.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex& Lock() {
+  static std::mutex m;
+  return m;
+}
+MessageBoxHandler& CurrentBoxHandler() {
+  static MessageBoxHandler h;
+  return h;
+}
+FileDialogHandler& CurrentDialogHandler() {
+  static FileDialogHandler h;
+  return h;
+}
+
+// No one is there to click: say what the box said and take its default.
+int HeadlessBox(const char* text, const char* caption, unsigned flags) {
+  const std::string c = Cp1252ToUtf8(caption);
+  const std::string t = Cp1252ToUtf8(text);
+  if (c.empty())
+    std::fprintf(stderr, "%s\n", t.c_str());
+  else
+    std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+  std::fflush(stderr);
+  return DefaultButtonOf(flags);
+}
+
+}  // namespace
+
+int DefaultButtonOf(unsigned flags) {
+  static const int kButtons[6][3] = {
+      {IDOK, 0, 0},            {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE},
+      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},       {IDRETRY, IDCANCEL, 0}};
+  const unsigned type = flags & MB_TYPEMASK;
+  if (type > MB_RETRYCANCEL) return IDOK;
+  const unsigned index = (flags & MB_DEFMASK) >> 8;
+  // A default button beyond the box's buttons falls back to the first, as
+  // the Windows message box did.
+  if (index > 2 || kButtons[type][index] == 0) return kButtons[type][0];
+  return kButtons[type][index];
+}
+
+int MessageBox(const char* text, const char* caption, unsigned flags) {
+  MessageBoxHandler h;
+  {
+    std::lock_guard<std::mutex> g(Lock());
+    h = CurrentBoxHandler();
+  }
+  // Called outside the lock: a handler may itself show a box.
+  const char* t = text ? text : "";
+  const char* c = caption ? caption : "";
+  return h ? h(t, c, flags) : HeadlessBox(t, c, flags);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+  std::lock_guard<std::mutex> g(Lock());
+  return std::exchange(CurrentBoxHandler(), std::move(handler));
+}
+
+bool FileDialog(const FileDialogRequest& request, std::string& path) {
+  FileDialogHandler h;
+  {
+    std::lock_guard<std::mutex> g(Lock());
+    h = CurrentDialogHandler();
+  }
+  if (!h) return false;  // headless: cancelled, path untouched
+  return h(request, path);
+}
+
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
+  std::lock_guard<std::mutex> g(Lock());
+  return std::exchange(CurrentDialogHandler(), std::move(handler));
+}
+
+}  // namespace platform
