@@ -1,0 +1,3 @@
+#pragma once
+// Declared with the list.
+#include "DT_Nodeliste.h"

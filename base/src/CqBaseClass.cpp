@@ -1,0 +1,285 @@
+// Root classes and the process-wide cells of the library: last error, current
+// host API, debug and platform words, object counters. Nothing here is
+// locked: the library is used from one thread at a time.
+#include "CqBaseClass.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "BaseInternal.h"
+#include "CqBasicAPI.h"
+#include "FormatCheck.h"
+#include "HovedObjekt.h"
+#include "WinQds.h"
+#include "platform/msgbox.h"
+#include "platform/numfmt.h"
+
+namespace {
+
+// Plain, constant-initialised cells: valid before any constructor of the
+// library runs and after every destructor.
+int g_lastError = 0;
+CqBasicAPI* g_currentApi = nullptr;
+int32_t g_debugWord = 0;
+int32_t g_platformWord = 0;
+int32_t g_created = 0;
+int32_t g_deleted = 0;
+
+constexpr int kReadCode = -9999;
+constexpr int32_t kErrBoxFlags = 1048577;
+
+}  // namespace
+
+namespace basetypes_detail {
+
+void FormatMessage(char* buf, const char* format, va_list args) {
+  buf[0] = '\0';
+  if (platform::VFormat(buf, kMessageSize, format, args) < 0) buf[0] = '\0';
+}
+
+const char* Caption() {
+  // Reads the cell without installing the default.
+  if (g_currentApi != nullptr) {
+    const char* name = g_currentApi->API_ProgramName(nullptr);
+    if (name != nullptr && name[0] != '\0') return name;
+  }
+  return "Message";
+}
+
+int ShowPlatformMessage(const char* text) {
+  return platform::MessageBox(text, Caption(), platform::MB_OK);
+}
+
+}  // namespace basetypes_detail
+
+// ---------------------------------------------------------------- exports
+
+extern "C" {
+
+BASETYPES_API int WINQDS00_ErrCode(int code) {
+  if (code == kReadCode) return g_lastError;
+  g_lastError = code;
+  return 0;
+}
+
+BASETYPES_API intptr_t WINQDS01_GetSystemLong(int code) {
+  if (code == 0 && g_currentApi == nullptr) WINQDS01_SetSystemLong(0, 0);
+  intptr_t value = reinterpret_cast<intptr_t>(g_currentApi);
+  if (code == 1) {
+    char text[basetypes_detail::kMessageSize];
+    platform::Format(text, sizeof text, "WINQDS01_GetSystemLong(WINQDS01_SL_VALUENAME) == %ld",
+                     static_cast<long>(value));
+    basetypes_detail::ShowPlatformMessage(text);
+  }
+  return value;
+}
+
+BASETYPES_API int WINQDS01_SetSystemLong(int code, intptr_t value) {
+  switch (code) {
+    case 0:
+      g_currentApi = reinterpret_cast<CqBasicAPI*>(basetypes_detail::DefaultHost());
+      break;
+    case 1: {
+      char text[basetypes_detail::kMessageSize];
+      platform::Format(text, sizeof text, "WINQDS01_SetSystemLong(WINQDS01_SL_VALUENAME) == %ld",
+                       static_cast<long>(value));
+      basetypes_detail::ShowPlatformMessage(text);
+      break;
+    }
+    case 2:
+      g_currentApi = reinterpret_cast<CqBasicAPI*>(value);
+      break;
+    case 3:
+      if (reinterpret_cast<intptr_t>(g_currentApi) == value) g_currentApi = nullptr;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+BASETYPES_API int WINQDS01_TRACE1(const char* /*text*/, ...) { return 0; }
+
+BASETYPES_API void* dr_get_mem(unsigned size) { return std::malloc(size); }
+
+BASETYPES_API int dr_free_mem(void* block) {
+  if (block == nullptr) return 0;
+  std::free(block);
+  return 1;
+}
+
+BASETYPES_API char* dr_strdup(const char* text) {
+  // A NULL text has no copy.
+  if (text == nullptr) return nullptr;
+  std::size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(std::malloc(n));
+  if (copy != nullptr) std::memcpy(copy, text, n);
+  return copy;
+}
+
+BASETYPES_API int QDS00_free(void* block) { return dr_free_mem(block); }
+
+BASETYPES_API char* QDS00_strdup(const char* text) { return dr_strdup(text); }
+
+}  // extern "C"
+
+// ---------------------------------------------------------------- CqBaseClass
+
+CqBaseClass::CqBaseClass() : m_classType(0) {}
+
+CqBaseClass::~CqBaseClass() = default;
+
+int CqBaseClass::ClassType(int type) {
+  if (type != -1) m_classType = type;
+  return m_classType;
+}
+
+const char* CqBaseClass::ClassName() { return "CqBaseClass"; }
+
+int CqBaseClass::Printf(const char* format, ...) {
+  if (format == nullptr) return ErrCode(-2);
+  char text[basetypes_detail::kMessageSize];
+  va_list args;
+  va_start(args, format);
+  basetypes_detail::FormatMessage(text, format, args);
+  va_end(args);
+  return API(nullptr)->API_Printf(text);
+}
+
+int CqBaseClass::MsgBox(int32_t flags, const char* caption, const char* format, ...) {
+  if (format == nullptr) return ErrCode(-2);
+  char text[basetypes_detail::kMessageSize];
+  va_list args;
+  va_start(args, format);
+  basetypes_detail::FormatMessage(text, format, args);
+  va_end(args);
+  return API(nullptr)->API_MessageBox(text, caption, flags);
+}
+
+int CqBaseClass::MsgBox(const char* caption, const char* format, ...) {
+  if (format == nullptr) return ErrCode(-2);
+  char text[basetypes_detail::kMessageSize];
+  va_list args;
+  va_start(args, format);
+  basetypes_detail::FormatMessage(text, format, args);
+  va_end(args);
+  // The formatted text is handed on as it is, never formatted again.
+  return MsgBox(1, caption, "%s", text);
+}
+
+int CqBaseClass::ErrBox(const char* caption, const char* format, ...) {
+  if (format == nullptr) return ErrCode(-2);
+  char text[basetypes_detail::kMessageSize];
+  va_list args;
+  va_start(args, format);
+  basetypes_detail::FormatMessage(text, format, args);
+  va_end(args);
+  return API(nullptr)->API_ErrorBox(text, caption, kErrBoxFlags);
+}
+
+int CqBaseClass::ErrCode(int code) { return WINQDS00_ErrCode(code); }
+
+CqBasicAPI* CqBaseClass::API(CqBasicAPI* api) {
+  if (api != nullptr) {
+    CqBasicAPI* previous = g_currentApi;
+    g_currentApi = api;
+    return previous;
+  }
+  if (g_currentApi == nullptr) WINQDS01_SetSystemLong(0, 0);
+  return g_currentApi;
+}
+
+int32_t CqBaseClass::SystemPlattform(int32_t value) {
+  int32_t previous = g_platformWord;
+  if (value != -1) g_platformWord = value;
+  return previous;
+}
+
+int32_t CqBaseClass::DebugFuncMode(int32_t value) {
+  int32_t previous = g_debugWord;
+  if (value != -1) g_debugWord = value;
+  return previous;
+}
+
+// ---------------------------------------------------------------- HovedObjekt
+
+HovedObjekt::HovedObjekt() : CqBaseClass() {
+  ++g_created;
+  ClassType(100);
+}
+
+HovedObjekt::HovedObjekt(const HovedObjekt& other) : CqBaseClass(other) { ++g_created; }
+
+HovedObjekt::~HovedObjekt() { ++g_deleted; }
+
+int HovedObjekt::KlasseType() const { return 0; }
+
+const char* HovedObjekt::KlasseNavn() const { return "HovedObjekt"; }
+
+int32_t HovedObjekt::DebugMode(int32_t value) { return DebugFuncMode(value); }
+
+const char* HovedObjekt::GetTekstNr(int32_t number, const char* defaultText) {
+  const char* text = API(nullptr)->API_GetText(number, defaultText);
+  if (text == nullptr) return defaultText;
+  // Callers use numbered texts as printf formats with the arguments of the
+  // default text: a host text whose conversions differ would read arguments
+  // that were never passed.
+  if (defaultText != nullptr && text != defaultText) return FormatOrDefault(text, defaultText);
+  return text;
+}
+
+int HovedObjekt::SkrivUtObj() { return 1; }
+
+int HovedObjekt::LesCharStreng(char* buffer) { return API(nullptr)->API_GetStr(buffer); }
+
+IO_Enhet* HovedObjekt::IOEnhet(IO_Enhet* api) {
+  // Only an IO_Enhet has the IO_Enhet slots; any other host API gives NULL.
+  return dynamic_cast<IO_Enhet*>(API(api));
+}
+
+int HovedObjekt::ErrorKode(int code) { return ErrCode(code); }
+
+int HovedObjekt::Error1(const char* format, ...) {
+  if (format == nullptr) return ErrCode(-2);
+  char text[basetypes_detail::kMessageSize];
+  va_list args;
+  va_start(args, format);
+  basetypes_detail::FormatMessage(text, format, args);
+  va_end(args);
+  ErrBox("Message", "%s", text);
+  return 0;
+}
+
+int HovedObjekt::Error2(const char* format, ...) {
+  if (format == nullptr) return ErrCode(-2);
+  char text[basetypes_detail::kMessageSize];
+  va_list args;
+  va_start(args, format);
+  basetypes_detail::FormatMessage(text, format, args);
+  va_end(args);
+  ErrBox("Message", "%s", text);
+  return 0;
+}
+
+void HovedObjekt::VisObjektTellere() {
+  Printf("\n[Obj Created=%10ld, Obj Deleted=%10ld,  Diff=%10ld]", static_cast<long>(g_created),
+         static_cast<long>(g_deleted), static_cast<long>(g_created) - g_deleted);
+}
+
+int HovedObjekt::VisMsgHvisObjektTellereUlike(const char* userText) {
+  if (g_created == g_deleted) return 1;
+  MsgBox("Message", "Objects created  = %ld \nObjects deleted  = %ld \nDifference       = %ld\n%s",
+         static_cast<long>(g_created), static_cast<long>(g_deleted),
+         static_cast<long>(g_created) - g_deleted,
+         userText != nullptr ? userText : "No usermessage.");
+  return ErrCode(-1);
+}
+
+void HovedObjekt::NullstillObjektTellere() {
+  g_created = 0;
+  g_deleted = 0;
+}
+
+int32_t HovedObjekt::ObjekterOpprettet() { return g_created; }
+
+int32_t HovedObjekt::ObjekterSlettet() { return g_deleted; }

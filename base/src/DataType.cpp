@@ -1,0 +1,5 @@
+#include "DataType.h"
+
+DataType::DataType() = default;
+DataType::~DataType() = default;
+void DataType::UtforEtterInit() {}

@@ -1,0 +1,146 @@
+// The owning list: sorting numbers and strings, and reaching elements by
+// index through the cursor.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DT_Double.h"
+#include "DT_DoubleListe.h"
+#include "DT_Nodeliste.h"
+#include "Streng.h"
+#include "StrengListe.h"
+
+namespace {
+
+std::string RandomText(std::mt19937& rng) {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string text(8, ' ');
+  for (char& c : text) c = letters[rng() % 36];
+  return text;
+}
+
+void FillDoubles(DT_DoubleListe& list, int n, std::mt19937& rng) {
+  std::uniform_real_distribution<double> value(-1e4, 1e4);
+  for (int i = 0; i < n; ++i) list.LeggTil(new DT_Double(value(rng)));
+}
+
+// New values into the same payloads, so that each round sorts random data.
+void Reshuffle(DT_DoubleListe& list, std::mt19937& rng) {
+  std::uniform_real_distribution<double> value(-1e4, 1e4);
+  for (HovedObjekt* p = list.AktiverForste(); p != nullptr; p = list.AktiverNeste())
+    static_cast<DT_Double*>(p)->Init(value(rng));
+}
+
+void BM_SortDoubles(benchmark::State& state) {
+  std::mt19937 rng(1);
+  DT_DoubleListe list;
+  FillDoubles(list, static_cast<int>(state.range(0)), rng);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Reshuffle(list, rng);
+    state.ResumeTiming();
+    list.Sorter(1);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortDoubles)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SortDoublesWithDuplicates(benchmark::State& state) {
+  std::mt19937 rng(2);
+  DT_DoubleListe list;
+  for (int i = 0; i < state.range(0); ++i) list.LeggTil(new DT_Double(static_cast<double>(rng() % 100)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (HovedObjekt* p = list.AktiverForste(); p != nullptr; p = list.AktiverNeste())
+      static_cast<DT_Double*>(p)->Init(static_cast<double>(rng() % 100));
+    state.ResumeTiming();
+    list.Sorter(0);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortDoublesWithDuplicates)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SortStrings(benchmark::State& state) {
+  std::mt19937 rng(3);
+  StrengListe list;
+  for (int i = 0; i < state.range(0); ++i) list.LeggTil(new Streng(RandomText(rng).c_str()));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (HovedObjekt* p = list.AktiverForste(); p != nullptr; p = list.AktiverNeste())
+      static_cast<Streng*>(p)->Init(RandomText(rng).c_str());
+    state.ResumeTiming();
+    list.Sorter(1);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortStrings)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The exchange of neighbours in passes, as the list once sorted, on the
+// same data: for comparison only.
+void BM_BubbleReference(benchmark::State& state) {
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<double> value(-1e4, 1e4);
+  std::vector<double> data(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (double& d : data) d = value(rng);
+    state.ResumeTiming();
+    for (bool exchanged = true; exchanged;) {
+      exchanged = false;
+      for (std::size_t k = 0; k + 1 < data.size(); ++k)
+        if (data[k] > data[k + 1]) {
+          std::swap(data[k], data[k + 1]);
+          exchanged = true;
+        }
+    }
+    benchmark::DoNotOptimize(data.data());
+  }
+}
+BENCHMARK(BM_BubbleReference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_IndexRandom(benchmark::State& state) {
+  std::mt19937 rng(4);
+  DT_DoubleListe list;
+  const int n = static_cast<int>(state.range(0));
+  FillDoubles(list, n, rng);
+  std::vector<int> order(1024);
+  for (int& i : order) i = static_cast<int>(rng() % static_cast<unsigned>(n));
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(list.GetIndex(order[k++ & 1023]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IndexRandom)->Arg(1000)->Arg(100000);
+
+void BM_IndexSequential(benchmark::State& state) {
+  std::mt19937 rng(5);
+  DT_DoubleListe list;
+  const int n = static_cast<int>(state.range(0));
+  FillDoubles(list, n, rng);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(list.GetIndex(i));
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_IndexSequential)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Each insertion changes the list, so the next far jump walks once.
+void BM_InsertThenIndex(benchmark::State& state) {
+  std::mt19937 rng(6);
+  DT_DoubleListe list;
+  const int n = static_cast<int>(state.range(0));
+  FillDoubles(list, n, rng);
+  for (auto _ : state) {
+    int at = static_cast<int>(rng() % static_cast<unsigned>(list.Antall()));
+    list.Insert(new DT_Double(1.0), at);
+    benchmark::DoNotOptimize(list.GetIndex(static_cast<int>(rng() % static_cast<unsigned>(list.Antall()))));
+    list.SlettObjekt(list.GetIndex(at));
+  }
+}
+BENCHMARK(BM_InsertThenIndex)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
