@@ -1,0 +1,118 @@
+#include "CqConfigString.h"
+
+#include <string>
+
+CqConfigString::CqConfigString(const char* text) : Streng(text) {}
+CqConfigString::~CqConfigString() = default;
+
+int CqConfigString::FinnNokkel(const char* key, int keyLength) {
+  const std::string& t = str();
+  // A name that is the beginning of a longer name ("a" of "ab") is not it.
+  for (int n = 1;; ++n) {
+    const int pos = HvorEr(key, n);
+    if (pos < 0) return -1;
+    const size_t after = static_cast<size_t>(pos) + static_cast<size_t>(keyLength);
+    if (after >= t.size() || t[after] == '=' || t[after] == '@') return pos;
+  }
+}
+
+void CqConfigString::DekodEscapes(Streng* text) {
+  if (!text) return;
+  const std::string v = text->str();
+  if (v.find('\\') == std::string::npos) return;
+  std::string out;
+  out.reserve(v.size());
+  for (size_t i = 0; i < v.size();) {
+    if (v[i] == '\\' && v.size() - i > 3) {
+      const char a = v[i + 1], b = v[i + 2], c = v[i + 3];
+      if (a >= '0' && a <= '9' && b >= '0' && b <= '9' && c >= '0' && c <= '9') {
+        const int code = (a - '0') * 100 + (b - '0') * 10 + (c - '0');
+        if (code >= 1 && code <= 255) {
+          out += static_cast<char>(code);
+          i += 4;
+          continue;
+        }
+      }
+    }
+    out += v[i];
+    ++i;
+  }
+  text->Init(out.c_str());
+}
+
+int CqConfigString::Variable(const char* name, int add) {
+  if (!name) return ErrCode(-21);
+  const std::string key = std::string("@") + name;
+  if (FinnNokkel(key.c_str(), static_cast<int>(key.size())) >= 0) return 1;
+  if (add) Add(key.c_str());
+  return 0;
+}
+
+int CqConfigString::Variable(const char* name, Streng* value, int mode) {
+  if (!name) return ErrCode(-1);
+  if (!value) return ErrCode(-2);
+  const std::string key = std::string("@") + name;
+  const int pos = FinnNokkel(key.c_str(), static_cast<int>(key.size()));
+  if (pos < 0) {
+    if (mode == 0) return ErrCode(-3);
+    // Deleting a variable that is not there leaves the text as it is.
+    if (mode == 2) return 1;
+    Add(key.c_str());
+    if (value->Lengde() > 0) {
+      Add("=");
+      Add(value->Get());
+    }
+    return 1;
+  }
+  const std::string t = str();
+  size_t start = static_cast<size_t>(pos) + key.size();
+  const bool hasEquals = start < t.size() && t[start] == '=';
+  if (hasEquals) ++start;
+  size_t end = t.find('@', start);
+  if (end == std::string::npos) end = t.size();
+
+  if (mode == 2) {
+    SlettFraTil(pos, static_cast<int>(end) - 1);
+    return 1;
+  }
+  if (mode != 0) {
+    if (value->Lengde() == 0) return 1;
+    const std::string v = value->str();
+    if (end > start) SlettFraTil(static_cast<int>(start), static_cast<int>(end) - 1);
+    // A variable written without "=" gets one: its value would otherwise
+    // run into its name.
+    Insert(hasEquals ? v.c_str() : ("=" + v).c_str(), static_cast<int>(start));
+    return 1;
+  }
+  if (end > start) {
+    value->Init(t.substr(start, end - start).c_str());
+  } else {
+    ErrorKode(1);  // an empty value leaves the argument as it was
+  }
+  DekodEscapes(value);
+  return 1;
+}
+
+int CqConfigString::Variable(const char* name, DT_Double* value, int mode) {
+  if (!value) return ErrCode(-21);
+  if (mode == 0) {
+    Streng s;
+    if (!Variable(name, &s, 0)) return 0;
+    value->Init(s.Get());
+    return 1;
+  }
+  Streng s(mode == 2 ? "" : value->SomChar("%.4f"));
+  return Variable(name, &s, mode);
+}
+
+int CqConfigString::Variable(const char* name, DT_Int* value, int mode) {
+  if (!value) return ErrCode(-21);
+  if (mode == 0) {
+    Streng s;
+    if (!Variable(name, &s, 0)) return 0;
+    value->Init(s.Get());
+    return 1;
+  }
+  Streng s(mode == 2 ? "" : value->SomChar());
+  return Variable(name, &s, mode);
+}
