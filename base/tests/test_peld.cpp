@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "QS_LinjePaalegg.h"
+#include "TekstFil.h"
+#include "WinQds.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "testsupport/locale.h"
+#include "testsupport/tempdir.h"
+
+namespace {
+
+int SisteKode() { return WINQDS00_ErrCode(-9999); }
+
+struct Meldinger {
+  std::vector<std::string> tekster;
+  platform::MessageBoxHandler gammel;
+  Meldinger() {
+    gammel = platform::SetMessageBoxHandler([this](const char* t, const char*, unsigned) {
+      tekster.emplace_back(t ? t : "");
+      return 1;
+    });
+  }
+  ~Meldinger() { platform::SetMessageBoxHandler(gammel); }
+};
+
+std::string LesBytes(const std::string& navn) {
+  std::string s;
+  std::FILE* f = platform::OpenFile(navn.c_str(), "rb");
+  if (!f) return "<missing>";
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+void SkrivBytes(const std::string& navn, const std::string& data) {
+  std::FILE* f = platform::OpenFile(navn.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+std::string MedCrLf(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '\n') r += '\r';
+    r += c;
+  }
+  return r;
+}
+
+std::string Fasit(const char* navn) { return LesBytes(std::string(TESSMAR_TESTDATA_DIR) + "/profile/" + navn); }
+
+struct V {
+  double x, y, r;
+};
+
+void Fyll(QS_LinjePaalegg& p, std::initializer_list<V> v) {
+  for (const V& e : v) p.LeggTil(new DT_Punkt(e.x, e.y, e.r));
+}
+
+std::vector<V> Punkter(QS_LinjePaalegg& p) {
+  std::vector<V> r;
+  for (HovedObjekt* h = p.AktiverForste(); h; h = p.AktiverNeste()) {
+    const double* k = static_cast<DT_Punkt*>(h)->Get();
+    r.push_back({k[0], k[1], k[2]});
+  }
+  return r;
+}
+
+int Les(QS_LinjePaalegg& p, const std::string& navn, int type) {
+  Streng s(navn.c_str());
+  return p.InitFromAsciiFile(s, type);
+}
+
+TEST(Peld, SkrivesByteForByte) {
+  testsupport::TempDir dir;
+  QS_LinjePaalegg p;
+  Fyll(p, {{0, 0, 0}, {100, 1, 5000}, {200, 0, 0}});
+  for (const char* modus : {"wb", "wt"}) {
+    SCOPED_TRACE(modus);
+    const std::string navn = dir.File("PROFIL.TXT");
+    {
+      TekstFil f(navn.c_str());
+      ASSERT_EQ(f.LukkOpp(modus), 1);
+      EXPECT_EQ(p.CreateAsciiFile(&f), 1);
+    }
+    const std::string fasit = Fasit("tre_punkter.peld");
+    EXPECT_EQ(LesBytes(navn), std::string(modus) == "wt" ? MedCrLf(fasit) : fasit);
+  }
+  // Only a name ending in ".PRF" exactly selects PRF.
+  const std::string liten = dir.File("profil.prf");
+  {
+    TekstFil f(nullptr);
+    f.FilNavn(liten.c_str());
+    ASSERT_EQ(f.LukkOpp("wb"), 1);
+    EXPECT_EQ(p.CreateAsciiFile(&f), 1);
+    EXPECT_EQ(SisteKode(), 3);
+  }
+  EXPECT_EQ(LesBytes(liten), Fasit("tre_punkter.peld"));
+}
+
+TEST(Peld, LesesTilbakeOgsaaFraCrLf) {
+  testsupport::TempDir dir;
+  const std::string fasit = Fasit("tre_punkter.peld");
+  for (const std::string& innhold : {fasit, MedCrLf(fasit)}) {
+    const std::string navn = dir.File("INN.PELD");
+    SkrivBytes(navn, innhold);
+    QS_LinjePaalegg p;
+    EXPECT_EQ(Les(p, navn, 1), 1);
+    const std::vector<V> v = Punkter(p);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[1].x, 100.0);
+    EXPECT_EQ(v[1].y, 1.0);
+    EXPECT_EQ(v[1].r, 5000.0);
+    EXPECT_EQ(v[2].x, 200.0);
+  }
+}
+
+TEST(Peld, TallLesesIDobbelPresisjon) {
+  testsupport::TempDir dir;
+  const std::string navn = dir.File("PRESIS.PELD");
+  // Numbers in the header are ignored, blank lines skipped, trailing text too.
+  SkrivBytes(navn, "1 2 3\n4 5 6\n\n7 8 9\n12345.6789 10.0 22345.6789\n\n12345.6789 101.2345 0\n   \n"
+                   "22345.6789 99.5 0.0 kommentar\n");
+  QS_LinjePaalegg p;
+  EXPECT_EQ(Les(p, navn, 1), 1);
+  const std::vector<V> v = Punkter(p);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].x, 12345.6789);  // not 12345.6787109375
+  EXPECT_EQ(v[0].y, 101.2345);
+  EXPECT_EQ(v[1].x, 22345.6789);
+}
+
+TEST(Peld, Lesefeil) {
+  testsupport::TempDir dir;
+  const std::string navn = dir.File("FEIL.PELD");
+  SkrivBytes(navn, "\n\n\n\n0 10 1\n0 0 0\n10 abc 0\n20 0 0\n");
+  QS_LinjePaalegg p;
+  Meldinger m;
+  EXPECT_EQ(Les(p, navn, 1), 0);
+  EXPECT_EQ(SisteKode(), -3);
+  EXPECT_EQ(p.Antall(), 1);  // what was read before stays
+  ASSERT_EQ(m.tekster.size(), 1u);
+  EXPECT_EQ(m.tekster[0], "Error importing PELD-file:\n\nUnable to read line 7 in \"" + navn +
+                              "\".\n\n[10 abc 0]\n\nThe format of a PELD-line should be:\n\nProfile  Height  "
+                              "Radius    (all decimal numbers).");
+
+  EXPECT_EQ(Les(p, dir.File("FINNES_IKKE.PELD"), 1), 0);
+  EXPECT_EQ(SisteKode(), -2);
+  EXPECT_EQ(Les(p, navn, 3), 0);
+  EXPECT_EQ(SisteKode(), -1);
+
+  // Curves that overlap: the file is read completely, with the message.
+  const std::string overlapp = dir.File("OVERLAPP.PELD");
+  SkrivBytes(overlapp, "\n\n\n\n0 10 300\n0 0 0\n100 1 6000\n200 0 5000\n300 1 0\n");
+  QS_LinjePaalegg q;
+  q.Modes(1, 3);
+  EXPECT_EQ(Les(q, overlapp, 1), 0);
+  EXPECT_EQ(q.Antall(), 4);
+  EXPECT_EQ(m.tekster.size(), 2u);
+}
+
+TEST(Peld, SkrivefeilErIngenSuksess) {
+  testsupport::TempDir dir;
+  QS_LinjePaalegg p;
+  Fyll(p, {{0, 0, 0}, {100, 1, 0}});
+  EXPECT_EQ(p.CreateAsciiFile(nullptr), 0);
+  EXPECT_EQ(SisteKode(), -1);
+  TekstFil lukket(dir.File("LUKKET.TXT").c_str());
+  EXPECT_EQ(p.CreateAsciiFile(&lukket), 0);
+  EXPECT_EQ(SisteKode(), -2);
+
+  const std::string navn = dir.File("LESBAR.TXT");
+  SkrivBytes(navn, "x");
+  TekstFil lesbar(navn.c_str());
+  ASSERT_EQ(lesbar.LukkOpp("rb"), 1);
+  EXPECT_EQ(p.CreateAsciiFile(&lesbar), 0);
+  EXPECT_EQ(SisteKode(), -3);
+
+  if (platform::PathExists("/dev/full")) {
+    TekstFil full("/dev/full");
+    if (full.LukkOpp("wb")) {
+      EXPECT_EQ(p.CreateAsciiFile(&full), 0);
+      EXPECT_EQ(SisteKode(), -3);
+    }
+  }
+
+  QS_LinjePaalegg tom;
+  TekstFil f(dir.File("TOM.TXT").c_str());
+  ASSERT_EQ(f.LukkOpp("wb"), 1);
+  EXPECT_EQ(tom.CreateAsciiFile(&f), 0);
+  EXPECT_EQ(SisteKode(), -1);
+
+  // Overlapping curves: nothing is written.
+  QS_LinjePaalegg o;
+  o.Modes(1, 3);
+  Fyll(o, {{0, 0, 0}, {100, 1, 6000}, {200, 0, 5000}, {300, 1, 0}});
+  Meldinger m;
+  const std::string onavn = dir.File("O.TXT");
+  {
+    TekstFil of(onavn.c_str());
+    ASSERT_EQ(of.LukkOpp("wb"), 1);
+    EXPECT_EQ(o.CreateAsciiFile(&of), 0);
+  }
+  EXPECT_EQ(LesBytes(onavn), "");
+  EXPECT_EQ(m.tekster.size(), 1u);
+}
+
+TEST(Peld, KommaLokaleEndrerIngenting) {
+  testsupport::ScopedLocale lokale(testsupport::CommaLocaleName());
+  if (!lokale.ok()) GTEST_SKIP() << "no comma locale";
+  testsupport::TempDir dir;
+  QS_LinjePaalegg p;
+  Fyll(p, {{0, 0, 0}, {100, 1, 5000}, {200, 0, 0}});
+  const std::string navn = dir.File("KOMMA.TXT");
+  {
+    TekstFil f(navn.c_str());
+    ASSERT_EQ(f.LukkOpp("wb"), 1);
+    EXPECT_EQ(p.CreateAsciiFile(&f), 1);
+  }
+  EXPECT_EQ(LesBytes(navn), Fasit("tre_punkter.peld"));
+  QS_LinjePaalegg q;
+  EXPECT_EQ(Les(q, navn, 1), 1);
+  ASSERT_EQ(q.Antall(), 3);
+  EXPECT_EQ(Punkter(q)[1].y, 1.0);
+}
+
+}  // namespace
