@@ -1,0 +1,169 @@
+// The free-length driver: one end element of a stretch has no length yet,
+// the other must pass through its fixed point. A kernel finds the free
+// length; the driver lays the stretch and completes the far element.
+#include "zolk_drivers.h"
+#include "zolk_messages.h"
+#include "zolk_num.h"
+#include "zolk_num_util.h"
+#include "zolk_storage.h"
+
+#include <cmath>
+
+using namespace zolk;
+using namespace zolk::num;
+
+void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
+  const int32_t d = dArg >= 1 ? 1 : -1;
+  int32_t k = dArg >= 1 ? aArg : bArg;
+  const int32_t k2 = dArg >= 1 ? bArg : aArg;
+  int32_t type = 0, nextType = 0;
+  ZolkNeighbour(k, d, type, nextType);
+  R(1006, 22) = R(k2, 5);
+  R(1006, 23) = R(k2, 6);
+  R(1006, 24) = R(k2, 10);
+  int32_t r1 = k + d;
+  if (M(k) > 10 && d > 0) r1 += 1;
+  const int32_t r2 = k2 - d;
+  R(1001, 22) = R(1001, 23) = R(1001, 24) = 0.0;
+  if (r1 - d != r2) {
+    ZolkPropagateRun(r1, r2, d);
+    if (d < 0) {
+      R(1001, 23) = R(r2, 5);
+      R(1001, 22) = R(r2, 6);
+      R(1001, 24) = R(r2, 17);
+    } else {
+      R(1001, 23) = R(r2, 9);
+      R(1001, 22) = R(r2, 10);
+      R(1001, 24) = R(r2, 18);
+    }
+  }
+
+  bool ok = false;
+  double len = 0.0;
+  for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
+    if (attempt == 1) {
+      k = k + 1;
+      type = nextType;
+    }
+    I = 0;
+    int32_t kk = k, kk2 = k2, dd = d;
+    switch (type) {
+      case 1:
+        ZolkFreeStraight(kk, kk2, dd);
+        break;
+      case 2:
+        ZolkFreeArc(kk, kk2, dd);
+        break;
+      case 3:
+        ZolkFreeClothoid(kk, kk2, dd);
+        break;
+      default:
+        I = 1000;
+        Msg(11, R(k2, 1));
+        return;
+    }
+    if (I == 1000) continue;
+    len = R(1003, 22);
+    const bool noFar = d > 0 ? R(k, 9) + R(k, 10) == 0.0 : R(k, 5) + R(k, 6) == 0.0;
+    if (noFar) R(1003, 22) = 0.0;
+    I = 0;
+    ZolkCheckAdjusted(k, 1008 - d);
+    R(1003, 22) = len;
+    if (I != 1000) ok = true;
+  }
+  if (!ok) {
+    I = 1000;
+    Msg(11, R(k2, 1));
+    return;
+  }
+
+  if (d < 0) {
+    R(k, 11) = len;
+    if (R(k, 5) + R(k, 6) == 0.0) {
+      R(k, 5) = R(k, 9);
+      R(k, 6) = R(k, 10);
+      R(k, 9) = R(k, 10) = 0.0;
+      R(k, 7) = -len;
+      R(k, 11) = 0.0;
+    }
+    R(k, 18) = R(k, 20);
+  } else {
+    R(k, 7) = len;
+    R(k, 17) = R(k, 19);
+  }
+  ZolkElementEnd(k, 1);
+  ZolkStoreAdjusted(k, r1);
+  ZolkPropagateRun(r1, r2, d);
+  if (d < 0) M(k2) = 1;
+
+  const double py = R(1006, 22), px = R(1006, 23);
+  if (R(k2, 2) != R(k2, 3)) {
+    const int32_t nb = k2 + d;
+    const int32_t c1 = 7 - 2 * d;
+    const double keep1 = R(nb, c1), keep2 = R(nb, c1 + 1);
+    ZolkPropagateRun(k2, k2, d);
+    R(nb, c1) = keep1;
+    R(nb, c1 + 1) = keep2;
+    ZolkClothoidPlace(k2);
+    R(k2, 7) = R(k2, 21);
+    R(k2, 11) = kMark011;
+  } else {
+    R(k2, 2 * d + 7) = py;
+    R(k2, 2 * d + 8) = px;
+    if (R(k2, 2) != 0.0) {
+      const double r = R(k2, 2);
+      double b0;
+      if (d >= 0) {
+        R(k2, 15) = R(k2, 5) + r * std::cos(R(k2, 17));
+        R(k2, 16) = R(k2, 6) - r * std::sin(R(k2, 17));
+        b0 = R(k2, 17) - kHalfPiE * Sgn(r);
+      } else {
+        R(k2, 15) = R(k2, 9) + r * std::cos(R(k2, 18));
+        R(k2, 16) = R(k2, 10) - r * std::sin(R(k2, 18));
+        b0 = R(k2, 18) - kHalfPiE * Sgn(r);
+      }
+      double phi = (std::atan2(py - R(k2, 15), px - R(k2, 16)) - b0) * Sgn(r);
+      if (d < 0) phi = -phi;
+      phi = ZolkFoldAngle(phi);
+      R(k2, 21) = phi * std::fabs(r);
+      bool skip = false;
+      if (!(phi > 0.0)) {
+        Msg(12, R(k2, 1), R(k2, 21));
+        I = 1000;
+        skip = OPT1 >= 0.0;
+      }
+      if (!skip) {
+        if (d >= 0)
+          R(k2, 18) = R(k2, 17) + phi * Sgn(r);
+        else
+          R(k2, 17) = R(k2, 18) - phi * Sgn(r);
+        R(k2, 13) = R(k2, 14) = 0.0;
+        if (phi <= kPiE) {
+          double y = R(k2, 5), x = R(k2, 6);
+          ZolkLineIntersection(y, x, std::sin(R(k2, 17)), std::cos(R(k2, 17)), R(k2, 9), R(k2, 10),
+                               std::sin(R(k2, 18)), std::cos(R(k2, 18)));
+          R(k2, 13) = y;
+          R(k2, 14) = x;
+        }
+      }
+    } else {
+      R(k2, 21) = Dist(R(k2, 5), R(k2, 6), R(k2, 9), R(k2, 10));
+      const double beta = std::atan2(R(k2, 9) - R(k2, 5), R(k2, 10) - R(k2, 6));
+      if (d >= 0)
+        R(k2, 18) = R(k2, 17);
+      else
+        R(k2, 17) = R(k2, 18);
+      const double delta = std::fabs(R(k2, 17) - beta);
+      if (delta >= 1.0 && std::fabs(delta - kSingle628) >= 1.0) {
+        R(k2, 21) = -R(k2, 21);
+        Msg(12, R(k2, 1), R(k2, 21));
+        I = 1000;
+        Msg(11, R(k2, 1));
+        return;
+      }
+    }
+  }
+  R(k2, 19) = R(k2, 17);
+  R(k2, 20) = R(k2, 18);
+  R(k2, 22) = R(k2, 21);
+}

@@ -1,0 +1,519 @@
+// The main calculation of a 2101 data set: the run search that hands each
+// stretch between held elements to its element driver, the closing of the
+// last element, stations and survey coordinates, and the output.
+#include "zolk_main.h"
+
+#include <cmath>
+
+#include "zolk_driver.h"
+#include "zolk_drivers.h"
+#include "zolk_messages.h"
+#include "zolk_records.h"
+#include "zolk_results.h"
+#include "zolk_storage.h"
+
+namespace zolk {
+
+namespace {
+
+// Cells of the run search; they keep their values from one data set to the
+// next.
+int32_t KA = 0, KE = 0, KCASE = 0, KFREE = 0, KBACK = 0, KDIR = 0, KSAVE = 0, KLOW = 0,
+        KSEC = 0, KSCAN = 0, KN = 0;
+double KCONT = 0.0, Y0 = 0.0, X0 = 0.0;
+
+constexpr double kPiWritten = 3.141592654;
+constexpr double kGonPerRadian = 63.6619772;
+
+// The run search moves from step to step; a data set whose steps never come
+// to an end would be a fault of the search, so it is cut off.
+constexpr int64_t kMaxSteps = 200000;
+
+// The arc-size code of element 1 as its record gave it, before the
+// calculation reuses its column.
+int32_t g_arcCode1 = 0;
+
+void FoldGon(double& g) {
+  for (int k = 0; k < 2; ++k) {
+    if (g < 0.0) g += 400.0;
+    else if (g > 400.0) g -= 400.0;
+  }
+}
+
+// Intersection of the tangents at the start and end point of element k into
+// its tangent point (columns 13, 14).
+void TangentPoint(int32_t k) {
+  double y1 = R(k, 5), x1 = R(k, 6);
+  const double t1 = R(k, 17), t2 = R(k, 18);
+  ZolkLineIntersection(y1, x1, std::sin(t1), std::cos(t1), R(k, 9), R(k, 10), std::sin(t2),
+                       std::cos(t2));
+  R(k, 13) = y1;
+  R(k, 14) = x1;
+}
+
+// Tangent point of the one-element calculation from two 100 m lines along
+// the start and end directions.
+void TangentFromLines(double t0, double t1) {
+  const double xs = R(1, 6), ys = R(1, 5), xe = R(1, 10), ye = R(1, 9);
+  double xa = 0, ya = 0, xb = 0, yb = 0;
+  ZolkPolarPoint(xs, ys, t0, 100.0, xa, ya);
+  ZolkPolarPoint(xe, ye, t1, 100.0, xb, yb);
+  double x = R(1, 14), y = R(1, 13);
+  int32_t found = 0;
+  ZolkOffsetIntersection(xs, ys, xa, ya, 0.0, xe, ye, xb, yb, 0.0, x, y, found);
+  R(1, 14) = x;
+  R(1, 13) = y;
+}
+
+// Alignment of one element, in survey coordinates.
+void OneElement() {
+  const double xs = R(1, 6), ys = R(1, 5), xe = R(1, 10), ye = R(1, 9);
+  const double c = std::sqrt((xe - xs) * (xe - xs) + (ye - ys) * (ye - ys));
+  const double t = ZolkDirectionAngle(xs, ys, xe, ye);
+  double d0 = t, d1 = t, length = c;
+  if (R(1, 4) > 0.0) {
+    const double a2 = R(1, 4) * R(1, 4);
+    const double l1 = R(1, 2) != 0.0 ? a2 / R(1, 2) : 0.0;
+    const double l2 = R(1, 3) != 0.0 ? a2 / R(1, 3) : 0.0;
+    length = std::fabs(l2 - l1);
+    R(1, 21) = length;
+    R(1, 20) = R(1, 19) + length;
+    const double s0 = R(1, 19), s1 = R(1, 20);
+    ZolkClothoidElement(R(1, 19), R(1, 2), R(1, 3), R(1, 4), xs, ys, xe, ye, &s0, &d0, 1);
+    ZolkClothoidElement(R(1, 19), R(1, 2), R(1, 3), R(1, 4), xs, ys, xe, ye, &s1, &d1, 1);
+    TangentFromLines(d0, d1);
+  } else if (R(1, 2) != 0.0) {
+    const double r = R(1, 2);
+    double ratio = c / (2.0 * r);
+    // A chord longer than the diameter has no arc; keep the nearest one.
+    if (ratio > 1.0) ratio = 1.0;
+    if (ratio < -1.0) ratio = -1.0;
+    double a = std::asin(ratio);
+    if (g_arcCode1 == 2) {
+      double cx = R(1, 16), cy = R(1, 15);
+      int32_t side = -1;
+      ZolkCircleCenter(xs, ys, xe, ye, r, cx, cy, side);
+      R(1, 16) = cx;
+      R(1, 15) = cy;
+      a = kPiWritten - std::fabs(a);
+      if (r < 0.0) a = -a;
+      d0 = t - a;
+      d1 = t + a;
+      TangentFromLines(d0, d1);
+    } else {
+      d0 = t - a;
+      d1 = t + a;
+      const double ca = std::cos(a);
+      if (ca > 0.0) {
+        const double cx = R(1, 16), cy = R(1, 15);
+        const double mx = (xs + xe) * 0.5, my = (ys + ye) * 0.5;
+        const double dir = ZolkDirectionAngle(cx, cy, mx, my);
+        double px = 0, py = 0;
+        ZolkPolarPoint(cx, cy, dir, std::fabs(r / ca), px, py);
+        R(1, 14) = px;
+        R(1, 13) = py;
+      }
+    }
+    length = 2.0 * std::fabs(a) * std::fabs(r);
+  }
+  ZolkNormalizeAngle(d0);
+  ZolkNormalizeAngle(d1);
+  R(1, 17) = d0 * 200.0 / kPiWritten;
+  R(1, 18) = d1 * 200.0 / kPiWritten;
+  R(1, 21) = length;
+  R(1, 20) = R(1, 19) + length;
+}
+
+// Length along the offset line of element k (calculation message 15).
+double OffsetLength(int32_t k) {
+  const double r2 = R(k, 2), r3 = R(k, 3), o1 = R(k, 8), o2 = R(k, 12), len = R(k, 21);
+  if (r2 != r3) {
+    const double a2 = R(k, 4) * R(k, 4);
+    const double v = o1 < o2 ? o1 : o2;
+    const double a = r2 != 0.0 ? a2 / (2.0 * r2) * ((r2 - v) / r2 + 1.0) : 0.0;
+    const double b = r3 != 0.0 ? a2 / (2.0 * r3) * ((r3 - v) / r3 + 1.0) : 0.0;
+    double d = std::fabs(a - b);
+    if (len < 0.0) d = -d;
+    if (o1 != o2 && d != 0.0) d += (o1 - o2) * (o1 - o2) / (2.0 * std::fabs(d));
+    return d;
+  }
+  if (r2 != 0.0) return len * (r2 - o1) / r2;
+  return std::sqrt(len * len + (o1 - o2) * (o1 - o2));
+}
+
+}  // namespace
+
+void ZolkCloseLastElement() {
+  const int32_t n = NAR;
+  if (R(n, 4) == 0.0 || R(n, 2) != R(n, 3)) R(n, 11) = 0.0;
+  else R(n, 7) = R(n, 4);
+  ZolkElementEnd(n, 1);
+  R(n, 21) = R(n, 7);
+  R(n, 9) = R(n, 23);
+  R(n, 10) = R(n, 24);
+  R(n, 18) = R(n, 22);
+  TangentPoint(n);
+  const double whole = R(n, 7) + R(n, 11);
+  if (whole != 0.0) R(n, 12) = R(n, 8) + R(n, 7) * (R(n, 12) - R(n, 8)) / whole;
+}
+
+void ZolkFinishAlignment(double& y0, double& x0) {
+  if (NEND == 0) NEND = 1007;
+  if (P01B == 0.0) P01B = 1.0;
+  if (P01C == 0.0) P01C = 1e-6;
+  const double s = P01B;
+  const int32_t nar = NAR <= kElements ? NAR : kElements;
+
+  // Elements held at both ends that no driver touched still carry their
+  // directions in columns 19 and 20 and their length in column 22: take
+  // them over before the stations reuse those columns.
+  for (int32_t k = 1; k <= nar; ++k) {
+    if (M(k) == 1007 || M(k) <= 10 || R(k, 21) != 0.0) continue;
+    R(k, 17) = R(k, 19);
+    R(k, 18) = R(k, 20);
+    if (R(k, 2) != 0.0 || R(k, 3) != 0.0) TangentPoint(k);
+    else R(k, 13) = R(k, 14) = 0.0;
+    if (k < NEND) R(k, 21) = R(k, 22);
+  }
+
+  R(1, 19) = 0.0;
+  int32_t j = 1;
+  if (P01A != 0.0) {
+    j = M(1) > 10 ? 2 : 1;
+    R(j, 19) = 0.0;
+    R(j + 1, 19) = P01C;
+    j = j + 1;
+  } else {
+    R(1, 19) = P01C;
+    if (M(1) > 10) R(2, 19) = P01C + R(1, 22) * s;
+    j = M(1) == 1007 ? 2 : 1;
+  }
+  for (int32_t k = j + 1; k <= nar; ++k) {
+    if (M(k) == 1007) continue;
+    if (R(k, 21) == 0.0 && k < NEND) R(k, 21) = R(k, 22);
+    R(k, 19) = R(j, 19) + R(j, 21) * s;
+    R(j, 20) = R(k, 19);
+    j = k;
+  }
+  if (nar >= 1) R(nar, 20) = R(j, 19) + R(j, 21) * s;
+
+  for (int32_t k = 1; k <= nar; ++k) {
+    if (M(k) == 1007) continue;
+    if (R(k, 8) + R(k, 12) != 0.0) {
+      M(k) = 50;
+      I = k;
+      double len = OffsetLength(k);
+      ZolkCalcMessage(15, len);
+    }
+    if (R(k, 13) + R(k, 14) != 0.0) {
+      R(k, 13) += y0;
+      R(k, 14) += x0;
+    }
+    R(k, 5) += y0;
+    R(k, 6) += x0;
+    R(k, 9) += y0;
+    R(k, 10) += x0;
+    R(k, 15) += y0;
+    R(k, 16) += x0;
+    R(k, 17) *= kGonPerRadian;
+    R(k, 18) *= kGonPerRadian;
+    FoldGon(R(k, 17));
+    FoldGon(R(k, 18));
+  }
+}
+
+void HPHP() {
+  if (KSET != 1) {
+    NRES = 1;
+    KCONT = 0.0;
+    I = 1007;
+  }
+  KLOW = 0;
+  HeadingMark() = 0.0;
+  KCASE = 0;
+  KSAVE = 0;
+  KSEC = 0;
+  LES2();
+  if (KSTOP || KREFUSED) return;
+  g_arcCode1 = static_cast<int32_t>(R(1, 14));
+  ZolkSetFixFlags();
+
+  int32_t origin = 1;
+  while (origin <= kRows && !(R(origin, 15) > 0.0 && R(origin, 15) < 4.0)) ++origin;
+  if (origin > kRows || NAR < 1) {
+    // Nothing holds the alignment in place: there is no origin and nothing
+    // to calculate.
+    I = 0;
+    ZolkInputError(19);
+    return;
+  }
+  Y0 = R(origin, 5) + 2.0;
+  X0 = R(origin, 6) + 2.0;
+
+  I = 0;
+  ZolkClassify(Y0, X0);
+  NEND = 1007;
+  if (NAR < 1) return;
+  {
+    const int32_t m = M(NAR);
+    const bool closed = m == 1 || m == 11 ||
+                        ((m == 2 || m == 12) && (R(NAR, 11) == kMark011 || R(NAR, 4) != 0.0));
+    if (!closed) {
+      I = NAR;
+      ZolkInputError(9, m, 0.0, 0, 0);
+    }
+  }
+  KA = 1;
+  if (NLIM == 0) NLIM = 1008;
+
+  enum Step { kTop, kFwd, kScan, kSecond, kCheck, kBack, kTwoPass, kRun, kNext, kStop, kFinish };
+  Step step = kTop;
+  // Chooses the case of a backward stretch from element KN without the
+  // length marker of KE.
+  auto backCase = [&]() {
+    if (R(KN, 9) == -1.0) {
+      KCASE = 7;
+    } else if (R(KN, 2) == R(KN, 3)) {
+      KCASE = 4;
+    } else {
+      while (KN > 1 && M(KN) != 0) --KN;
+      KCASE = 7;
+    }
+  };
+  // A stretch that runs past the last element has nothing to close it.
+  auto giveUp = [&](int32_t k) {
+    ZolkCalcMessage(3, R(k, 1));
+  };
+
+  for (int64_t steps = 0;; ++steps) {
+    if (steps > kMaxSteps) {
+      giveUp(KA);
+      return;
+    }
+    switch (step) {
+      case kTop:
+        if (M(KA) > 0) {
+          step = kFwd;
+          break;
+        }
+        KN = 2;
+        while (KN <= NAR && (M(KN) == 10 || M(KN) <= 0)) ++KN;
+        if (KN > NAR) {
+          giveUp(KA);
+          return;
+        }
+        KSEC = KA;
+        KE = KN;
+        step = kCheck;
+        break;
+
+      case kFwd:
+        KCASE = 0;
+        KN = KA;
+        while (KN < NAR && M(KN + 1) >= 11) ++KN;
+        if (KN >= NAR) {
+          if (M(NAR) == 2 || M(NAR) == 12) ZolkCloseLastElement();
+          step = kFinish;
+        } else {
+          step = kScan;
+        }
+        break;
+
+      case kScan: {
+        ++KN;
+        while (KN <= kElements && M(KN) == 10) ++KN;
+        if (KN > kElements) {
+          step = kSecond;
+          break;
+        }
+        const int32_t m = M(KN);
+        if (m == 0 && KCASE == 0) {
+          if (R(KN, 9) == 1.0) KCASE = R(KN, 3) == kMark011 ? 6 : 1;
+          else if (R(KN, 9) == -1.0) KCASE = 5;
+          else KCASE = 3;
+          KFREE = KN;
+          break;  // go on scanning
+        }
+        if (m <= 0) {
+          step = kSecond;
+          break;
+        }
+        if (KCASE == 0) {
+          KBACK = KA;
+          if (R(KN, 9) == -1.0) {
+            if (R(KN, 3) == kMark011) KCASE = 7;
+            else if (R(KN, 2) == R(KN, 3) || R(KN, 4) != 0.0) KCASE = 2;
+            else KCASE = 7;
+          } else if (R(KN, 2) == R(KN, 3)) {
+            KCASE = 4;
+          } else {
+            KCASE = 7;
+            ++KN;
+            while (KN < kElements && M(KN) == 10) ++KN;
+          }
+        }
+        KE = KN;
+        KDIR = 1;
+        step = kRun;
+        break;
+      }
+
+      case kSecond:
+        KSEC = KN;
+        while (!(M(KN) > 0 && M(KN) != 10)) {
+          ++KN;
+          if (KN > kElements) {
+            // No held element closes the stretch: nothing of this data set
+            // is written, so say why.
+            giveUp(KSEC);
+            return;
+          }
+        }
+        KE = KN;
+        step = kCheck;
+        break;
+
+      case kCheck:
+        step = NLIM <= KN ? kStop : kBack;
+        break;
+
+      case kBack:
+        KN = KE;
+        KCASE = 0;
+        KDIR = -1;
+        if (KN > 1) --KN;
+        while (KN > 1 && M(KN) == 10) --KN;
+        if (M(KN) == 0) {
+          KCASE = 2;
+        } else if (R(KN, 9) == -1.0 || R(KN, 2) != R(KN, 3)) {
+          if (R(KN, 2) != R(KN, 3))
+            while (KN > 1 && M(KN) != 0) --KN;
+          if (R(KE, 11) == kMark011) {
+            step = kTwoPass;
+            break;
+          }
+          KCASE = 7;
+        } else {
+          if (R(KE, 11) == kMark011 || !(R(KE, 4) == 0.0 || R(KE, 2) != R(KE, 3))) {
+            step = kTwoPass;
+            break;
+          }
+          KCASE = 4;
+        }
+        KBACK = KN;
+        KLOW = KN;
+        step = kRun;
+        break;
+
+      case kTwoPass:
+        if (KSAVE == 0) {
+          KSAVE = KA;
+          KA = KE;
+          KLOW = KN;
+          step = kFwd;
+          break;
+        }
+        {
+          bool abandon = false;
+          if (M(KE) > 10) {
+            KSCAN = KE;
+            while (KSCAN < kElements && M(KSCAN) > 10 && R(KSCAN, 21) == 0.0) ++KSCAN;
+            abandon = R(KSCAN, 21) != 0.0;
+          } else {
+            abandon = R(KE, 21) != 0.0;
+          }
+          if (abandon) {
+            KSAVE = 0;
+            backCase();
+            KBACK = KN;
+            KLOW = KN;
+            step = kRun;
+          } else {
+            KA = KE;
+            KLOW = KN;
+            step = kFwd;
+          }
+        }
+        break;
+
+      case kRun:
+        if (NLIM <= KE) {
+          step = kStop;
+          break;
+        }
+        switch (KCASE) {
+          case 2: ZolkFreeLength(KBACK, KE, KDIR); break;
+          case 3: ZolkFitTransition(KA, KE, KFREE); break;
+          case 4: ZolkLayKnownChain(KBACK, KE, KDIR); break;
+          case 5:
+          case 6: ZolkIterateRadius(KA, KE, KFREE); break;
+          case 7: ZolkFitRadius(KBACK, KE, KDIR); break;
+          default: ZolkSolveGap(KA, KE, KFREE); break;
+        }
+        if (I == 1000) {
+          step = kStop;
+          break;
+        }
+        if (KDIR < 0) {
+          if (KLOW == 1) {
+            KE = 1;
+            step = kNext;
+          } else if (KSEC == KLOW) {
+            step = kFwd;
+          } else {
+            KE = KLOW;
+            step = kBack;
+          }
+        } else if (KSAVE != 0) {
+          KA = KSAVE;
+          step = kTop;
+        } else {
+          step = kNext;
+        }
+        break;
+
+      case kNext:
+        if (KE < 1) KE = 1;
+        while (KE < kRows && R(KE, 21) != 0.0) ++KE;
+        KA = KE - 1;
+        if (KA < 1) KA = 1;
+        step = kFwd;
+        break;
+
+      case kStop: {
+        if (KSAVE != 0) KA = KSAVE;
+        ZolkCalcMessage(3, R(KA, 1));
+        if (R(KA, 1) == KCONT) R(KA, 1) = -R(KA, 1);
+        if (KA == 1) R(1, 1) = -R(1, 1);
+        int32_t k = KA + 1;
+        step = kFinish;
+        for (; k <= kElements; ++k) {
+          if (k >= NAR) {
+            R(k, 1) = -std::fabs(R(k, 1));
+            NEND = k;
+            break;
+          }
+          if (KFIX(k) == 1) {
+            ZolkMessage(32126, 2, {FmtValue(R(k, 1))});
+            KCONT = R(k, 1);
+            NEND = 1007;
+            KA = k;
+            step = kTop;
+            break;
+          }
+          R(k, 1) = -std::fabs(R(k, 1));
+        }
+        break;
+      }
+
+      case kFinish:
+        ZolkFinishAlignment(Y0, X0);
+        if (NAR == 1) OneElement();
+        ZolkListing();
+        ZolkWriteResults();
+        return;
+    }
+  }
+}
+
+}  // namespace zolk

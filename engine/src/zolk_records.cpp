@@ -1,0 +1,278 @@
+// The records of a 2101 data set: titles, element section, fed-back
+// results and options; then the preparation and input listing.
+#include "zolk_records.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "zolk_driver.h"
+#include "zolk_messages.h"
+#include "zolk_storage.h"
+
+namespace zolk {
+
+bool KREFUSED = false;
+
+namespace {
+
+char g_rec[kRecordLen];
+
+// An input error that refuses part of the input is reported once per data
+// set, not once per record.
+bool g_refusedRow = false;
+bool g_refusedResult = false;
+
+void ClearRow(int32_t k) {
+  for (int32_t j = 1; j <= kCols; ++j) R(k, j) = 0.0;
+  M(k) = 0;
+}
+
+bool ReadNext(int32_t& number) {
+  ZolkReadRecord(g_rec, KEOF);
+  if (KEOF == 1) return false;
+  int32_t col = 1;
+  ZolkReadInteger(number, g_rec, col, 0);
+  return true;
+}
+
+void ReadFields(double* out, int32_t n, int32_t& col) {
+  for (int32_t k = 0; k < n; ++k) ZolkReadReal(out[k], g_rec, col, 0.0);
+}
+
+bool ResultRowUsable() {
+  if (NRES >= 1 && NRES <= kEresRows) return true;
+  if (!g_refusedResult) {
+    g_refusedResult = true;
+    ZolkInputError(13);
+  }
+  return false;
+}
+
+}  // namespace
+
+void LES2() {
+  OPT1 = 0.0;
+  OPT2 = 1.0;
+  I = 0;
+  bool started = false;
+  KREFUSED = false;
+  g_refusedRow = false;
+  g_refusedResult = false;
+  int32_t number = 0;
+  int32_t col = 1;
+
+  auto endedEarly = [] {
+    // The input ended before record 99: nothing of this data set is
+    // calculated, and the caller learns why.
+    KREFUSED = true;
+    ZolkInputError(19);
+  };
+
+  // Titles.
+  for (int32_t k = 1; k <= 3; ++k) {
+    if (!ReadNext(number)) {
+      endedEarly();
+      return;
+    }
+    col = 1;
+    ZolkReadInteger(number, g_rec, col, 0);
+    char title[10 * kHeadLen];
+    ZolkReadText(title, 10, g_rec, col);
+    for (int32_t f = 0; f < 10; ++f) std::memcpy(HEAD(16 + 10 * (k - 1) + f), title + f * kHeadLen, kHeadLen);
+    if (number != 90 + k) ZolkMessage(32284, 3);
+  }
+  if (number != 93) {
+    while (number != 99) {
+      if (!ReadNext(number)) {
+        endedEarly();
+        return;
+      }
+    }
+    ZolkMessage(32282, 3);
+    if (!started) ZolkMessage(32287, 3);
+    return;
+  }
+
+  // Element section.
+  bool pending = false;  // a record read ahead by a single record 10
+  bool prepare = true;   // record 99 seen (not ended by a record 90)
+  bool capped = false;   // stopped at the 1007th element
+  for (;;) {
+    if (!pending && !ReadNext(number)) {
+      endedEarly();
+      return;
+    }
+    pending = false;
+    col = 1;
+    ZolkReadInteger(number, g_rec, col, 0);
+    if (number == 1) {
+      NAR = 0;
+      NEND = 0;
+      started = true;
+      double f[5];
+      ReadFields(f, 5, col);
+      P01A = f[0];
+      P01B = f[1];
+      P01C = f[2];
+      OPT1 = f[4];
+      NAR = 1;
+      ClearRow(1);
+    } else if (number == 2) {
+      double f[10];
+      ReadFields(f, 10, col);
+      for (int32_t j = 1; j <= 10; ++j) R(1007, j) = f[j - 1];
+      const bool first = f[8] == 0.0;
+      const int32_t k = first ? NAR : NAR - 1;
+      if (k < 1 || k > kRows) {
+        // No row to go to (no record 01 yet in this run): refuse the record.
+        if (!g_refusedRow) {
+          g_refusedRow = true;
+          ZolkInputError(19);
+        }
+        continue;
+      }
+      if (first) {
+        R(k, 1) = f[0];
+        R(k, 2) = f[1];
+        R(k, 3) = f[2];
+        R(k, 4) = f[3];
+        R(k, 13) = f[4];
+        R(k, 14) = f[5];
+        ++NAR;
+        if (NAR > kRows) {
+          // The 1007th element fills the last row: the rest of the section
+          // stays unread.
+          NAR = kRows;
+          capped = true;
+          break;
+        }
+        ClearRow(NAR);
+      } else {
+        R(k, 6) = f[0];
+        R(k, 10) = f[1];
+        R(k, 5) = f[2];
+        R(k, 9) = f[3];
+        R(k, 7) = f[4];
+        R(k, 11) = f[5];
+        R(k, 8) = f[6];
+        R(k, 12) = f[7];
+        R(k, 15) = f[8];
+        R(k, 16) = f[9];
+      }
+    } else if (number == 10) {
+      double f[5];
+      ReadFields(f, 5, col);
+      const bool usable = ResultRowUsable();
+      if (usable)
+        for (int32_t v = 1; v <= 5; ++v) ERES(v, NRES) = f[v - 1];
+      if (!ReadNext(number)) {
+        endedEarly();
+        return;
+      }
+      if (number == 10) {
+        col = 1;
+        ZolkReadInteger(number, g_rec, col, 0);
+        ReadFields(f, 5, col);
+        if (usable) {
+          for (int32_t v = 6; v <= 10; ++v) ERES(v, NRES) = f[v - 6];
+          ++NRES;
+        }
+      } else {
+        pending = true;
+      }
+    } else if (number == 7) {
+      double f[4];
+      ReadFields(f, 4, col);
+      if (ResultRowUsable())
+        for (int32_t v = 1; v <= 4; ++v) ERES(v, NRES) = f[v - 1];
+      if (f[0] == 1.0) OPT1 = 1.0;
+      if (f[3] == 1.0) OPT2 = 0.0;
+    } else if (number == 98 || number == 94) {
+      // ignored
+    } else if (number == 99) {
+      break;
+    } else if (number == 90) {
+      prepare = false;
+      break;
+    } else {
+      ZolkMessage(32282, 3);
+      if (LIST) {
+        char line[kLineLen];
+        std::memset(line, ' ', sizeof line);
+        std::memcpy(line, " *** STOP 1 ***", 15);
+        ZolkReportLines(line, 1);
+      }
+      KSTOP = true;
+      return;
+    }
+  }
+
+  if (prepare) {
+    if (!capped) {
+      NAR = NAR - 1;
+      if (NAR < 0) NAR = 0;
+      const int32_t before = NAR;
+      while (NAR >= 1 && R(NAR, 14) == 4.0) --NAR;
+      if (NAR != before) NEND = before;
+    }
+    if (OPT1 < 1.0) ZolkPrepareElements();
+    if (NAR > kElements || NEND > 1006) {
+      ZolkInputError(13);
+      if (NAR > kElements) NAR = kElements;
+      // Rows beyond 1006 are scratch rows, not auxiliary elements.
+      if (NEND > 1006) NEND = 1006;
+    }
+  } else {
+    // Ended by a record 90: the free row after the last element counts as
+    // an element (all zero), but never more than the table's elements.
+    if (NAR > kElements) NAR = kElements;
+  }
+  if (!started) ZolkMessage(32287, 3);
+}
+
+void ZolkPrepareElements() {
+  int32_t day = 0, month = 0, year = 0;
+  ZolkGetDate(day, month, year);
+  year += 1900;
+  int32_t count = NEND != 0 ? NEND : NAR;
+  if (count > kRows) count = kRows;
+  if (std::fabs(P01B) != 1.0) P01B = 1.0;
+  static const char kFull[] =
+      "(1X,I4,F12.3,F10.3,I2,2F11.3,F9.3,F8.3,I2/1X,F16.3,F10.3,2X,2F11.3,F9.3,F8.3,I2)";
+  static const char kShort[] = "(1X,I4,F12.3,F10.3,I2/1X,F16.3,F10.3)";
+  char block[2 * kLineLen];
+  for (I = 1; I <= count; ++I) {
+    if ((I - 1) % 17 == 0 && LIST) {
+      ZolkPageEject();
+      ZolkMessage(32128, 8,
+                  {FmtValue(HEAD(5), kHeadLen), FmtValue(HEAD(6), kHeadLen),
+                   FmtValue(HEAD(8), kHeadLen), FmtValue(HEAD(11), kHeadLen),
+                   FmtValue(HEAD(12), kHeadLen), FmtValue(HEAD(14), kHeadLen),
+                   FmtValue(HEAD(15), kHeadLen), FmtValue(day), FmtValue(month), FmtValue(year)});
+      ZolkMessage(32132, 6, {FmtValue(P01A), FmtValue(P01B), FmtValue(P01C)});
+    }
+    const int32_t number = static_cast<int32_t>(R(I, 1));
+    const int32_t code = static_cast<int32_t>(R(I, 14));
+    if (R(I, 15) != 0.0) {
+      if (LIST) {
+        const FmtValue v[] = {number,   R(I, 2),  R(I, 4),  code,     R(I, 6),
+                              R(I, 5),  R(I, 7),  R(I, 8),  static_cast<int32_t>(R(I, 15)),
+                              R(I, 3),  R(I, 13), R(I, 10), R(I, 9),  R(I, 11),
+                              R(I, 12), static_cast<int32_t>(R(I, 16))};
+        ZolkFormatWrite(kFull, sizeof kFull - 1, block, 2, v, 16);
+        ZolkReportLines(block, 2);
+      }
+      R(I, 11) = -R(I, 11);
+    } else if (LIST) {
+      const FmtValue v[] = {number, R(I, 2), R(I, 4), code, R(I, 3), R(I, 13)};
+      ZolkFormatWrite(kShort, sizeof kShort - 1, block, 2, v, 6);
+      ZolkReportLines(block, 2);
+    }
+    if (R(I, 2) != R(I, 3)) {
+      if (R(I, 2) == 0.0) R(I, 2) = R(I, 3) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
+      if (R(I, 3) == 0.0) R(I, 3) = R(I, 2) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
+    }
+  }
+}
+
+}  // namespace zolk

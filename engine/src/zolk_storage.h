@@ -1,0 +1,148 @@
+#pragma once
+// The engine's working storage: the static tables and cells that every
+// engine routine shares, and the record and report-line I/O that sits on
+// the callbacks.
+//
+// Tables count from 1, as the engine's routines address them. Every table
+// is reached through an accessor that checks both indexes: an index outside
+// the table never reaches memory outside it. A read outside gives 0 (blanks
+// for a header field), a write outside lands in a scratch cell that is
+// zeroed again on the next stray access, and each stray access is counted
+// (StorageFaults) so that tests can prove that a run stayed inside.
+//
+// Routines use the cells by their short names; a source of the engine says
+// `using namespace zolk;` once, after its includes.
+#include "zolkdll_export.h"
+
+#include <cstdint>
+
+namespace zolk {
+
+// Sizes of the tables.
+inline constexpr int32_t kRows = 1007;       // rows of R and M (1000 elements + 7 scratch rows)
+inline constexpr int32_t kCols = 24;         // columns of R
+inline constexpr int32_t kElements = 1000;   // element rows; also rows of KFIX
+inline constexpr int32_t kEresRows = 1000;   // rows of ERES
+inline constexpr int32_t kEresValues = 11;   // values per ERES row
+inline constexpr int32_t kHeadFields = 45;   // fields of HEAD
+inline constexpr int32_t kHeadLen = 6;       // characters per HEAD field
+inline constexpr int32_t kFormLen = 1200;    // characters of FORM
+inline constexpr int32_t kRecordLen = 210;   // characters of an input record
+inline constexpr int32_t kLineLen = 80;      // characters of a report line
+inline constexpr int32_t kResultLen = 152;   // characters of a result record
+inline constexpr int32_t kTextLen = 80;      // characters of a numbered-text buffer
+
+// The tables themselves. Reach them only through the accessors below.
+struct Tables {
+  double r[kRows][kCols];
+  int32_t m[kRows];
+  double eres[kEresRows][kEresValues];
+  char head[kHeadFields][kHeadLen];
+  int32_t kfix[kElements];
+};
+ZOLKDLL_API extern Tables g_tables;
+
+// Stray-access handling (out of line: only reached on a fault).
+ZOLKDLL_API double& StrayReal();
+ZOLKDLL_API int32_t& StrayInt();
+ZOLKDLL_API char* StrayText();
+// Number of accesses outside a table since the last ResetStorageFaults.
+ZOLKDLL_API int64_t StorageFaults();
+ZOLKDLL_API void ResetStorageFaults();
+
+// R(i, j): element table, rows 1..1007, columns 1..24.
+inline double& R(int32_t i, int32_t j) {
+  if (static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(kRows) &&
+      static_cast<uint32_t>(j - 1) < static_cast<uint32_t>(kCols))
+    return g_tables.r[i - 1][j - 1];
+  return StrayReal();
+}
+// M(i): element codes, 1..1007.
+inline int32_t& M(int32_t i) {
+  if (static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(kRows)) return g_tables.m[i - 1];
+  return StrayInt();
+}
+// ERES(v, k): value v (1..11) of result row k (1..1000).
+inline double& ERES(int32_t v, int32_t k) {
+  if (static_cast<uint32_t>(v - 1) < static_cast<uint32_t>(kEresValues) &&
+      static_cast<uint32_t>(k - 1) < static_cast<uint32_t>(kEresRows))
+    return g_tables.eres[k - 1][v - 1];
+  return StrayReal();
+}
+// KFIX(i): fixed flag of element i, 1..1000.
+inline int32_t& KFIX(int32_t i) {
+  if (static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(kElements)) return g_tables.kfix[i - 1];
+  return StrayInt();
+}
+// HEAD(k): header field k (1..45), 6 blank-padded characters, no NUL.
+inline char* HEAD(int32_t k) {
+  if (static_cast<uint32_t>(k - 1) < static_cast<uint32_t>(kHeadFields)) return g_tables.head[k - 1];
+  return StrayText();
+}
+
+// Cells.
+ZOLKDLL_API extern char FORM[kFormLen];  // format of the message being written
+ZOLKDLL_API extern bool LIST;            // listing switch
+ZOLKDLL_API extern int32_t NRES;         // next free row of ERES (above 1007: wrapped, see results)
+ZOLKDLL_API extern int32_t KSET;         // kind of the previous data set of this run
+ZOLKDLL_API extern int32_t NAR;          // number of elements
+ZOLKDLL_API extern int32_t NEND;         // end of the element run being processed
+ZOLKDLL_API extern int32_t NLIM;         // element at which an input error limits the calculation
+ZOLKDLL_API extern int32_t I;            // shared element index and status (1000: failed)
+ZOLKDLL_API extern double OPT1;          // below 1: the input listing is written
+ZOLKDLL_API extern double OPT2;          // option of record 07
+ZOLKDLL_API extern double P01A;          // record 01, field 1
+ZOLKDLL_API extern double P01B;          // record 01, field 2: station direction
+ZOLKDLL_API extern double P01C;          // record 01, field 3
+ZOLKDLL_API extern int32_t KRUN;         // 1 at every start of a run
+ZOLKDLL_API extern int32_t KEOF;         // the callbacks' end flag (never reset by the engine)
+
+// The single-precision constants of the engine, as doubles.
+inline constexpr double kClothoidInfinite = static_cast<double>(1.6e13f);  // 15999999934464
+inline constexpr double kMark011 = static_cast<double>(0.11f);             // 0.10999999940395355
+inline constexpr double kHalfMm = static_cast<double>(0.0005f);            // 0.0005000000237487257
+
+// Clears the working storage at the start of a run (FORM, LIST and the
+// routines' own cells are left as they are).
+ZOLKDLL_API void ZolkInitCommon();
+
+// ---- Records and report lines ---------------------------------------------
+
+// A record buffer: 210 characters, blank-padded, no NUL.
+using Record = char[kRecordLen];
+// A report line: 80 characters, blank-padded, no NUL.
+using Line = char[kLineLen];
+
+// Reads the next input record into rec (210 blank-padded characters) and
+// the end flag into end.
+ZOLKDLL_API void ZolkReadRecord(char* rec, int32_t& end);
+
+// Field readers. col is the 1-based column pointer owned by the caller; the
+// readers start there and leave it where they stopped.
+ZOLKDLL_API void ZolkReadInteger(int32_t& result, const char* rec, int32_t& col, int32_t dflt);
+ZOLKDLL_API void ZolkReadReal(double& result, const char* rec, int32_t& col, double dflt);
+// A word of at most 6 characters into result (6 characters, blank-padded).
+ZOLKDLL_API void ZolkReadToken(char* result, const char* rec, int32_t& col);
+// n raw fields of 6 characters (result holds 6 * n characters).
+ZOLKDLL_API void ZolkReadText(char* result, int32_t n, const char* rec, int32_t& col);
+
+// Sends n report lines of 80 characters (converted, trailing blanks cut).
+ZOLKDLL_API void ZolkReportLines(const char* lines, int32_t n);
+// The page-eject line: one blank, a form feed, blanks.
+ZOLKDLL_API void ZolkPageEject();
+
+// Copies a NUL-ended text into a blank-padded field of len characters,
+// taking at most maxCount characters.
+ZOLKDLL_API void ZolkToPaddedText(const char* text, char* dest, int32_t len, int32_t maxCount);
+// Copies the first count characters of src into dest (count + 1 bytes),
+// cut after the last non-blank and NUL-ended, turning the code-page 865
+// letters into Windows-1252.
+ZOLKDLL_API void ZolkToNulText(char* dest, const char* src, int32_t count);
+
+// Today's date: day 1-31, month 1-12, year - 1900.
+ZOLKDLL_API void ZolkGetDate(int32_t& day, int32_t& month, int32_t& year);
+// Tests and benchmarks pin the date with this (year four-digit); a year of 0
+// goes back to the clock.
+ZOLKDLL_API void ZolkSetFixedDate(int32_t day, int32_t month, int32_t year);
+
+}  // namespace zolk

@@ -1,0 +1,81 @@
+// Known chain closed by a point element: the first element's length, the
+// point element, and the group spreading that must stay inside its group.
+#include "test_num_support.h"
+#include "zolk_num.h"
+#include "zolk_storage.h"
+
+#include <cmath>
+
+using namespace zolk;
+using zolktest::EngineNumTest;
+
+using ChainTest = EngineNumTest;
+
+TEST_F(ChainTest, LengthFromColumnFourAndAPointElement) {
+  // Straight 1 from (0, 0) direction 0 without part or remaining length, its
+  // length 80 in column 4; element 2 (an arc of radius 50) becomes a point.
+  NAR = 2;
+  R(1, 1) = 1;
+  R(1, 4) = 80;
+  R(1, 22) = 80;
+  R(1, 19) = 0;
+  R(1, 10) = 100;  // its end point as given
+  M(1) = 1;
+  R(2, 1) = 2;
+  R(2, 2) = R(2, 3) = 50;
+  M(2) = 1;
+  int32_t a = 1, b = 2, d = 1;
+  ZolkLayKnownChain(a, b, d);
+  EXPECT_EQ(R(1, 4), 0.0);  // taken from column 4, which is cleared
+  EXPECT_DOUBLE_EQ(R(1, 21), 80);
+  EXPECT_DOUBLE_EQ(R(1, 10), 80);
+  EXPECT_DOUBLE_EQ(R(2, 21), 1e-5);
+  EXPECT_DOUBLE_EQ(R(2, 22), 1e-5);
+  for (int c = 17; c <= 20; ++c) EXPECT_DOUBLE_EQ(R(2, c), 0.0);
+  EXPECT_DOUBLE_EQ(R(2, 6), 80);
+  EXPECT_DOUBLE_EQ(R(2, 10), 80);  // far point = near point
+  EXPECT_DOUBLE_EQ(R(2, 15), 50);  // centre 50 to the right
+  EXPECT_DOUBLE_EQ(R(2, 16), 80);
+  EXPECT_FALSE(cap.HasCalc(1));  // laid without the length check
+}
+
+TEST_F(ChainTest, MarkedFirstElementBackwardsTakesItsPartAsRemainingLength) {
+  NAR = 2;
+  R(1, 1) = 1;
+  R(2, 1) = 2;
+  R(2, 9) = 0;
+  R(2, 10) = 100;
+  R(2, 20) = 0;
+  R(2, 5) = 0;
+  R(2, 6) = 1;
+  R(2, 22) = 99;
+  R(2, 7) = 30;
+  R(2, 11) = static_cast<double>(0.11f);
+  M(2) = 1;
+  int32_t a = 1, b = 2, d = -1;
+  ZolkLayKnownChain(a, b, d);
+  EXPECT_EQ(M(1), 1);
+  EXPECT_DOUBLE_EQ(R(2, 21), 30);
+  EXPECT_DOUBLE_EQ(R(1, 21), 1e-5);
+}
+
+TEST_F(ChainTest, GroupLengthLongerThanTheGroupFails) {
+  NAR = 5;
+  for (int k = 1; k <= 3; ++k) {
+    R(k, 1) = k;
+    R(k, 22) = 10;
+    M(k) = 11;
+  }
+  R(3, 7) = 50;
+  R(3, 11) = static_cast<double>(0.11f);
+  R(4, 1) = 4;
+  R(4, 22) = 999;
+  M(4) = 1;
+  int32_t a = 1, b = 5, d = 1;
+  ZolkLayKnownChain(a, b, d);
+  EXPECT_EQ(I, 1000);
+  EXPECT_TRUE(cap.HasCalc(1));
+  EXPECT_EQ(R(4, 7), 0.0);  // the element after the group is untouched
+  EXPECT_EQ(M(4), 1);
+  EXPECT_EQ(R(5, 21), 0.0);  // nothing was laid
+}

@@ -1,0 +1,131 @@
+// Radius fit and transition fit: the trial ladder, the group spreading and
+// the failures.
+#include "test_num_e2e.h"
+#include "test_num_support.h"
+#include "zolk_num.h"
+#include "zolk_storage.h"
+
+#include <cmath>
+
+using namespace zolk;
+using zolktest::EngineNumTest;
+
+namespace {
+
+// Held straight 1 from (0, 0) along x (length 200, given length 120) and
+// arc 2 of radius r0 whose radius is sought, through the point (y, x).
+void FitTable(double r0, double py, double px) {
+  NAR = 2;
+  R(1, 1) = 1;
+  R(1, 5) = 0;
+  R(1, 6) = 0;
+  R(1, 9) = 0;
+  R(1, 10) = 200;
+  R(1, 19) = R(1, 20) = 0;
+  R(1, 22) = 200;
+  R(1, 7) = 120;
+  R(1, 11) = static_cast<double>(0.11f);
+  M(1) = 2;
+  R(2, 1) = 2;
+  R(2, 2) = r0;
+  R(2, 3) = static_cast<double>(0.11f);
+  R(2, 5) = py;
+  R(2, 6) = px;
+  R(2, 9) = -1;
+  R(2, 10) = -1;
+  M(2) = 2;
+}
+
+}  // namespace
+
+using FitRadiusTest = EngineNumTest;
+
+TEST_F(FitRadiusTest, TrialLadderThenMessage16) {
+  // The point lies 600 m to the left of the straight: no radius around 100
+  // reaches it, so every run of the free-length driver fails.
+  FitTable(100, -600, 50);
+  int32_t a = 1, b = 2, d = 1;
+  ZolkFitRadius(a, b, d);
+  EXPECT_EQ(I, 1000);
+  // Runs with R0 and 1.1, 0.9, 1.2, 0.8, 1.3 times R0; 0.7 R0 is not run.
+  EXPECT_EQ(cap.CountCalc(11), 6) << [&] {
+    std::string t;
+    for (const auto& m : cap.messages) t += std::to_string(m.number) + " ";
+    return t;
+  }();
+  EXPECT_EQ(cap.CountCalc(16), 2);  // message 16 is written once per element number
+  EXPECT_NEAR(R(2, 2), 70, 1e-9);
+}
+
+TEST_F(FitRadiusTest, ConvergesToTheRadiusOfTheGivenLength) {
+  const double r = 300, phi = 40.0 * M_PI / 180.0, xt = 120;
+  FitTable(250, r - r * std::cos(phi), xt + r * std::sin(phi));
+  int32_t a = 1, b = 2, d = 1;
+  ZolkFitRadius(a, b, d);
+  EXPECT_NE(I, 1000);
+  EXPECT_TRUE(cap.HasCalc(17));
+  EXPECT_NEAR(R(2, 2), 300, 0.05);
+}
+
+TEST_F(FitRadiusTest, ZeroRadiusEndsWithAFailure) {
+  FitTable(0, 70, 300);
+  R(2, 3) = static_cast<double>(0.11f);
+  int32_t a = 1, b = 2, d = 1;
+  ZolkFitRadius(a, b, d);
+  EXPECT_EQ(I, 1000);
+  EXPECT_TRUE(cap.HasCalc(16));
+}
+
+TEST_F(FitRadiusTest, GroupSpreadingStopsAtTheGroupsEnd) {
+  // A marked group 1..3 of 10 m elements whose shared part length (50 m)
+  // is longer than the group: the spreading must not walk past element 3.
+  NAR = 5;
+  for (int k = 1; k <= 3; ++k) {
+    R(k, 1) = k;
+    R(k, 22) = 10;
+    M(k) = 11;
+  }
+  R(3, 7) = 50;
+  R(3, 11) = static_cast<double>(0.11f);
+  R(4, 1) = 4;
+  R(4, 22) = 999;  // must not be consumed
+  M(4) = 1;
+  R(5, 1) = 5;
+  int32_t a = 1, b = 5, d = 1;
+  ZolkFitRadius(a, b, d);
+  EXPECT_EQ(I, 1000);
+  EXPECT_TRUE(cap.HasCalc(16));
+  EXPECT_EQ(M(4), 1);
+  EXPECT_EQ(R(4, 7), 0.0);
+}
+
+TEST(FitTransitionEndToEnd, SideAgainstTheTurnIsReported) {
+  // Transitions turning left between straights that turn right: message 13
+  // with the turn in gon, then message 8 for the stretch.
+  using namespace zolktest;
+  const double delta = M_PI / 6.0;
+  const Pt v{500, 0};
+  const Pt b0 = Along(v, delta, 50), b1 = Along(v, delta, 500);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 400, 0, 0, 3, 3), Rec02a(2, 0, -300, 1),
+           Rec02a(3, -300, 0, 1), Rec02a(4, 0, 0, 0), Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+  EXPECT_GE(run.feeder.AskedCount(32182), 1) << run.feeder.ReportText();   // message 13
+  EXPECT_GE(run.feeder.AskedCount(32170), 1);                              // message 8
+  EXPECT_TRUE(run.feeder.ReportHas("33.333")) << run.feeder.ReportText();  // 30 deg in gon
+}
+
+using TransitionTest = EngineNumTest;
+
+TEST_F(TransitionTest, NotANumberTurnFailsWithMessage13) {
+  // A single transition J = 2 between the run bounds 2..2.
+  R(2, 1) = 2;
+  R(2, 2) = 0;
+  R(2, 3) = 300;
+  M(1002) = 2;
+  M(1003) = 2;
+  R(1003, 24) = NAN;
+  int32_t j = 2;
+  ZolkTransitionBetweenStraights(j);
+  EXPECT_EQ(I, 1000);
+  EXPECT_TRUE(cap.HasCalc(13));
+}

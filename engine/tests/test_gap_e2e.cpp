@@ -1,0 +1,220 @@
+// End-to-end: stretches closed by a gap element (cases 1, 5 and 6).
+#include "test_num_e2e.h"
+
+#include <cmath>
+
+using namespace zolktest;
+
+namespace {
+
+constexpr double kR = 300.0;
+const double kDelta = M_PI / 3.0;  // deflection of the second straight
+
+// Two held straights meeting at V = (300, 0) with a deflection of 60 degrees
+// to the right (towards +y); the gap arc of radius 300 between them touches
+// them at R tan(delta/2) from V.
+struct TwoStraights {
+  Pt a0{0, 0}, a1{250, 0};
+  Pt v{300, 0};
+  Pt b0 = Along(v, kDelta, 50), b1 = Along(v, kDelta, 400);
+  double tangent = kR * std::tan(kDelta / 2.0);
+};
+
+}  // namespace
+
+TEST(GapEndToEnd, FreeArcBetweenTwoStraights) {
+  TwoStraights g;
+  // The arc is held only approximately by a point near its middle.
+  const Pt p0 = Along(g.v, kDelta / 2.0 + M_PI / 2.0, 40);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(g.a0.x, g.a1.x, g.a0.y, g.a1.y, 3, 3), Rec02a(2, kR, kR, 0),
+           Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 0, 0),
+           Rec02b(g.b0.x, g.b1.x, g.b0.y, g.b1.y, 3, 3)});
+  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
+  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
+  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  const auto* e1 = run.Element(1);
+  const auto* e2 = run.Element(2);
+  const auto* e3 = run.Element(3);
+  ASSERT_TRUE(e1 && e2 && e3);
+  EXPECT_NEAR(e1->x2, g.v.x - g.tangent, 1e-4);
+  EXPECT_NEAR(e1->y2, 0.0, 1e-4);
+  EXPECT_NEAR(e2->s1 - e2->s0, kR * kDelta, 1e-4);
+  const Pt t2 = Along(g.v, kDelta, g.tangent);
+  EXPECT_NEAR(e3->x1, t2.x, 1e-4);
+  EXPECT_NEAR(e3->y1, t2.y, 1e-4);
+  EXPECT_NEAR(e3->x2, g.b1.x, 1e-4);
+}
+
+TEST(GapEndToEnd, RadiusFoundThroughAHeldPoint) {
+  // The arc (arc-size code 3, first radius 250) is held by one point: the
+  // middle of the arc of radius 300, R / cos(delta/2) - R from V.
+  TwoStraights g;
+  const Pt mid = Along(g.v, M_PI / 2.0 + kDelta / 2.0, kR / std::cos(kDelta / 2.0) - kR);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(g.a0.x, g.a1.x, g.a0.y, g.a1.y, 3, 3),
+           Rec02a(2, 250, 250, 0, 0, 3), Rec02b(mid.x, 0, mid.y, 0, 3), Rec02a(3, 0, 0, 0),
+           Rec02b(g.b0.x, g.b1.x, g.b0.y, g.b1.y, 3, 3)});
+  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
+  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
+  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  const auto* e2 = run.Element(2);
+  ASSERT_TRUE(e2);
+  EXPECT_NEAR(e2->r1, kR, 0.01);
+  EXPECT_NEAR(e2->s1 - e2->s0, kR * kDelta, 0.02);
+}
+
+TEST(GapEndToEnd, RadiusFoundForAGivenArcLength) {
+  // Approximate arc (segment code 1) with arc-size code 3 and the length of
+  // the arc of radius 300: the radius follows from the length.
+  TwoStraights g;
+  const Pt p0 = Along(g.v, kDelta / 2.0 + M_PI / 2.0, 40);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(g.a0.x, g.a1.x, g.a0.y, g.a1.y, 3, 3),
+           Rec02a(2, 250, 250, 0, kR * kDelta, 3), Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 0, 0),
+           Rec02b(g.b0.x, g.b1.x, g.b0.y, g.b1.y, 3, 3)});
+  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
+  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
+  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  const auto* e2 = run.Element(2);
+  ASSERT_TRUE(e2);
+  EXPECT_NEAR(e2->s1 - e2->s0, kR * kDelta, 1e-3);
+  EXPECT_NEAR(e2->r1, kR, 1e-3);
+}
+
+#include "zolk_geo.h"
+
+namespace {
+
+void ArcOrStraightThenGapThenClothoid(bool straightA) {
+  // Arc A (R 200) from (0, 0) along x, 100 m to the join; gap arc G (R 400)
+  // of 150 m; clothoid B (A = 200, from its origin to R 150) entered 150 m
+  // from its origin (radius 266.7, so G's centre curve has no cusp there).
+  // A is held 40 m beyond the join, B from its origin.
+  const double ra = straightA ? 0 : 200, rg = 400, ab = 200;
+  const double t1 = straightA ? 0 : 100 / ra, t2 = t1 + 150 / rg;  // directions at the joins
+  auto arcPoint = [](double cy, double cx, double r, double t) {
+    return Pt{cx + r * std::sin(t), cy - r * std::cos(t)};  // point where direction is t
+  };
+  const Pt a0{0, 0};
+  const Pt a1 = straightA ? Pt{140, 0} : arcPoint(ra, 0, ra, 0.7);
+  const Pt j1 = straightA ? Pt{100, 0} : arcPoint(ra, 0, ra, t1);
+  const double gcy = j1.y + rg * std::cos(t1), gcx = j1.x - rg * std::sin(t1);
+  const Pt j2 = arcPoint(gcy, gcx, rg, t2);
+  // Clothoid frame: axis w so that its direction at s = 100 is t2.
+  const double tauCut = 150.0 * 150.0 / (2 * ab * ab);
+  const double w = t2 - tauCut;
+  double lx, ly;
+  ZolkClothoidPoint(tauCut, lx, ly, ab);
+  const double oy = j2.y - (lx * std::sin(w) + ly * std::cos(w));
+  const double ox = j2.x - (lx * std::cos(w) - ly * std::sin(w));
+  const double sEnd = ab * ab / 150.0;
+  double ex, ey;
+  ZolkClothoidPoint(sEnd * sEnd / (2 * ab * ab), ex, ey, ab);
+  const Pt b1{ox + ex * std::cos(w) - ey * std::sin(w), oy + ex * std::sin(w) + ey * std::cos(w)};
+  const Pt p0 = arcPoint(gcy, gcx, rg, (t1 + t2) / 2);
+  E2eRun run;
+  run.Run({Rec02a(1, ra, ra, 0), Rec02b(a0.x, a1.x, a0.y, a1.y, 3, 3), Rec02a(2, rg, rg, 0),
+           Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 150, ab), Rec02b(ox, b1.x, oy, b1.y, 3, 3)});
+  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
+  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
+  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  const auto* e1 = run.Element(1);
+  const auto* e2 = run.Element(2);
+  ASSERT_TRUE(e1 && e2);
+  EXPECT_NEAR(e1->s1 - e1->s0, 100, 0.01);
+  EXPECT_NEAR(e2->s1 - e2->s0, 150, 0.01);
+  EXPECT_NEAR(e2->x2, j2.x, 0.01);
+  EXPECT_NEAR(e2->y2, j2.y, 0.01);
+}
+
+}  // namespace
+
+TEST(GapEndToEnd, GapArcBetweenAnArcAndAClothoid) { ArcOrStraightThenGapThenClothoid(false); }
+
+TEST(GapEndToEnd, GapArcBetweenAStraightAndAClothoid) { ArcOrStraightThenGapThenClothoid(true); }
+
+TEST(GapEndToEnd, GapArcBetweenTwoClothoids) {
+  // Clothoid A (A = 200, origin (0, 0), axis along x) held from its origin
+  // to radius 150 and cut 150 m from its origin; gap arc G (R 400) of 100 m;
+  // clothoid B (A = 250, to radius 120) entered 200 m from its origin.
+  const double ac = 200, ab = 250, rg = 400;
+  const double tauA = 150.0 * 150.0 / (2 * ac * ac);
+  double lx, ly;
+  ZolkClothoidPoint(tauA, lx, ly, ac);
+  const double sEndA = ac * ac / 150.0;
+  double ex, ey;
+  ZolkClothoidPoint(sEndA * sEndA / (2 * ac * ac), ex, ey, ac);
+  const double t1 = tauA, t2 = t1 + 100 / rg;
+  const double gcy = ly + rg * std::cos(t1), gcx = lx - rg * std::sin(t1);
+  const Pt j2{gcx + rg * std::sin(t2), gcy - rg * std::cos(t2)};
+  const double tauB = 200.0 * 200.0 / (2 * ab * ab);
+  double bx, by;
+  ZolkClothoidPoint(tauB, bx, by, ab);
+  const double w = t2 - tauB;  // B's axis: its direction 200 m from its origin is t2
+  const double oy = j2.y - (bx * std::sin(w) + by * std::cos(w));
+  const double ox = j2.x - (bx * std::cos(w) - by * std::sin(w));
+  const double sEndB = ab * ab / 120.0;
+  double fx, fy;
+  ZolkClothoidPoint(sEndB * sEndB / (2 * ab * ab), fx, fy, ab);
+  const Pt b1{ox + fx * std::cos(w) - fy * std::sin(w), oy + fx * std::sin(w) + fy * std::cos(w)};
+  const Pt p0{gcx + rg * std::sin((t1 + t2) / 2), gcy - rg * std::cos((t1 + t2) / 2)};
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 150, ac), Rec02b(0, ex, 0, ey, 3, 3), Rec02a(2, rg, rg, 0),
+           Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 120, ab), Rec02b(ox, b1.x, oy, b1.y, 3, 3)});
+  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
+  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
+  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  const auto* e1 = run.Element(1);
+  const auto* e2 = run.Element(2);
+  ASSERT_TRUE(e1 && e2);
+  EXPECT_NEAR(e1->s1 - e1->s0, 150, 0.01);
+  EXPECT_NEAR(e2->s1 - e2->s0, 100, 0.01);
+  EXPECT_NEAR(e2->x2, j2.x, 0.01);
+  EXPECT_NEAR(e2->y2, j2.y, 0.01);
+}
+
+TEST(GapEndToEnd, RadiusIterationThatCannotReachThePointReports16) {
+  // The held point lies 2 km outside the corner: no radius whose arc fits
+  // between the straights passes through it.
+  TwoStraights g;
+  const Pt far = Along(g.v, -M_PI / 2.0 + kDelta / 2.0, 2000);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(g.a0.x, g.a1.x, g.a0.y, g.a1.y, 3, 3),
+           Rec02a(2, 250, 250, 0, 0, 3), Rec02b(far.x, 0, far.y, 0, 3), Rec02a(3, 0, 0, 0),
+           Rec02b(g.b0.x, g.b1.x, g.b0.y, g.b1.y, 3, 3)});
+  EXPECT_GE(run.feeder.AskedCount(32191), 1) << run.feeder.ReportText();  // message 16
+  ASSERT_TRUE(run.ok) << run.why;
+  ASSERT_EQ(run.elements.size(), 3u);
+  EXPECT_LT(run.elements[1].number, 0);  // the arc was not placed
+}
+
+TEST(GapEndToEnd, GapStraightBetweenTwoArcs) {
+  // Arc A (R 100, from (0, 0) along x) turns by 0.5 to the gap straight of
+  // 100 m, then arc B of radius +100 (outer tangent) or -100 (S-curve).
+  for (const double rb : {100.0, -100.0}) {
+    SCOPED_TRACE(rb);
+    const double ra = 100, t1 = 0.5;
+    auto pointAt = [](double cy, double cx, double r, double t) {
+      return Pt{cx + r * std::sin(t), cy - r * std::cos(t)};
+    };
+    const Pt a0{0, 0}, a1 = pointAt(ra, 0, ra, 0.7);
+    const Pt j1 = pointAt(ra, 0, ra, t1);
+    const Pt j2 = Along(j1, t1, 100);
+    const double bcy = j2.y + rb * std::cos(t1), bcx = j2.x - rb * std::sin(t1);
+    const double sb = rb > 0 ? 1.0 : -1.0;
+    const Pt b0 = pointAt(bcy, bcx, rb, t1 - 0.1 * sb), b1 = pointAt(bcy, bcx, rb, t1 + 0.6 * sb);
+    const Pt p0 = Along(j1, t1, 50);
+    E2eRun run;
+    run.Run({Rec02a(1, ra, ra, 0), Rec02b(a0.x, a1.x, a0.y, a1.y, 3, 3), Rec02a(2, 0, 0, 0),
+             Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, rb, rb, 0), Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+    ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
+    ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
+    EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+    const auto* e1 = run.Element(1);
+    const auto* e2 = run.Element(2);
+    ASSERT_TRUE(e1 && e2);
+    EXPECT_NEAR(e1->s1 - e1->s0, ra * t1, 1e-3);
+    EXPECT_NEAR(e2->s1 - e2->s0, 100, 1e-3);
+  }
+}

@@ -1,0 +1,373 @@
+// Shared numeric routines: element ends, intersections, clothoid sampling,
+// the bracket search and the projection onto a clothoid.
+#include "zolk_num.h"
+
+#include "test_num_support.h"
+#include "zolk_storage.h"
+
+#include <cmath>
+
+using namespace zolk;
+using zolktest::EngineNumTest;
+
+namespace {
+
+// Clothoid point at arc length 60 and 100 of A = 100 (quadrature).
+constexpr double kY60 = 3.5916771555168626, kX60 = 59.805891382069358;
+constexpr double kY100 = 16.37140473757006, kX100 = 97.52876882003445;
+
+void Straight(int k, double y, double x, double t, double len) {
+  R(k, 1) = k;
+  R(k, 5) = y;
+  R(k, 6) = x;
+  R(k, 19) = t;
+  R(k, 22) = len;
+}
+
+}  // namespace
+
+using ElementEndTest = EngineNumTest;
+
+TEST_F(ElementEndTest, StraightPartAndRemainingLength) {
+  Straight(1, 10, 20, 0.3, 100);
+  R(1, 7) = 40;
+  ZolkElementEnd(1, 0);
+  EXPECT_DOUBLE_EQ(R(1, 11), 60);
+  EXPECT_NEAR(R(1, 23), 10 + 40 * std::sin(0.3), 1e-12);
+  EXPECT_NEAR(R(1, 24), 20 + 40 * std::cos(0.3), 1e-12);
+  EXPECT_DOUBLE_EQ(R(1, 22), 0.3);
+  EXPECT_FALSE(cap.HasCalc(1));
+
+  // Part length 0 on entry: taken from the total less the remaining length.
+  Straight(2, 0, 0, 0.0, 100);
+  R(2, 11) = 30;
+  ZolkElementEnd(2, 1);
+  EXPECT_DOUBLE_EQ(R(2, 7), 70);
+  EXPECT_DOUBLE_EQ(R(2, 24), 70);
+}
+
+TEST_F(ElementEndTest, PartLengthCheckIsStrictAndOnlyInModeBelowOne) {
+  Straight(1, 0, 0, 0.0, 100);
+  R(1, 7) = 100;
+  ZolkElementEnd(1, 1);
+  EXPECT_FALSE(cap.HasCalc(1));
+  Straight(1, 0, 0, 0.0, 100);
+  R(1, 7) = 100;
+  ZolkElementEnd(1, 0);
+  ASSERT_TRUE(cap.HasCalc(1));
+  EXPECT_DOUBLE_EQ(R(1, 24), 100);  // still computed
+  const auto* m = cap.Calc(1);
+  ASSERT_EQ(m->values.size(), 3u);
+  EXPECT_DOUBLE_EQ(m->values[0], 1);
+  EXPECT_DOUBLE_EQ(m->values[1], 100);
+}
+
+TEST_F(ElementEndTest, LargeOffsetIsReportedAndKeepsItsSide) {
+  Straight(1, 0, 0, 0.0, 100);
+  R(1, 8) = R(1, 12) = -150;
+  R(1, 7) = 50;
+  I = 1;
+  ZolkElementEnd(1, 1);
+  ASSERT_TRUE(cap.HasCalc(2));
+  EXPECT_DOUBLE_EQ(cap.Calc(2)->values.at(1), 150);  // the message shows the magnitude
+  // The offset point lies 150 to the left (negative y), not to the right.
+  EXPECT_DOUBLE_EQ(R(1, 19), -150);
+  EXPECT_DOUBLE_EQ(R(1, 20), 50);
+  EXPECT_DOUBLE_EQ(R(1, 8), -150);
+}
+
+TEST_F(ElementEndTest, OffsetTurnEntersTheDirectionNotTheOffsetPoint) {
+  Straight(1, 0, 0, 0.0, 100);
+  R(1, 8) = 0;
+  R(1, 12) = 1;
+  R(1, 7) = 40;
+  ZolkElementEnd(1, 1);
+  EXPECT_DOUBLE_EQ(R(1, 22), std::atan2(1.0, 100.0));
+  EXPECT_NEAR(R(1, 19), 0.4, 1e-12);  // square to the straight itself
+  EXPECT_NEAR(R(1, 20), 40, 1e-12);
+}
+
+TEST_F(ElementEndTest, ArcBothSides) {
+  // Radius +100: centre on the right of direction 0, i.e. at y = +100.
+  const double quarter = 100 * 1.5707963267948966;
+  R(1, 2) = R(1, 3) = 100;
+  R(1, 15) = 100;
+  R(1, 16) = 0;
+  R(1, 22) = 2 * quarter;
+  R(1, 7) = quarter;
+  R(1, 8) = R(1, 12) = 2;
+  ZolkElementEnd(1, 1);
+  EXPECT_NEAR(R(1, 23), 100, 1e-9);
+  EXPECT_NEAR(R(1, 24), 100, 1e-9);
+  EXPECT_NEAR(R(1, 22), 1.570796327, 1e-12);
+  EXPECT_NEAR(R(1, 19), 100, 1e-9);  // 2 m towards the centre
+  EXPECT_NEAR(R(1, 20), 98, 1e-9);
+
+  R(2, 2) = R(2, 3) = -100;
+  R(2, 15) = -100;
+  R(2, 16) = 0;
+  R(2, 22) = 2 * quarter;
+  R(2, 7) = quarter;
+  R(2, 8) = R(2, 12) = 2;
+  ZolkElementEnd(2, 1);
+  EXPECT_NEAR(R(2, 23), -100, 1e-9);
+  EXPECT_NEAR(R(2, 24), 100, 1e-9);
+  EXPECT_NEAR(R(2, 22), -1.570796327, 1e-12);
+  EXPECT_NEAR(R(2, 20), 102, 1e-9);  // 2 m away from the centre
+}
+
+TEST_F(ElementEndTest, ClothoidFromItsOrigin) {
+  R(1, 1) = 1;
+  R(1, 2) = 0;
+  R(1, 3) = 100;
+  R(1, 4) = 100;
+  R(1, 22) = 100;
+  R(1, 7) = 100;
+  ZolkElementEnd(1, 1);
+  EXPECT_NEAR(R(1, 23), kY100, 1e-9);
+  EXPECT_NEAR(R(1, 24), kX100, 1e-9);
+  EXPECT_NEAR(R(1, 22), 0.5, 1e-12);
+  EXPECT_NEAR(R(1007, 23), 100, 1e-9);
+  EXPECT_EQ(R(1007, 22), 0.0);
+
+  // Part length 0: the origin itself, radius infinite (held as 1.6e13).
+  R(2, 2) = 0;
+  R(2, 3) = 100;
+  R(2, 4) = 100;
+  R(2, 22) = 100;
+  R(2, 11) = 100;
+  R(2, 15) = 5;
+  R(2, 16) = 6;
+  ZolkElementEnd(2, 1);
+  EXPECT_NEAR(R(2, 23), 5, 1e-9);
+  EXPECT_NEAR(R(2, 24), 6, 1e-9);
+  EXPECT_TRUE(std::isfinite(R(1007, 23)));
+}
+
+TEST_F(ElementEndTest, ClothoidTowardsItsOrigin) {
+  // From radius 100 back to the straight, axis pointing the way of travel.
+  R(1, 2) = 100;
+  R(1, 3) = 0;
+  R(1, 4) = 100;
+  R(1, 22) = 100;
+  R(1, 7) = 40;  // 60 m before the origin
+  ZolkElementEnd(1, 1);
+  EXPECT_NEAR(R(1, 23), kY60, 1e-9);
+  EXPECT_NEAR(R(1, 24), -kX60, 1e-9);
+  EXPECT_NEAR(R(1, 22), -0.18, 1e-12);
+}
+
+TEST_F(EngineNumTest, ClothoidAtRadiusRestoresTheIndex) {
+  I = 77;
+  R(3, 4) = 100;
+  ZolkClothoidAtRadius(-100, 3);
+  EXPECT_EQ(I, 77);
+  EXPECT_NEAR(R(3, 24), 0.5, 1e-15);
+  EXPECT_NEAR(R(3, 22), -100, 1e-12);
+  EXPECT_NEAR(R(3, 20), kX100, 1e-9);
+  EXPECT_NEAR(R(3, 19), kY100, 1e-9);
+  ZolkClothoidAtRadius(0, 3);
+  EXPECT_EQ(R(3, 19), 0);
+  EXPECT_EQ(R(3, 20), 0);
+  EXPECT_EQ(R(3, 22), 0);
+  EXPECT_EQ(R(3, 24), 0);
+  EXPECT_EQ(I, 77);
+}
+
+TEST_F(EngineNumTest, LineIntersectionAndParallelRule) {
+  const double s = std::sin(0.25 * M_PI), c = std::cos(0.25 * M_PI);
+  double y = 0, x = 0;
+  ZolkLineIntersection(y, x, s, c, 10, 0, std::sin(0.75 * M_PI), std::cos(0.75 * M_PI));
+  EXPECT_NEAR(y, 5, 1e-12);
+  EXPECT_NEAR(x, 5, 1e-12);
+  // Parallel (slopes within 1e-6): the second line's point at x2.
+  y = 1;
+  x = 2;
+  ZolkLineIntersection(y, x, 0.5, 1.0, 7, 9, 0.5, 1.0);
+  EXPECT_DOUBLE_EQ(y, 7);
+  EXPECT_DOUBLE_EQ(x, 9);
+  // A vertical line (cosine 0) has slope 1e8: meets y = 3 at x ~ 4.
+  y = 0;
+  x = 4;
+  ZolkLineIntersection(y, x, 1.0, 0.0, 3, 0, 0.0, 1.0);
+  EXPECT_NEAR(x, 4, 1e-7);
+  EXPECT_DOUBLE_EQ(y, 3);
+}
+
+TEST_F(EngineNumTest, LineCircle) {
+  ZolkLineCircle(0, 0, 0.0, 1.0, 5.0, 3, 4);
+  EXPECT_EQ(I, 0);
+  EXPECT_NEAR(R(1004, 23), 0, 1e-12);
+  EXPECT_NEAR(R(1004, 24), 0, 1e-12);
+  EXPECT_NEAR(R(1003, 23), 0, 1e-12);
+  EXPECT_NEAR(R(1003, 24), 8, 1e-12);
+  R(1003, 24) = 99;
+  ZolkLineCircle(0, 0, 0.0, 1.0, 2.0, -3, 4);
+  EXPECT_EQ(I, 1000);
+  ASSERT_TRUE(cap.HasCalc(4));
+  EXPECT_DOUBLE_EQ(cap.Calc(4)->values.at(0), 3);
+  EXPECT_EQ(R(1003, 24), 99);  // nothing written
+  I = 0;
+  ZolkLineCircle(0, 0, 0.0, 1.0, NAN, 3, 4);
+  EXPECT_EQ(I, 1000);
+}
+
+TEST_F(EngineNumTest, CircleCircle) {
+  ZolkCircleCircle(5, 0, 0, 5, 0, 8);
+  EXPECT_EQ(I, 0);
+  EXPECT_NEAR(R(1003, 23), 3, 1e-12);  // right of the line of centres
+  EXPECT_NEAR(R(1003, 24), 4, 1e-12);
+  EXPECT_NEAR(R(1004, 23), -3, 1e-12);
+  EXPECT_NEAR(R(1004, 24), 4, 1e-12);
+
+  // A radius below 1e-4 works as 8e-4: externally tangent, one double point.
+  const double d1 = static_cast<double>(8e-4f);
+  ZolkCircleCircle(0.00005, 0, 0, 1.0, 0, 1.0 + d1);
+  EXPECT_EQ(I, 0);
+  EXPECT_NEAR(R(1003, 24), d1, 1e-12);
+  EXPECT_NEAR(R(1004, 24), d1, 1e-12);
+  EXPECT_NEAR(R(1003, 23), 0, 1e-6);
+  EXPECT_TRUE(std::isfinite(R(1003, 23)));
+
+  // d2 = d1 + c is refused (strict test), as are coincident centres.
+  ZolkCircleCircle(1, 0, 0, 3, 0, 2);
+  EXPECT_EQ(I, 1000);
+  ASSERT_TRUE(cap.HasCalc(5));
+  EXPECT_DOUBLE_EQ(cap.Calc(5)->values.at(0), 2);
+  I = 0;
+  ZolkCircleCircle(1, 0, 0, 1, 0, 0);
+  EXPECT_EQ(I, 1000);
+}
+
+TEST_F(EngineNumTest, CircleChordCodes) {
+  // Chord from sample 1 (0, 0) to sample 3 (0, 10); circle r = 5 about (3, 5).
+  R(1002, 1) = 0;
+  R(1003, 1) = 0;
+  R(1002, 3) = 0;
+  R(1003, 3) = 10;
+  R(1001, 1) = 100;
+  R(1001, 3) = 120;
+  R(4, 15) = 3;
+  R(4, 16) = 5;
+  R(1007, 1) = -1;
+  R(1007, 3) = 1;
+  ZolkCircleChord(4, 5.0, 3);
+  EXPECT_EQ(I, 2);
+  EXPECT_NEAR(R(1003, 23), 0, 1e-12);
+  EXPECT_NEAR(R(1003, 24), 1, 1e-12);
+  EXPECT_NEAR(R(1004, 23), 102, 1e-12);
+  // Both crossings inside the chord without a sign change: refine (3).
+  R(1007, 1) = 1;
+  ZolkCircleChord(4, 5.0, 3);
+  EXPECT_EQ(I, 3);
+  // Circle missing the chord's line: 1.
+  ZolkCircleChord(4, 2.0, 3);
+  EXPECT_EQ(I, 1);
+  // Coincident samples: no chord, 1.
+  R(1003, 3) = 0;
+  ZolkCircleChord(4, 5.0, 3);
+  EXPECT_EQ(I, 1);
+}
+
+namespace {
+// Clothoid element 1 from the straight (origin at (0, 0), axis 0) to R 100.
+void ClothoidElement(int k) {
+  R(k, 1) = k;
+  R(k, 2) = 0;
+  R(k, 3) = 100;
+  R(k, 4) = 100;
+  R(k, 5) = 0;
+  R(k, 6) = 0;
+  R(k, 9) = kY100;
+  R(k, 10) = kX100;
+  R(k, 22) = 100;
+}
+}  // namespace
+
+TEST_F(EngineNumTest, SampleClothoidElevenSamplesOfTheWholeElement) {
+  ClothoidElement(1);
+  R(1, 7) = 12.5;
+  int32_t rowN = 1001;
+  ZolkSampleClothoid(1, 1, rowN, 1);
+  EXPECT_EQ(rowN, 11);
+  EXPECT_DOUBLE_EQ(R(1004, 2), 0);  // the bracket: the whole element
+  EXPECT_NEAR(R(1001, 3), 100 * std::sqrt(0.2), 1e-12);
+  EXPECT_NEAR(R(1001, 11), 100, 1e-12);
+  EXPECT_NEAR(R(1002, 11), kY100, 1e-5);
+  EXPECT_NEAR(R(1003, 11), kX100, 1e-5);
+  EXPECT_NEAR(R(1004, 11), 0.5, 1e-6);
+  EXPECT_EQ(R(1, 7), 12.5);  // row restored
+}
+
+TEST_F(EngineNumTest, SampleClothoidRefinesASharpEnd) {
+  // A = 100 to radius 10: one step at the sharp end is long against the
+  // radius, so the table gets 21 columns.
+  R(1, 2) = 0;
+  R(1, 3) = 10;
+  R(1, 4) = 100;
+  R(1, 22) = 1000;
+  int32_t rowN = 1001;
+  ZolkSampleClothoid(1, 1, rowN, 1);
+  EXPECT_EQ(rowN, 21);
+  EXPECT_NEAR(R(1001, 21), 1000, 1e-9);
+}
+
+namespace {
+// A table of 6 samples at distances 0, 10, ..., 50 along the x axis, A = 100:
+// bulges 3.3e-4, 0.0222, 0.04, 0.0571, 0.0741.
+void BracketTable() {
+  R(2, 1) = 2;
+  R(2, 4) = 100;
+  for (int c = 1; c <= 11; c += 2) {
+    R(1001, c) = 5.0 * (c - 1);
+    R(1002, c) = 0;
+    R(1003, c) = 5.0 * (c - 1);
+    R(1007, c) = 1.0;
+  }
+}
+}  // namespace
+
+TEST_F(EngineNumTest, FindBracketFlags) {
+  BracketTable();
+  R(1007, 1) = 1e-4;  // only the left sample of interval 1-3 is close
+  ZolkFindBracket(1001, 11, 2, 0);
+  EXPECT_EQ(I, 0);
+  EXPECT_NEAR(R(1001, 2), 100.0 / (3 * 101000), 1e-12);
+  EXPECT_DOUBLE_EQ(R(1004, 2), 0);
+  EXPECT_DOUBLE_EQ(R(1004, 3), 10);
+
+  BracketTable();
+  R(1007, 5) = 0.03;  // close for interval 5-7 (0.04), not for 3-5 (0.022)
+  ZolkFindBracket(1001, 11, 2, 0);
+  EXPECT_EQ(I, 0);
+  EXPECT_DOUBLE_EQ(R(1004, 2), 10);
+  EXPECT_DOUBLE_EQ(R(1004, 3), 30);
+
+  BracketTable();
+  R(1007, 7) = -0.5;
+  ZolkFindBracket(1001, 11, 2, 0);
+  EXPECT_EQ(I, 1000);
+  ASSERT_TRUE(cap.HasCalc(21));
+  const auto& v = cap.Calc(21)->values;
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_DOUBLE_EQ(v[0], 2);
+  EXPECT_DOUBLE_EQ(v[1], -0.5);  // the smallest deviation, with its sign
+}
+
+TEST_F(EngineNumTest, ProjectOnClothoidFindsTheNormalFoot) {
+  ClothoidElement(1);
+  // Target 5 m to the right of the clothoid point at arc length 60.
+  const double t60 = 0.18;
+  R(1006, 22) = kY60 + 5 * std::cos(t60);
+  R(1006, 23) = kX60 - 5 * std::sin(t60);
+  // Along distances of the target from the start and end normals.
+  const double f0 = R(1006, 23);
+  const double f1 = std::sin(0.5) * (R(1006, 22) - kY100) + std::cos(0.5) * (R(1006, 23) - kX100);
+  double o = f0;
+  const double keep7 = R(1, 7);
+  ZolkProjectOnClothoid(o, f1, 1);
+  // The search stops at the first step whose foot lies beyond the target
+  // (the along distance is tested with its sign).
+  EXPECT_NEAR(o, 5.0, 1e-2);
+  EXPECT_EQ(R(1, 7), keep7);
+}

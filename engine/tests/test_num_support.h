@@ -1,0 +1,96 @@
+#pragma once
+// Fixture for the engine's numeric routines: clean working storage, the
+// listing on, and a wrapper object that records which numbered messages the
+// routines wrote and the values of the calculation messages.
+#include "platform/numfmt.h"
+#include "zolk_messages.h"
+#include "zolk_storage.h"
+#include "zolkdll.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zolktest {
+
+// Message numbers of the calculation messages 1..25.
+inline int CalcMessageNumber(int code) {
+  static const int kNumbers[26] = {0,     32153, 32155, 32157, 32159, 32162, 32165, 32167, 32170,
+                                   32172, 32174, 32176, 32179, 32182, 32185, 32188, 32191, 32194,
+                                   32197, 32200, 32203, 32205, 32208, 32211, 32214, 32217};
+  return code >= 1 && code <= 25 ? kNumbers[code] : 0;
+}
+// Message numbers of the input errors 1..18.
+inline int InputErrorNumber(int code) {
+  static const int kNumbers[19] = {0,     32263, 32265, 32223, 32220, 32225, 32228,
+                                   32231, 32234, 32237, 32243, 32248, 32257, 32268,
+                                   32240, 32251, 32246, 32254, 32260};
+  return code >= 1 && code <= 18 ? kNumbers[code] : 0;
+}
+
+struct Message {
+  int number = 0;
+  std::vector<double> values;  // of a calculation message
+};
+
+// Records the messages. Calculation messages get a format that writes four
+// reals on one line, so that their values can be read back.
+class MessageCapture : public CqZolkDLL {
+ public:
+  std::vector<Message> messages;
+
+  void OnZolkText(int* number, char* text, int* status) override {
+    Message m;
+    m.number = *number;
+    messages.push_back(m);
+    // Calculation messages and the input errors whose values are all reals.
+    if ((*number >= 32153 && *number <= 32217) || *number == 32248 || *number == 32246 ||
+        *number == 32254) {
+      std::strcpy(text, "       (4F18.6)");
+      *status = 0;
+    } else {
+      text[0] = '\0';
+      *status = 1;
+    }
+  }
+  void OnZolkNwsr(char* line) override {
+    if (messages.empty() || !messages.back().values.empty()) return;
+    double v[4];
+    const int n = platform::ScanDoubles(line, v, 4);
+    for (int k = 0; k < n; ++k) messages.back().values.push_back(v[k]);
+  }
+
+  bool HasCalc(int code) const { return Find(CalcMessageNumber(code)) != nullptr; }
+  bool HasInput(int code) const { return Find(InputErrorNumber(code)) != nullptr; }
+  const Message* Calc(int code) const { return Find(CalcMessageNumber(code)); }
+  const Message* Input(int code) const { return Find(InputErrorNumber(code)); }
+  const Message* Find(int number) const {
+    for (const auto& m : messages)
+      if (m.number == number) return &m;
+    return nullptr;
+  }
+  int CountCalc(int code) const {
+    int n = 0;
+    for (const auto& m : messages) n += m.number == CalcMessageNumber(code);
+    return n;
+  }
+  void Clear() { messages.clear(); }
+};
+
+class EngineNumTest : public ::testing::Test {
+ protected:
+  MessageCapture cap;
+  void SetUp() override {
+    zolk::ZolkInitCommon();
+    zolk::LIST = true;
+    zolk::I = 0;
+    zolk::NLIM = 0;
+    zolk::OPT1 = 0.0;
+    zolk::ResetStorageFaults();
+  }
+  void TearDown() override { EXPECT_EQ(zolk::StorageFaults(), 0); }
+};
+
+}  // namespace zolktest
