@@ -46,8 +46,10 @@ if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     rm -rf "$work"; mkdir -p "$work"
     [ -d "fuzz/corpus/$n" ] && cp -r "fuzz/corpus/$n/." "$work/"
     echo "--- $n (${secs}s)"
-    build/fuzz/bin/$n -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=0 "$work" 2>build/fuzz/$n.log \
+    # A fixed seed makes a run repeatable: a finding can be replayed from
+    # the artifact that libFuzzer leaves in build/fuzz/.
+    build/fuzz/bin/$n -seed="${FUZZ_SEED:-1}" -max_total_time="$secs" -timeout=10 \
+        -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$work" 2>build/fuzz/$n.log \
       || { tail -n 60 build/fuzz/$n.log; echo "fuzz target $n failed"; exit 1; }
   done
 fi
