@@ -120,6 +120,97 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
   return false;
 }
 
+// Sampled search along clothoid K2 for its point on the circle of radius
+// rho about the centre of arc K: the chords of the samples are cut with the
+// circle, two crossings compete by K2's length from its entry as the
+// selector asks, and on the first sampling a sample at an end of the table
+// that lies within its bulge of the circle competes as well. On success the
+// accepted point is in R(K2,23..24) (and R(1003,23..24)) and true is
+// returned; I = 1000 on failure.
+bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double rho) {
+  const double cy = R(k, 15), cx = R(k, 16);
+  const double a2 = R(k2, 4);
+  const double l0 = OriginDistance(a2, std::fabs(R(k2, 2)));
+  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, 3)));
+  RowCopy saved;
+  saved.Save(k2, 5, 24);
+  int32_t mode = 1;
+  for (int32_t sampling = 1; sampling <= kMaxSamplings; ++sampling) {
+    int32_t n = 1001;
+    ZolkSampleClothoid(k2, k2, n, mode);
+    mode = 2;
+    for (int32_t c = 1; c <= n; c += 2) R(1007, c) = Dist(R(1002, c), R(1003, c), cy, cx) - rho;
+    bool have = false, atOnce = false, resample = false;
+    int32_t m = 0;
+    double dist = 0.0;
+    // A newcomer at distance dn (column c) replaces the candidate by the
+    // length of K2 from its entry, as the selector asks.
+    auto offer = [&](int32_t c, double dn) {
+      if (!have) {
+        have = true;
+        m = c;
+        dist = dn;
+        return;
+      }
+      const double e = std::fabs(dist - le) - std::fabs(dn - le);
+      if (e * sel <= 0.0 && (e <= 0.0 || sel != 0.0)) {
+        m = c;
+        dist = dn;
+      }
+    };
+    for (int32_t c = 3; c <= n; c += 2) {
+      if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0))) continue;
+      ZolkCircleChord(k, rho, c);
+      if (I == 3) {
+        m = c;
+        resample = true;
+        break;
+      }
+      if (I != 2) continue;
+      const bool had = have;
+      offer(c, R(1004, 23));
+      if (had) {
+        atOnce = true;
+        break;
+      }
+    }
+    if (resample) {
+      I = 0;
+      NarrowAround(m, n);
+      continue;
+    }
+    if (!atOnce) {
+      if (!have || sampling == 1) ZolkFindBracket(1001, n, k2, 0);
+      if (!have) {
+        if (I == 1000) return false;
+        continue;
+      }
+      I = 0;
+      if (sampling == 1) {
+        int32_t b = 0;
+        if (R(1001, 2) > std::fabs(R(1007, 1)))
+          b = 3;
+        else if (std::fabs(R(1007, n)) <= R(1001, n - 1))
+          b = n;
+        if (b != 0 && b != m) offer(b, R(1001, b));
+      }
+    }
+    I = 0;
+    R(k2, 7) = std::fabs(l0 - dist);
+    ZolkElementEnd(k2, 1);
+    const double xy = R(k2, 23), xx = R(k2, 24);
+    R(1003, 23) = xy;
+    R(1003, 24) = xx;
+    if (std::fabs(Dist(xy, xx, cy, cx) - rho) <= kHalfMm) return true;
+    saved.Restore(k2, 5, 24);
+    if (!Finite(xy) || !Finite(xx)) break;
+    NarrowAround(m, n);
+  }
+  Msg(21, R(k2, 1), R(1007, 1), 0.0);
+  I = 1000;
+  return false;
+}
+
 }  // namespace
 
 void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
@@ -175,8 +266,7 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
     PlaceClothoid(k2, d, ch);
     // A point of K2 comes to P by a rotation about C when it lies on the
     // circle through P about C.
-    auto dev = [&](double y, double x) { return Dist(y, x, cy, cx) - rho; };
-    if (!SearchClothoid(k2, d, sel, dev)) return;
+    if (!SearchClothoidOnCircle(k, k2, d, sel, rho)) return;
     phiX = Bearing(cy, cx, R(k2, 23), R(k2, 24));
     phiT = Bearing(cy, cx, py, px);
   } else if (R(k2, 2) != 0.0) {
@@ -215,79 +305,263 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
 }
 
 void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
-  // A free clothoid: its part length is searched by evaluating the chain
-  // end for trial lengths and bisecting the sign change of P's deviation
-  // from the far element (bounded number of evaluations).
+  // A free clothoid moves the chain in a way without a closed form: its
+  // part length x is searched by laying the chain from the clothoid's point
+  // at x and measuring how far the far element misses P.
   const double am = R(k, 4);
-  const double lmax = std::fabs(OriginDistance(am, R(k, 2)) - OriginDistance(am, R(k, 3)));
-  RowCopy saved;
-  saved.Save(k, 5, 24);
-  R(k, 17) = R(k, 19);
-  const double py = R(1006, 22), px = R(1006, 23);
-  auto eval = [&](double x) {
-    saved.Restore(k, 5, 24);
-    R(k, 17) = R(k, 19);
-    R(k, 7) = x;
-    ZolkElementEnd(k, 1);
-    const Chain ch = Lay(R(k, 19), R(k, 20), R(k, 22));
-    double dev;
-    if (R(k2, 2) == 0.0 && R(k2, 3) == 0.0) {
-      dev = std::cos(ch.th) * (py - ch.qy) - std::sin(ch.th) * (px - ch.qx);
-    } else if (R(k2, 2) == R(k2, 3)) {
-      const double r = R(k2, 2);
-      const double c2y = ch.qy + r * std::cos(ch.th), c2x = ch.qx - r * std::sin(ch.th);
-      dev = Dist(py, px, c2y, c2x) - std::fabs(r);
-    } else {
-      dev = NAN;
-    }
-    saved.Restore(k, 5, 24);
-    return dev;
-  };
-  // Searched forwards from the clothoid's known start only.
-  if (!(lmax > 0.0) || !Finite(lmax) || R(k2, 2) != R(k2, 3) || d < 0) {
+  const double py = R(1006, 22), px = R(1006, 23), sel = R(1006, 24);
+  if (am == 0.0) {
     Msg(25, R(k, 1), 0.0, 0.0);
     I = 1000;
     return;
   }
-  constexpr int kSteps = 40;
-  double prevX = kSingle1em4, prevF = eval(prevX);
-  double lo = 0.0, hi = 0.0, flo = 0.0;
-  bool bracket = false;
-  for (int s = 1; s <= kSteps && !bracket; ++s) {
-    const double x = lmax * s / kSteps;
-    const double fx = eval(x);
-    if (Finite(prevF) && Finite(fx) && prevF * fx <= 0.0) {
-      lo = prevX;
-      hi = x;
-      flo = prevF;
-      bracket = true;
-    }
-    prevX = x;
-    prevF = fx;
-  }
-  if (!bracket) {
-    Msg(25, R(k, 1), prevX, prevF);
-    I = 1000;
-    return;
-  }
-  double x = lo, fx = flo;
-  for (int it = 0; it < 60; ++it) {
-    x = (lo + hi) / 2.0;
-    fx = eval(x);
-    if (std::fabs(fx) < kHalfMm) break;
-    if (fx * flo <= 0.0) {
-      hi = x;
-    } else {
-      lo = x;
-      flo = fx;
-    }
-  }
-  if (!(std::fabs(fx) < kHalfMm)) {
-    Msg(25, R(k, 1), x, fx);
-    I = 1000;
-    return;
-  }
-  R(1003, 22) = x;
-  saved.Restore(k, 5, 24);
+  // The circle about P, for the chord intersections of an arc far element.
+  R(1005, 15) = py;
+  R(1005, 16) = px;
   R(k, 17) = R(k, 19);
+  RowCopy saved;
+  saved.Save(k, 5, 24);
+  const double lmax = std::fabs(OriginDistance(am, R(k, 2)) - OriginDistance(am, R(k, 3)));
+  const double start = OriginDistance(am, std::fabs(R(k, 2)));
+  int32_t evaluations = 0;
+  auto fail = [&](double v2, double v3) {
+    saved.Restore(k, 5, 24);
+    Msg(25, R(k, 1), v2, v3);
+    I = 1000;
+  };
+  // Lays the chain from K's offset point at part length x.
+  auto layAt = [&](double x) {
+    saved.Restore(k, 5, 24);
+    R(k, 7) = x;
+    ZolkElementEnd(k, 1);
+    return Lay(R(k, 19), R(k, 20), R(k, 22));
+  };
+  // The length counted from K's known end, after an evaluation whose
+  // deviation is dev. True when the search is over (I = 1000 on failure).
+  auto result = [&](double dev) {
+    R(1003, 22) = d < 0 ? R(k, 11) : R(k, 7);
+    saved.Restore(k, 5, 24);
+    ++evaluations;
+    if (evaluations > 49 || !Finite(dev) || !Finite(R(1003, 22))) {
+      fail(R(1003, 22), dev);
+      return true;
+    }
+    return std::fabs(dev) < kHalfMm;
+  };
+
+  if (R(k2, 2) != R(k2, 3)) {
+    // A clothoid far element: P is projected onto it, and the cross offset
+    // of the projection is driven to 0 by secant steps on x.
+    double x = kSingle1em4, lp = -1.0, h = 0.0, o = 0.0, op = 0.0;
+    double a1 = 0.0, a2 = 0.0, a2First = 0.0;
+    int32_t steps = 0, projections = 0, secants = 0;
+    for (;;) {
+      const double xr = std::fabs(x);
+      if (++steps >= 50 || !Finite(xr)) {
+        fail(lp, op);
+        return;
+      }
+      bool projected = false;
+      if (std::fabs(xr - lp) >= kSingle1em4) {
+        const Chain ch = layAt(xr);
+        PlaceClothoid(k2, d, ch);
+        a1 = std::sin(R(k2, 17)) * (py - R(k2, 5)) + std::cos(R(k2, 17)) * (px - R(k2, 6));
+        a2 = std::sin(R(k2, 18)) * (py - R(k2, 9)) + std::cos(R(k2, 18)) * (px - R(k2, 10));
+        if (a1 * a2 < 0.0) {
+          // P lies between the normals at K2's ends.
+          ++projections;
+          projected = true;
+          o = a1;
+          ZolkProjectOnClothoid(o, a2, k2);
+          if (std::fabs(std::fabs(o) - std::fabs(op)) > 5e-5) secants = 0;
+          if (!(std::fabs(o) > kHalfMm)) {
+            R(1007, 1) = o;
+            result(o);
+            return;
+          }
+          h = projections == 1 ? o : o * (lp - xr) / (o - op);
+          op = o;
+          lp = xr;
+          x = lp + h;
+          ++secants;
+        } else if (steps == 1) {
+          // P beyond K2 altogether: a first length of about the miss.
+          x = std::fabs(a1 + a2) / 2.0;
+          a2First = a2;
+          projected = true;
+        }
+      }
+      if (!projected) {
+        if (projections > 0) {
+          if (projections > 2) {
+            fail(lp, op);
+            return;
+          }
+          // The last step left the range where P projects: step back.
+          x = lp - h;
+          h = -h;
+          ++secants;
+        } else if (a2 * a2First >= 0.0) {
+          if (!(lmax - xr >= kSingle2em4)) {
+            fail(lp, op);
+            return;
+          }
+          x = xr + std::fabs(a1 + a2) / 2.0;
+        } else {
+          if (!(xr >= kSingle2em4)) {
+            fail(lp, op);
+            return;
+          }
+          x = xr - std::fabs(a1 + a2) / 2.0;
+        }
+      }
+      if (x > lmax) x = lmax - kSingle1em4;
+      if (secants > 2) {
+        fail(lp, op);
+        return;
+      }
+      saved.Restore(k, 5, 24);
+    }
+  }
+
+  const double r = R(k2, 2);
+  if (r != 0.0) {
+    // An arc far element: K is sampled, each sample carried to where K2's
+    // centre would be; that centre must lie |r| from P.
+    const double s = d * Sgn(r);
+    auto psi = [&](double y, double x, double dir) {
+      double v = s * (Bearing(y, x, py, px) - dir + kHalfPiE * Sgn(r));
+      if (v < 0.0) v += kTwoPiE;
+      return v;
+    };
+    int32_t mode = 1;
+    for (int32_t sampling = 1;; ++sampling) {
+      if (sampling > kMaxSamplings) {
+        fail(R(1003, 22), R(1007, 1));
+        return;
+      }
+      int32_t n = 1001;
+      ZolkSampleClothoid(-k, k2, n, mode);
+      mode = 2;
+      for (int32_t c = 1; c <= n; c += 2)
+        R(1007, c) = Dist(py, px, R(1002, c), R(1003, c)) - std::fabs(r);
+      bool have = false, atOnce = false, resample = false;
+      int32_t m = 0;
+      double dist = 0.0, candPsi = 0.0;
+      // A newcomer replaces the candidate by the angle of K2 from its entry
+      // to P, as the selector asks.
+      auto offer = [&](int32_t c, double dn, double y, double x, double dir) {
+        const double pn = psi(y, x, dir);
+        if (!have) {
+          have = true;
+          m = c;
+          dist = dn;
+          candPsi = pn;
+          return;
+        }
+        const double e = candPsi - pn;
+        if (e * sel <= 0.0 && (e <= 0.0 || sel != 0.0)) {
+          m = c;
+          dist = dn;
+          candPsi = pn;
+        }
+      };
+      for (int32_t c = 3; c <= n; c += 2) {
+        if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0)))
+          continue;
+        ZolkCircleChord(1005, std::fabs(r), c);
+        if (I == 3) {
+          m = c;
+          resample = true;
+          break;
+        }
+        if (I != 2) continue;
+        const double den = R(1007, c - 2) - R(1007, c);
+        const double dir =
+            den != 0.0
+                ? R(1004, c - 2) + R(1007, c - 2) * (R(1004, c) - R(1004, c - 2)) / den
+                : R(1004, c);
+        const bool had = have;
+        offer(c, R(1004, 23), R(1003, 23), R(1003, 24), dir);
+        if (had) {
+          atOnce = true;
+          break;
+        }
+      }
+      if (resample) {
+        I = 0;
+        NarrowAround(m, n);
+        continue;
+      }
+      if (!atOnce) {
+        if (!have || sampling == 1) ZolkFindBracket(1001, n, k, 0);
+        if (!have) {
+          if (I == 1000) {
+            saved.Restore(k, 5, 24);
+            return;
+          }
+          continue;
+        }
+        I = 0;
+        if (sampling == 1) {
+          int32_t b = 0;
+          if (R(1001, 2) > std::fabs(R(1007, 1)))
+            b = 3;
+          else if (std::fabs(R(1007, n)) <= R(1001, n - 1))
+            b = n;
+          if (b != 0 && b != m) offer(b, R(1001, b), R(1002, b), R(1003, b), R(1004, b));
+        }
+      }
+      I = 0;
+      const Chain ch = layAt(std::fabs(dist - start));
+      const double cy = ch.qy + r * std::cos(ch.th), cx = ch.qx - r * std::sin(ch.th);
+      R(1007, m) = Dist(py, px, cy, cx) - std::fabs(r);
+      if (result(R(1007, m))) return;
+      NarrowAround(m, n);
+    }
+  }
+
+  // A straight far element: the carried line must pass through P.
+  int32_t n = 1001;
+  ZolkSampleClothoid(-k, k2, n, 1);
+  auto ahead = [&](int32_t c) {
+    return std::sin(R(1004, c)) * (py - R(1002, c)) + std::cos(R(1004, c)) * (px - R(1003, c));
+  };
+  for (int32_t c = 1; c <= n; c += 2)
+    R(1007, c) =
+        std::cos(R(1004, c)) * (py - R(1002, c)) - std::sin(R(1004, c)) * (px - R(1003, c));
+  int32_t m = 0;
+  double bm = 0.0;
+  for (int32_t c = 3; c <= n; c += 2) {
+    if (!(R(1007, c - 2) * R(1007, c) <= 0.0)) continue;
+    const double den = R(1007, c - 2) - R(1007, c);
+    const double b0 = ahead(c - 2), b1 = ahead(c);
+    double b = den != 0.0 ? b0 + R(1007, c - 2) * (b1 - b0) / den : b1;
+    if (d < 0) b = -b;
+    if (m == 0 || bm < 0.0 ||
+        (b >= 0.0 && (bm - b) * sel <= 0.0 && (bm - b <= 0.0 || sel != 0.0))) {
+      m = c;
+      bm = b;
+    }
+  }
+  if (m == 0) {
+    fail(R(1001, n), R(1007, n));
+    return;
+  }
+  double dist = R(1001, m);
+  for (;;) {
+    const Chain ch = layAt(std::fabs(dist - start));
+    R(1007, m) = std::cos(ch.th) * (py - ch.qy) - std::sin(ch.th) * (px - ch.qx);
+    if (result(R(1007, m))) return;
+    // Secant step on the two latest distances.
+    const double den = R(1007, m - 2) - R(1007, m);
+    if (den == 0.0) {
+      fail(R(1003, 22), R(1007, m));
+      return;
+    }
+    dist = R(1001, m - 2) + (R(1001, m) - R(1001, m - 2)) * R(1007, m - 2) / den;
+    R(1001, m - 2) = R(1001, m);
+    R(1007, m - 2) = R(1007, m);
+    R(1001, m) = dist;
+  }
 }

@@ -63,6 +63,105 @@ void NarrowAround(int32_t c, int32_t n) {
   R(1004, 3) = c == n ? R(1001, n) : R(1001, c) + (R(1001, c + 2) - R(1001, c)) / 3.0;
 }
 
+// Carries the end of clothoid k, just computed by ZolkElementEnd, through
+// the run of its side to the run's far end (y, x) and its direction.
+void CarryThroughRun(int32_t k, int32_t run, double& y, double& x, double& dir) {
+  const double d = R(k, 22);
+  y = R(k, 19) + R(run, 22) * std::sin(d) + R(run, 23) * std::cos(d);
+  x = R(k, 20) + R(run, 22) * std::cos(d) - R(run, 23) * std::sin(d);
+  dir = d + R(run, 24);
+}
+
+// Sign of a clothoid's curvature: that of its sharper end's radius (a
+// straight end may stand as 0 or as the large radius of either sign).
+double CurvatureSign(int32_t k) {
+  return Sgn(std::fabs(R(k, 2)) < std::fabs(R(k, 3)) ? R(k, 2) : R(k, 3));
+}
+
+// The smaller of the end deviations of an n-column table, with its sign.
+double SmallerEndDeviation(int32_t n) {
+  return std::fabs(R(1007, 1)) <= std::fabs(R(1007, n)) ? R(1007, 1) : R(1007, n);
+}
+
+// Gap straight between arc c and clothoid k. As the arc grows, the arc
+// side's run end tangent turns about the arc's centre Z and keeps its
+// signed distance e0 from Z; the gap straight is the clothoid side's run
+// end tangent that has the same distance. The clothoid is sampled once for
+// a sign change of that distance, which secant steps then close (at most 30
+// steps; message 21 and I = 1000 when there is no sign change or no
+// convergence).
+void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clothoidIsA,
+                         double ecy, double ecx, double wc) {
+  const double zy = R(c, 15), zx = R(c, 16);
+  const double sc = Sgn(R(c, 2));
+  const double e0 = std::cos(wc) * (zy - ecy) - std::sin(wc) * (zx - ecx);
+  const double start = OriginDistance(R(k, 4), std::fabs(R(k, 2)));
+  RowCopy saved;
+  saved.Save(k, 5, 24);
+  int32_t n = 1001;
+  ZolkSampleClothoid(k, g, n, 1);
+  for (int32_t cc = 1; cc <= n; cc += 2)
+    R(1007, cc) = std::cos(R(1004, cc)) * (zy - R(1002, cc)) -
+                  std::sin(R(1004, cc)) * (zx - R(1003, cc)) - e0;
+  int32_t m = 0;
+  for (int32_t cc = 3; cc <= n; cc += 2) {
+    if (!(R(1007, cc - 2) * R(1007, cc) <= 0.0)) continue;
+    if (m == 0)
+      m = cc;
+    else
+      ZolkPickInterval(m, cc);
+  }
+  if (m == 0) {
+    Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
+    I = 1000;
+    return;
+  }
+  for (int32_t v = 1;; ++v) {
+    // Interpolate the zero between the two latest distances, then keep the
+    // newer of them and the new one.
+    const double den = R(1007, m - 2) - R(1007, m);
+    const double dist =
+        den != 0.0 ? R(1001, m - 2) + (R(1001, m) - R(1001, m - 2)) * R(1007, m - 2) / den
+                   : R(1001, m);
+    R(1001, m - 2) = R(1001, m);
+    R(1007, m - 2) = R(1007, m);
+    R(1001, m) = dist;
+    if (v >= 30 || !Finite(dist)) {
+      saved.Restore(k, 5, 24);
+      Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
+      I = 1000;
+      return;
+    }
+    saved.Restore(k, 5, 24);
+    R(k, 7) = std::fabs(start - dist);
+    R(k, 17) = R(k, 19);
+    ZolkElementEnd(k, 1);
+    double y, x, dir;
+    CarryThroughRun(k, runK, y, x, dir);
+    R(1003, 22) = R(k, 7);
+    R(1003, 23) = R(k, 11);
+    saved.Restore(k, 5, 24);
+    const double dev = std::cos(dir) * (zy - y) - std::sin(dir) * (zx - x) - e0;
+    R(1007, m) = dev;
+    if (std::fabs(dev) < kHalfMm) {
+      double delta = (wc - dir) * sc;
+      if (!clothoidIsA) delta = -delta;  // the arc is A
+      const double arcLen = ZolkFoldAngle(delta) * std::fabs(R(c, 2));
+      if (clothoidIsA)
+        R(1003, 23) = arcLen;
+      else
+        R(1003, 22) = arcLen;
+      I = 0;
+      return;
+    }
+    if (!Finite(dev)) {
+      Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
+      I = 1000;
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
@@ -200,10 +299,14 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
   const double ecy = py0 + off * std::cos(t0) + R(runC, 22) * std::sin(t0);
   const double ecx = px0 - off * std::sin(t0) + R(runC, 22) * std::cos(t0);
   const double wc = t0 + R(runC, 24);
-  if (R(g, 2) == 0.0 || am == 0.0) {
-    // A gap straight between an arc and a clothoid is not constructed.
+  if (am == 0.0) {
+    // A clothoid without a parameter has no shape to search along.
     Msg(21, R(k, 1), 0.0, 1.0);
     I = 1000;
+    return;
+  }
+  if (R(g, 2) == 0.0) {
+    ArcClothoidStraight(k, c, g, runK, clothoidIsA, ecy, ecx, wc);
     return;
   }
   const double pcy = ecy + R(g, 2) * std::cos(wc), pcx = ecx - R(g, 2) * std::sin(wc);
@@ -297,6 +400,119 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
 
 namespace {
 
+// Gap straight between clothoids a (before the gap) and b (after it). Each
+// sample of a gives, through a's run, a candidate straight; b must then
+// leave its cut point in the direction that, carried through b's run, is
+// that straight's direction. b's cut follows from the turn between that
+// direction and b's fixed end direction; the sample's deviation is its
+// distance from the line that b's cut carries to. Samples for which b
+// would have to turn the wrong way, or further than it can, are skipped;
+// the samples next to them bound the next sampling. At most 30 samplings;
+// message 25 and I = 1000 when no interval is left to sample.
+void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
+  RowCopy savedB;
+  savedB.Save(b, 5, 24);
+  const double ab = R(b, 4);
+  const double tau2 = R(b, 2) != 0.0 ? (ab / R(b, 2)) * (ab / R(b, 2)) / 2.0 : 0.0;
+  const double tau3 = R(b, 3) != 0.0 ? (ab / R(b, 3)) * (ab / R(b, 3)) / 2.0 : 0.0;
+  const double lb = OriginDistance(ab, std::fabs(R(b, 3)));
+  const double tauLo = std::fmin(tau2, tau3), tauHi = std::fmax(tau2, tau3);
+  const double sideB = CurvatureSign(b);
+  const double endDir = R(b, 20);
+  const double startA = OriginDistance(R(a, 4), std::fabs(R(a, 2)));
+  bool evaluated[22] = {};
+  int32_t mode = 1;
+  for (int32_t cycle = 1; cycle <= 30; ++cycle) {
+    int32_t n = 1001;
+    ZolkSampleClothoid(a, g, n, mode);
+    mode = n;
+    int32_t endTurn = 0, endReach = 0;  // skipped samples that bound the region
+    int32_t count = 0, first = 0, last = 0;
+    for (int32_t c = 1; c <= n; c += 2) {
+      R(1007, c) = 0.0;
+      evaluated[c] = false;
+      // Direction b must have at its cut, against its end direction.
+      const double delta = ZolkFoldAngle((R(1004, c) - R(1002, 24) - endDir) * sideB);
+      if (!(delta < 0.0)) {
+        if (endTurn == 0) endTurn = c;
+        continue;
+      }
+      const double tau = tau3 + std::fabs(delta) * Sgn(tau2 - tau3);
+      if (!(tauLo < tau && tau < tauHi)) {
+        if (endReach == 0) endReach = c;
+        continue;
+      }
+      savedB.Restore(b, 5, 24);
+      R(b, 7) = 0.0;
+      R(b, 11) = std::fabs(lb - ab * std::sqrt(2.0 * tau));
+      ZolkElementEnd(b, 1);
+      double y, x, dir;
+      CarryThroughRun(b, 1002, y, x, dir);
+      R(1003, 23) = R(b, 11);
+      savedB.Restore(b, 5, 24);
+      R(1007, c) = std::cos(dir) * (R(1002, c) - y) - std::sin(dir) * (R(1003, c) - x);
+      if (!Finite(R(1007, c))) {
+        R(1007, c) = 0.0;
+        continue;
+      }
+      evaluated[c] = true;
+      ++count;
+      if (first == 0) first = c;
+      last = c;
+      if (std::fabs(R(1007, c)) < kHalfMm) {
+        R(1003, 22) = std::fabs(R(1001, c) - startA);
+        I = 0;
+        return;
+      }
+    }
+    // The bracket of the next sampling.
+    int32_t lo = 0, hi = 0;
+    if (count == 0) {
+      lo = endTurn;
+      hi = endReach;
+    } else if (count == 1) {
+      lo = first;
+      hi = endTurn != 0 ? endTurn : endReach;
+      if (endTurn != 0 && endReach != 0) {
+        lo = endTurn;
+        hi = endReach;
+      }
+    } else {
+      int32_t prev = 0, m = 0;
+      for (int32_t c = 3; c <= n; c += 2) {
+        if (!(evaluated[c - 2] && evaluated[c] && R(1007, c - 2) * R(1007, c) <= 0.0)) continue;
+        prev = m;
+        m = c;
+      }
+      if (m != 0 && prev != 0) ZolkPickInterval(m, prev);
+      if (m != 0) {
+        lo = m - 2;
+        hi = m;
+      } else {
+        // No sign change: the straight closes beyond the evaluated samples,
+        // on the side whose deviation is the smaller.
+        const bool before = first > 1 && (last == n || std::fabs(R(1007, first)) <
+                                                           std::fabs(R(1007, last)));
+        if (before) {
+          lo = first - 2;
+          hi = first;
+        } else if (last < n) {
+          lo = last;
+          hi = last + 2;
+        }
+      }
+    }
+    if (lo == 0 || hi == 0 || lo == hi) {
+      Msg(25, R(a, 1), R(1001, n), R(1004, n));
+      I = 1000;
+      return;
+    }
+    R(1004, 2) = std::fmin(R(1001, lo), R(1001, hi));
+    R(1004, 3) = std::fmax(R(1001, lo), R(1001, hi));
+  }
+  I = 1000;
+}
+
 // One sampled centre curve of the gap element, carried from a clothoid
 // neighbour: distances from the clothoid's origin and the centre points.
 struct CentreCurve {
@@ -339,20 +555,16 @@ void CentreAt(int32_t k, int32_t g, int32_t run, double dist, const RowCopy& sav
   saved.Restore(k, 5, 24);
 }
 
-}  // namespace
-
-void ZolkGapClothoidClothoid(int32_t& a, int32_t& b, int32_t& g) {
-  if (R(g, 2) == 0.0 || R(a, 4) == 0.0 || R(b, 4) == 0.0) {
-    // A gap straight between two clothoids is not constructed.
-    Msg(25, R(a, 1), 0.0, 0.0);
-    I = 1000;
-    return;
-  }
-  R(a, 17) = R(a, 19);
-  R(b, 18) = R(b, 20);
-  RowCopy savedA, savedB;
-  savedA.Save(a, 5, 24);
-  savedB.Save(b, 5, 24);
+// The rescue of the chord search for a gap arc between clothoids a and b,
+// for the centre curves that fold back near a cusp (where a clothoid's
+// radius comes close to the gap radius): their coarse chords can put the
+// crossing into the wrong intervals, and the narrowed brackets then lose the
+// solution. Every crossing of the whole sampled curves and the closest
+// sample pairs seed a damped Newton iteration on both cut distances; of
+// the solutions, the one whose circle passes closest to P0 is taken.
+// Returns true with the lengths in R(1003,22..23); the rows are restored.
+bool ClothoidClothoidRescue(int32_t a, int32_t b, int32_t g, const RowCopy& savedA,
+                            const RowCopy& savedB) {
   CentreCurve ca, cb;
   SampleCentres(a, g, 1, ca);
   SampleCentres(b, g, 1, cb);
@@ -374,7 +586,6 @@ void ZolkGapClothoidClothoid(int32_t& a, int32_t& b, int32_t& g) {
   };
   Seed seeds[64];
   int32_t nSeeds = 0;
-  bool anyCrossing = false;
   for (int32_t i = 0; i + 1 < ca.n; ++i) {
     const double uy = ca.y[i + 1] - ca.y[i], ux = ca.x[i + 1] - ca.x[i];
     for (int32_t j = 0; j + 1 < cb.n; ++j) {
@@ -385,7 +596,6 @@ void ZolkGapClothoidClothoid(int32_t& a, int32_t& b, int32_t& g) {
       const double ta = (wx * vy - wy * vx) / den;
       const double tb = (wx * uy - wy * ux) / den;
       if (!(ta >= 0.0 && ta <= 1.0 && tb >= 0.0 && tb <= 1.0)) continue;
-      anyCrossing = true;
       if (nSeeds < 48)
         seeds[nSeeds++] = {ca.s[i] + ta * (ca.s[i + 1] - ca.s[i]),
                            cb.s[j] + tb * (cb.s[j + 1] - cb.s[j])};
@@ -474,11 +684,218 @@ void ZolkGapClothoidClothoid(int32_t& a, int32_t& b, int32_t& g) {
   if (found) {
     R(1003, 22) = bestPartA;
     R(1003, 23) = bestRestB;
+  }
+  return found;
+}
+
+// Centre of the gap element carried from clothoid k cut as its row now
+// stands (part length in R(k,7), or remaining length in R(k,11) with
+// R(k,7) = 0): its end through the run of its side, then the gap radius
+// along the right normal.
+void CarriedCentre(int32_t k, int32_t run, int32_t g, double& cy, double& cx) {
+  ZolkElementEnd(k, 1);
+  double y, x, dir;
+  CarryThroughRun(k, run, y, x, dir);
+  cy = y + R(g, 2) * std::cos(dir);
+  cx = x - R(g, 2) * std::sin(dir);
+}
+
+// Gap arc between clothoids a and b. Both clothoids are sampled, each
+// sample carried to where the gap arc's centre would be; the two sampled
+// centre curves are cut chord by chord. The crossing whose circle passes
+// closest to P0 is evaluated exactly, and both tables are sampled again
+// around it until the two centres agree to half a millimetre (at most 30
+// cycles). Where the coarse curves run side by side without crossing, a
+// pair of chords within their bulges of each other is sampled again.
+void ClothoidClothoidArc(int32_t a, int32_t b, int32_t g) {
+  RowCopy savedA, savedB;
+  savedA.Save(a, 5, 24);
+  savedB.Save(b, 5, 24);
+  const double p0y = R(1006, 22), p0x = R(1006, 23), rg = std::fabs(R(g, 2));
+  const double aa = R(a, 4), ab = R(b, 4);
+  int32_t mode = 1;
+  double loA = 0, hiA = 0, loB = 0, hiB = 0;  // the brackets of the next sampling
+  auto sideError = [&](double y, double x) { return std::fabs(Dist(p0y, p0x, y, x) - rg); };
+  for (int32_t cycle = 1; cycle <= 30; ++cycle) {
+    int32_t nA = 1001, nB = 1004;
+    if (mode != 1) {
+      R(1004, 2) = loA;
+      R(1004, 3) = hiA;
+    }
+    ZolkSampleClothoid(a, g, nA, mode);
+    if (mode != 1) {
+      R(1004, 2) = loB;
+      R(1004, 3) = hiB;
+    }
+    ZolkSampleClothoid(b, g, nB, mode);
+    // The bulges of both tables, every cycle: a near pair is judged by
+    // them, and a table's bulge cells do not survive its next sampling.
+    ZolkFindBracket(1001, nA, a, 1);
+    ZolkFindBracket(1004, nB, b, 1);
+
+    bool have = false, nearPair = false, edgePair = false;
+    int32_t cBest = 0, jBest = 0, cNear = 0, jNear = 0, cEdge = 0, jEdge = 0, candidates = 0;
+    double best = 0.0, sA = 0.0, distB = 0.0;
+    for (int32_t c = 3; c <= nA; c += 2) {
+      const double y1 = R(1002, c - 2), x1 = R(1003, c - 2);
+      const double q = Dist(y1, x1, R(1002, c), R(1003, c));
+      if (!(q > 0.0) || !Finite(q)) continue;
+      const double uy = (R(1002, c) - y1) / q, ux = (R(1003, c) - x1) / q;
+      for (int32_t j = 1; j <= nB; j += 2)
+        R(1007, j) = (R(1005, j) - y1) * ux - (R(1006, j) - x1) * uy;
+      for (int32_t j = 3; j <= nB; j += 2) {
+        const double f0 = R(1007, j - 2), f1 = R(1007, j);
+        const double limit = R(1001, c - 1) + R(1004, j - 1);
+        bool near = false;
+        if (f0 * f1 <= 0.0) {
+          const double t0 = (R(1005, j - 2) - y1) * uy + (R(1006, j - 2) - x1) * ux;
+          const double t1 = (R(1005, j) - y1) * uy + (R(1006, j) - x1) * ux;
+          const double t = f0 != f1 ? t0 + f0 * (t1 - t0) / (f0 - f1) : t0;
+          if (0.0 <= t && t <= q) {
+            const double xy = y1 + t * uy, xx = x1 + t * ux;
+            const double e = sideError(xy, xx);
+            ++candidates;
+            if (!have || e <= best) {
+              have = true;
+              best = e;
+              cBest = c;
+              jBest = j;
+              sA = R(1001, c - 2) + t * (R(1001, c) - R(1001, c - 2)) / q;
+              distB = Dist(xy, xx, R(1005, j - 2), R(1006, j - 2));
+            }
+            continue;
+          }
+          // Crossing beyond the chord: the deviations of the chord's ends
+          // from the other chord's line.
+          const double qb = Dist(R(1005, j - 2), R(1006, j - 2), R(1005, j), R(1006, j));
+          if (qb > 0.0) {
+            const double vy = (R(1005, j) - R(1005, j - 2)) / qb;
+            const double vx = (R(1006, j) - R(1006, j - 2)) / qb;
+            const double g0 = (y1 - R(1005, j - 2)) * vx - (x1 - R(1006, j - 2)) * vy;
+            const double g1 =
+                (R(1002, c) - R(1005, j - 2)) * vx - (R(1003, c) - R(1006, j - 2)) * vy;
+            near = std::fabs(g0) <= limit && std::fabs(g1) <= limit;
+          }
+        } else {
+          near = std::fabs(f0) <= limit && std::fabs(f1) <= limit;
+        }
+        if (near) {
+          nearPair = true;
+          cNear = c;
+          jNear = j;
+          if (cycle == 1 && (c == 3 || c == nA || j == 3 || j == nB)) {
+            edgePair = true;
+            cEdge = c;
+            jEdge = j;
+          }
+        }
+      }
+    }
+    mode = nA;
+
+    int32_t c = cBest, j = jBest;
+    double divA = 1.0, divB = 1.0;
+    bool solve = have;
+    if (!have) {
+      if (!nearPair) {
+        const double v22b = R(1001, nA - 2), v22c = R(1001, nA), v23b = R(1007, 1),
+                     v23c = R(1007, nB);
+        savedA.Restore(a, 5, 24);
+        savedB.Restore(b, 5, 24);
+        // Lost after the first sampling: the rescue may still find it.
+        if (cycle > 1 && ClothoidClothoidRescue(a, b, g, savedA, savedB)) {
+          I = 0;
+          return;
+        }
+        Msg(22, R(a, 1), v22b, v22c);
+        Msg(23, R(b, 1), v23b, v23c);
+        Msg(23, R(b, 1), R(1007, 1), R(1007, nB));
+        I = 1000;
+        return;
+      }
+      c = cNear;
+      j = jNear;
+    } else if (candidates == 1) {
+      if (edgePair) {
+        // The edge pair's end sample against the crossing.
+        double ey, ex;
+        if (cEdge == 3 && jEdge == 3) {
+          ey = R(1002, 1);
+          ex = R(1003, 1);
+        } else if (jEdge == 3 || jEdge == nB) {
+          const int32_t js = jEdge == 3 ? 1 : nB;
+          ey = R(1005, js);
+          ex = R(1006, js);
+        } else {
+          const int32_t cs = cEdge == 3 ? 1 : nA;
+          ey = R(1002, cs);
+          ex = R(1003, cs);
+        }
+        if (sideError(ey, ex) <= best) {
+          c = cEdge;
+          j = jEdge;
+          solve = false;
+        }
+      }
+    }
+    if (solve) {
+      const double qB = Dist(R(1005, j - 2), R(1006, j - 2), R(1005, j), R(1006, j));
+      const double sB =
+          qB > 0.0 ? R(1004, j - 2) + distB * (R(1004, j) - R(1004, j - 2)) / qB : R(1004, j - 2);
+      double cay, cax, cby, cbx;
+      savedA.Restore(a, 5, 24);
+      R(a, 7) = std::fabs(sA - OriginDistance(aa, std::fabs(R(a, 2))));
+      CarriedCentre(a, 1001, g, cay, cax);
+      const double partA = R(a, 7);
+      savedA.Restore(a, 5, 24);
+      savedB.Restore(b, 5, 24);
+      R(b, 7) = 0.0;
+      R(b, 11) = std::fabs(sB - OriginDistance(ab, std::fabs(R(b, 3))));
+      CarriedCentre(b, 1002, g, cby, cbx);
+      const double restB = R(b, 11);
+      savedB.Restore(b, 5, 24);
+      R(1003, 22) = partA;
+      R(1003, 23) = restB;
+      const double gap = Dist(cay, cax, cby, cbx);
+      if (gap < kHalfMm) {
+        I = 0;
+        return;
+      }
+      if (!Finite(gap)) break;
+      const double wA = std::fabs(R(1001, c) - R(1001, c - 2));
+      const double wB = std::fabs(R(1004, j) - R(1004, j - 2));
+      if (wA < 2.0 * wB) divB = 3.0;
+      if (wB < 2.0 * wA) divA = 3.0;
+    }
+    // The bracket step: the kept intervals, widened into their neighbours.
+    loA = c == 3 ? R(1001, c - 2) : R(1001, c - 2) - (R(1001, c - 2) - R(1001, c - 4)) / divA;
+    hiA = c == nA ? R(1001, c) : R(1001, c) + (R(1001, c + 2) - R(1001, c)) / divA;
+    loB = j == 3 ? R(1004, j - 2) : R(1004, j - 2) - (R(1004, j - 2) - R(1004, j - 4)) / divB;
+    hiB = j == nB ? R(1004, j) : R(1004, j) + (R(1004, j + 2) - R(1004, j)) / divB;
+  }
+  savedA.Restore(a, 5, 24);
+  savedB.Restore(b, 5, 24);
+  if (ClothoidClothoidRescue(a, b, g, savedA, savedB)) {
+    I = 0;
     return;
   }
-  if (!anyCrossing) {
-    Msg(22, R(a, 1), ca.s[0], ca.s[ca.n - 1]);
-    Msg(23, R(b, 1), cb.s[0], cb.s[cb.n - 1]);
-  }
   I = 1000;
+}
+
+}  // namespace
+
+void ZolkGapClothoidClothoid(int32_t& a, int32_t& b, int32_t& g) {
+  if (R(a, 4) == 0.0 || R(b, 4) == 0.0) {
+    // A clothoid without a parameter has no shape to search along.
+    Msg(25, R(a, 1), 0.0, 0.0);
+    I = 1000;
+    return;
+  }
+  R(a, 17) = R(a, 19);
+  R(b, 18) = R(b, 20);
+  if (R(g, 2) == 0.0) {
+    ClothoidClothoidStraight(a, b, g);
+    return;
+  }
+  ClothoidClothoidArc(a, b, g);
 }
