@@ -27,24 +27,26 @@ void FillDoubles(DT_DoubleListe& list, int n, std::mt19937& rng) {
   for (int i = 0; i < n; ++i) list.LeggTil(new DT_Double(value(rng)));
 }
 
-// New values into the same payloads, so that each round sorts random data.
-void Reshuffle(DT_DoubleListe& list, std::mt19937& rng) {
-  std::uniform_real_distribution<double> value(-1e4, 1e4);
-  for (HovedObjekt* p = list.AktiverForste(); p != nullptr; p = list.AktiverNeste())
-    static_cast<DT_Double*>(p)->Init(value(rng));
+// Sorts the list in each round (in the order given), after renew has put new
+// values into the same payloads outside the timing, so that each round sorts
+// fresh data.
+template <class Renew>
+void SortRounds(benchmark::State& state, DT_Nodeliste& list, int order, Renew renew) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (HovedObjekt* p = list.AktiverForste(); p != nullptr; p = list.AktiverNeste()) renew(p);
+    state.ResumeTiming();
+    list.Sorter(order);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_SortDoubles(benchmark::State& state) {
   std::mt19937 rng(1);
   DT_DoubleListe list;
   FillDoubles(list, static_cast<int>(state.range(0)), rng);
-  for (auto _ : state) {
-    state.PauseTiming();
-    Reshuffle(list, rng);
-    state.ResumeTiming();
-    list.Sorter(1);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::uniform_real_distribution<double> value(-1e4, 1e4);
+  SortRounds(state, list, 1, [&](HovedObjekt* p) { static_cast<DT_Double*>(p)->Init(value(rng)); });
 }
 BENCHMARK(BM_SortDoubles)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -52,14 +54,9 @@ void BM_SortDoublesWithDuplicates(benchmark::State& state) {
   std::mt19937 rng(2);
   DT_DoubleListe list;
   for (int i = 0; i < state.range(0); ++i) list.LeggTil(new DT_Double(static_cast<double>(rng() % 100)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (HovedObjekt* p = list.AktiverForste(); p != nullptr; p = list.AktiverNeste())
-      static_cast<DT_Double*>(p)->Init(static_cast<double>(rng() % 100));
-    state.ResumeTiming();
-    list.Sorter(0);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  SortRounds(state, list, 0, [&](HovedObjekt* p) {
+    static_cast<DT_Double*>(p)->Init(static_cast<double>(rng() % 100));
+  });
 }
 BENCHMARK(BM_SortDoublesWithDuplicates)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -67,14 +64,8 @@ void BM_SortStrings(benchmark::State& state) {
   std::mt19937 rng(3);
   StrengListe list;
   for (int i = 0; i < state.range(0); ++i) list.LeggTil(new Streng(RandomText(rng).c_str()));
-  for (auto _ : state) {
-    state.PauseTiming();
-    for (HovedObjekt* p = list.AktiverForste(); p != nullptr; p = list.AktiverNeste())
-      static_cast<Streng*>(p)->Init(RandomText(rng).c_str());
-    state.ResumeTiming();
-    list.Sorter(1);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  SortRounds(state, list, 1,
+             [&](HovedObjekt* p) { static_cast<Streng*>(p)->Init(RandomText(rng).c_str()); });
 }
 BENCHMARK(BM_SortStrings)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -102,6 +102,29 @@ inline double SignedDist3D(const double* s, const double* e, const double* p, do
   return d;
 }
 
+// B_Sirkel2::BuepunkterPaaBuen on plain coordinates: which of the points S
+// and E lie on the arc about m between the tangent points t1 and t2, where
+// side is the signed distance of m from t1->t2. 1 S, 2 E, 3 both, 4 neither.
+inline int PunkterPaaBuen(const double* m, const double* t1, const double* t2, double side,
+                          const double* S, const double* E) {
+  const double g1 = SignedDist3D(m, t1, S, nullptr, nullptr);
+  const double g2 = SignedDist3D(m, t2, S, nullptr, nullptr);
+  const double g3 = SignedDist3D(m, t1, E, nullptr, nullptr);
+  const double g4 = SignedDist3D(m, t2, E, nullptr, nullptr);
+  bool s, e;
+  if (side > 0) {
+    s = g1 >= 0 && g2 <= 0;
+    e = g3 >= 0 && g4 <= 0;
+  } else {
+    s = g1 <= 0 && g2 >= 0;
+    e = g3 <= 0 && g4 >= 0;
+  }
+  if (s && e) return 3;
+  if (s) return 1;
+  if (e) return 2;
+  return 4;
+}
+
 // B_Linje::GetPosI_X on plain coordinates: the y of segment a-b at x, or
 // false when x lies outside (a.x, b.x) widened by tol on both sides.
 inline bool YVedX(const double* a, const double* b, double x, double tol, double* y) {

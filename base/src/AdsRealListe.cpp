@@ -1,18 +1,12 @@
 #include "AdsRealListe.h"
 
-#include <new>
+#include "TypedList.h"
 
 AdsRealListe::AdsRealListe(int autoSlett) : DT_DoubleListe(autoSlett) {}
 AdsRealListe::~AdsRealListe() = default;
 
 int AdsRealListe::LeggTilReal(double value) {
-  DT_Double* d = new (std::nothrow) DT_Double(value);
-  if (!d) return 0;
-  if (!LeggTil(d)) {
-    delete d;
-    return 0;
-  }
-  return 1;
+  return basetypes_detail::LeggTilNy<DT_Double>(*this, value);
 }
 
 int AdsRealListe::EkstremalVerdier(DT_Double** smallest, DT_Double** largest) {
@@ -76,21 +70,11 @@ int AdsRealListe::AntallUnder(double x) {
 int AdsRealListe::AntallUnder(DT_Double* x) { return x ? AntallUnder(x->Get()) : -1; }
 
 int AdsRealListe::GetNeste(DT_Double** out) {
-  if (!out) return 0;
-  HovedObjekt* p = Aktiv();
-  if (!p) return 0;
-  *out = static_cast<DT_Double*>(p);
-  AktiverNeste();
-  return 1;
+  return basetypes_detail::GetAktivAs(*this, out, 1);
 }
 
 int AdsRealListe::GetForrige(DT_Double** out) {
-  if (!out) return 0;
-  HovedObjekt* p = Aktiv();
-  if (!p) return 0;
-  *out = static_cast<DT_Double*>(p);
-  AktiverForrige();
-  return 1;
+  return basetypes_detail::GetAktivAs(*this, out, -1);
 }
 
 int AdsRealListe::GetIndex(DT_Double** out, int index) {

@@ -8,6 +8,21 @@ namespace {
 // The truncated conversion factors of the original angle units.
 constexpr double kGrader = 57.29577951;
 constexpr double kGon = 63.66197723;
+
+// The point at distance along the direction from s to e (a line of length L),
+// counted from b, and the unit direction in the plane. Without length the
+// line has no direction: false, instead of dividing.
+bool GaaLangs(const double* b, const double* s, const double* e, double L, double distance,
+              double p[3], double u[2]) {
+  if (!(L > 0.0) || !std::isfinite(L)) return false;
+  const double t = distance / L;
+  p[0] = b[0] + t * (e[0] - s[0]);
+  p[1] = b[1] + t * (e[1] - s[1]);
+  p[2] = b[2] + t * (e[2] - s[2]);
+  u[0] = (e[0] - s[0]) / L;
+  u[1] = (e[1] - s[1]) / L;
+  return true;
+}
 }  // namespace
 
 B_Linje2::B_Linje2(DT_Punkt* start, DT_Punkt* slutt)
@@ -114,24 +129,17 @@ int B_Linje2::PunktIForlengelsenBakover(DT_Punkt* p) {
 int B_Linje2::PunktLangsLinje(DT_Punkt* ut, DT_Double* avstand, DT_Double* sideAvstand, double sideVinkel,
                               DT_Punkt* fraPunkt) {
   if (!ut || !avstand) return ErrorKode(-1);
-  const double* b = fraPunkt ? fraPunkt->Get() : startPunkt.Get();
-  const double* s = startPunkt.Get();
-  const double* e = sluttPunkt.Get();
   const double L = Lengde()->Get();
-  // Without length the line has no direction: refuse instead of dividing.
-  if (!(L > 0.0) || !std::isfinite(L)) return ErrorKode(-1);
-  const double t = avstand->Get() / L;
-  double x = b[0] + t * (e[0] - s[0]);
-  double y = b[1] + t * (e[1] - s[1]);
-  const double z = b[2] + t * (e[2] - s[2]);
+  double p[3], u[2];
+  if (!GaaLangs(fraPunkt ? fraPunkt->Get() : startPunkt.Get(), startPunkt.Get(), sluttPunkt.Get(),
+                L, avstand->Get(), p, u))
+    return ErrorKode(-1);
   if (sideAvstand && !geomhelp::Lik(sideAvstand->Get(), 0.0, 1e-9)) {
-    const double ux = (e[0] - s[0]) / L;
-    const double uy = (e[1] - s[1]) / L;
     const double ev = sideAvstand->Get();
-    x += ev * (ux * std::cos(sideVinkel) - uy * std::sin(sideVinkel));
-    y += ev * (ux * std::sin(sideVinkel) + uy * std::cos(sideVinkel));
+    p[0] += ev * (u[0] * std::cos(sideVinkel) - u[1] * std::sin(sideVinkel));
+    p[1] += ev * (u[0] * std::sin(sideVinkel) + u[1] * std::cos(sideVinkel));
   }
-  ut->Init(x, y, z);
+  ut->Init(p[0], p[1], p[2]);
   return 1;
 }
 
@@ -139,23 +147,17 @@ int B_Linje2::PunktLangsLinje(DT_Punkt* ut, DT_Double* avstand, DT_Punkt* dreieP
                               DT_Punkt* fraPunkt) {
   const bool medSide = !geomhelp::Lik(sideAvstand, 0.0, 1e-9);
   if (!ut || !avstand || (medSide && !dreiePunkt)) return ErrorKode(-1);
-  const double* b = fraPunkt ? fraPunkt->Get() : startPunkt.Get();
-  const double* s = startPunkt.Get();
-  const double* e = sluttPunkt.Get();
   const double L = Lengde()->Get();
-  if (!(L > 0.0) || !std::isfinite(L)) return ErrorKode(-1);
-  const double t = avstand->Get() / L;
-  double x = b[0] + t * (e[0] - s[0]);
-  double y = b[1] + t * (e[1] - s[1]);
-  const double z = b[2] + t * (e[2] - s[2]);
+  double p[3], u[2];
+  if (!GaaLangs(fraPunkt ? fraPunkt->Get() : startPunkt.Get(), startPunkt.Get(), sluttPunkt.Get(),
+                L, avstand->Get(), p, u))
+    return ErrorKode(-1);
   if (medSide) {
-    const double ux = (e[0] - s[0]) / L;
-    const double uy = (e[1] - s[1]) / L;
     const double a = dreiePunkt->Get()[0];
     const double bb = dreiePunkt->Get()[1];
-    x += sideAvstand * (a * ux - bb * uy);
-    y += sideAvstand * (a * uy + bb * ux);
+    p[0] += sideAvstand * (a * u[0] - bb * u[1]);
+    p[1] += sideAvstand * (a * u[1] + bb * u[0]);
   }
-  ut->Init(x, y, z);
+  ut->Init(p[0], p[1], p[2]);
   return 1;
 }

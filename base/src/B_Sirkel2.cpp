@@ -432,22 +432,7 @@ int B_Sirkel2::BuepunkterPaaBuen(B_Linje* ut) {
   const double* S = ut->StartPunkt()->Get();
   const double* E = ut->SluttPunkt()->Get();
   sirkelAvstand.Init(SignedDist3D(t1, t2, m_xyz, nullptr, nullptr));
-  const double g1 = SignedDist3D(m_xyz, t1, S, nullptr, nullptr);
-  const double g2 = SignedDist3D(m_xyz, t2, S, nullptr, nullptr);
-  const double g3 = SignedDist3D(m_xyz, t1, E, nullptr, nullptr);
-  const double g4 = SignedDist3D(m_xyz, t2, E, nullptr, nullptr);
-  bool s, e;
-  if (sirkelAvstand.Get() > 0) {
-    s = g1 >= 0 && g2 <= 0;
-    e = g3 >= 0 && g4 <= 0;
-  } else {
-    s = g1 <= 0 && g2 >= 0;
-    e = g3 <= 0 && g4 >= 0;
-  }
-  if (s && e) return 3;
-  if (s) return 1;
-  if (e) return 2;
-  return 4;
+  return PunkterPaaBuen(m_xyz, t1, t2, sirkelAvstand.Get(), S, E);
 }
 
 int B_Sirkel2::BuepunkterIX(DT_Double* x, B_Linje* ut) {

@@ -30,6 +30,18 @@ constexpr int32_t kErrBoxFlags = 1048577;
 
 }  // namespace
 
+// Formats the arguments that follow format into the bounded message buffer
+// text, declared here. va_start has to stand in the variadic function itself,
+// so this is a macro and not a function.
+#define FORMAT_VARIADIC_ARGS(text, format)                \
+  char text[basetypes_detail::kMessageSize];              \
+  do {                                                    \
+    va_list args_;                                        \
+    va_start(args_, format);                              \
+    basetypes_detail::FormatMessage(text, format, args_); \
+    va_end(args_);                                        \
+  } while (0)
+
 namespace basetypes_detail {
 
 void FormatMessage(char* buf, const char* format, va_list args) {
@@ -52,6 +64,18 @@ int ShowPlatformMessage(const char* text) {
 
 }  // namespace basetypes_detail
 
+namespace {
+
+// Code 1 of the host API cell's calls shows the value the call saw.
+void ShowCellValue(const char* call, intptr_t value) {
+  char text[basetypes_detail::kMessageSize];
+  platform::Format(text, sizeof text, "%s(WINQDS01_SL_VALUENAME) == %ld", call,
+                   static_cast<long>(value));
+  basetypes_detail::ShowPlatformMessage(text);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- exports
 
 extern "C" {
@@ -65,12 +89,7 @@ BASETYPES_API int WINQDS00_ErrCode(int code) {
 BASETYPES_API intptr_t WINQDS01_GetSystemLong(int code) {
   if (code == 0 && g_currentApi == nullptr) WINQDS01_SetSystemLong(0, 0);
   intptr_t value = reinterpret_cast<intptr_t>(g_currentApi);
-  if (code == 1) {
-    char text[basetypes_detail::kMessageSize];
-    platform::Format(text, sizeof text, "WINQDS01_GetSystemLong(WINQDS01_SL_VALUENAME) == %ld",
-                     static_cast<long>(value));
-    basetypes_detail::ShowPlatformMessage(text);
-  }
+  if (code == 1) ShowCellValue("WINQDS01_GetSystemLong", value);
   return value;
 }
 
@@ -79,13 +98,9 @@ BASETYPES_API int WINQDS01_SetSystemLong(int code, intptr_t value) {
     case 0:
       g_currentApi = reinterpret_cast<CqBasicAPI*>(basetypes_detail::DefaultHost());
       break;
-    case 1: {
-      char text[basetypes_detail::kMessageSize];
-      platform::Format(text, sizeof text, "WINQDS01_SetSystemLong(WINQDS01_SL_VALUENAME) == %ld",
-                       static_cast<long>(value));
-      basetypes_detail::ShowPlatformMessage(text);
+    case 1:
+      ShowCellValue("WINQDS01_SetSystemLong", value);
       break;
-    }
     case 2:
       g_currentApi = reinterpret_cast<CqBasicAPI*>(value);
       break;
@@ -138,42 +153,26 @@ const char* CqBaseClass::ClassName() { return "CqBaseClass"; }
 
 int CqBaseClass::Printf(const char* format, ...) {
   if (format == nullptr) return ErrCode(-2);
-  char text[basetypes_detail::kMessageSize];
-  va_list args;
-  va_start(args, format);
-  basetypes_detail::FormatMessage(text, format, args);
-  va_end(args);
+  FORMAT_VARIADIC_ARGS(text, format);
   return API(nullptr)->API_Printf(text);
 }
 
 int CqBaseClass::MsgBox(int32_t flags, const char* caption, const char* format, ...) {
   if (format == nullptr) return ErrCode(-2);
-  char text[basetypes_detail::kMessageSize];
-  va_list args;
-  va_start(args, format);
-  basetypes_detail::FormatMessage(text, format, args);
-  va_end(args);
+  FORMAT_VARIADIC_ARGS(text, format);
   return API(nullptr)->API_MessageBox(text, caption, flags);
 }
 
 int CqBaseClass::MsgBox(const char* caption, const char* format, ...) {
   if (format == nullptr) return ErrCode(-2);
-  char text[basetypes_detail::kMessageSize];
-  va_list args;
-  va_start(args, format);
-  basetypes_detail::FormatMessage(text, format, args);
-  va_end(args);
+  FORMAT_VARIADIC_ARGS(text, format);
   // The formatted text is handed on as it is, never formatted again.
   return MsgBox(1, caption, "%s", text);
 }
 
 int CqBaseClass::ErrBox(const char* caption, const char* format, ...) {
   if (format == nullptr) return ErrCode(-2);
-  char text[basetypes_detail::kMessageSize];
-  va_list args;
-  va_start(args, format);
-  basetypes_detail::FormatMessage(text, format, args);
-  va_end(args);
+  FORMAT_VARIADIC_ARGS(text, format);
   return API(nullptr)->API_ErrorBox(text, caption, kErrBoxFlags);
 }
 
@@ -241,22 +240,14 @@ int HovedObjekt::ErrorKode(int code) { return ErrCode(code); }
 
 int HovedObjekt::Error1(const char* format, ...) {
   if (format == nullptr) return ErrCode(-2);
-  char text[basetypes_detail::kMessageSize];
-  va_list args;
-  va_start(args, format);
-  basetypes_detail::FormatMessage(text, format, args);
-  va_end(args);
+  FORMAT_VARIADIC_ARGS(text, format);
   ErrBox("Message", "%s", text);
   return 0;
 }
 
 int HovedObjekt::Error2(const char* format, ...) {
   if (format == nullptr) return ErrCode(-2);
-  char text[basetypes_detail::kMessageSize];
-  va_list args;
-  va_start(args, format);
-  basetypes_detail::FormatMessage(text, format, args);
-  va_end(args);
+  FORMAT_VARIADIC_ARGS(text, format);
   ErrBox("Message", "%s", text);
   return 0;
 }

@@ -93,26 +93,30 @@ int CqConfigString::Variable(const char* name, Streng* value, int mode) {
   return 1;
 }
 
-int CqConfigString::Variable(const char* name, DT_Double* value, int mode) {
-  if (!value) return ErrCode(-21);
+namespace {
+
+// A number's variable goes through its text: reading (mode 0) gives the
+// number the text found; the other modes pass on the number formed with
+// format (NULL: the number type's own), or for mode 2 an empty text.
+int NumberVariable(CqConfigString& config, const char* name, DT_Tall* value, const char* format,
+                   int mode) {
+  if (!value) return config.ErrCode(-21);
   if (mode == 0) {
     Streng s;
-    if (!Variable(name, &s, 0)) return 0;
+    if (!config.Variable(name, &s, 0)) return 0;
     value->Init(s.Get());
     return 1;
   }
-  Streng s(mode == 2 ? "" : value->SomChar("%.4f"));
-  return Variable(name, &s, mode);
+  Streng s(mode == 2 ? "" : value->SomChar(format));
+  return config.Variable(name, &s, mode);
+}
+
+}  // namespace
+
+int CqConfigString::Variable(const char* name, DT_Double* value, int mode) {
+  return NumberVariable(*this, name, value, "%.4f", mode);
 }
 
 int CqConfigString::Variable(const char* name, DT_Int* value, int mode) {
-  if (!value) return ErrCode(-21);
-  if (mode == 0) {
-    Streng s;
-    if (!Variable(name, &s, 0)) return 0;
-    value->Init(s.Get());
-    return 1;
-  }
-  Streng s(mode == 2 ? "" : value->SomChar());
-  return Variable(name, &s, mode);
+  return NumberVariable(*this, name, value, nullptr, mode);
 }

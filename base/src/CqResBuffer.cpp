@@ -423,53 +423,51 @@ int CqResBuffer::SizeInBytes(resbuf* start, int32_t* size, int align, int all) {
   return count;
 }
 
-int CqResBuffer::Get(int code, DT_Double* value, int n) {
-  resbuf* rb = value ? GetKode(code, n) : nullptr;
+namespace {
+
+// The typed reads: the n-th element with code, when there is somewhere to put
+// it, handed to take when it holds a value of type. 1; 0 when there is no
+// such element; an element of another type stores code -5.
+template <class Out, class Take>
+int GetAs(CqResBuffer& buffer, int code, int n, Out* out, int type, Take take) {
+  resbuf* rb = out ? buffer.GetKode(code, n) : nullptr;
   if (!rb) return 0;
-  if (rb->valtype != RTREAL) return ErrCode(-5);
-  value->Init(rb->resval.rreal);
+  if (rb->valtype != type) return buffer.ErrCode(-5);
+  take(*rb);
   return 1;
+}
+
+}  // namespace
+
+int CqResBuffer::Get(int code, DT_Double* value, int n) {
+  return GetAs(*this, code, n, value, RTREAL,
+               [&](const resbuf& rb) { value->Init(rb.resval.rreal); });
 }
 
 int CqResBuffer::Get(int code, DT_Punkt* value, int n) {
-  resbuf* rb = value ? GetKode(code, n) : nullptr;
-  if (!rb) return 0;
-  if (rb->valtype != RTPOINT) return ErrCode(-5);
-  value->Init(rb->resval.rpoint);
-  return 1;
+  return GetAs(*this, code, n, value, RTPOINT,
+               [&](const resbuf& rb) { value->Init(rb.resval.rpoint); });
 }
 
 int CqResBuffer::Get(int code, DT_Int* value, int n) {
-  resbuf* rb = value ? GetKode(code, n) : nullptr;
-  if (!rb) return 0;
-  if (rb->valtype != RTSHORT) return ErrCode(-5);
-  value->Init(static_cast<int>(rb->resval.rint));
-  return 1;
+  return GetAs(*this, code, n, value, RTSHORT,
+               [&](const resbuf& rb) { value->Init(static_cast<int>(rb.resval.rint)); });
 }
 
 int CqResBuffer::Get(int code, Streng* value, int n) {
-  resbuf* rb = value ? GetKode(code, n) : nullptr;
-  if (!rb) return 0;
-  if (rb->valtype != RTSTR) return ErrCode(-5);
-  value->Init(TextOf(rb));
-  return 1;
+  return GetAs(*this, code, n, value, RTSTR, [&](const resbuf& rb) { value->Init(TextOf(&rb)); });
 }
 
 int CqResBuffer::Get(int code, int32_t ename[2], int n) {
-  resbuf* rb = ename ? GetKode(code, n) : nullptr;
-  if (!rb) return 0;
-  if (rb->valtype != RTENAME) return ErrCode(-5);
-  ename[0] = rb->resval.rlname[0];
-  ename[1] = rb->resval.rlname[1];
-  return 1;
+  return GetAs(*this, code, n, ename, RTENAME, [&](const resbuf& rb) {
+    ename[0] = rb.resval.rlname[0];
+    ename[1] = rb.resval.rlname[1];
+  });
 }
 
 int CqResBuffer::Get(int code, DT_Longint* value, int n) {
-  resbuf* rb = value ? GetKode(code, n) : nullptr;
-  if (!rb) return 0;
-  if (rb->valtype != RTLONG) return ErrCode(-5);
-  value->Init(rb->resval.rlong);
-  return 1;
+  return GetAs(*this, code, n, value, RTLONG,
+               [&](const resbuf& rb) { value->Init(rb.resval.rlong); });
 }
 
 int CqResBuffer::SetValue(int code, int n, int add, const resbuf& v) {

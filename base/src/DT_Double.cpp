@@ -1,10 +1,9 @@
 // The value types.
 #include "DT_Double.h"
 
-#include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "BaseInternal.h"
 #include "CqBasicAPI.h"
@@ -22,24 +21,34 @@ char g_intText[kTextSize];
 char g_longintText[kTextSize];
 char g_floatText[kTextSize];
 
-// A double as a float; beyond the float range the largest float of the sign
-// (a conversion out of range has no defined result).
-float ToFloat(double v) {
-  if (v >= static_cast<double>(FLT_MAX)) return FLT_MAX;
-  if (v <= -static_cast<double>(FLT_MAX)) return -FLT_MAX;
-  return static_cast<float>(v);
+// v as a To; beyond the range of To the end of the range on its side (a
+// conversion out of range has no defined result).
+template <class To, class From>
+To Clamped(From v) {
+  constexpr To kHighest = std::numeric_limits<To>::max();
+  constexpr To kLowest = std::numeric_limits<To>::lowest();
+  if (v >= static_cast<From>(kHighest)) return kHighest;
+  if (v <= static_cast<From>(kLowest)) return kLowest;
+  return static_cast<To>(v);
 }
 
-int ToInt(long v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-
-int32_t ToInt32(long v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
+// Shows the prompt (with the current value when asked) and reads a number
+// into value through the host API. Only an IO_Enhet can read numbers; with
+// any other host API, or when nothing was read, the old value is put back.
+template <class Number, class T>
+bool ReadFromHost(Number& self, T& value, const char* prompt, int showCurrent) {
+  const T saved = value;
+  if (prompt != nullptr) {
+    self.Printf("%s", prompt);
+    if (showCurrent != 0) self.Printf(" <%s>", self.SomChar(nullptr));
+    self.Printf(" : ");
+  }
+  IO_Enhet* io = self.IOEnhet(nullptr);
+  if (io == nullptr || io->LesTall(&value) == 0) {
+    self.Init(saved);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -78,7 +87,7 @@ DT_Int::~DT_Int() = default;
 
 int DT_Int::Init(const char* text) {
   if (text == nullptr) return ErrorKode(-1);
-  return Init(ToInt(platform::ParseLong(text)));
+  return Init(Clamped<int>(platform::ParseLong(text)));
 }
 
 char* DT_Int::SomChar(const char* format) {
@@ -108,18 +117,7 @@ int DT_Int::InitRel(const DT_Int* other) {
 }
 
 int DT_Int::Les(const char* prompt, int showCurrent) {
-  int saved = m_value;
-  if (prompt != nullptr) {
-    Printf("%s", prompt);
-    if (showCurrent != 0) Printf(" <%s>", SomChar(nullptr));
-    Printf(" : ");
-  }
-  // Only an IO_Enhet can read numbers; any other host API reads nothing.
-  IO_Enhet* io = IOEnhet(nullptr);
-  if (io == nullptr || io->LesTall(&m_value) == 0) {
-    Init(saved);
-    return 0;
-  }
+  if (!ReadFromHost(*this, m_value, prompt, showCurrent)) return 0;
   UtforEtterInit();
   return 1;
 }
@@ -132,7 +130,7 @@ DT_Longint::~DT_Longint() = default;
 
 int DT_Longint::Init(const char* text) {
   if (text == nullptr) return ErrorKode(-1);
-  return Init(ToInt32(platform::ParseLong(text)));
+  return Init(Clamped<int32_t>(platform::ParseLong(text)));
 }
 
 char* DT_Longint::SomChar(const char* format) {
@@ -186,7 +184,7 @@ DT_Double::~DT_Double() = default;
 
 double DT_Double::Abs() const { return m_value >= 0.0 ? m_value : -m_value; }
 
-float DT_Double::SomFloat() const { return ToFloat(m_value); }
+float DT_Double::SomFloat() const { return Clamped<float>(m_value); }
 
 int DT_Double::Init(double value) {
   m_value = value;
@@ -360,18 +358,7 @@ int DT_Double::Decimals() {
 }
 
 int DT_Double::Les(const char* prompt, int showCurrent) {
-  double saved = m_value;
-  if (prompt != nullptr) {
-    Printf("%s", prompt);
-    if (showCurrent != 0) Printf(" <%s>", SomChar(nullptr));
-    Printf(" : ");
-  }
-  // Only an IO_Enhet can read numbers; any other host API reads nothing.
-  IO_Enhet* io = IOEnhet(nullptr);
-  if (io == nullptr || io->LesTall(&m_value) == 0) {
-    Init(saved);
-    return 0;
-  }
+  if (!ReadFromHost(*this, m_value, prompt, showCurrent)) return 0;
   UtforEtterInit();
   return 1;
 }
@@ -384,7 +371,7 @@ DT_Float::~DT_Float() = default;
 
 int DT_Float::Init(const char* text) {
   if (text == nullptr) return ErrorKode(-1);
-  return Init(ToFloat(platform::AtoF(text)));
+  return Init(Clamped<float>(platform::AtoF(text)));
 }
 
 char* DT_Float::SomChar(const char* format) {

@@ -1,30 +1,21 @@
 #include "DT_DoubleListe.h"
 
+#include "TypedList.h"
+
 DT_DoubleListe::DT_DoubleListe(int autoSlett) : DT_Nodeliste(autoSlett) {}
 DT_DoubleListe::~DT_DoubleListe() = default;
 
 int DT_DoubleListe::SorterObj(HovedObjekt* a, HovedObjekt* b, int order) {
-  const double va = static_cast<DT_Double*>(a)->Get();
-  const double vb = static_cast<DT_Double*>(b)->Get();
-  return order ? (va > vb ? 1 : 0) : (va < vb ? 1 : 0);
+  return basetypes_detail::ExchangeByValue(static_cast<DT_Double*>(a)->Get(),
+                                           static_cast<DT_Double*>(b)->Get(), order);
 }
 
 int DT_DoubleListe::GetAktiv(DT_Double** out, int step) {
-  if (!out) return 0;
-  HovedObjekt* p = Aktiv();
-  if (!p) return 0;
-  *out = static_cast<DT_Double*>(p);
-  if (step == -1) AktiverForrige();
-  else if (step == 1) AktiverNeste();
-  return 1;
+  return basetypes_detail::GetAktivAs(*this, out, step);
 }
 
 int DT_DoubleListe::GetIndex(DT_Double** out, int index) {
-  if (!out) return 0;
-  HovedObjekt* p = DT_Nodeliste::GetIndex(index);
-  if (!p) return 0;
-  *out = static_cast<DT_Double*>(p);
-  return 1;
+  return basetypes_detail::GetIndexAs(*this, out, index);
 }
 
 int DT_DoubleListe::Exist(DT_Double* value, int* position, double tolerance) {

@@ -2,33 +2,21 @@
 
 #include <new>
 
+#include "TypedList.h"
+
 DT_PointList::DT_PointList(int autoSlett) : DT_Nodeliste(autoSlett) {}
 DT_PointList::~DT_PointList() = default;
 
 int DT_PointList::GetNeste(DT_Punkt** out) {
-  if (!out) return 0;
-  HovedObjekt* p = Aktiv();
-  if (!p) return 0;
-  *out = static_cast<DT_Punkt*>(p);
-  AktiverNeste();
-  return 1;
+  return basetypes_detail::GetAktivAs(*this, out, 1);
 }
 
 int DT_PointList::GetForrige(DT_Punkt** out) {
-  if (!out) return 0;
-  HovedObjekt* p = Aktiv();
-  if (!p) return 0;
-  *out = static_cast<DT_Punkt*>(p);
-  AktiverForrige();
-  return 1;
+  return basetypes_detail::GetAktivAs(*this, out, -1);
 }
 
 int DT_PointList::GetIndex(DT_Punkt** out, int index) {
-  if (!out) return 0;
-  HovedObjekt* p = DT_Nodeliste::GetIndex(index);
-  if (!p) return 0;
-  *out = static_cast<DT_Punkt*>(p);
-  return 1;
+  return basetypes_detail::GetIndexAs(*this, out, index);
 }
 
 int DT_PointList::Init(DT_PointList* other) {
@@ -98,28 +86,34 @@ int DT_PointList::InterpolerMHP_Y(DT_Punkt* out, DT_Punkt* first, DT_Punkt* seco
   return Interpoler(out, first, second, y, 1);
 }
 
-int DT_PointList::InterpolerMHP_X(DT_Punkt* out, DT_Double* x) {
-  if (!out || !x) return ErrorKode(-1);
+namespace {
+
+// Walks the neighbouring pairs of points from the first one on until the
+// interpolation between a pair succeeds; false when none does.
+template <class Interpolate>
+bool InterpolerLangs(DT_PointList& list, Interpolate interpolate) {
   DT_Punkt* prev = nullptr;
   DT_Punkt* p = nullptr;
-  AktiverForste();
-  while (GetNeste(&p)) {
-    if (prev && InterpolerMHP_X(out, prev, p, x)) return 1;
+  list.AktiverForste();
+  while (list.GetNeste(&p)) {
+    if (prev && interpolate(prev, p)) return true;
     prev = p;
   }
-  return ErrorKode(-2);
+  return false;
+}
+
+}  // namespace
+
+int DT_PointList::InterpolerMHP_X(DT_Punkt* out, DT_Double* x) {
+  if (!out || !x) return ErrorKode(-1);
+  auto par = [&](DT_Punkt* a, DT_Punkt* b) { return InterpolerMHP_X(out, a, b, x); };
+  return InterpolerLangs(*this, par) ? 1 : ErrorKode(-2);
 }
 
 int DT_PointList::InterpolerMHP_Y(DT_Punkt* out, DT_Double* y) {
   if (!out || !y) return 0;
-  DT_Punkt* prev = nullptr;
-  DT_Punkt* p = nullptr;
-  AktiverForste();
-  while (GetNeste(&p)) {
-    if (prev && InterpolerMHP_Y(out, prev, p, y)) return 1;
-    prev = p;
-  }
-  return 0;
+  auto par = [&](DT_Punkt* a, DT_Punkt* b) { return InterpolerMHP_Y(out, a, b, y); };
+  return InterpolerLangs(*this, par) ? 1 : 0;
 }
 
 int DT_PointList::Klipp(DT_Double* xLow, DT_Double*, DT_Double* xHigh, DT_Double*) {

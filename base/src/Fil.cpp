@@ -298,34 +298,37 @@ const char* Fil::NavnUtenExt() {
   return buf.c_str();
 }
 
-int Fil::LesNyttNavn(const char* title, int, int, const char* filter) {
-  const std::string ext = Ext();
-  const std::string initial = m_navn.PathNavnUtenExt()->Get();
+namespace {
+
+// The host's file dialog of the kind (0 a new file, 1 an existing one) with
+// its flags, started on the file's extension and name without extension; the
+// chosen name becomes navn, the name of fil. 1, or 0 when cancelled or
+// without a host API.
+int LesNavnFraDialog(Fil& fil, Filnavn& navn, int kind, int flags, const char* title,
+                     const char* filter) {
+  const std::string ext = fil.Ext();
+  const std::string initial = navn.PathNavnUtenExt()->Get();
   // The host writes at most a full platform path; the buffer is larger and
   // is ended explicitly all the same.
   std::vector<char> result(4096, '\0');
-  CqBasicAPI* api = API();
+  CqBasicAPI* api = fil.API();
   if (!api) return 0;
-  const int r = api->API_FileDialog(0, result.data(), title, ext.c_str(), initial.c_str(), 3,
-                                    filter, nullptr);
+  const int r = api->API_FileDialog(kind, result.data(), title, ext.c_str(), initial.c_str(),
+                                    flags, filter, nullptr);
   result.back() = '\0';
   if (r == 0) return 0;
-  m_navn.Init(result.data());
+  navn.Init(result.data());
   return 1;
 }
 
+}  // namespace
+
+int Fil::LesNyttNavn(const char* title, int, int, const char* filter) {
+  return LesNavnFraDialog(*this, m_navn, 0, 3, title, filter);
+}
+
 int Fil::LesEksNavn(const char* title, const char* filter) {
-  const std::string ext = Ext();
-  const std::string initial = m_navn.PathNavnUtenExt()->Get();
-  std::vector<char> result(4096, '\0');
-  CqBasicAPI* api = API();
-  if (!api) return 0;
-  const int r = api->API_FileDialog(1, result.data(), title, ext.c_str(), initial.c_str(), 1,
-                                    filter, nullptr);
-  result.back() = '\0';
-  if (r == 0) return 0;
-  m_navn.Init(result.data());
-  return 1;
+  return LesNavnFraDialog(*this, m_navn, 1, 1, title, filter);
 }
 
 int Fil::GetTime(unsigned* day, unsigned* month, unsigned* year, unsigned* hundredths,

@@ -85,23 +85,7 @@ int SirkelbuenVedX(const double* p1, const double* p2, const double* p3, double 
   *yE = E[1];
 
   // B_Sirkel2::BuepunkterIX: which of the two lies on the arc.
-  const double sM = SignedDist3D(tp1, tp2, m, nullptr, nullptr);
-  const double g1 = SignedDist3D(m, tp1, S, nullptr, nullptr);
-  const double g2 = SignedDist3D(m, tp2, S, nullptr, nullptr);
-  const double g3 = SignedDist3D(m, tp1, E, nullptr, nullptr);
-  const double g4 = SignedDist3D(m, tp2, E, nullptr, nullptr);
-  bool paaS, paaE;
-  if (sM > 0) {
-    paaS = g1 >= 0 && g2 <= 0;
-    paaE = g3 >= 0 && g4 <= 0;
-  } else {
-    paaS = g1 <= 0 && g2 >= 0;
-    paaE = g3 <= 0 && g4 >= 0;
-  }
-  if (paaS && paaE) return 3;
-  if (paaS) return 1;
-  if (paaE) return 2;
-  return 4;
+  return PunkterPaaBuen(m, tp1, tp2, SignedDist3D(tp1, tp2, m, nullptr, nullptr), S, E);
 }
 }  // namespace
 

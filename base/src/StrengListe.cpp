@@ -1,8 +1,9 @@
 #include "StrengListe.h"
 
-#include <new>
 #include <string>
 #include <vector>
+
+#include "TypedList.h"
 
 StrengListe::StrengListe(int autoSlett) : DT_Nodeliste(autoSlett) {}
 StrengListe::~StrengListe() = default;
@@ -29,31 +30,15 @@ int StrengListe::SorterObj(HovedObjekt* a, HovedObjekt* b, int order) {
 
 int StrengListe::LeggTilStreng(const char* text) {
   if (!text) return 0;
-  Streng* s = new (std::nothrow) Streng(text);
-  if (!s) return 0;
-  if (!LeggTil(s)) {
-    delete s;
-    return 0;
-  }
-  return 1;
+  return basetypes_detail::LeggTilNy<Streng>(*this, text);
 }
 
 int StrengListe::GetAktiv(Streng** out, int step) {
-  if (!out) return 0;
-  HovedObjekt* p = Aktiv();
-  if (!p) return 0;
-  *out = static_cast<Streng*>(p);
-  if (step == 1) AktiverNeste();
-  else if (step == -1) AktiverForrige();
-  return 1;
+  return basetypes_detail::GetAktivAs(*this, out, step);
 }
 
 int StrengListe::GetIndex(Streng** out, int index) {
-  if (!out) return 0;
-  HovedObjekt* p = DT_Nodeliste::GetIndex(index);
-  if (!p) return 0;
-  *out = static_cast<Streng*>(p);
-  return 1;
+  return basetypes_detail::GetIndexAs(*this, out, index);
 }
 
 int StrengListe::Finnes(const Streng* omDenneFinnes, int caseSensitive, int all, Streng** first,

@@ -1,28 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
-#include <vector>
 
 #include "CqArc.h"
-#include "platform/msgbox.h"
+#include "test_helpers.h"
 
 namespace {
-
-constexpr double kEps = 1e-9;
-const double kPi = 3.14159265358979323846;
-
-struct Meldinger {
-  std::vector<std::string> tekster;
-  platform::MessageBoxHandler gammel;
-  Meldinger() {
-    gammel = platform::SetMessageBoxHandler([this](const char* t, const char*, unsigned) {
-      tekster.emplace_back(t ? t : "");
-      return 1;
-    });
-  }
-  ~Meldinger() { platform::SetMessageBoxHandler(gammel); }
-};
 
 CqArc Bue(double bulge) {
   double s[3] = {0, 0, 0}, e[3] = {2, 0, 0};

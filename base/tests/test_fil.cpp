@@ -6,32 +6,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "Fil.h"
 #include "WinQds.h"
+#include "raw_files.h"
+#include "testsupport/host_api.h"
 #include "testsupport/tempdir.h"
 
 namespace {
-
-void Skriv(const std::string& path, const std::string& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(data.data(), 1, data.size(), f);
-  std::fclose(f);
-}
-
-std::string Les(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string s;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
-  std::fclose(f);
-  return s;
-}
 
 void SettTid(const std::string& path, time_t t) {
   struct timeval tv[2] = {{t, 0}, {t, 0}};
@@ -238,6 +224,45 @@ TEST(Fil, NameIsUpperCasedAndSplitIntoParts) {
   EXPECT_EQ(std::string(l.Navn()).size(), 300u);
   EXPECT_STREQ(l.Ext(), ".EXT");
   EXPECT_EQ(std::string(l.NavnUtenExt()).size(), longName.size() - 4);
+}
+
+// Both name dialogs start on the file's extension and name without extension
+// and take the chosen name; a cancelled dialog keeps the name.
+TEST(Fil, NameDialogsTakeTheChosenName) {
+  class DialogHost : public testsupport::CapturingHost {
+   public:
+    int API_FileDialog(int open, char* result, const char* title, const char* defaultExt,
+                       const char* initialName, uint32_t flags, const char* filter,
+                       void*) override {
+      seen.push_back(std::to_string(open) + "|" + title + "|" + defaultExt + "|" + initialName +
+                     "|" + std::to_string(flags) + "|" + (filter ? filter : "-"));
+      if (answer.empty()) return 0;
+      std::strcpy(result, answer.c_str());
+      return 1;
+    }
+    std::vector<std::string> seen;
+    std::string answer;
+  } host;
+
+  Fil f("c:\\dir\\file.txt");
+  EXPECT_EQ(f.LesNyttNavn("Save", 0, 0, "Text|*.txt||"), 0);
+  EXPECT_STREQ(f.FilNavn()->Get(), "C:\\DIR\\FILE.TXT");
+  host.answer = "D:\\NEW\\OUT.DAT";
+  EXPECT_EQ(f.LesNyttNavn("Save"), 1);
+  EXPECT_STREQ(f.FilNavn()->Get(), "D:\\NEW\\OUT.DAT");
+  host.answer = "E:\\IN.TXT";
+  EXPECT_EQ(f.LesEksNavn("Open", "Text|*.txt||"), 1);
+  EXPECT_STREQ(f.FilNavn()->Get(), "E:\\IN.TXT");
+  host.answer.clear();
+  EXPECT_EQ(f.LesEksNavn("Open"), 0);
+  EXPECT_STREQ(f.FilNavn()->Get(), "E:\\IN.TXT");
+  const std::vector<std::string> expected = {
+      "0|Save|.TXT|C:\\DIR\\FILE|3|Text|*.txt||",
+      "0|Save|.TXT|C:\\DIR\\FILE|3|-",
+      "1|Open|.DAT|D:\\NEW\\OUT|1|Text|*.txt||",
+      "1|Open|.TXT|E:\\IN|1|-",
+  };
+  EXPECT_EQ(host.seen, expected);
 }
 
 TEST(Fil, NamesTempNamesAndProbes) {

@@ -11,16 +11,10 @@
 #include "CqBasicAPI.h"
 #include "Filnavn.h"
 #include "platform/msgbox.h"
+#include "raw_files.h"
 #include "testsupport/tempdir.h"
 
 namespace {
-
-void Skriv(const std::string& path, const char* data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs(data, f);
-  std::fclose(f);
-}
 
 bool Finnes(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 

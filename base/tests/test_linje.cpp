@@ -6,20 +6,9 @@
 #include "B_Linje.h"
 #include "B_Linje2.h"
 #include "WinQds.h"
+#include "test_helpers.h"
 
 namespace {
-
-constexpr double kEps = 1e-9;
-const double kPi = 3.14159265358979323846;
-
-int SisteKode() { return WINQDS00_ErrCode(-9999); }
-
-void ForventPunkt(DT_Punkt* p, double x, double y, double z, double tol = kEps) {
-  ASSERT_NE(p, nullptr);
-  EXPECT_NEAR(p->Get()[0], x, tol);
-  EXPECT_NEAR(p->Get()[1], y, tol);
-  EXPECT_NEAR(p->Get()[2], z, tol);
-}
 
 B_Linje Linje(double x1, double y1, double z1, double x2, double y2, double z2) {
   DT_Punkt a(x1, y1, z1), b(x2, y2, z2);

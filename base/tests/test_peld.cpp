@@ -8,77 +8,12 @@
 #include "QS_LinjePaalegg.h"
 #include "TekstFil.h"
 #include "WinQds.h"
-#include "platform/files.h"
-#include "platform/msgbox.h"
+#include "profile_fixture.h"
+#include "test_helpers.h"
 #include "testsupport/locale.h"
 #include "testsupport/tempdir.h"
 
 namespace {
-
-int SisteKode() { return WINQDS00_ErrCode(-9999); }
-
-struct Meldinger {
-  std::vector<std::string> tekster;
-  platform::MessageBoxHandler gammel;
-  Meldinger() {
-    gammel = platform::SetMessageBoxHandler([this](const char* t, const char*, unsigned) {
-      tekster.emplace_back(t ? t : "");
-      return 1;
-    });
-  }
-  ~Meldinger() { platform::SetMessageBoxHandler(gammel); }
-};
-
-std::string LesBytes(const std::string& navn) {
-  std::string s;
-  std::FILE* f = platform::OpenFile(navn.c_str(), "rb");
-  if (!f) return "<missing>";
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
-void SkrivBytes(const std::string& navn, const std::string& data) {
-  std::FILE* f = platform::OpenFile(navn.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(data.data(), 1, data.size(), f);
-  std::fclose(f);
-}
-
-std::string MedCrLf(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    if (c == '\n') r += '\r';
-    r += c;
-  }
-  return r;
-}
-
-std::string Fasit(const char* navn) { return LesBytes(std::string(TESSMAR_TESTDATA_DIR) + "/profile/" + navn); }
-
-struct V {
-  double x, y, r;
-};
-
-void Fyll(QS_LinjePaalegg& p, std::initializer_list<V> v) {
-  for (const V& e : v) p.LeggTil(new DT_Punkt(e.x, e.y, e.r));
-}
-
-std::vector<V> Punkter(QS_LinjePaalegg& p) {
-  std::vector<V> r;
-  for (HovedObjekt* h = p.AktiverForste(); h; h = p.AktiverNeste()) {
-    const double* k = static_cast<DT_Punkt*>(h)->Get();
-    r.push_back({k[0], k[1], k[2]});
-  }
-  return r;
-}
-
-int Les(QS_LinjePaalegg& p, const std::string& navn, int type) {
-  Streng s(navn.c_str());
-  return p.InitFromAsciiFile(s, type);
-}
 
 TEST(Peld, SkrivesByteForByte) {
   testsupport::TempDir dir;

@@ -11,34 +11,10 @@
 #include "QS_LinjePaalegg.h"
 #include "QS_Linjeidentitet.h"
 #include "WinQds.h"
-#include "platform/msgbox.h"
+#include "profile_fixture.h"
+#include "test_helpers.h"
 
 namespace {
-
-constexpr double kEps = 1e-9;
-const double kPi = 3.14159265358979323846;
-
-int SisteKode() { return WINQDS00_ErrCode(-9999); }
-
-struct Meldinger {
-  std::vector<std::string> tekster;
-  platform::MessageBoxHandler gammel;
-  Meldinger() {
-    gammel = platform::SetMessageBoxHandler([this](const char* t, const char*, unsigned) {
-      tekster.emplace_back(t ? t : "");
-      return 1;
-    });
-  }
-  ~Meldinger() { platform::SetMessageBoxHandler(gammel); }
-};
-
-struct V {
-  double x, y, r;
-};
-
-void Fyll(QS_LinjePaalegg& p, std::initializer_list<V> v) {
-  for (const V& e : v) p.LeggTil(new DT_Punkt(e.x, e.y, e.r));
-}
 
 double Hoyde(QS_LinjePaalegg& p, double c, int* res = nullptr) {
   DT_Double h(-12345.0), x(c);

@@ -7,22 +7,14 @@
 #include <vector>
 
 #include "Basetypes.h"
+#include "test_helpers.h"
 #include "test_root_host.h"
 #include "testsupport/host_api.h"
 #include "testsupport/locale.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-class CountingPunkt : public DT_Punkt {
- public:
-  CountingPunkt(double x, double y, double z) : DT_Punkt(x, y, z) {}
-  int hooks = 0;
-
- protected:
-  void UtforEtterInit() override { ++hooks; }
-};
+using CountingPunkt = Counting<DT_Punkt>;
 
 }  // namespace
 

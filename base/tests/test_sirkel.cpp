@@ -9,33 +9,11 @@
 #include "B_Sirkel.h"
 #include "B_Vinkel.h"
 #include "WinQds.h"
-#include "platform/msgbox.h"
+#include "test_helpers.h"
 
 namespace {
 
-constexpr double kEps = 1e-9;
-const double kPi = 3.14159265358979323846;
 const double k2Pi = 6.283185307179586;
-
-int SisteKode() { return WINQDS00_ErrCode(-9999); }
-
-struct Meldinger {
-  std::vector<std::string> tekster;
-  platform::MessageBoxHandler gammel;
-  Meldinger() {
-    gammel = platform::SetMessageBoxHandler([this](const char* t, const char*, unsigned) {
-      tekster.emplace_back(t ? t : "");
-      return 1;
-    });
-  }
-  ~Meldinger() { platform::SetMessageBoxHandler(gammel); }
-};
-
-void ForventPunkt(DT_Punkt* p, double x, double y, double z, double tol = kEps) {
-  EXPECT_NEAR(p->Get()[0], x, tol);
-  EXPECT_NEAR(p->Get()[1], y, tol);
-  EXPECT_NEAR(p->Get()[2], z, tol);
-}
 
 TEST(Sirkel, ToSirklerMedBeroringsbaand) {
   struct {

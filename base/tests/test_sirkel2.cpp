@@ -8,19 +8,9 @@
 #include "B_Sirkel2.h"
 #include "WinQds.h"
 #include "platform/msgbox.h"
+#include "test_helpers.h"
 
 namespace {
-
-constexpr double kEps = 1e-9;
-const double kPi = 3.14159265358979323846;
-
-int SisteKode() { return WINQDS00_ErrCode(-9999); }
-
-void ForventPunkt(DT_Punkt* p, double x, double y, double z, double tol = kEps) {
-  EXPECT_NEAR(p->Get()[0], x, tol);
-  EXPECT_NEAR(p->Get()[1], y, tol);
-  EXPECT_NEAR(p->Get()[2], z, tol);
-}
 
 B_Sirkel2 Sirkel(double x, double y, double r) {
   DT_Punkt m(x, y, 0.0);

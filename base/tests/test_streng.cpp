@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "Basetypes.h"
+#include "test_helpers.h"
 #include "test_root_host.h"
 #include "testsupport/host_api.h"
 
 namespace {
 
-class CountingStreng : public Streng {
- public:
-  explicit CountingStreng(const char* text) : Streng(text) { hooks = 0; }
-  int hooks = 0;
-
- protected:
-  void UtforEtterInit() override { ++hooks; }
-};
+using CountingStreng = Counting<Streng>;
 
 int LastError() { return WINQDS00_ErrCode(-9999); }
 

@@ -11,26 +11,10 @@
 
 #include "StrengListe.h"
 #include "TekstFil.h"
+#include "raw_files.h"
 #include "testsupport/tempdir.h"
 
 namespace {
-
-void Skriv(const std::string& path, const std::string& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(data.data(), 1, data.size(), f);
-  std::fclose(f);
-}
-
-std::string Les(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string s;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
-  std::fclose(f);
-  return s;
-}
 
 std::set<std::string> Filer(const std::string& dir) {
   std::set<std::string> names;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Basetypes.h"
+#include "test_helpers.h"
 #include "test_root_host.h"
 #include "testsupport/capture_msgbox.h"
 #include "testsupport/host_api.h"
@@ -15,23 +16,8 @@
 
 namespace {
 
-class CountingDouble : public DT_Double {
- public:
-  explicit CountingDouble(double v) : DT_Double(v) {}
-  int hooks = 0;
-
- protected:
-  void UtforEtterInit() override { ++hooks; }
-};
-
-class CountingInt : public DT_Int {
- public:
-  explicit CountingInt(int v) : DT_Int(v) {}
-  int hooks = 0;
-
- protected:
-  void UtforEtterInit() override { ++hooks; }
-};
+using CountingDouble = Counting<DT_Double>;
+using CountingInt = Counting<DT_Int>;
 
 // Lik always holds: the ordered comparisons and CompareWith follow it, Lik
 // with an object does not.
