@@ -25,9 +25,13 @@ double KCONT = 0.0, Y0 = 0.0, X0 = 0.0;
 constexpr double kPiWritten = 3.141592654;
 constexpr double kGonPerRadian = 63.6619772;
 
-// The run search moves from step to step; a data set whose steps never come
-// to an end would be a fault of the search, so it is cut off.
-constexpr int64_t kMaxSteps = 200000;
+// The run search moves from step to step, and every element takes only a
+// few of them (forward, backward, a second pass, going on after a failure:
+// fewer than 7 per element in every data set seen). A data set whose steps
+// run to many times its elements is going round in a circle (a two-pass
+// start that is never given up sends each forward stretch back to it), and
+// every step may call an element driver: it is cut off.
+constexpr int64_t kStepsPerElement = 64;
 
 // The arc-size code of element 1 as its record gave it, before the
 // calculation reuses its column.
@@ -235,7 +239,7 @@ void HPHP() {
   KSEC = 0;
   LES2();
   if (KSTOP || KREFUSED) return;
-  g_arcCode1 = static_cast<int32_t>(R(1, 14));
+  g_arcCode1 = ZolkIntegerPart(R(1, 14));
   ZolkSetFixFlags();
 
   int32_t origin = 1;
@@ -265,6 +269,11 @@ void HPHP() {
   }
   KA = 1;
   if (NLIM == 0) NLIM = 1008;
+  // The held element at which the calculation last went on after a stretch
+  // that could not be closed. Going on there (or before it) once more would
+  // only fail again: a two-pass start before it leads back to the same
+  // stretch for ever. The calculation goes on only beyond it.
+  int32_t lastContinued = 0;
 
   enum Step { kTop, kFwd, kScan, kSecond, kCheck, kBack, kTwoPass, kRun, kNext, kStop, kFinish };
   Step step = kTop;
@@ -285,8 +294,9 @@ void HPHP() {
     ZolkCalcMessage(3, R(k, 1));
   };
 
+  const int64_t maxSteps = kStepsPerElement * (static_cast<int64_t>(NAR) + 1);
   for (int64_t steps = 0;; ++steps) {
-    if (steps > kMaxSteps) {
+    if (steps > maxSteps) {
       giveUp(KA);
       return;
     }
@@ -493,11 +503,12 @@ void HPHP() {
             NEND = k;
             break;
           }
-          if (KFIX(k) == 1) {
+          if (KFIX(k) == 1 && k > lastContinued) {
             ZolkMessage(32126, 2, {FmtValue(R(k, 1))});
             KCONT = R(k, 1);
             NEND = 1007;
             KA = k;
+            lastContinued = k;
             step = kTop;
             break;
           }

@@ -251,14 +251,14 @@ void ZolkPrepareElements() {
                    FmtValue(HEAD(15), kHeadLen), FmtValue(day), FmtValue(month), FmtValue(year)});
       ZolkMessage(32132, 6, {FmtValue(P01A), FmtValue(P01B), FmtValue(P01C)});
     }
-    const int32_t number = static_cast<int32_t>(R(I, 1));
-    const int32_t code = static_cast<int32_t>(R(I, 14));
+    const int32_t number = ZolkIntegerPart(R(I, 1));
+    const int32_t code = ZolkIntegerPart(R(I, 14));
     if (R(I, 15) != 0.0) {
       if (LIST) {
         const FmtValue v[] = {number,   R(I, 2),  R(I, 4),  code,     R(I, 6),
-                              R(I, 5),  R(I, 7),  R(I, 8),  static_cast<int32_t>(R(I, 15)),
+                              R(I, 5),  R(I, 7),  R(I, 8),  ZolkIntegerPart(R(I, 15)),
                               R(I, 3),  R(I, 13), R(I, 10), R(I, 9),  R(I, 11),
-                              R(I, 12), static_cast<int32_t>(R(I, 16))};
+                              R(I, 12), ZolkIntegerPart(R(I, 16))};
         ZolkFormatWrite(kFull, sizeof kFull - 1, block, 2, v, 16);
         ZolkReportLines(block, 2);
       }

@@ -180,7 +180,7 @@ void ZolkListing() {
     if (M(I) > 50) continue;
     const double single001 = static_cast<double>(0.01f);
     const double shifted = R(I, 1) < 0.0 ? R(I, 1) - single001 : R(I, 1) + single001;
-    const int32_t number = static_cast<int32_t>(shifted);
+    const int32_t number = ZolkIntegerPart(shifted);
     ++NLIM;
     if (number < 0) {
       L.stationsOff = true;

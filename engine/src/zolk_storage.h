@@ -102,6 +102,19 @@ inline constexpr double kClothoidInfinite = static_cast<double>(1.6e13f);  // 15
 inline constexpr double kMark011 = static_cast<double>(0.11f);             // 0.10999999940395355
 inline constexpr double kHalfMm = static_cast<double>(0.0005f);            // 0.0005000000237487257
 
+// The integer part of a real as a 32-bit integer (truncated towards 0), for
+// element numbers, codes and counts that the element table holds as reals.
+// A value beyond the 32-bit range saturates at +-2147483647 (so that its
+// negation stays in range and a narrow integer field shows asterisks), and
+// not-a-number gives 0: arbitrary input must never make the conversion
+// itself undefined.
+inline int32_t ZolkIntegerPart(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483647.0) return -2147483647;
+  return static_cast<int32_t>(v);
+}
+
 // Clears the working storage at the start of a run (FORM, LIST and the
 // routines' own cells are left as they are).
 ZOLKDLL_API void ZolkInitCommon();

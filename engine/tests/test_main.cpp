@@ -63,6 +63,16 @@ TEST_F(MainCalc, OneElementLongArc) {
   EXPECT_NEAR(std::hypot(R(1, 16) - 5100, R(1, 15) - 3000), 100.0, 1e-6);
 }
 
+TEST_F(MainCalc, AnArcSizeCodeBeyond32BitsIsNotTheLongArc) {
+  // 2^32 + 2 must not wrap round to code 2: whatever its integer part, it
+  // is not the long arc.
+  std::vector<std::string> records = ZolkHeldElement(1, 100, 100, 0, 5000, 3000, 5100, 3000);
+  records[0] = "02 1 100 100 - - 4294967298";
+  Run(records);
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_NEAR(R(1, 21), 2.0 * std::asin(0.5) * 100.0, 1e-6);
+}
+
 TEST_F(MainCalc, FixedStraightArcStraightIsCalculatedWhole) {
   const double phi = 0.5, r = 200.0;
   const double x1 = 1000, y1 = 2000;
@@ -151,6 +161,32 @@ TEST_F(MainCalc, AStretchThatCannotBeClosedMarksItsElements) {
   ASSERT_EQ(elements.size(), 3u);
   EXPECT_EQ(elements[2].number, -3.0);
   EXPECT_EQ(f.AskedCount(32126), 0);
+}
+
+TEST_F(MainCalc, AStretchThatFailsAgainAfterGoingOnDoesNotRepeatForEver) {
+  // A two-pass stretch fails, and going on at the held element 2 leads back
+  // to the same failure through the two-pass start before it. The
+  // calculation goes on there once, then only at held elements beyond it,
+  // and finishes the data set.
+  std::vector<std::string> in = ZolkDataSet(
+      {"02 1", "02 2 - 200 - 4", "02 - - - - - - - - 3 200", "02 3 -", "02 4 25 - -510 -", "02 5 -",
+       "02 - - - - - - - - 3 3", "02 6 - - -", "02 7 - - -", "02 100 200 - - - - - - 3 3"});
+  f.Run(in);
+  EXPECT_EQ(f.AskedCount(32126), 2);  // at element 2, then at element 5
+  EXPECT_EQ(f.AskedCount(32137), 1);  // the result listing
+  ASSERT_EQ(f.results.size(), 14u);
+  EXPECT_EQ(f.results[0].substr(0, 27), "10       -1.000000000000000");  // not placed
+}
+
+TEST_F(MainCalc, ASearchGoingRoundInACircleIsCutOffSoon) {
+  // After a two-pass start the backward stretch closes without giving it
+  // up, so every forward stretch from it is sent back to it. The search is
+  // cut off after a few dozen steps per element: message 3, no results.
+  f.Run(ZolkDataSet({"02 1 - - - - -", "02 .0003", "02 2 200 200 -83 3 200",
+                     "02 100 - 200 - - - - - 2 -", "02 4 - - - - -"}));
+  EXPECT_EQ(f.AskedCount(32157), 1);
+  EXPECT_LT(f.AskedCount(32153), 100);  // one per driver call
+  EXPECT_TRUE(f.results.empty());
 }
 
 TEST_F(MainCalc, ALastElementThatIsNotClosedIsAnInputError) {

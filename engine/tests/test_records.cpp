@@ -1,6 +1,7 @@
 // Field readers and the records of a data set.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -233,4 +234,38 @@ TEST_F(Records, InputEndingBeforeRecord99IsRefused) {
   EXPECT_EQ(f.AskedCount(32270), 1);
   EXPECT_TRUE(f.results.empty());
   EXPECT_EQ(f.nrsiCalls, static_cast<long>(in.size()) + 1);
+}
+
+TEST(ZolkIntegerPart, CutsTowardsZeroAndSaturatesOutsideTheRange) {
+  const struct {
+    double in;
+    int32_t out;
+  } cases[] = {
+      {4.9995, 4},
+      {-3.7, -3},
+      {2147483646.9, 2147483646},
+      {3.25e9, 2147483647},
+      {-7.3e10, -2147483647},  // never INT32_MIN: its negation must stay in range
+      {-2147483648.0, -2147483647},
+      {1e300, 2147483647},
+      {HUGE_VAL, 2147483647},
+      {-HUGE_VAL, -2147483647},
+      {std::nan(""), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(ZolkIntegerPart(c.in), c.out);
+  }
+}
+
+TEST_F(Records, HugeNumbersAndCodesAreListedAsAsterisks) {
+  // Element numbers, arc-size and segment codes far beyond 32 bits (the
+  // readers take up to 29 digits) only fill their narrow fields with
+  // asterisks.
+  ReadDataSet({"91", "92", "93", "01", "02 -73000000000 - - - - 99999999999",
+               "02 1 2 3 4 5 - - - 3250000000 -99999999999", "99"});
+  EXPECT_EQ(NAR, 1);
+  EXPECT_EQ(R(1, 1), -73000000000.0);
+  EXPECT_TRUE(f.ReportHas(" ****       0.000     0.000**      1.000      3.000    5.000   0.000**"));
+  EXPECT_TRUE(f.ReportHas("            0.000     0.000        2.000      4.000    0.000   0.000**"));
 }

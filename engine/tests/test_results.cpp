@@ -195,3 +195,18 @@ TEST_F(Results, ClothoidRadiiAsPrinted) {
   EXPECT_EQ(f.results[2].substr(52, 50), Field("2500000.000000") + Field("1.000000"));
   EXPECT_EQ(f.results[4].substr(52, 50), Field("0.000000") + Field("0.000000"));
 }
+
+TEST_F(Results, HugeElementNumbersAreListedAsAsterisks) {
+  NAR = 2;
+  Straight(1, 3.25e9);
+  Straight(2, -7.3e10);  // not located: listed without its sign
+  ZolkListing();
+  const std::string all = f.ReportText();
+  EXPECT_NE(all.find(" ****      0.000        -         -    B"), std::string::npos);
+  EXPECT_NE(all.find("\n ****                   -         -\n"), std::string::npos);
+  ZolkWriteResults();
+  ASSERT_EQ(f.results.size(), 4u);
+  EXPECT_EQ(f.results[0].substr(2, 25), std::string(16, '*') + kZeros);
+  EXPECT_EQ(f.results[2].substr(2, 25), std::string(16, '*') + kZeros);
+  EXPECT_EQ(ERES(1, 2), -73000000000.0);
+}
