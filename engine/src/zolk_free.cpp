@@ -68,6 +68,16 @@ void NarrowAround(int32_t c, int32_t n) {
   R(1004, 3) = c >= n ? R(1001, n) : R(1001, c) + (R(1001, c + 2) - R(1001, c)) / 3.0;
 }
 
+// On the first sampling a crossing may sit just beyond the table's ends,
+// where the end deviation is within the sample spacing: the interval to
+// offer for it (3 at the start, n at the end), or 0 when neither end is
+// close enough.
+int32_t EndBracketColumn(int32_t n) {
+  if (R(1001, 2) > std::fabs(R(1007, 1))) return 3;
+  if (std::fabs(R(1007, n)) <= R(1001, n - 1)) return n;
+  return 0;
+}
+
 // Sampled search along clothoid K2 for the point whose signed deviation
 // (computed by dev for a sample or point) changes sign. On success the
 // accepted point is in R(K2,23..24) and true is returned; I = 1000 on
@@ -187,11 +197,7 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
       }
       I = 0;
       if (sampling == 1) {
-        int32_t b = 0;
-        if (R(1001, 2) > std::fabs(R(1007, 1)))
-          b = 3;
-        else if (std::fabs(R(1007, n)) <= R(1001, n - 1))
-          b = n;
+        const int32_t b = EndBracketColumn(n);
         if (b != 0 && b != m) offer(b, R(1001, b));
       }
     }
@@ -504,11 +510,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
         }
         I = 0;
         if (sampling == 1) {
-          int32_t b = 0;
-          if (R(1001, 2) > std::fabs(R(1007, 1)))
-            b = 3;
-          else if (std::fabs(R(1007, n)) <= R(1001, n - 1))
-            b = n;
+          const int32_t b = EndBracketColumn(n);
           if (b != 0 && b != m) offer(b, R(1001, b), R(1002, b), R(1003, b), R(1004, b));
         }
       }

@@ -83,6 +83,25 @@ double SmallerEndDeviation(int32_t n) {
   return std::fabs(R(1007, 1)) <= std::fabs(R(1007, n)) ? R(1007, 1) : R(1007, n);
 }
 
+// Cuts clothoid k (parameter am) at distance dist from its origin and
+// carries the centre of the gap element from its end through the run of its
+// side (cy, cx). The part and remaining lengths of that cut are left in
+// R(1003,22) and R(1003,23) for the caller to keep; k's row is put back as
+// saved, since the cut is only a trial until the centre proves close enough.
+void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist,
+                    const RowCopy& saved, double& cy, double& cx) {
+  R(k, 7) = std::fabs(OriginDistance(am, std::fabs(R(k, 2))) - dist);
+  R(k, 17) = R(k, 19);
+  ZolkElementEnd(k, 1);
+  double y, x, dir;
+  CarryThroughRun(k, run, y, x, dir);
+  R(1003, 22) = R(k, 7);
+  R(1003, 23) = R(k, 11);
+  saved.Restore(k, 5, 24);
+  cy = y + R(g, 2) * std::cos(dir);
+  cx = x - R(g, 2) * std::sin(dir);
+}
+
 // Gap straight between arc c and clothoid k. As the arc grows, the arc
 // side's run end tangent turns about the arc's centre Z and keeps its
 // signed distance e0 from Z; the gap straight is the clothoid side's run
@@ -249,17 +268,8 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
       }
       continue;
     }
-    R(k, 7) = std::fabs(OriginDistance(am, std::fabs(R(k, 2))) - bestS);
-    R(k, 17) = R(k, 19);
-    ZolkElementEnd(k, 1);
-    const double d = R(k, 22);
-    const double yy = R(k, 19) + R(run, 22) * std::sin(d) + R(run, 23) * std::cos(d);
-    const double xx = R(k, 20) + R(run, 22) * std::cos(d) - R(run, 23) * std::sin(d);
-    const double d2 = d + R(run, 24);
-    R(1003, 22) = R(k, 7);
-    R(1003, 23) = R(k, 11);
-    saved.Restore(k, 5, 24);
-    const double cy = yy + R(g, 2) * std::cos(d2), cx = xx - R(g, 2) * std::sin(d2);
+    double cy, cx;
+    TrialCutCentre(k, g, run, am, bestS, saved, cy, cx);
     const double gdev = std::fabs((cy - ls.cy) * std::cos(ls.u) - (cx - ls.cx) * std::sin(ls.u));
     if (gdev >= kHalfMm) {
       NarrowAround(best, n);
@@ -369,17 +379,8 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
         keptC = bInterval;
       }
     }
-    R(k, 7) = std::fabs(OriginDistance(am, std::fabs(R(k, 2))) - keptS);
-    R(k, 17) = R(k, 19);
-    ZolkElementEnd(k, 1);
-    const double d = R(k, 22);
-    const double yy = R(k, 19) + R(runK, 22) * std::sin(d) + R(runK, 23) * std::cos(d);
-    const double xx = R(k, 20) + R(runK, 22) * std::cos(d) - R(runK, 23) * std::sin(d);
-    const double d2 = d + R(runK, 24);
-    R(1003, 22) = R(k, 7);
-    R(1003, 23) = R(k, 11);
-    saved.Restore(k, 5, 24);
-    const double cy = yy + R(g, 2) * std::cos(d2), cx = xx - R(g, 2) * std::sin(d2);
+    double cy, cx;
+    TrialCutCentre(k, g, runK, am, keptS, saved, cy, cx);
     const double rho2 = Dist(cy, cx, zy, zx);
     if (std::fabs(rho - rho2) <= kHalfMm) {
       double delta = (Bearing(zy, zx, pcy, pcx) - Bearing(zy, zx, cy, cx)) * sc;

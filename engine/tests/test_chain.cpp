@@ -60,17 +60,7 @@ TEST_F(ChainTest, MarkedFirstElementBackwardsTakesItsPartAsRemainingLength) {
 }
 
 TEST_F(ChainTest, GroupLengthLongerThanTheGroupFails) {
-  NAR = 5;
-  for (int k = 1; k <= 3; ++k) {
-    R(k, 1) = k;
-    R(k, 22) = 10;
-    M(k) = 11;
-  }
-  R(3, 7) = 50;
-  R(3, 11) = static_cast<double>(0.11f);
-  R(4, 1) = 4;
-  R(4, 22) = 999;
-  M(4) = 1;
+  zolktest::OverlongGroupRows();
   int32_t a = 1, b = 5, d = 1;
   ZolkLayKnownChain(a, b, d);
   EXPECT_EQ(I, 1000);

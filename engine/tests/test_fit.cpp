@@ -79,17 +79,7 @@ TEST_F(FitRadiusTest, ZeroRadiusEndsWithAFailure) {
 TEST_F(FitRadiusTest, GroupSpreadingStopsAtTheGroupsEnd) {
   // A marked group 1..3 of 10 m elements whose shared part length (50 m)
   // is longer than the group: the spreading must not walk past element 3.
-  NAR = 5;
-  for (int k = 1; k <= 3; ++k) {
-    R(k, 1) = k;
-    R(k, 22) = 10;
-    M(k) = 11;
-  }
-  R(3, 7) = 50;
-  R(3, 11) = static_cast<double>(0.11f);
-  R(4, 1) = 4;
-  R(4, 22) = 999;  // must not be consumed
-  M(4) = 1;
+  zolktest::OverlongGroupRows();
   R(5, 1) = 5;
   int32_t a = 1, b = 5, d = 1;
   ZolkFitRadius(a, b, d);

@@ -26,9 +26,7 @@ TEST(FitEndToEnd, TransitionPairBetweenStraights) {
     SCOPED_TRACE(q);
     E2eRun run;
     RunPair(q, run);
-    ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-    ASSERT_EQ(run.elements.size(), 4u) << run.feeder.ReportText();
-    EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+    ASSERT_E2E_ELEMENTS(run, 4u);
     const auto* t1 = run.Element(2);
     const auto* t2 = run.Element(3);
     ASSERT_TRUE(t1 && t2);
@@ -58,9 +56,7 @@ TEST(FitEndToEnd, TransitionFromAStraightIntoAHeldArc) {
   E2eRun run;
   run.Run({Rec02a(1, 0, 0, 0), Rec02b(-200, 50, 0, 0, 3, 3), Rec02a(2, 0, r, 0), Rec02a(3, r, r, 0),
            Rec02b(s.x, e.x, s.y, e.y, 3, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 3u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e1 && e2);
@@ -87,9 +83,7 @@ TEST(FitEndToEnd, TransitionFromAHeldArcOntoAStraight) {
   E2eRun run;
   run.Run({Rec02a(1, -r, -r, 0), Rec02b(s.x, e.x, s.y, e.y, 3, 3), Rec02a(2, -r, 0, 0),
            Rec02a(3, 0, 0, 0), Rec02b(50, -200, 0, 0, 3, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 3u);
   const auto* e2 = run.Element(2);
   const auto* e3 = run.Element(3);
   ASSERT_TRUE(e2 && e3);

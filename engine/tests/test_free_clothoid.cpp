@@ -24,6 +24,14 @@ void FreeClothoidRow(int32_t k) {
   R(k, 22) = 100;
 }
 
+// Far element 2: clothoid A = 150 from the straight to radius 300.
+void FarClothoidRow() {
+  R(2, 1) = 2;
+  R(2, 2) = 0;
+  R(2, 3) = 300;
+  R(2, 4) = 150;
+}
+
 // The clothoid's point (y, x) and direction at distance s from its origin.
 struct Station {
   double y, x, t;
@@ -83,10 +91,7 @@ TEST_F(FreeClothoidTest, ClothoidFarElementThroughP) {
   // clothoid 60 m from its start; P lies 40 m along it.
   NAR = 3;
   FreeClothoidRow(1);
-  R(2, 1) = 2;
-  R(2, 2) = 0;
-  R(2, 3) = 300;
-  R(2, 4) = 150;
+  FarClothoidRow();
   const Station q = On(60);
   double lx, ly;
   ZolkClothoidPoint(40.0 * 40 / (2 * 150 * 150), lx, ly, 150);
@@ -136,10 +141,7 @@ TEST_F(FreeClothoidTest, UnreachableClothoidFarElementFailsWithin50Steps) {
   // P 1 km to the side of anything the far clothoid can reach.
   NAR = 3;
   FreeClothoidRow(1);
-  R(2, 1) = 2;
-  R(2, 2) = 0;
-  R(2, 3) = 300;
-  R(2, 4) = 150;
+  FarClothoidRow();
   R(1006, 22) = 1000;
   R(1006, 23) = 60;
   int32_t k = 1, k2 = 2, d = 1;
@@ -175,9 +177,7 @@ TEST(FreeClothoidEndToEnd, ClothoidLengthUpToAnArcThroughAPoint) {
   zolktest::E2eRun run;
   run.Run({Rec02a(1, 0, 100, 100), Rec02b(0, e.x, 0, e.y, 3, 3), Rec02a(2, 200, 200, 0),
            Rec02b(px, 0, py, 0, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 2u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 2u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e1 && e2);
@@ -199,9 +199,7 @@ TEST(FreeClothoidEndToEnd, ArcBeforeTheClothoidThroughAPoint) {
   zolktest::E2eRun run;
   run.Run({Rec02a(1, 200, 200, 0), Rec02b(px, 0, py, 0, 3), Rec02a(2, 0, 100, 100),
            Rec02b(0, e.x, 0, e.y, 3, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 2u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 2u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e1 && e2);

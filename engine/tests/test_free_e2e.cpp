@@ -14,9 +14,7 @@ TEST(FreeEndToEnd, StraightLengthUpToAnArcThroughAPoint) {
   E2eRun run;
   run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 250, 0, 0, 3, 3), Rec02a(2, r, r, 0),
            Rec02b(p.x, 0, p.y, 0, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 2u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 2u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e1 && e2);
@@ -36,9 +34,7 @@ TEST(FreeEndToEnd, RadiusFittedToTheGivenStraightLength) {
   E2eRun run;
   run.Run({Rec02a(1, 0, 0, 0, xt), Rec02b(0, 250, 0, 0, 3, 3), Rec02a(2, 250, 250, 0, r * phi, 3),
            Rec02b(p.x, 0, p.y, 0, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 2u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 2u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e1 && e2);
@@ -60,9 +56,7 @@ TEST(FreeEndToEnd, StraightLengthUpToAClothoidThroughAPoint) {
   E2eRun run;
   run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 250, 0, 0, 3, 3), Rec02a(2, 0, 150, a),
            Rec02b(xt + px, 0, py, 0, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 2u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 2u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e1 && e2);

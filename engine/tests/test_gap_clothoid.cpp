@@ -13,31 +13,6 @@
 
 using namespace zolktest;
 
-namespace {
-
-// A right-turning clothoid of parameter a leaving its origin o (x, y) with
-// axis direction w: its point at distance s from the origin.
-Pt ClothoidAt(Pt o, double w, double a, double s) {
-  double lx, ly;
-  ZolkClothoidPoint(s * s / (2 * a * a), lx, ly, a);
-  return {o.x + lx * std::cos(w) - ly * std::sin(w), o.y + lx * std::sin(w) + ly * std::cos(w)};
-}
-// The origin of that clothoid when its point at distance s lies at p with
-// direction t.
-Pt ClothoidOrigin(Pt p, double t, double a, double s) {
-  const double w = t - s * s / (2 * a * a);
-  const Pt rel = ClothoidAt({0, 0}, w, a, s);
-  return {p.x - rel.x, p.y - rel.y};
-}
-
-// Point of the circle about (cx, cy) of signed radius r where the
-// direction of travel is t.
-Pt ArcAt(double cx, double cy, double r, double t) {
-  return {cx + r * std::sin(t), cy - r * std::cos(t)};
-}
-
-}  // namespace
-
 TEST(GapClothoidEndToEnd, BetweenAnArcAndAClothoid) {
   // Arc A (R 200 from (0, 0) along x) turns 0.5 to the join, a 100 m gap
   // straight follows, then clothoid B (A = 200, origin to radius 150),
@@ -54,9 +29,7 @@ TEST(GapClothoidEndToEnd, BetweenAnArcAndAClothoid) {
   run.Run({Rec02a(1, ra, ra, 0), Rec02b(0, a1.x, 0, a1.y, 3, 3), Rec02a(2, 0, 0, 0),
            Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 150, ab),
            Rec02b(ob.x, b1.x, ob.y, b1.y, 3, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 3u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   const auto* e3 = run.Element(3);

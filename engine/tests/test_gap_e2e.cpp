@@ -30,9 +30,7 @@ TEST(GapEndToEnd, FreeArcBetweenTwoStraights) {
   run.Run({Rec02a(1, 0, 0, 0), Rec02b(g.a0.x, g.a1.x, g.a0.y, g.a1.y, 3, 3), Rec02a(2, kR, kR, 0),
            Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 0, 0),
            Rec02b(g.b0.x, g.b1.x, g.b0.y, g.b1.y, 3, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 3u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   const auto* e3 = run.Element(3);
@@ -55,9 +53,7 @@ TEST(GapEndToEnd, RadiusFoundThroughAHeldPoint) {
   run.Run({Rec02a(1, 0, 0, 0), Rec02b(g.a0.x, g.a1.x, g.a0.y, g.a1.y, 3, 3),
            Rec02a(2, 250, 250, 0, 0, 3), Rec02b(mid.x, 0, mid.y, 0, 3), Rec02a(3, 0, 0, 0),
            Rec02b(g.b0.x, g.b1.x, g.b0.y, g.b1.y, 3, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 3u);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e2);
   EXPECT_NEAR(e2->r1, kR, 0.01);
@@ -73,9 +69,7 @@ TEST(GapEndToEnd, RadiusFoundForAGivenArcLength) {
   run.Run({Rec02a(1, 0, 0, 0), Rec02b(g.a0.x, g.a1.x, g.a0.y, g.a1.y, 3, 3),
            Rec02a(2, 250, 250, 0, kR * kDelta, 3), Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 0, 0),
            Rec02b(g.b0.x, g.b1.x, g.b0.y, g.b1.y, 3, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 3u);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e2);
   EXPECT_NEAR(e2->s1 - e2->s0, kR * kDelta, 1e-3);
@@ -93,32 +87,20 @@ void ArcOrStraightThenGapThenClothoid(bool straightA) {
   // A is held 40 m beyond the join, B from its origin.
   const double ra = straightA ? 0 : 200, rg = 400, ab = 200;
   const double t1 = straightA ? 0 : 100 / ra, t2 = t1 + 150 / rg;  // directions at the joins
-  auto arcPoint = [](double cy, double cx, double r, double t) {
-    return Pt{cx + r * std::sin(t), cy - r * std::cos(t)};  // point where direction is t
-  };
   const Pt a0{0, 0};
-  const Pt a1 = straightA ? Pt{140, 0} : arcPoint(ra, 0, ra, 0.7);
-  const Pt j1 = straightA ? Pt{100, 0} : arcPoint(ra, 0, ra, t1);
+  const Pt a1 = straightA ? Pt{140, 0} : ArcAt(0, ra, ra, 0.7);
+  const Pt j1 = straightA ? Pt{100, 0} : ArcAt(0, ra, ra, t1);
   const double gcy = j1.y + rg * std::cos(t1), gcx = j1.x - rg * std::sin(t1);
-  const Pt j2 = arcPoint(gcy, gcx, rg, t2);
-  // Clothoid frame: axis w so that its direction at s = 100 is t2.
-  const double tauCut = 150.0 * 150.0 / (2 * ab * ab);
-  const double w = t2 - tauCut;
-  double lx, ly;
-  ZolkClothoidPoint(tauCut, lx, ly, ab);
-  const double oy = j2.y - (lx * std::sin(w) + ly * std::cos(w));
-  const double ox = j2.x - (lx * std::cos(w) - ly * std::sin(w));
-  const double sEnd = ab * ab / 150.0;
-  double ex, ey;
-  ZolkClothoidPoint(sEnd * sEnd / (2 * ab * ab), ex, ey, ab);
-  const Pt b1{ox + ex * std::cos(w) - ey * std::sin(w), oy + ex * std::sin(w) + ey * std::cos(w)};
-  const Pt p0 = arcPoint(gcy, gcx, rg, (t1 + t2) / 2);
+  const Pt j2 = ArcAt(gcx, gcy, rg, t2);
+  // B's origin so that its direction 150 m from its origin is t2.
+  const Pt ob = ClothoidOrigin(j2, t2, ab, 150);
+  const double ox = ob.x, oy = ob.y;
+  const Pt b1 = ClothoidAt(ob, t2 - 150.0 * 150.0 / (2 * ab * ab), ab, ab * ab / 150.0);
+  const Pt p0 = ArcAt(gcx, gcy, rg, (t1 + t2) / 2);
   E2eRun run;
   run.Run({Rec02a(1, ra, ra, 0), Rec02b(a0.x, a1.x, a0.y, a1.y, 3, 3), Rec02a(2, rg, rg, 0),
            Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 150, ab), Rec02b(ox, b1.x, oy, b1.y, 3, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 3u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e1 && e2);
@@ -147,24 +129,16 @@ TEST(GapEndToEnd, GapArcBetweenTwoClothoids) {
   ZolkClothoidPoint(sEndA * sEndA / (2 * ac * ac), ex, ey, ac);
   const double t1 = tauA, t2 = t1 + 100 / rg;
   const double gcy = ly + rg * std::cos(t1), gcx = lx - rg * std::sin(t1);
-  const Pt j2{gcx + rg * std::sin(t2), gcy - rg * std::cos(t2)};
-  const double tauB = 200.0 * 200.0 / (2 * ab * ab);
-  double bx, by;
-  ZolkClothoidPoint(tauB, bx, by, ab);
-  const double w = t2 - tauB;  // B's axis: its direction 200 m from its origin is t2
-  const double oy = j2.y - (bx * std::sin(w) + by * std::cos(w));
-  const double ox = j2.x - (bx * std::cos(w) - by * std::sin(w));
-  const double sEndB = ab * ab / 120.0;
-  double fx, fy;
-  ZolkClothoidPoint(sEndB * sEndB / (2 * ab * ab), fx, fy, ab);
-  const Pt b1{ox + fx * std::cos(w) - fy * std::sin(w), oy + fx * std::sin(w) + fy * std::cos(w)};
-  const Pt p0{gcx + rg * std::sin((t1 + t2) / 2), gcy - rg * std::cos((t1 + t2) / 2)};
+  const Pt j2 = ArcAt(gcx, gcy, rg, t2);
+  // B's origin so that its direction 200 m from its origin is t2.
+  const Pt ob = ClothoidOrigin(j2, t2, ab, 200);
+  const double ox = ob.x, oy = ob.y;
+  const Pt b1 = ClothoidAt(ob, t2 - 200.0 * 200.0 / (2 * ab * ab), ab, ab * ab / 120.0);
+  const Pt p0 = ArcAt(gcx, gcy, rg, (t1 + t2) / 2);
   E2eRun run;
   run.Run({Rec02a(1, 0, 150, ac), Rec02b(0, ex, 0, ey, 3, 3), Rec02a(2, rg, rg, 0),
            Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 120, ab), Rec02b(ox, b1.x, oy, b1.y, 3, 3)});
-  ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-  ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
-  EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+  ASSERT_E2E_ELEMENTS(run, 3u);
   const auto* e1 = run.Element(1);
   const auto* e2 = run.Element(2);
   ASSERT_TRUE(e1 && e2);
@@ -208,9 +182,7 @@ TEST(GapEndToEnd, GapStraightBetweenTwoArcs) {
     E2eRun run;
     run.Run({Rec02a(1, ra, ra, 0), Rec02b(a0.x, a1.x, a0.y, a1.y, 3, 3), Rec02a(2, 0, 0, 0),
              Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, rb, rb, 0), Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
-    ASSERT_TRUE(run.ok) << run.why << "\n" << run.feeder.ReportText();
-    ASSERT_EQ(run.elements.size(), 3u) << run.feeder.ReportText();
-    EXPECT_TRUE(testsupport::CheckAlignment(run.elements)) << run.feeder.ReportText();
+    ASSERT_E2E_ELEMENTS(run, 3u);
     const auto* e1 = run.Element(1);
     const auto* e2 = run.Element(2);
     ASSERT_TRUE(e1 && e2);

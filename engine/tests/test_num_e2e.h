@@ -2,6 +2,7 @@
 // Input records for the end-to-end runs of the element drivers, and a run
 // helper that reads the result records back.
 #include "testsupport/zolk_engine.h"
+#include "zolk_geo.h"
 #include "zolk_storage.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,17 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+// The checks every end-to-end run that should succeed starts with: it ran,
+// it wrote n elements, and they join up. A macro so that the fatal checks
+// end the calling test and every failure names the line it came from.
+#define ASSERT_E2E_ELEMENTS(run, n)                                            \
+  do {                                                                        \
+    ASSERT_TRUE((run).ok) << (run).why << "\n" << (run).feeder.ReportText();  \
+    ASSERT_EQ((run).elements.size(), n) << (run).feeder.ReportText();         \
+    EXPECT_TRUE(testsupport::CheckAlignment((run).elements))                  \
+        << (run).feeder.ReportText();                                         \
+  } while (0)
 
 namespace zolktest {
 
@@ -34,6 +46,27 @@ struct Pt {
   double x, y;
 };
 inline Pt Along(Pt p, double t, double s) { return {p.x + s * std::cos(t), p.y + s * std::sin(t)}; }
+
+// A right-turning clothoid of parameter a leaving its origin o (x, y) with
+// axis direction w: its point at distance s from the origin.
+inline Pt ClothoidAt(Pt o, double w, double a, double s) {
+  double lx, ly;
+  ZolkClothoidPoint(s * s / (2 * a * a), lx, ly, a);
+  return {o.x + lx * std::cos(w) - ly * std::sin(w), o.y + lx * std::sin(w) + ly * std::cos(w)};
+}
+// The origin of that clothoid when its point at distance s lies at p with
+// direction t.
+inline Pt ClothoidOrigin(Pt p, double t, double a, double s) {
+  const double w = t - s * s / (2 * a * a);
+  const Pt rel = ClothoidAt({0, 0}, w, a, s);
+  return {p.x - rel.x, p.y - rel.y};
+}
+
+// Point of the circle about (cx, cy) of signed radius r where the
+// direction of travel is t.
+inline Pt ArcAt(double cx, double cy, double r, double t) {
+  return {cx + r * std::sin(t), cy - r * std::cos(t)};
+}
 
 struct E2eRun {
   testsupport::ZolkFeeder feeder;

@@ -93,4 +93,22 @@ class EngineNumTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(zolk::StorageFaults(), 0); }
 };
 
+// A marked group 1..3 of 10 m elements whose shared part length (50 m) is
+// longer than the group, and element 4 after it (length 999, unmarked):
+// the kernels that spread a length over a group must fail without walking
+// past the group's end into element 4.
+inline void OverlongGroupRows() {
+  zolk::NAR = 5;
+  for (int k = 1; k <= 3; ++k) {
+    zolk::R(k, 1) = k;
+    zolk::R(k, 22) = 10;
+    zolk::M(k) = 11;
+  }
+  zolk::R(3, 7) = 50;
+  zolk::R(3, 11) = static_cast<double>(0.11f);
+  zolk::R(4, 1) = 4;
+  zolk::R(4, 22) = 999;  // must not be consumed
+  zolk::M(4) = 1;
+}
+
 }  // namespace zolktest
