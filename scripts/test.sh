@@ -34,13 +34,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DTESSMAR_SANITIZE=ON -DTESSMAR_BENCH=OFF
 
-if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
+if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
   echo "=== fuzz targets (clang, libFuzzer) ==="
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTESSMAR_FUZZ=ON -DTESSMAR_TESTS=OFF -DTESSMAR_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs"
   secs=${FUZZ_SECONDS:-30}
-  for src in fuzz/fuzz_*.cpp; do
+  for src in fuzz/*/fuzz_*.cpp; do
     n=$(basename "$src" .cpp)
     work=build/fuzz/corpus-$n
     rm -rf "$work"; mkdir -p "$work"

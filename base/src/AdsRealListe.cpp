@@ -1,4 +1,4 @@
-#include "AdsRealListe.h"
+#include <base/AdsRealListe.h>
 
 #include "TypedList.h"
 

@@ -1,4 +1,4 @@
-#include "B_Linje.h"
+#include <base/B_Linje.h>
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "B_Linje2.h"
+#include <base/B_Linje2.h>
 
 #include <cmath>
 

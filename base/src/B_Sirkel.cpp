@@ -1,4 +1,4 @@
-#include "B_Sirkel.h"
+#include <base/B_Sirkel.h>
 
 #include <cmath>
 

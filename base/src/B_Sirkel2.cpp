@@ -1,8 +1,8 @@
-#include "B_Sirkel2.h"
+#include <base/B_Sirkel2.h>
 
 #include <cmath>
 
-#include "B_Linje2.h"
+#include <base/B_Linje2.h>
 
 using namespace geomhelp;
 

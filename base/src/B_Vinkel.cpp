@@ -1,8 +1,8 @@
-#include "B_Vinkel.h"
+#include <base/B_Vinkel.h>
 
 #include <cmath>
 
-#include "B_Linje.h"
+#include <base/B_Linje.h>
 
 using namespace geomhelp;
 

@@ -1,8 +1,8 @@
-#include "CqArc.h"
+#include <base/CqArc.h>
 
 #include <cmath>
 
-#include "B_Linje.h"
+#include <base/B_Linje.h>
 
 using namespace geomhelp;
 

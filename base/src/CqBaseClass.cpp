@@ -1,18 +1,18 @@
 // Root classes and the process-wide cells of the library: last error, current
 // host API, debug and platform words, object counters. Nothing here is
 // locked: the library is used from one thread at a time.
-#include "CqBaseClass.h"
+#include <base/CqBaseClass.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "BaseInternal.h"
-#include "CqBasicAPI.h"
-#include "FormatCheck.h"
-#include "HovedObjekt.h"
-#include "WinQds.h"
-#include "platform/msgbox.h"
-#include "platform/numfmt.h"
+#include <base/CqBasicAPI.h>
+#include <base/FormatCheck.h>
+#include <base/HovedObjekt.h>
+#include <base/WinQds.h>
+#include <platform/msgbox.h>
+#include <platform/numfmt.h>
 
 namespace {
 

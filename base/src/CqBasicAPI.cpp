@@ -1,5 +1,5 @@
 // The host API interface and the library's default host API.
-#include "CqBasicAPI.h"
+#include <base/CqBasicAPI.h>
 
 #include <cstdio>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <string>
 
 #include "BaseInternal.h"
-#include "WinQds.h"
-#include "platform/files.h"
-#include "platform/msgbox.h"
+#include <base/WinQds.h>
+#include <platform/files.h>
+#include <platform/msgbox.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CqConfigString.h"
+#include <base/CqConfigString.h>
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "CqLanguage.h"
+#include <base/CqLanguage.h>
 
 CqLanguage::CqLanguage() = default;
 CqLanguage::~CqLanguage() = default;

@@ -1,15 +1,15 @@
-#include "CqResBuffer.h"
+#include <base/CqResBuffer.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "DT_Double.h"
-#include "DT_Punkt.h"
-#include "Streng.h"
-#include "WinQds.h"
-#include "platform/msgbox.h"
+#include <base/DT_Double.h>
+#include <base/DT_Punkt.h>
+#include <base/Streng.h>
+#include <base/WinQds.h>
+#include <platform/msgbox.h>
 
 namespace {
 

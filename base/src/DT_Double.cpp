@@ -1,14 +1,14 @@
 // The value types.
-#include "DT_Double.h"
+#include <base/DT_Double.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "BaseInternal.h"
-#include "CqBasicAPI.h"
-#include "Streng.h"
-#include "platform/numfmt.h"
+#include <base/CqBasicAPI.h>
+#include <base/Streng.h>
+#include <platform/numfmt.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DT_DoubleListe.h"
+#include <base/DT_DoubleListe.h>
 
 #include "TypedList.h"
 

@@ -1,4 +1,4 @@
-#include "DT_IntListe.h"
+#include <base/DT_IntListe.h>
 
 #include "TypedList.h"
 

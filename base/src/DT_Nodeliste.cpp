@@ -1,5 +1,5 @@
 // The owning list with a cursor.
-#include "DT_Nodeliste.h"
+#include <base/DT_Nodeliste.h>
 
 #include <cstddef>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "DT_PointList.h"
+#include <base/DT_PointList.h>
 
 #include <new>
 

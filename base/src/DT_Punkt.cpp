@@ -1,11 +1,11 @@
 // The 3D point.
-#include "DT_Punkt.h"
+#include <base/DT_Punkt.h>
 
 #include <cmath>
 
-#include "CqBasicAPI.h"
-#include "Streng.h"
-#include "platform/numfmt.h"
+#include <base/CqBasicAPI.h>
+#include <base/Streng.h>
+#include <platform/numfmt.h>
 
 namespace {
 

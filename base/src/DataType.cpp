@@ -1,4 +1,4 @@
-#include "DataType.h"
+#include <base/DataType.h>
 
 DataType::DataType() = default;
 DataType::~DataType() = default;

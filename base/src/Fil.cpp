@@ -1,4 +1,4 @@
-#include "Fil.h"
+#include <base/Fil.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <ctime>
 #include <vector>
 
-#include "CqBasicAPI.h"
-#include "platform/files.h"
-#include "platform/numfmt.h"
+#include <base/CqBasicAPI.h>
+#include <platform/files.h>
+#include <platform/numfmt.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Filnavn.h"
+#include <base/Filnavn.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CqBasicAPI.h"
-#include "FormatCheck.h"
-#include "platform/files.h"
+#include <base/CqBasicAPI.h>
+#include <base/FormatCheck.h>
+#include <platform/files.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Whether a text from outside may stand in for a default printf format.
-#include "FormatCheck.h"
+#include <base/FormatCheck.h>
 
 #include <cstring>
 

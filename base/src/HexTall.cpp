@@ -1,4 +1,4 @@
-#include "HexTall.h"
+#include <base/HexTall.h>
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
-#include "QS_LinjePaalegg.h"
+#include <base/QS_LinjePaalegg.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "CqBasicAPI.h"
-#include "DT_Nodeliste.h"
-#include "WinQds.h"
-#include "platform/msgbox.h"
-#include "platform/numfmt.h"
+#include <base/CqBasicAPI.h>
+#include <base/DT_Nodeliste.h>
+#include <base/WinQds.h>
+#include <platform/msgbox.h>
+#include <platform/numfmt.h>
 
 using namespace geomhelp;
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "B_Linje2.h"
-#include "DT_PointList.h"
-#include "Filnavn.h"
-#include "QS_LinjePaalegg.h"
-#include "TekstFil.h"
-#include "platform/numfmt.h"
+#include <base/B_Linje2.h>
+#include <base/DT_PointList.h>
+#include <base/Filnavn.h>
+#include <base/QS_LinjePaalegg.h>
+#include <base/TekstFil.h>
+#include <platform/numfmt.h>
 
 using namespace geomhelp;
 

@@ -1,4 +1,4 @@
-#include "QS_Linjeidentitet.h"
+#include <base/QS_Linjeidentitet.h>
 
 QS_Linjeidentitet::QS_Linjeidentitet(Streng*) : Streng("Udefinert") {}
 

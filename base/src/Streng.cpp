@@ -1,5 +1,5 @@
 // The system's string.
-#include "Streng.h"
+#include <base/Streng.h>
 
 #include <cstring>
 #include <string>

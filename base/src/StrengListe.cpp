@@ -1,4 +1,4 @@
-#include "StrengListe.h"
+#include <base/StrengListe.h>
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "TekstFil.h"
+#include <base/TekstFil.h>
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "platform/files.h"
+#include <platform/files.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 // not exported.
 #include <new>
 
-#include "DT_Nodeliste.h"
+#include <base/DT_Nodeliste.h>
 
 namespace basetypes_detail {
 

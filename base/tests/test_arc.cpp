@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CqArc.h"
+#include <base/CqArc.h>
 #include "test_helpers.h"
 
 namespace {

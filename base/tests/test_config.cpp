@@ -1,9 +1,9 @@
 // Configuration strings (named values with escapes) and the language.
 #include <gtest/gtest.h>
 
-#include "CqConfigString.h"
-#include "CqLanguage.h"
-#include "WinQds.h"
+#include <base/CqConfigString.h>
+#include <base/CqLanguage.h>
+#include <base/WinQds.h>
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST(Config, Language) {
 
 }  // namespace
 
-#include "testsupport/locale.h"
+#include <testsupport/locale.h>
 
 namespace {
 

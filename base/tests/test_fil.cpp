@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Fil.h"
-#include "WinQds.h"
-#include "raw_files.h"
-#include "testsupport/host_api.h"
-#include "testsupport/tempdir.h"
+#include <base/Fil.h>
+#include <base/WinQds.h>
+#include <base/testing/raw_files.h>
+#include <testsupport/host_api.h>
+#include <testsupport/tempdir.h>
 
 namespace {
 

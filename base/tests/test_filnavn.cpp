@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "CqBasicAPI.h"
-#include "Filnavn.h"
-#include "platform/msgbox.h"
-#include "raw_files.h"
-#include "testsupport/tempdir.h"
+#include <base/CqBasicAPI.h>
+#include <base/Filnavn.h>
+#include <platform/msgbox.h>
+#include <base/testing/raw_files.h>
+#include <testsupport/tempdir.h>
 
 namespace {
 

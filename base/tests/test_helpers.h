@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "DT_Punkt.h"
-#include "WinQds.h"
-#include "platform/msgbox.h"
+#include <base/DT_Punkt.h>
+#include <base/WinQds.h>
+#include <platform/msgbox.h>
 
 constexpr double kEps = 1e-9;
 constexpr double kPi = 3.14159265358979323846;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "B_Linje.h"
-#include "B_Linje2.h"
-#include "WinQds.h"
+#include <base/B_Linje.h>
+#include <base/B_Linje2.h>
+#include <base/WinQds.h>
 #include "test_helpers.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "AdsRealListe.h"
-#include "DT_DoubleListe.h"
-#include "DT_IntListe.h"
-#include "WinQds.h"
+#include <base/AdsRealListe.h>
+#include <base/DT_DoubleListe.h>
+#include <base/DT_IntListe.h>
+#include <base/WinQds.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Basetypes.h"
+#include <base/Basetypes.h>
 #include "test_root_host.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "QS_LinjePaalegg.h"
-#include "TekstFil.h"
-#include "WinQds.h"
-#include "profile_fixture.h"
+#include <base/QS_LinjePaalegg.h>
+#include <base/TekstFil.h>
+#include <base/WinQds.h>
+#include <base/testing/profile_fixture.h>
 #include "test_helpers.h"
-#include "testsupport/locale.h"
-#include "testsupport/tempdir.h"
+#include <testsupport/locale.h>
+#include <testsupport/tempdir.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "DT_PointList.h"
-#include "WinQds.h"
+#include <base/DT_PointList.h>
+#include <base/WinQds.h>
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "B_Linje.h"
-#include "B_Sirkel2.h"
-#include "QS_LinjePaalegg.h"
-#include "QS_Linjeidentitet.h"
-#include "WinQds.h"
-#include "profile_fixture.h"
+#include <base/B_Linje.h>
+#include <base/B_Sirkel2.h>
+#include <base/QS_LinjePaalegg.h>
+#include <base/QS_Linjeidentitet.h>
+#include <base/WinQds.h>
+#include <base/testing/profile_fixture.h>
 #include "test_helpers.h"
 
 namespace {

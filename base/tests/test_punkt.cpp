@@ -6,11 +6,11 @@
 #include <limits>
 #include <vector>
 
-#include "Basetypes.h"
+#include <base/Basetypes.h>
 #include "test_helpers.h"
 #include "test_root_host.h"
-#include "testsupport/host_api.h"
-#include "testsupport/locale.h"
+#include <testsupport/host_api.h>
+#include <testsupport/locale.h>
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "CqResBuffer.h"
-#include "DT_Double.h"
-#include "DT_Punkt.h"
-#include "Streng.h"
-#include "WinQds.h"
-#include "platform/msgbox.h"
+#include <base/CqResBuffer.h>
+#include <base/DT_Double.h>
+#include <base/DT_Punkt.h>
+#include <base/Streng.h>
+#include <base/WinQds.h>
+#include <platform/msgbox.h>
 
 namespace {
 
@@ -441,7 +441,7 @@ TEST_F(ResBuf, PlainNewAndRelease) {
 
 }  // namespace
 
-#include "testsupport/locale.h"
+#include <testsupport/locale.h>
 
 namespace {
 

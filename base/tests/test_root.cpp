@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Basetypes.h"
+#include <base/Basetypes.h>
 #include "test_root_host.h"
-#include "testsupport/capture_msgbox.h"
-#include "testsupport/host_api.h"
-#include "testsupport/tempdir.h"
+#include <testsupport/capture_msgbox.h>
+#include <testsupport/host_api.h>
+#include <testsupport/tempdir.h>
 
 namespace {
 

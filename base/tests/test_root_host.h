@@ -2,7 +2,7 @@
 // Keeps the process-wide host API cell as it was around one test.
 #include <cstdint>
 
-#include "WinQds.h"
+#include <base/WinQds.h>
 
 class HostCellGuard {
  public:

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "B_Linje.h"
-#include "B_Sirkel.h"
-#include "B_Vinkel.h"
-#include "WinQds.h"
+#include <base/B_Linje.h>
+#include <base/B_Sirkel.h>
+#include <base/B_Vinkel.h>
+#include <base/WinQds.h>
 #include "test_helpers.h"
 
 namespace {

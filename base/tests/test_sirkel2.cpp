@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "B_Linje.h"
-#include "B_Sirkel2.h"
-#include "WinQds.h"
-#include "platform/msgbox.h"
+#include <base/B_Linje.h>
+#include <base/B_Sirkel2.h>
+#include <base/WinQds.h>
+#include <platform/msgbox.h>
 #include "test_helpers.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Basetypes.h"
+#include <base/Basetypes.h>
 #include "test_helpers.h"
 #include "test_root_host.h"
-#include "testsupport/host_api.h"
+#include <testsupport/host_api.h>
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "StrengListe.h"
-#include "WinQds.h"
-#include "platform/msgbox.h"
+#include <base/StrengListe.h>
+#include <base/WinQds.h>
+#include <platform/msgbox.h>
 
 namespace {
 

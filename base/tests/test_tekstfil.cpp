@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "StrengListe.h"
-#include "TekstFil.h"
-#include "raw_files.h"
-#include "testsupport/tempdir.h"
+#include <base/StrengListe.h>
+#include <base/TekstFil.h>
+#include <base/testing/raw_files.h>
+#include <testsupport/tempdir.h>
 
 namespace {
 

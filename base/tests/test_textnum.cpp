@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "DT_StringInt.h"
-#include "HexTall.h"
-#include "platform/msgbox.h"
+#include <base/DT_StringInt.h>
+#include <base/HexTall.h>
+#include <platform/msgbox.h>
 
 namespace {
 

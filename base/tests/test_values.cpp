@@ -7,12 +7,12 @@
 #include <limits>
 #include <string>
 
-#include "Basetypes.h"
+#include <base/Basetypes.h>
 #include "test_helpers.h"
 #include "test_root_host.h"
-#include "testsupport/capture_msgbox.h"
-#include "testsupport/host_api.h"
-#include "testsupport/locale.h"
+#include <testsupport/capture_msgbox.h>
+#include <testsupport/host_api.h>
+#include <testsupport/locale.h>
 
 namespace {
 

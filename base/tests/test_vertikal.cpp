@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "B_Linje.h"
-#include "B_Sirkel2.h"
-#include "WinQds.h"
+#include <base/B_Linje.h>
+#include <base/B_Sirkel2.h>
+#include <base/WinQds.h>
 #include "test_helpers.h"
 
 namespace {

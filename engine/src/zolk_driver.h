@@ -1,17 +1,16 @@
 #pragma once
 // The data-set driver: reads the data-set headers and hands every data set
 // of kind 2101 to the main calculation.
-#include "zolkdll_export.h"
 
 #include <cstdint>
 
 namespace zolk {
 
 // The data-set loop; listing on when listOff is 0.
-ZOLKDLL_API void ZolkDriver(int32_t listOff);
+void ZolkDriver(int32_t listOff);
 
 // Set when a routine has ended the run at once (" *** STOP 1 ***"); the
 // driver then returns without reading further.
-ZOLKDLL_API extern bool KSTOP;
+extern bool KSTOP;
 
 }  // namespace zolk

@@ -6,26 +6,25 @@
 //
 // Declared in the global namespace, like the geometry routines.
 #include "zolk_geo.h"
-#include "zolkdll_export.h"
 
 #include <cstdint>
 
 // ---- Classification and checks --------------------------------------------
 
 // KFIX(i) = 1 for an element held at both ends or by its centre, else 0.
-ZOLKDLL_API void ZolkSetFixFlags();
+void ZolkSetFixFlags();
 // Checks the elements, moves them into local coordinates about (y0, x0),
 // places the elements held at both ends and writes the element codes M.
-ZOLKDLL_API void ZolkClassify(double& y0, double& x0);
+void ZolkClassify(double& y0, double& x0);
 
 // ---- Shared numeric routines ----------------------------------------------
 
 // End of element k after its part length R(k,7); mode < 1 checks the part
 // length.
-ZOLKDLL_API void ZolkElementEnd(int32_t k, int32_t mode);
+void ZolkElementEnd(int32_t k, int32_t mode);
 // Intersection of the line through (y1, x1) with direction (st1, ct1) and
 // the line through (y2, x2) with direction (st2, ct2); written into y1, x1.
-ZOLKDLL_API void ZolkLineIntersection(double& y1, double& x1, double st1, double ct1, double y2,
+void ZolkLineIntersection(double& y1, double& x1, double st1, double ct1, double y2,
                                       double x2, double st2, double ct2);
 
 // ---- Element drivers ------------------------------------------------------
@@ -34,14 +33,14 @@ ZOLKDLL_API void ZolkLineIntersection(double& y1, double& x1, double st1, double
 
 // Case 1 (and any case outside 1 to 7): a free gap element between two held
 // neighbours: ka before, ke after, kfree the gap element.
-ZOLKDLL_API void ZolkSolveGap(int32_t& ka, int32_t& ke, int32_t& kfree);
+void ZolkSolveGap(int32_t& ka, int32_t& ke, int32_t& kfree);
 // Cases 5 and 6: as ZolkSolveGap, adjusting the radius of the gap element.
-ZOLKDLL_API void ZolkIterateRadius(int32_t& ka, int32_t& ke, int32_t& kfree);
+void ZolkIterateRadius(int32_t& ka, int32_t& ke, int32_t& kfree);
 // Case 2: a free length between kback and ke in direction kdir (+1 / -1).
-ZOLKDLL_API void ZolkFreeLength(int32_t& kback, int32_t& ke, int32_t& kdir);
+void ZolkFreeLength(int32_t& kback, int32_t& ke, int32_t& kdir);
 // Case 7: as ZolkFreeLength with a varying radius; kback may move forward.
-ZOLKDLL_API void ZolkFitRadius(int32_t& kback, int32_t& ke, int32_t& kdir);
+void ZolkFitRadius(int32_t& kback, int32_t& ke, int32_t& kdir);
 // Case 3: a transition fitted between straights and arcs.
-ZOLKDLL_API void ZolkFitTransition(int32_t& ka, int32_t& ke, int32_t& kfree);
+void ZolkFitTransition(int32_t& ka, int32_t& ke, int32_t& kfree);
 // Case 4: a known chain closed by a point element.
-ZOLKDLL_API void ZolkLayKnownChain(int32_t& kback, int32_t& ke, int32_t& kdir);
+void ZolkLayKnownChain(int32_t& kback, int32_t& ke, int32_t& kdir);

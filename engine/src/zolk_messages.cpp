@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/numfmt.h"
+#include <platform/numfmt.h>
 #include "zolk_wrapper.h"
 
 namespace zolk {

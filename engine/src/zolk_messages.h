@@ -33,19 +33,19 @@ struct FmtValue {
 // Joins the numbered texts of message `number` into form (kFormLen
 // characters, blank-padded). A missing text, a format that would grow past
 // kFormLen characters or one that ends before it starts leaves "()".
-ZOLKDLL_API void ZolkMessageFormat(int32_t number, char* form);
+void ZolkMessageFormat(int32_t number, char* form);
 
 // Writes values with the format form (formLen characters) into a block of
 // nLines lines of 80 characters. The block is blank-filled first. Returns
 // the number of values written.
-ZOLKDLL_API int32_t ZolkFormatWrite(const char* form, int32_t formLen, char* block, int32_t nLines,
+int32_t ZolkFormatWrite(const char* form, int32_t formLen, char* block, int32_t nLines,
                                     const FmtValue* values, int32_t nValues);
 
 // The whole message: format of `number` into FORM, values into a blank block
 // of nLines lines (at most kMaxBlockLines), then the lines to the report.
 // Does nothing while LIST is false.
 inline constexpr int32_t kMaxBlockLines = 8;
-ZOLKDLL_API void ZolkMessage(int32_t number, int32_t nLines, const FmtValue* values,
+void ZolkMessage(int32_t number, int32_t nLines, const FmtValue* values,
                              int32_t nValues);
 inline void ZolkMessage(int32_t number, int32_t nLines, std::initializer_list<FmtValue> values = {}) {
   ZolkMessage(number, nLines, values.begin(), static_cast<int32_t>(values.size()));
@@ -53,12 +53,12 @@ inline void ZolkMessage(int32_t number, int32_t nLines, std::initializer_list<Fm
 
 // Input error `code` (1-19; others count as 4) with its values p, v, q, r.
 // Codes 13 and below limit the calculation (NLIM) when no limit is set yet.
-ZOLKDLL_API void ZolkInputError(int32_t code, int32_t p, double v, int32_t q, int32_t r);
+void ZolkInputError(int32_t code, int32_t p, double v, int32_t q, int32_t r);
 inline void ZolkInputError(int32_t code) { ZolkInputError(code, 0, 0.0, 0, 0); }
 
 // Calculation message `code` (1-25; others count as 1). a1 is made positive
 // in the caller's variable.
-ZOLKDLL_API void ZolkCalcMessage(int32_t code, double& a1, double a2 = 0.0, double a3 = 0.0);
+void ZolkCalcMessage(int32_t code, double& a1, double a2 = 0.0, double a3 = 0.0);
 // The same for a value the caller does not keep.
 inline void ZolkCalcMessageValue(int32_t code, double a1v = 0.0, double a2 = 0.0, double a3 = 0.0) {
   double a1 = a1v;
@@ -67,7 +67,7 @@ inline void ZolkCalcMessageValue(int32_t code, double a1v = 0.0, double a2 = 0.0
 
 // Heading of the error listing (page eject, 32147, 32149 with the header
 // words and today's date).
-ZOLKDLL_API void ZolkErrorHeading();
+void ZolkErrorHeading();
 
 // The heading mark of the error listing: R(1007, 24), 0 until the heading
 // of the current data set has been written.

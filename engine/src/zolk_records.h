@@ -1,7 +1,6 @@
 #pragma once
 // Reading the records of a 2101 data set after its header, and the
 // preparation and input listing of its elements.
-#include "zolkdll_export.h"
 
 #include <cstdint>
 
@@ -9,12 +8,12 @@ namespace zolk {
 
 // Reads the records of the data set up to its record 99 into HEAD, R, NAR,
 // NEND, the options, P01A..P01C, ERES and NRES.
-ZOLKDLL_API void LES2();
+void LES2();
 // Prepares the elements and writes the input listing.
-ZOLKDLL_API void ZolkPrepareElements();
+void ZolkPrepareElements();
 
 // Set by LES2 when the data set must not be calculated: the input ended
 // before its record 99 (an input error has been reported).
-ZOLKDLL_API extern bool KREFUSED;
+extern bool KREFUSED;
 
 }  // namespace zolk

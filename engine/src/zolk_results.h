@@ -1,19 +1,18 @@
 #pragma once
 // Result records and the listing of a calculated alignment.
-#include "zolkdll_export.h"
 
 #include <cstdint>
 
 namespace zolk {
 
 // One ERES row and two result records per element.
-ZOLKDLL_API void ZolkWriteResults();
+void ZolkWriteResults();
 // Sends one result record of `len` (152) characters, converted and trimmed.
-ZOLKDLL_API void ZolkSendResult(const char* rec, int32_t len);
+void ZolkSendResult(const char* rec, int32_t len);
 // The paged listing of the calculated alignment.
-ZOLKDLL_API void ZolkListing();
+void ZolkListing();
 // Writes `value` as one 25-character result field (16 characters of the
 // value with 6 decimals, or 16 asterisks, then "000000000").
-ZOLKDLL_API void ZolkResultField(char* field, double value);
+void ZolkResultField(char* field, double value);
 
 }  // namespace zolk

@@ -12,7 +12,6 @@
 //
 // Routines use the cells by their short names; a source of the engine says
 // `using namespace zolk;` once, after its includes.
-#include "zolkdll_export.h"
 
 #include <cstdint>
 
@@ -40,15 +39,15 @@ struct Tables {
   char head[kHeadFields][kHeadLen];
   int32_t kfix[kElements];
 };
-ZOLKDLL_API extern Tables g_tables;
+extern Tables g_tables;
 
 // Stray-access handling (out of line: only reached on a fault).
-ZOLKDLL_API double& StrayReal();
-ZOLKDLL_API int32_t& StrayInt();
-ZOLKDLL_API char* StrayText();
+double& StrayReal();
+int32_t& StrayInt();
+char* StrayText();
 // Number of accesses outside a table since the last ResetStorageFaults.
-ZOLKDLL_API int64_t StorageFaults();
-ZOLKDLL_API void ResetStorageFaults();
+int64_t StorageFaults();
+void ResetStorageFaults();
 
 // R(i, j): element table, rows 1..1007, columns 1..24.
 inline double& R(int32_t i, int32_t j) {
@@ -81,21 +80,21 @@ inline char* HEAD(int32_t k) {
 }
 
 // Cells.
-ZOLKDLL_API extern char FORM[kFormLen];  // format of the message being written
-ZOLKDLL_API extern bool LIST;            // listing switch
-ZOLKDLL_API extern int32_t NRES;         // next free row of ERES (above 1007: wrapped, see results)
-ZOLKDLL_API extern int32_t KSET;         // kind of the previous data set of this run
-ZOLKDLL_API extern int32_t NAR;          // number of elements
-ZOLKDLL_API extern int32_t NEND;         // end of the element run being processed
-ZOLKDLL_API extern int32_t NLIM;         // element at which an input error limits the calculation
-ZOLKDLL_API extern int32_t I;            // shared element index and status (1000: failed)
-ZOLKDLL_API extern double OPT1;          // below 1: the input listing is written
-ZOLKDLL_API extern double OPT2;          // option of record 07
-ZOLKDLL_API extern double P01A;          // record 01, field 1
-ZOLKDLL_API extern double P01B;          // record 01, field 2: station direction
-ZOLKDLL_API extern double P01C;          // record 01, field 3
-ZOLKDLL_API extern int32_t KRUN;         // 1 at every start of a run
-ZOLKDLL_API extern int32_t KEOF;         // the callbacks' end flag (never reset by the engine)
+extern char FORM[kFormLen];  // format of the message being written
+extern bool LIST;            // listing switch
+extern int32_t NRES;         // next free row of ERES (above 1007: wrapped, see results)
+extern int32_t KSET;         // kind of the previous data set of this run
+extern int32_t NAR;          // number of elements
+extern int32_t NEND;         // end of the element run being processed
+extern int32_t NLIM;         // element at which an input error limits the calculation
+extern int32_t I;            // shared element index and status (1000: failed)
+extern double OPT1;          // below 1: the input listing is written
+extern double OPT2;          // option of record 07
+extern double P01A;          // record 01, field 1
+extern double P01B;          // record 01, field 2: station direction
+extern double P01C;          // record 01, field 3
+extern int32_t KRUN;         // 1 at every start of a run
+extern int32_t KEOF;         // the callbacks' end flag (never reset by the engine)
 
 // The single-precision constants of the engine, as doubles.
 inline constexpr double kClothoidInfinite = static_cast<double>(1.6e13f);  // 15999999934464
@@ -117,7 +116,7 @@ inline int32_t ZolkIntegerPart(double v) {
 
 // Clears the working storage at the start of a run (FORM, LIST and the
 // routines' own cells are left as they are).
-ZOLKDLL_API void ZolkInitCommon();
+void ZolkInitCommon();
 
 // ---- Records and report lines ---------------------------------------------
 
@@ -128,34 +127,34 @@ using Line = char[kLineLen];
 
 // Reads the next input record into rec (210 blank-padded characters) and
 // the end flag into end.
-ZOLKDLL_API void ZolkReadRecord(char* rec, int32_t& end);
+void ZolkReadRecord(char* rec, int32_t& end);
 
 // Field readers. col is the 1-based column pointer owned by the caller; the
 // readers start there and leave it where they stopped.
-ZOLKDLL_API void ZolkReadInteger(int32_t& result, const char* rec, int32_t& col, int32_t dflt);
-ZOLKDLL_API void ZolkReadReal(double& result, const char* rec, int32_t& col, double dflt);
+void ZolkReadInteger(int32_t& result, const char* rec, int32_t& col, int32_t dflt);
+void ZolkReadReal(double& result, const char* rec, int32_t& col, double dflt);
 // A word of at most 6 characters into result (6 characters, blank-padded).
-ZOLKDLL_API void ZolkReadToken(char* result, const char* rec, int32_t& col);
+void ZolkReadToken(char* result, const char* rec, int32_t& col);
 // n raw fields of 6 characters (result holds 6 * n characters).
-ZOLKDLL_API void ZolkReadText(char* result, int32_t n, const char* rec, int32_t& col);
+void ZolkReadText(char* result, int32_t n, const char* rec, int32_t& col);
 
 // Sends n report lines of 80 characters (converted, trailing blanks cut).
-ZOLKDLL_API void ZolkReportLines(const char* lines, int32_t n);
+void ZolkReportLines(const char* lines, int32_t n);
 // The page-eject line: one blank, a form feed, blanks.
-ZOLKDLL_API void ZolkPageEject();
+void ZolkPageEject();
 
 // Copies a NUL-ended text into a blank-padded field of len characters,
 // taking at most maxCount characters.
-ZOLKDLL_API void ZolkToPaddedText(const char* text, char* dest, int32_t len, int32_t maxCount);
+void ZolkToPaddedText(const char* text, char* dest, int32_t len, int32_t maxCount);
 // Copies the first count characters of src into dest (count + 1 bytes),
 // cut after the last non-blank and NUL-ended, turning the code-page 865
 // letters into Windows-1252.
-ZOLKDLL_API void ZolkToNulText(char* dest, const char* src, int32_t count);
+void ZolkToNulText(char* dest, const char* src, int32_t count);
 
 // Today's date: day 1-31, month 1-12, year - 1900.
-ZOLKDLL_API void ZolkGetDate(int32_t& day, int32_t& month, int32_t& year);
+void ZolkGetDate(int32_t& day, int32_t& month, int32_t& year);
 // Tests and benchmarks pin the date with this (year four-digit); a year of 0
 // goes back to the clock.
-ZOLKDLL_API void ZolkSetFixedDate(int32_t day, int32_t month, int32_t year);
+void ZolkSetFixedDate(int32_t day, int32_t month, int32_t year);
 
 }  // namespace zolk

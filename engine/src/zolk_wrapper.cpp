@@ -13,9 +13,9 @@
 #include <ctime>
 #include <string>
 
-#include "platform/files.h"
+#include <platform/files.h>
 #include "zolk_storage.h"
-#include "zolkdll.h"
+#include <engine/zolkdll.h>
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 // The bridges from the engine's routines to the callbacks of the current
 // wrapper object, and the small system routines of the engine sources.
-#include "zolkdll_export.h"
 
 #include <cstdint>
 
@@ -10,29 +9,29 @@ class CqZolkDLL;
 namespace zolk {
 
 // The current wrapper object (null when none).
-ZOLKDLL_API CqZolkDLL* CurrentWrapper();
+CqZolkDLL* CurrentWrapper();
 
 // Bridges. Each does nothing without a current wrapper object, except the
 // read, which then reports the end of the input.
-ZOLKDLL_API void ZolkCallNrsi(char* buf, int32_t len, int32_t& end);
-ZOLKDLL_API void ZolkCallNwst(char* buf, int32_t len);
-ZOLKDLL_API void ZolkCallNwsr(char* buf, int32_t len);
+void ZolkCallNrsi(char* buf, int32_t len, int32_t& end);
+void ZolkCallNwst(char* buf, int32_t len);
+void ZolkCallNwsr(char* buf, int32_t len);
 // Asks for text `number` into buf (len blank-padded characters, no NUL);
 // the callee may write at most 79 characters. status as the callee left it.
-ZOLKDLL_API void ZolkCallText(int32_t number, char* buf, int32_t len, int32_t& status);
+void ZolkCallText(int32_t number, char* buf, int32_t len, int32_t& status);
 
 // The run: KRUN = 1, clearing, the data-set driver with the listing on.
-ZOLKDLL_API void ZolkRunEngine();
+void ZolkRunEngine();
 
 // System routines.
-ZOLKDLL_API int32_t ZolkCopyFile(const char* from, const char* to, const int32_t& failIfExists);
-ZOLKDLL_API void ZolkDeleteFiles(const char* pattern, int32_t len, int16_t& result);
-ZOLKDLL_API void ZolkRenameFile(const char* from, int32_t lenFrom, const char* to, int32_t lenTo,
+int32_t ZolkCopyFile(const char* from, const char* to, const int32_t& failIfExists);
+void ZolkDeleteFiles(const char* pattern, int32_t len, int16_t& result);
+void ZolkRenameFile(const char* from, int32_t lenFrom, const char* to, int32_t lenTo,
                                 int16_t& result);
-ZOLKDLL_API void ZolkGetEnv(const char* name, int32_t lenName, char* value, int32_t lenValue,
+void ZolkGetEnv(const char* name, int32_t lenName, char* value, int32_t lenValue,
                             int32_t& count);
-ZOLKDLL_API void ZolkGetEnvInPlace(char* buf, int32_t len, int32_t& count);
-ZOLKDLL_API void ZolkGetDatePacked(int16_t& year, int16_t& monthDay);
-ZOLKDLL_API void ZolkGetTime(int16_t& hourMinute, int16_t& secondHundredths);
+void ZolkGetEnvInPlace(char* buf, int32_t len, int32_t& count);
+void ZolkGetDatePacked(int16_t& year, int16_t& monthDay);
+void ZolkGetTime(int16_t& hourMinute, int16_t& secondHundredths);
 
 }  // namespace zolk

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/zolk_engine.h"
+#include <engine/testing/zolk_engine.h>
 #include "zolk_storage.h"
 
 using testsupport::ZolkFeeder;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/zolk_engine.h"
+#include <engine/testing/zolk_engine.h>
 #include "zolk_messages.h"
 #include "zolk_storage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Input records for the end-to-end runs of the element drivers, and a run
 // helper that reads the result records back.
-#include "testsupport/zolk_engine.h"
+#include <engine/testing/zolk_engine.h>
 #include "zolk_geo.h"
 #include "zolk_storage.h"
 

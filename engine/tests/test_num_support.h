@@ -2,10 +2,10 @@
 // Fixture for the engine's numeric routines: clean working storage, the
 // listing on, and a wrapper object that records which numbered messages the
 // routines wrote and the values of the calculation messages.
-#include "platform/numfmt.h"
+#include <platform/numfmt.h>
 #include "zolk_messages.h"
 #include "zolk_storage.h"
-#include "zolkdll.h"
+#include <engine/zolkdll.h>
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/locale.h"
-#include "testsupport/zolk_engine.h"
+#include <testsupport/locale.h>
+#include <engine/testing/zolk_engine.h>
 #include "zolk_results.h"
 #include "zolk_storage.h"
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/files.h"
-#include "testsupport/tempdir.h"
-#include "testsupport/zolk_engine.h"
+#include <platform/files.h>
+#include <testsupport/tempdir.h>
+#include <engine/testing/zolk_engine.h>
 #include "zolk_storage.h"
 #include "zolk_wrapper.h"
 

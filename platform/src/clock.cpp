@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include <platform/clock.h>
 
 #include <pwd.h>
 #include <sys/time.h>

@@ -1,9 +1,9 @@
-#include "platform/cstring.h"
+#include <platform/cstring.h>
 
 #include <cstring>
 #include <utility>
 
-#include "platform/numfmt.h"
+#include <platform/numfmt.h>
 
 // The string never holds a NUL byte: every operation that would put one
 // inside ends the string there instead, so that GetLength() and the C string

@@ -1,4 +1,4 @@
-#include "platform/module.h"
+#include <platform/module.h>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/files.h"
+#include <platform/files.h>
 
 namespace platform {
 

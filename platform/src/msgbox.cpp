@@ -1,11 +1,11 @@
-#include "platform/msgbox.h"
+#include <platform/msgbox.h>
 
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <utility>
 
-#include "platform/textconv.h"
+#include <platform/textconv.h>
 
 namespace platform {
 

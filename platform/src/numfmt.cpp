@@ -1,4 +1,4 @@
-#include "platform/numfmt.h"
+#include <platform/numfmt.h>
 
 #include <locale.h>
 

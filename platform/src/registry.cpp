@@ -12,7 +12,7 @@
 // up are written as %XX, so the file is plain ASCII whatever the text holds.
 // Lines that do not read are skipped: a damaged file loses those lines, never
 // the rest, and never crashes the reader.
-#include "platform/registry.h"
+#include <platform/registry.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include <platform/files.h>
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/textconv.h"
+#include <platform/textconv.h>
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/trace.h"
+#include <platform/trace.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/numfmt.h"
+#include <platform/files.h>
+#include <platform/numfmt.h>
 
 namespace platform {
 

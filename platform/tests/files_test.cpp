@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include <platform/files.h>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/tempdir.h"
+#include <testsupport/tempdir.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/module.h"
+#include <platform/module.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/files.h"
-#include "testsupport/tempdir.h"
+#include <platform/files.h>
+#include <testsupport/tempdir.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/numfmt.h"
+#include <platform/numfmt.h>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/cstring.h"
-#include "testsupport/locale.h"
+#include <platform/cstring.h>
+#include <testsupport/locale.h>
 
 namespace {
 

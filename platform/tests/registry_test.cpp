@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include <platform/registry.h>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "testsupport/tempdir.h"
+#include <platform/files.h>
+#include <testsupport/tempdir.h>
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/msgbox.h"
-#include "platform/textconv.h"
-#include "platform/trace.h"
-#include "testsupport/capture_clock.h"
-#include "testsupport/capture_msgbox.h"
-#include "testsupport/capture_trace.h"
-#include "testsupport/tempdir.h"
+#include <platform/clock.h>
+#include <platform/files.h>
+#include <platform/msgbox.h>
+#include <platform/textconv.h>
+#include <platform/trace.h>
+#include <testsupport/capture_clock.h>
+#include <testsupport/capture_msgbox.h>
+#include <testsupport/capture_trace.h>
+#include <testsupport/tempdir.h>
 
 namespace {
 

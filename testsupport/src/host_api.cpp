@@ -1,8 +1,8 @@
-#include "testsupport/host_api.h"
+#include <testsupport/host_api.h>
 
 #include <cstring>
 
-#include "WinQds.h"
+#include <base/WinQds.h>
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "testsupport/tempdir.h"
+#include <testsupport/tempdir.h>
 
 #include <cstdlib>
 #include <filesystem>

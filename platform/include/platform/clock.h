@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/export.h"
+#include <platform/export.h>
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/export.h"
+#include <platform/export.h>
 
 namespace platform {
 

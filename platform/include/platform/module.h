@@ -2,7 +2,7 @@
 // Loadable modules over dlopen (RTLD_NOW | RTLD_LOCAL), dlsym and dlclose.
 #include <string>
 
-#include "platform/export.h"
+#include <platform/export.h>
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/export.h"
+#include <platform/export.h>
 
 namespace platform {
 

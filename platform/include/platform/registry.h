@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/export.h"
+#include <platform/export.h>
 
 namespace platform {
 

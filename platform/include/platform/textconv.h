@@ -3,7 +3,7 @@
 // leaves for the terminal or an XML library, and comes back through here.
 #include <string>
 
-#include "platform/export.h"
+#include <platform/export.h>
 
 namespace platform {
 

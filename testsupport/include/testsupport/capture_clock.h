@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/clock.h"
+#include <platform/clock.h>
 
 namespace testsupport {
 

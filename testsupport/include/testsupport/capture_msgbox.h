@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/msgbox.h"
+#include <platform/msgbox.h>
 
 namespace testsupport {
 

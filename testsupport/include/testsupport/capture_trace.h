@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/trace.h"
+#include <platform/trace.h>
 
 namespace testsupport {
 

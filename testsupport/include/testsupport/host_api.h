@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CqBasicAPI.h"
+#include <base/CqBasicAPI.h>
 
 namespace testsupport {
 

@@ -1,3 +1,0 @@
-#pragma once
-// Declared with the list.
-#include "DT_Nodeliste.h"

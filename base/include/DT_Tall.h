@@ -1,3 +1,0 @@
-#pragma once
-// Declared with the other value types.
-#include "DT_Double.h"

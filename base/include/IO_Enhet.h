@@ -1,3 +1,0 @@
-#pragma once
-// IO_Enhet is declared with its base, the host API interface.
-#include "CqBasicAPI.h"

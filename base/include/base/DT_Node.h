@@ -1,0 +1,3 @@
+#pragma once
+// Declared with the list.
+#include <base/DT_Nodeliste.h>

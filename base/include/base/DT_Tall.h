@@ -1,0 +1,3 @@
+#pragma once
+// Declared with the other value types.
+#include <base/DT_Double.h>

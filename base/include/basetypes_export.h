@@ -1,3 +1,0 @@
-#pragma once
-// Export macro of the deliverable Basetypes.
-#define BASETYPES_API __attribute__((visibility("default")))
