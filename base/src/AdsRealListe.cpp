@@ -69,9 +69,7 @@ int AdsRealListe::AntallUnder(double x) {
 
 int AdsRealListe::AntallUnder(DT_Double* x) { return x ? AntallUnder(x->Get()) : -1; }
 
-int AdsRealListe::GetNeste(DT_Double** out) {
-  return basetypes_detail::GetAktivAs(*this, out, 1);
-}
+int AdsRealListe::GetNeste(DT_Double** out) { return basetypes_detail::GetAktivAs(*this, out, 1); }
 
 int AdsRealListe::GetForrige(DT_Double** out) {
   return basetypes_detail::GetAktivAs(*this, out, -1);

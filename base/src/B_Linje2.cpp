@@ -120,14 +120,14 @@ int B_Linje2::PunktIForlengelsen(DT_Punkt* p) {
 int B_Linje2::PunktIForlengelsenBakover(DT_Punkt* p) {
   if (!p) return 0;
   if (geomhelp::Lik(Dist3D(startPunkt.Get(), p->Get()), 0.0, 1e-9)) return 1;
-  return geomhelp::Lik(PlanDir(startPunkt.Get(), p->Get()), PlanDir(sluttPunkt.Get(), startPunkt.Get()),
-                       1e-9)
+  return geomhelp::Lik(PlanDir(startPunkt.Get(), p->Get()),
+                       PlanDir(sluttPunkt.Get(), startPunkt.Get()), 1e-9)
              ? 1
              : 0;
 }
 
-int B_Linje2::PunktLangsLinje(DT_Punkt* ut, DT_Double* avstand, DT_Double* sideAvstand, double sideVinkel,
-                              DT_Punkt* fraPunkt) {
+int B_Linje2::PunktLangsLinje(DT_Punkt* ut, DT_Double* avstand, DT_Double* sideAvstand,
+                              double sideVinkel, DT_Punkt* fraPunkt) {
   if (!ut || !avstand) return ErrorKode(-1);
   const double L = Lengde()->Get();
   double p[3], u[2];
@@ -143,8 +143,8 @@ int B_Linje2::PunktLangsLinje(DT_Punkt* ut, DT_Double* avstand, DT_Double* sideA
   return 1;
 }
 
-int B_Linje2::PunktLangsLinje(DT_Punkt* ut, DT_Double* avstand, DT_Punkt* dreiePunkt, double sideAvstand,
-                              DT_Punkt* fraPunkt) {
+int B_Linje2::PunktLangsLinje(DT_Punkt* ut, DT_Double* avstand, DT_Punkt* dreiePunkt,
+                              double sideAvstand, DT_Punkt* fraPunkt) {
   const bool medSide = !geomhelp::Lik(sideAvstand, 0.0, 1e-9);
   if (!ut || !avstand || (medSide && !dreiePunkt)) return ErrorKode(-1);
   const double L = Lengde()->Get();

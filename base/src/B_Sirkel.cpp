@@ -64,8 +64,9 @@ int B_Sirkel::BuepunktRelFraVinkel(DT_Double* startVinkel, DT_Double* buelengde,
 int B_Sirkel::SkjaeringMed(B_Sirkel* annen, B_Linje* ut) {
   if (!annen || !ut) return ErrorKode(-1);
   const double* m2 = annen->Get();
-  if (geomhelp::Lik(std::fabs(m2[0] - m_xyz[0]) + std::fabs(m2[1] - m_xyz[1]) + std::fabs(m2[2] - m_xyz[2]),
-                    0.0, 1e-9))
+  if (geomhelp::Lik(
+          std::fabs(m2[0] - m_xyz[0]) + std::fabs(m2[1] - m_xyz[1]) + std::fabs(m2[2] - m_xyz[2]),
+          0.0, 1e-9))
     return ErrorKode(1);
   const double r1 = radius.Get();
   const double r2 = annen->Radius(nullptr)->Get();

@@ -14,12 +14,18 @@ void Polar(DT_Punkt& ut, const double* fra, double phi, double d) {
 }  // namespace
 
 B_Sirkel2::B_Sirkel2(DT_Punkt* senter, DT_Double* r)
-    : B_Sirkel(senter, r), sirkelAvstand(0.0), resultatSirkel(nullptr), tangentLinje(nullptr, nullptr) {
+    : B_Sirkel(senter, r),
+      sirkelAvstand(0.0),
+      resultatSirkel(nullptr),
+      tangentLinje(nullptr, nullptr) {
   resultatSirkel = new B_Sirkel(senter, r);
 }
 
 B_Sirkel2::B_Sirkel2(const B_Sirkel2& o)
-    : B_Sirkel(o), sirkelAvstand(o.sirkelAvstand.Get()), resultatSirkel(nullptr), tangentLinje(o.tangentLinje) {
+    : B_Sirkel(o),
+      sirkelAvstand(o.sirkelAvstand.Get()),
+      resultatSirkel(nullptr),
+      tangentLinje(o.tangentLinje) {
   resultatSirkel = o.resultatSirkel ? new B_Sirkel(*o.resultatSirkel) : nullptr;
 }
 
@@ -295,8 +301,9 @@ int B_Sirkel2::IndreTangenter(B_Sirkel* annen, B_Linje* t1, B_Linje* t2) {
   return a < l ? 1 : 0;
 }
 
-B_Sirkel* B_Sirkel2::SirkelIKnekkpunkt(DT_Double* rad, DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3, B_Linje* ut,
-                                       int settSenter, int parabel, DT_Double* vinkelUt) {
+B_Sirkel* B_Sirkel2::SirkelIKnekkpunkt(DT_Double* rad, DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3,
+                                       B_Linje* ut, int settSenter, int parabel,
+                                       DT_Double* vinkelUt) {
   if (!p1 || !p2 || !p3) return resultatSirkel;
   if (rad) radius.Init(std::fabs(rad->Get()));
   radius.SnuFortegn(1);
@@ -353,7 +360,8 @@ B_Sirkel* B_Sirkel2::SirkelIKnekkpunkt(DT_Double* rad, DT_Punkt* p1, DT_Punkt* p
   return resultatSirkel;
 }
 
-B_Sirkel* B_Sirkel2::StorsteSirkelIKnekkpunkt(DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3, int settSenter) {
+B_Sirkel* B_Sirkel2::StorsteSirkelIKnekkpunkt(DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3,
+                                              int settSenter) {
   if (!p1 || !p2 || !p3) {
     ErrorKode(-1);
     return resultatSirkel;
@@ -380,7 +388,8 @@ B_Sirkel* B_Sirkel2::StorsteSirkelIKnekkpunkt(DT_Punkt* p1, DT_Punkt* p2, DT_Pun
   DT_Double rv(rho);
   resultatSirkel->Radius(&rv);
   sirkelAvstand.Init(korde.DistTo3DLine(p3)->Get());
-  const double phi = PlanDir(v, p2->Get()) + (MindreEnn(sirkelAvstand.Get(), 0.0, 1e-9) ? -kPi / 2 : kPi / 2);
+  const double phi =
+      PlanDir(v, p2->Get()) + (MindreEnn(sirkelAvstand.Get(), 0.0, 1e-9) ? -kPi / 2 : kPi / 2);
   DT_Punkt m(0.0, 0.0, 0.0);
   Polar(m, p2->Get(), phi, rho);
   resultatSirkel->Init(m.Get()[0], m.Get()[1], m.Get()[2]);

@@ -7,21 +7,38 @@
 using namespace geomhelp;
 
 CqArc::CqArc(DT_Punkt* start, DT_Double* b, DT_Punkt* slutt)
-    : startPunkt(start), sluttPunkt(slutt), senterPunkt(0.0, 0.0, 0.0), bulge(b), radius(0.0),
-      lengde(0.0), bulgeModus(1) {}
+    : startPunkt(start),
+      sluttPunkt(slutt),
+      senterPunkt(0.0, 0.0, 0.0),
+      bulge(b),
+      radius(0.0),
+      lengde(0.0),
+      bulgeModus(1) {}
 
 CqArc::CqArc(double start[3], double b, double slutt[3])
-    : startPunkt(0.0, 0.0, 0.0), sluttPunkt(0.0, 0.0, 0.0), senterPunkt(0.0, 0.0, 0.0), bulge(b),
-      radius(0.0), lengde(0.0), bulgeModus(1) {
+    : startPunkt(0.0, 0.0, 0.0),
+      sluttPunkt(0.0, 0.0, 0.0),
+      senterPunkt(0.0, 0.0, 0.0),
+      bulge(b),
+      radius(0.0),
+      lengde(0.0),
+      bulgeModus(1) {
   startPunkt.Init(start);
   sluttPunkt.Init(slutt);
 }
 
 CqArc::CqArc(DT_Punkt* start, DT_Punkt* slutt, DT_Double* r, DT_Double* l)
-    : startPunkt(0.0, 0.0, 0.0), sluttPunkt(0.0, 0.0, 0.0), senterPunkt(0.0, 0.0, 0.0), bulge(0.0),
-      radius(0.0), lengde(0.0), bulgeModus(0) {
+    : startPunkt(0.0, 0.0, 0.0),
+      sluttPunkt(0.0, 0.0, 0.0),
+      senterPunkt(0.0, 0.0, 0.0),
+      bulge(0.0),
+      radius(0.0),
+      lengde(0.0),
+      bulgeModus(0) {
   if (!start || !slutt || !r || !l) {
-    Error1("CqArc::CqArc:\n Feil i opprettelse av objektet Arc.\n Ingen av parametrene kan v\x91re NULL");
+    Error1(
+        "CqArc::CqArc:\n Feil i opprettelse av objektet Arc.\n Ingen av parametrene kan v\x91re "
+        "NULL");
     // A refused arc is a bulge arc of bulge 0 at the origin, so that later
     // calls do not report a missing radius again.
     bulgeModus = 1;

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr std::size_t kLineSize = 512;     // API_GetStr: 511 characters and NUL
-constexpr std::size_t kPathSize = 261;     // file dialog result: 260 and NUL
-constexpr std::size_t kFilterLimit = 8192; // longest caller filter list read
+constexpr std::size_t kLineSize = 512;      // API_GetStr: 511 characters and NUL
+constexpr std::size_t kPathSize = 261;      // file dialog result: 260 and NUL
+constexpr std::size_t kFilterLimit = 8192;  // longest caller filter list read
 
 // Replaces a stored copy when text is given; returns the stored text.
 const char* StoreText(char*& slot, const char* text) {

@@ -16,14 +16,21 @@ namespace {
 // The kind of value that a value type carries.
 int16_t KindOfType(int type) {
   switch (type) {
-    case RTREAL: return RTREAL;
+    case RTREAL:
+      return RTREAL;
     case RTPOINT:
-    case RT3DPOINT: return RTPOINT;
-    case RTSHORT: return RTSHORT;
-    case RTSTR: return RTSTR;
-    case RTENAME: return RTENAME;
-    case RTLONG: return RTLONG;
-    default: return RTNONE;
+    case RT3DPOINT:
+      return RTPOINT;
+    case RTSHORT:
+      return RTSHORT;
+    case RTSTR:
+      return RTSTR;
+    case RTENAME:
+      return RTENAME;
+    case RTLONG:
+      return RTLONG;
+    default:
+      return RTNONE;
   }
 }
 
@@ -36,9 +43,12 @@ bool IsNumeric(int16_t k) { return k == RTREAL || k == RTSHORT || k == RTLONG; }
 
 double NumericValue(const resbuf* rb) {
   switch (rb->valtype) {
-    case RTREAL: return rb->resval.rreal;
-    case RTSHORT: return rb->resval.rint;
-    default: return rb->resval.rlong;
+    case RTREAL:
+      return rb->resval.rreal;
+    case RTSHORT:
+      return rb->resval.rint;
+    default:
+      return rb->resval.rlong;
   }
 }
 
@@ -68,9 +78,12 @@ bool AdaptValue(resbuf* rb, int newCode) {
   if (!IsNumeric(kind) || !IsNumeric(rb->valtype)) return false;
   const double v = NumericValue(rb);
   std::memset(&rb->resval, 0, sizeof rb->resval);
-  if (kind == RTREAL) rb->resval.rreal = v;
-  else if (kind == RTSHORT) rb->resval.rint = static_cast<int16_t>(Clamp(v, -32768.0, 32767.0));
-  else rb->resval.rlong = Clamp(v, -2147483648.0, 2147483647.0);
+  if (kind == RTREAL)
+    rb->resval.rreal = v;
+  else if (kind == RTSHORT)
+    rb->resval.rint = static_cast<int16_t>(Clamp(v, -32768.0, 32767.0));
+  else
+    rb->resval.rlong = Clamp(v, -2147483648.0, 2147483647.0);
   rb->valtype = kind;
   return true;
 }
@@ -150,7 +163,8 @@ const char* TextOf(const resbuf* rb) {
 extern "C" resbuf* WINQDS00_newrb(int code) {
   resbuf* rb = static_cast<resbuf*>(dr_get_mem(sizeof(resbuf)));
   if (!rb) {
-    platform::MessageBox("WINQDS00_newrb failed. OUT OF MEMORY ?", "WINQDS00_newrb", platform::MB_OK);
+    platform::MessageBox("WINQDS00_newrb failed. OUT OF MEMORY ?", "WINQDS00_newrb",
+                         platform::MB_OK);
     return nullptr;
   }
   std::memset(rb, 0, sizeof *rb);
@@ -202,8 +216,10 @@ int CqResBuffer::AddResBuffer(resbuf* chain) {
   // A chain already in the list would close a loop. Only the last buffer of
   // the list has no successor, so a single buffer is checked at once.
   if (chain->rbnext ? IListen(chain) : chain == m_last) return 0;
-  if (!m_head) m_head = chain;
-  else m_last->rbnext = chain;
+  if (!m_head)
+    m_head = chain;
+  else
+    m_last->rbnext = chain;
   m_last = chain;
   while (m_last->rbnext) m_last = m_last->rbnext;
   return 1;
@@ -291,7 +307,9 @@ int CqResBuffer::Add(int code, int value) { return AddValue(code, ShortValue(val
 int CqResBuffer::Add(int code, const DT_Int* value) {
   return value ? AddValue(code, ShortValue(value->Get())) : 0;
 }
-int CqResBuffer::Add(int code, const char* text) { return text ? AddValue(code, TextValue(text)) : 0; }
+int CqResBuffer::Add(int code, const char* text) {
+  return text ? AddValue(code, TextValue(text)) : 0;
+}
 int CqResBuffer::Add(int code, const Streng* text) {
   return text ? AddValue(code, TextValue(text->c_str())) : 0;
 }
@@ -328,7 +346,8 @@ int CqResBuffer::Exist(int code, const Streng* text, int mode, CqResBuffer* out)
   if (!text) return ErrCode(-1);
   Streng key(text);
   int count = 0;
-  for (resbuf* rb = GetKode(code, 1); rb; rb = rb->rbnext ? GetKode(code, 1, rb->rbnext) : nullptr) {
+  for (resbuf* rb = GetKode(code, 1); rb;
+       rb = rb->rbnext ? GetKode(code, 1, rb->rbnext) : nullptr) {
     ++count;
     if (rb->valtype != RTSTR) {
       if (count == 1) return ErrCode(-2);
@@ -336,9 +355,12 @@ int CqResBuffer::Exist(int code, const Streng* text, int mode, CqResBuffer* out)
     }
     const char* s = TextOf(rb);
     bool match;
-    if (mode == 1) match = key.Lik(s, key.Lengde(), 0) != 0;
-    else if (mode == 2) match = key.HvorEr(s, 1) >= 0;
-    else match = key.Lik(s, -1) != 0;
+    if (mode == 1)
+      match = key.Lik(s, key.Lengde(), 0) != 0;
+    else if (mode == 2)
+      match = key.HvorEr(s, 1) >= 0;
+    else
+      match = key.Lik(s, -1) != 0;
     if (match) {
       if (mode != 1 && out && out != this) out->AddLink(rb);
       return count;
@@ -380,14 +402,21 @@ int CqResBuffer::ResTypeOf(int c) {
   if (c == -2 || c == -1) return RTENAME;
   if (c == -3) return -3;
   switch (c) {
-    case RTREAL: return RTREAL;
+    case RTREAL:
+      return RTREAL;
     case RTPOINT:
-    case RT3DPOINT: return RTPOINT;
-    case RTSHORT: return RTSHORT;
-    case RTSTR: return RTSTR;
-    case RTLONG: return RTLONG;
-    case RTT: return RTT;
-    default: return 0;
+    case RT3DPOINT:
+      return RTPOINT;
+    case RTSHORT:
+      return RTSHORT;
+    case RTSTR:
+      return RTSTR;
+    case RTLONG:
+      return RTLONG;
+    case RTT:
+      return RTT;
+    default:
+      return 0;
   }
 }
 
@@ -408,12 +437,22 @@ int CqResBuffer::SizeInBytes(resbuf* start, int32_t* size, int align, int all) {
     const int type = GetResType(p);
     int64_t n;
     switch (type) {
-      case 0: return ErrCode(-3);
-      case RTSTR: n = static_cast<int64_t>(std::strlen(TextOf(p))) + 1; break;
-      case RTREAL: n = 8; break;
-      case RTSHORT: n = 4; break;
-      case RTPOINT: n = 24; break;
-      default: return ErrCode(-4);
+      case 0:
+        return ErrCode(-3);
+      case RTSTR:
+        n = static_cast<int64_t>(std::strlen(TextOf(p))) + 1;
+        break;
+      case RTREAL:
+        n = 8;
+        break;
+      case RTSHORT:
+        n = 4;
+        break;
+      case RTPOINT:
+        n = 24;
+        break;
+      default:
+        return ErrCode(-4);
     }
     if (align > 1) n = (n + align - 1) / align * align;
     total += n;
@@ -581,12 +620,22 @@ int CqResBuffer::InsertElement(int type, HovedObjekt* object, int code, int posi
       v = PointValue(object ? static_cast<DT_Punkt*>(object)->Get() : zero);
       break;
     }
-    case RTREAL: v = RealValue(object ? static_cast<DT_Double*>(object)->Get() : 0.0); break;
-    case RTSHORT: v = ShortValue(object ? static_cast<DT_Int*>(object)->Get() : 0); break;
-    case RTSTR: v = TextValue(object ? static_cast<Streng*>(object)->c_str() : ""); break;
-    case RTLONG: v = LongValue(object ? static_cast<DT_Longint*>(object)->Get() : 0); break;
+    case RTREAL:
+      v = RealValue(object ? static_cast<DT_Double*>(object)->Get() : 0.0);
+      break;
+    case RTSHORT:
+      v = ShortValue(object ? static_cast<DT_Int*>(object)->Get() : 0);
+      break;
+    case RTSTR:
+      v = TextValue(object ? static_cast<Streng*>(object)->c_str() : "");
+      break;
+    case RTLONG:
+      v = LongValue(object ? static_cast<DT_Longint*>(object)->Get() : 0);
+      break;
     case -1:
-    case -3: v = Value(RTNONE); break;
+    case -3:
+      v = Value(RTNONE);
+      break;
     default:
       FreeValue(rb);
       rb->valtype = RTNONE;
@@ -598,8 +647,10 @@ int CqResBuffer::InsertElement(int type, HovedObjekt* object, int code, int posi
 }
 
 void CqResBuffer::Unlink(resbuf* rb, resbuf* before) {
-  if (before) before->rbnext = rb->rbnext;
-  else m_head = rb->rbnext;
+  if (before)
+    before->rbnext = rb->rbnext;
+  else
+    m_head = rb->rbnext;
   if (rb == m_last) m_last = before;
   if (rb == m_linkPoint) m_linkPoint = before;
   if (rb == m_laantSlutt) m_laantSlutt = before;
@@ -640,8 +691,10 @@ void CqResBuffer::KuttLaant() {
     ownTail = m_laantSlutt->rbnext;
     m_laantSlutt->rbnext = nullptr;
   }
-  if (m_alleLaant) m_head = ownTail;
-  else if (m_linkPoint) m_linkPoint->rbnext = ownTail;
+  if (m_alleLaant)
+    m_head = ownTail;
+  else if (m_linkPoint)
+    m_linkPoint->rbnext = ownTail;
   m_last = m_head;
   while (m_last && m_last->rbnext) m_last = m_last->rbnext;
   m_linkPoint = nullptr;
@@ -682,18 +735,27 @@ int CqResBuffer::GetRbAsString(const resbuf* rb, Streng* out, int) {
       out->Init("%12.3f, %12.3f, %12.3f", rb->resval.rpoint[0], rb->resval.rpoint[1],
                 rb->resval.rpoint[2]);
       break;
-    case RTSHORT: out->Init("%d", static_cast<int>(rb->resval.rint)); break;
+    case RTSHORT:
+      out->Init("%d", static_cast<int>(rb->resval.rint));
+      break;
     case RTSTR:
       out->Init("\"");
       out->Add(TextOf(rb));
       out->Add('"');
       break;
     case RTENAME:
-      out->Init("<Entity name: %8lx>)", static_cast<unsigned long>(static_cast<uint32_t>(rb->resval.rlname[0])));
+      out->Init("<Entity name: %8lx>)",
+                static_cast<unsigned long>(static_cast<uint32_t>(rb->resval.rlname[0])));
       break;
-    case RTLONG: out->Init("%ld", static_cast<long>(rb->resval.rlong)); break;
-    case RTREAL: out->Init("%f", rb->resval.rreal); break;
-    default: out->Init("UNKNOWN type %d.", static_cast<int>(rb->restype)); break;
+    case RTLONG:
+      out->Init("%ld", static_cast<long>(rb->resval.rlong));
+      break;
+    case RTREAL:
+      out->Init("%f", rb->resval.rreal);
+      break;
+    default:
+      out->Init("UNKNOWN type %d.", static_cast<int>(rb->restype));
+      break;
   }
   return 1;
 }

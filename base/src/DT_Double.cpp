@@ -312,8 +312,9 @@ int DT_Double::CompareWith(double x, double tolerance) {
 
 int DT_Double::CompareWith(const DT_Double* other, double tolerance) {
   if (other == nullptr)
-    return Error1("%s", "DT_Double::CompareWith( DT_Double *aDouble, double Accuracy )\n"
-                        "Argument aDouble = NULL");
+    return Error1("%s",
+                  "DT_Double::CompareWith( DT_Double *aDouble, double Accuracy )\n"
+                  "Argument aDouble = NULL");
   return CompareWith(other->m_value, tolerance);
 }
 

@@ -142,9 +142,9 @@ DT_Node* DT_Nodeliste::NodeVedIndex(int index) {
   // index lies in 0 .. count-1. A short walk from the cursor or from an end
   // when the index table is stale; otherwise the table, rebuilt when needed.
   if (!m_indexGyldig) {
-    int fromCursor = m_aktiv != nullptr ? (index > m_aktivIndex ? index - m_aktivIndex
-                                                                : m_aktivIndex - index)
-                                        : kWalkLimit + 1;
+    int fromCursor = m_aktiv != nullptr
+                         ? (index > m_aktivIndex ? index - m_aktivIndex : m_aktivIndex - index)
+                         : kWalkLimit + 1;
     int fromFirst = index;
     int fromLast = m_antall - 1 - index;
     if (fromCursor <= kWalkLimit && fromCursor <= fromFirst && fromCursor <= fromLast) {
@@ -299,7 +299,8 @@ int DT_Nodeliste::SlettObjekt(HovedObjekt* object) {
   m_aktivIndex = position < savedIndex ? savedIndex - 1 : savedIndex;
   // With the cursor off the index keeps its last value, but never beyond the
   // list, so that a later append starts counting at the right place.
-  if (savedNode == nullptr && m_aktivIndex > m_antall - 1) m_aktivIndex = m_antall > 0 ? m_antall - 1 : 0;
+  if (savedNode == nullptr && m_aktivIndex > m_antall - 1)
+    m_aktivIndex = m_antall > 0 ? m_antall - 1 : 0;
   return 1;
 }
 
@@ -331,7 +332,6 @@ void DT_Nodeliste::SlettAlleIListen(int slettObjekter) {
   m_antall = 0;
   Endret();
 }
-
 
 namespace {
 
@@ -402,9 +402,12 @@ int DT_Nodeliste::Sorter(int order) {
   // insertion sort by exchanges of neighbours gives the order instead.
   std::vector<HovedObjekt*> items;
   items.reserve(static_cast<std::size_t>(m_antall));
-  for (DT_Node* n = m_forste; n != nullptr; n = AsNode(n->GetNeste())) items.push_back(n->GetDette());
+  for (DT_Node* n = m_forste; n != nullptr; n = AsNode(n->GetNeste()))
+    items.push_back(n->GetDette());
   const std::size_t count = items.size();
-  auto after = [&](std::size_t a, std::size_t b) { return SorterObj(items[a], items[b], order) != 0; };
+  auto after = [&](std::size_t a, std::size_t b) {
+    return SorterObj(items[a], items[b], order) != 0;
+  };
 
   std::vector<std::size_t> result(count);
   for (std::size_t k = 0; k < count; ++k) result[k] = k;
@@ -431,7 +434,8 @@ int DT_Nodeliste::Sorter(int order) {
     if (!ResultatGyldig(result, after)) {
       for (std::size_t k = 0; k < count; ++k) result[k] = k;
       for (std::size_t i = 1; i < count; ++i)
-        for (std::size_t j = i; j > 0 && after(result[j - 1], result[j]); --j) std::swap(result[j - 1], result[j]);
+        for (std::size_t j = i; j > 0 && after(result[j - 1], result[j]); --j)
+          std::swap(result[j - 1], result[j]);
     }
   }
 

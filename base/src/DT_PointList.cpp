@@ -7,9 +7,7 @@
 DT_PointList::DT_PointList(int autoSlett) : DT_Nodeliste(autoSlett) {}
 DT_PointList::~DT_PointList() = default;
 
-int DT_PointList::GetNeste(DT_Punkt** out) {
-  return basetypes_detail::GetAktivAs(*this, out, 1);
-}
+int DT_PointList::GetNeste(DT_Punkt** out) { return basetypes_detail::GetAktivAs(*this, out, 1); }
 
 int DT_PointList::GetForrige(DT_Punkt** out) {
   return basetypes_detail::GetAktivAs(*this, out, -1);
@@ -69,20 +67,20 @@ int Interpoler(DT_Punkt* out, DT_Punkt* first, DT_Punkt* second, DT_Double* at, 
   const double span = (*b)[k] - (*a)[k];
   if (span == 0.0) return 0;
   const double other = (*a)[j] + (v - (*a)[k]) * ((*b)[j] - (*a)[j]) / span;
-  if (k == 0) out->Init(v, other, 0.0);
-  else out->Init(other, v, 0.0);
+  if (k == 0)
+    out->Init(v, other, 0.0);
+  else
+    out->Init(other, v, 0.0);
   return 1;
 }
 
 }  // namespace
 
-int DT_PointList::InterpolerMHP_X(DT_Punkt* out, DT_Punkt* first, DT_Punkt* second,
-                                  DT_Double* x) {
+int DT_PointList::InterpolerMHP_X(DT_Punkt* out, DT_Punkt* first, DT_Punkt* second, DT_Double* x) {
   return Interpoler(out, first, second, x, 0);
 }
 
-int DT_PointList::InterpolerMHP_Y(DT_Punkt* out, DT_Punkt* first, DT_Punkt* second,
-                                  DT_Double* y) {
+int DT_PointList::InterpolerMHP_Y(DT_Punkt* out, DT_Punkt* first, DT_Punkt* second, DT_Double* y) {
   return Interpoler(out, first, second, y, 1);
 }
 

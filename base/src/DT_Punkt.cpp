@@ -172,13 +172,26 @@ int DT_Punkt::Lik(const DT_Punkt* other, double tolerance, int mode) {
   double dy = std::fabs(m_xyz[1] - other->m_xyz[1]);
   double dz = std::fabs(m_xyz[2] - other->m_xyz[2]);
   switch (mode) {
-    case 1: dz = 0.0; break;
-    case 2: dx = 0.0; break;
-    case 3: dy = 0.0; break;
-    case 4: dy = dz = 0.0; break;
-    case 5: dx = dz = 0.0; break;
-    case 6: dx = dy = 0.0; break;
-    default: break;
+    case 1:
+      dz = 0.0;
+      break;
+    case 2:
+      dx = 0.0;
+      break;
+    case 3:
+      dy = 0.0;
+      break;
+    case 4:
+      dy = dz = 0.0;
+      break;
+    case 5:
+      dx = dz = 0.0;
+      break;
+    case 6:
+      dx = dy = 0.0;
+      break;
+    default:
+      break;
   }
   DT_Double sum(dx + dy + dz);
   return sum.DT_Double::Lik(0.0, tolerance);

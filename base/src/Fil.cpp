@@ -91,19 +91,29 @@ int Fil::SetPos(const int32_t* offset, int origin) {
   if (!offset || !m_fp) return 0;
   int whence;
   switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
-    default: return 0;
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
+    default:
+      return 0;
   }
   return ::fseeko(m_fp, static_cast<off_t>(*offset), whence) == 0 ? 1 : 0;
 }
 
 int Fil::FilTid(const char* name, int kind, uint32_t* out) {
   int code = 0;
-  if (!out) code = -3;
-  else if (!name) code = -4;
-  else if (kind < 0 || kind > 2) code = -2;
+  if (!out)
+    code = -3;
+  else if (!name)
+    code = -4;
+  else if (kind < 0 || kind > 2)
+    code = -2;
   if (code) {
     ErrorKode(code);
     return code;
@@ -116,9 +126,12 @@ int Fil::FilTid(const char* name, int kind, uint32_t* out) {
     return -1;
   }
   int64_t t;
-  if (kind == 0) t = sx.stx_mtime.tv_sec;
-  else if (kind == 1) t = sx.stx_atime.tv_sec;
-  else t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec;
+  if (kind == 0)
+    t = sx.stx_mtime.tv_sec;
+  else if (kind == 1)
+    t = sx.stx_atime.tv_sec;
+  else
+    t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec;
   *out = static_cast<uint32_t>(t);
   return 0;
 }
@@ -166,8 +179,8 @@ std::FILE* Fil::NyTempVed(const char* name, const char* mode, std::string* tempP
   return f;
 }
 
-int Fil::ErstattMedTemp(std::FILE* temp, const std::string& tempPath,
-                        const std::string& targetPath, const std::string& permsFrom) {
+int Fil::ErstattMedTemp(std::FILE* temp, const std::string& tempPath, const std::string& targetPath,
+                        const std::string& permsFrom) {
   bool ok = temp != nullptr;
   if (temp) {
     if (std::fflush(temp) != 0 || std::ferror(temp)) ok = false;
@@ -313,8 +326,8 @@ int LesNavnFraDialog(Fil& fil, Filnavn& navn, int kind, int flags, const char* t
   std::vector<char> result(4096, '\0');
   CqBasicAPI* api = fil.API();
   if (!api) return 0;
-  const int r = api->API_FileDialog(kind, result.data(), title, ext.c_str(), initial.c_str(),
-                                    flags, filter, nullptr);
+  const int r = api->API_FileDialog(kind, result.data(), title, ext.c_str(), initial.c_str(), flags,
+                                    filter, nullptr);
   result.back() = '\0';
   if (r == 0) return 0;
   navn.Init(result.data());
@@ -363,12 +376,23 @@ int Fil::GetTime(Streng* text, int format, int kind) {
   const std::string dato = BlankeTilNull(platform::FormatString("%2u.%2u.%2u", d, mo, y - 1900));
   std::string r;
   switch (format) {
-    case 0: r = platform::FormatString("%u/%u-%u  %s", d, mo, y, tid.c_str()); break;
-    case 1: r = dato + "  " + tid; break;
-    case 2: r = dato + " " + tid; break;
-    case 3: r = tid; break;
-    case 4: r = dato; break;
-    default: return ErrorKode(-2);
+    case 0:
+      r = platform::FormatString("%u/%u-%u  %s", d, mo, y, tid.c_str());
+      break;
+    case 1:
+      r = dato + "  " + tid;
+      break;
+    case 2:
+      r = dato + " " + tid;
+      break;
+    case 3:
+      r = tid;
+      break;
+    case 4:
+      r = dato;
+      break;
+    default:
+      return ErrorKode(-2);
   }
   text->Init(r.c_str());
   return 1;

@@ -239,8 +239,10 @@ int Filnavn::LesNavn(const char* title, int mode, const char* extList) {
   if (extList) {
     filter = "*.";
     for (const char* p = extList; *p; ++p) {
-      if (*p == ';') filter += ";*.";
-      else filter += *p;
+      if (*p == ';')
+        filter += ";*.";
+      else
+        filter += *p;
     }
     filterArg = filter.c_str();
   }

@@ -61,7 +61,12 @@ int FormatConversions(const char* format, FormatArgKind* kinds, int maxKinds) {
       ++p;
     }
     switch (*p) {
-      case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
+      case 'd':
+      case 'i':
+      case 'o':
+      case 'u':
+      case 'x':
+      case 'X':
         if (length == 4) return -1;
         add(length == 2 ? FormatArgLong : length == 3 ? FormatArgLongLong : FormatArgInt);
         break;
@@ -69,7 +74,14 @@ int FormatConversions(const char* format, FormatArgKind* kinds, int maxKinds) {
         if (length != 0) return -1;  // wide characters
         add(FormatArgInt);
         break;
-      case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'F':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A':
         if (length == 1 || length == 3) return -1;
         add(length == 4 ? FormatArgLongDouble : FormatArgDouble);
         break;

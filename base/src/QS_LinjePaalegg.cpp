@@ -35,8 +35,8 @@ double LinjeVinkel(const double* s, const double* e) {
 // through a dozen temporary objects per height. Returns the answer of
 // BuepunkterIX; yS and yE receive the heights of the lower and the upper
 // point of the circle at c.
-int SirkelbuenVedX(const double* p1, const double* p2, const double* p3, double r, double c, double* yS,
-                   double* yE) {
+int SirkelbuenVedX(const double* p1, const double* p2, const double* p3, double r, double c,
+                   double* yS, double* yE) {
   const double R = std::fabs(r);
   const double d1 = Dist3D(p2, p1);
   double l2e[3] = {p3[0], p3[1], p3[2]};
@@ -90,7 +90,10 @@ int SirkelbuenVedX(const double* p1, const double* p2, const double* p3, double 
 }  // namespace
 
 QS_LinjePaalegg::QS_LinjePaalegg()
-    : DT_PointList(1), gruppeNummer(0.0), temaKode(0.0), linjeIdentitet(static_cast<const char*>(nullptr)),
+    : DT_PointList(1),
+      gruppeNummer(0.0),
+      temaKode(0.0),
+      linjeIdentitet(static_cast<const char*>(nullptr)),
       modes(0) {}
 
 QS_LinjePaalegg::~QS_LinjePaalegg() = default;
@@ -119,7 +122,8 @@ int QS_LinjePaalegg::Modes(int bits, int operasjon) {
   return modes.Get();
 }
 
-int QS_LinjePaalegg::CalculateTangPoints(B_Linje& l1, B_Linje& l2, DT_Double& radius, DT_Double* vinkel) {
+int QS_LinjePaalegg::CalculateTangPoints(B_Linje& l1, B_Linje& l2, DT_Double& radius,
+                                         DT_Double* vinkel) {
   const double t1 = l1.Vinkel()->Get();
   const double t2 = l2.Vinkel()->Get();
   const double a = t2 - t1;
@@ -166,7 +170,8 @@ int QS_LinjePaalegg::CalculateTangPoints(B_Linje& l1, B_Linje& l2, DT_Double& ra
   return 1;
 }
 
-int QS_LinjePaalegg::HoydeIVindu(DT_Punkt* P, DT_Punkt* V, DT_Punkt* N, bool nSist, double c, double* h) {
+int QS_LinjePaalegg::HoydeIVindu(DT_Punkt* P, DT_Punkt* V, DT_Punkt* N, bool nSist, double c,
+                                 double* h) {
   const double eps = 1e-6;
   const double* v = V->Get();
   if (geomhelp::Lik(v[2], 0.0, 1e-9)) {
@@ -297,7 +302,8 @@ int QS_LinjePaalegg::CheckCurve() {
     const double t1 = l1.SluttPunkt()->Get()[0];
     const double t2 = l2.SluttPunkt()->Get()[0];
     if (i >= 2 && !MindreEllerLik(forrigeT2, t1, 0.0001)) {
-      const char* fmt = GetTekstNr(17346, "Overlapped tangentpoints in sections between %.2f and %.2f !");
+      const char* fmt =
+          GetTekstNr(17346, "Overlapped tangentpoints in sections between %.2f and %.2f !");
       char tekst[512];
       platform::Format(tekst, sizeof tekst, fmt, t1, forrigeT2);
       const char* tittel = API(nullptr)->API_ProgramName(nullptr);
@@ -309,15 +315,16 @@ int QS_LinjePaalegg::CheckCurve() {
   return 1;
 }
 
-int QS_LinjePaalegg::GetMaxMinHeigth(DT_Double* lavest, DT_Double* hoyest, DT_Double* fra, DT_Double* til,
-                                     DT_Double* steg) {
+int QS_LinjePaalegg::GetMaxMinHeigth(DT_Double* lavest, DT_Double* hoyest, DT_Double* fra,
+                                     DT_Double* til, DT_Double* steg) {
   if (!lavest && !hoyest) return ErrorKode(-1);
   if (Antall() < 2) return ErrorKode(-2);
   double lav = 999999.9, hoy = -999999.9;
   double x = fra ? fra->Get() : X(Pkt(Forste()));
   const double slutt = til ? til->Get() : X(Pkt(Siste()));
   const double dx = steg ? steg->Get() : 10.0;
-  if (!std::isfinite(x) || !std::isfinite(slutt) || StorreEllerLik(x, slutt, 1e-9)) return ErrorKode(-3);
+  if (!std::isfinite(x) || !std::isfinite(slutt) || StorreEllerLik(x, slutt, 1e-9))
+    return ErrorKode(-3);
   if (!(dx > 0) || !std::isfinite(dx)) return ErrorKode(-4);
   long antall = 0;
   DT_Double stasjon(0.0), h(0.0);
@@ -346,12 +353,14 @@ int QS_LinjePaalegg::GetMaxMinHeigth(DT_Double* lavest, DT_Double* hoyest, DT_Do
   return 1;
 }
 
-int QS_LinjePaalegg::CalculateNonSymmetricalPoints(DT_Punkt& A, DT_Punkt& V, DT_Punkt& B, DT_Punkt& M,
-                                                   DT_Double* iLeftTanDX, DT_Double* iRightTanDX) {
+int QS_LinjePaalegg::CalculateNonSymmetricalPoints(DT_Punkt& A, DT_Punkt& V, DT_Punkt& B,
+                                                   DT_Punkt& M, DT_Double* iLeftTanDX,
+                                                   DT_Double* iRightTanDX) {
   if (!iLeftTanDX || !iRightTanDX) {
     const char* tittel = API(nullptr)->API_ProgramName(nullptr);
     platform::MessageBox(
-        "QS_LinjePaalegg::CalculateNonSymmetricalPoints\n\niLeftTanDX or iRightTanDX can't be NULL in this "
+        "QS_LinjePaalegg::CalculateNonSymmetricalPoints\n\niLeftTanDX or iRightTanDX can't be NULL "
+        "in this "
         "version !",
         tittel && tittel[0] ? tittel : "Message", platform::MB_OK);
     return 0;

@@ -68,7 +68,8 @@ int QS_LinjePaalegg::LesPeld(const char* navn, const std::vector<std::string>& l
     // chainages above 10 km.
     if (platform::ScanDoubles(s.Get(), v, 3) < 3) {
       Error1(
-          "Error importing PELD-file:\n\nUnable to read line %d in \"%s\".\n\n[%s]\n\nThe format of a "
+          "Error importing PELD-file:\n\nUnable to read line %d in \"%s\".\n\n[%s]\n\nThe format "
+          "of a "
           "PELD-line should be:\n\nProfile  Height  Radius    (all decimal numbers).",
           linjeNr, navn, s.Get());
       return ErrorKode(-3);
@@ -96,8 +97,8 @@ int QS_LinjePaalegg::LesPrf(const char* navn, const std::vector<std::string>& li
       continue;
     }
     if (n != 6) {
-      Error1("Error importing PRF-file:\n\nUnable to read line %d in \"%s\".\n\n[%s].", linjeNr, navn,
-             linjer[i].c_str());
+      Error1("Error importing PRF-file:\n\nUnable to read line %d in \"%s\".\n\n[%s].", linjeNr,
+             navn, linjer[i].c_str());
       return ErrorKode(-3);
     }
     const double stasjon = v[0], hoyde = v[1], stigning = v[2], radius = v[3], lengde = v[4];
@@ -173,7 +174,8 @@ int QS_LinjePaalegg::SkrivPeld(TekstFil* fil) {
 
 int QS_LinjePaalegg::SkrivPrf(TekstFil* fil) {
   std::vector<DT_Punkt*> v;
-  for (HovedObjekt* h = AktiverForste(); h; h = AktiverNeste()) v.push_back(static_cast<DT_Punkt*>(h));
+  for (HovedObjekt* h = AktiverForste(); h; h = AktiverNeste())
+    v.push_back(static_cast<DT_Punkt*>(h));
   DT_PointList punkter(1);
   // For every record point that starts a straight: the grade of the vertex
   // leg it lies on (NaN for the others). A straight between two curves that
@@ -201,7 +203,8 @@ int QS_LinjePaalegg::SkrivPrf(TekstFil* fil) {
     if (r == 0 || !(t2[0] - t1[0] > 1e-9)) {
       Q.Init(static_cast<const DT_Punkt*>(V));
     } else {
-      const double s = l2.StigningsTall(1.0, 1)->Get() > l1.StigningsTall(1.0, 0)->Get() ? 1.0 : -1.0;
+      const double s =
+          l2.StigningsTall(1.0, 1)->Get() > l1.StigningsTall(1.0, 0)->Get() ? 1.0 : -1.0;
       punkter.LeggTil(NyttPunkt(t1[0], t1[1], std::fabs(R.Get()) * s));
       benGrad.push_back(std::nan(""));
       Q.Init(static_cast<const DT_Punkt*>(l2.SluttPunkt()));
@@ -214,7 +217,8 @@ int QS_LinjePaalegg::SkrivPrf(TekstFil* fil) {
   benGrad.push_back(std::nan(""));
 
   std::vector<DT_Punkt*> q;
-  for (HovedObjekt* h = punkter.AktiverForste(); h; h = punkter.AktiverNeste()) q.push_back(static_cast<DT_Punkt*>(h));
+  for (HovedObjekt* h = punkter.AktiverForste(); h; h = punkter.AktiverNeste())
+    q.push_back(static_cast<DT_Punkt*>(h));
   const int n = static_cast<int>(q.size());
   char buf[512];
   Streng telle(static_cast<const char*>(nullptr));
@@ -233,20 +237,23 @@ int QS_LinjePaalegg::SkrivPrf(TekstFil* fil) {
     g = seg.StigningsTall(1.0, 1)->Get();
     // A straight of (next to) no length between touching curves: its grade is
     // that of its vertex leg, which the reader needs for both curves.
-    if (geomhelp::Lik(p[2], 0.0, 1e-9) && std::fabs(qq[0] - p[0]) <= 0.0001 && std::isfinite(benGrad[j - 1]))
+    if (geomhelp::Lik(p[2], 0.0, 1e-9) && std::fabs(qq[0] - p[0]) <= 0.0001 &&
+        std::isfinite(benGrad[j - 1]))
       g = benGrad[j - 1];
     if (geomhelp::Lik(p[2], 0.0, 1e-9)) kolonne = g;
-    platform::Format(buf, sizeof buf,
-                     "%d,%12.4f,%12.4f,%11.6f,%12.4f,%10.4f,   0.000000,   0.000000,     0.0000,     0.0000,    "
-                     "         ,\n",
-                     nr, p[0], p[1], kolonne, p[2], qq[0] - p[0]);
+    platform::Format(
+        buf, sizeof buf,
+        "%d,%12.4f,%12.4f,%11.6f,%12.4f,%10.4f,   0.000000,   0.000000,     0.0000,     0.0000,    "
+        "         ,\n",
+        nr, p[0], p[1], kolonne, p[2], qq[0] - p[0]);
     if (!fil->LeggTilLinje(buf)) return ErrorKode(-3);
     ++nr;
     if (nr == n) {
-      platform::Format(buf, sizeof buf,
-                       "%d,%12.4f,%12.4f,   0.000000,      0.0000,    0.0000,   0.000000,   0.000000,     "
-                       "0.0000,     0.0000,             ,\n",
-                       nr, qq[0], qq[1]);
+      platform::Format(
+          buf, sizeof buf,
+          "%d,%12.4f,%12.4f,   0.000000,      0.0000,    0.0000,   0.000000,   0.000000,     "
+          "0.0000,     0.0000,             ,\n",
+          nr, qq[0], qq[1]);
       if (!fil->LeggTilLinje(buf)) return ErrorKode(-3);
     }
   }

@@ -409,7 +409,9 @@ int Streng::MakeShorter(int maxLen, int iMode, Streng* out) {
   if (maxLen < 1) return ErrorKode(-2);
   Streng* target = out != nullptr ? out : this;
   std::string text(c_str());
-  auto tail = [&](int from) { return from >= length ? std::string() : text.substr(static_cast<std::size_t>(from)); };
+  auto tail = [&](int from) {
+    return from >= length ? std::string() : text.substr(static_cast<std::size_t>(from));
+  };
   switch (iMode) {
     case 1:
       target->Init(("..." + tail(length - maxLen + 3)).c_str());
@@ -429,12 +431,18 @@ int Streng::MakeShorter(int maxLen, int iMode, Streng* out) {
 
 char Streng::UpChr(char ch) {
   switch (static_cast<unsigned char>(ch)) {
-    case 230: return static_cast<char>(198);  // ae
-    case 248: return static_cast<char>(216);  // o slash
-    case 229: return static_cast<char>(197);  // a ring
-    case 228: return static_cast<char>(196);  // a umlaut
-    case 246: return static_cast<char>(214);  // o umlaut
-    default: break;
+    case 230:
+      return static_cast<char>(198);  // ae
+    case 248:
+      return static_cast<char>(216);  // o slash
+    case 229:
+      return static_cast<char>(197);  // a ring
+    case 228:
+      return static_cast<char>(196);  // a umlaut
+    case 246:
+      return static_cast<char>(214);  // o umlaut
+    default:
+      break;
   }
   // The C locale's upper case: a to z only.
   if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');

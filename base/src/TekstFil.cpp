@@ -93,7 +93,8 @@ int TekstFil::InitListe(DT_Nodeliste* list, int flags) {
   for (;;) {
     Streng* s = new (std::nothrow) Streng("");
     if (!s) {
-      Error1("%s", "ERROR: TekstFil::InitListe(..)\nNot enough memory to create another Streng-object.");
+      Error1("%s",
+             "ERROR: TekstFil::InitListe(..)\nNot enough memory to create another Streng-object.");
       if (openedHere) LukkIgjen();
       return 0;
     }

@@ -15,8 +15,10 @@ int GetAktivAs(DT_Nodeliste& list, T** out, int step) {
   HovedObjekt* p = list.Aktiv();
   if (!p) return 0;
   *out = static_cast<T*>(p);
-  if (step == -1) list.AktiverForrige();
-  else if (step == 1) list.AktiverNeste();
+  if (step == -1)
+    list.AktiverForrige();
+  else if (step == 1)
+    list.AktiverNeste();
   return 1;
 }
 

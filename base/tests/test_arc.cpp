@@ -75,7 +75,8 @@ TEST(Arc, Feilmeldinger) {
   CqArc b(&s, &e, nullptr, &l);
   ASSERT_EQ(m.tekster.size(), 2u);
   EXPECT_EQ(m.tekster[1],
-            "CqArc::CqArc:\n Feil i opprettelse av objektet Arc.\n Ingen av parametrene kan v\x91re NULL");
+            "CqArc::CqArc:\n Feil i opprettelse av objektet Arc.\n Ingen av parametrene kan "
+            "v\x91re NULL");
   EXPECT_EQ(b.KordeLengde(), 0.0);
 }
 

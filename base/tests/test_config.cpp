@@ -62,15 +62,14 @@ TEST(Config, Escapes) {
     const char* stored;
     const char* read;
   } cases[] = {
-      {"@v=x\\064y", "x@y"},
-      {"@v=\\065\\066", "AB"},
-      {"@v=a\\", "a\\"},         // nothing after the backslash
-      {"@v=a\\1", "a\\1"},       // one character
-      {"@v=a\\12", "a\\12"},     // two
-      {"@v=a\\123", "a{"},       // three: decoded
-      {"@v=C:\\dir", "C:\\dir"}, // not digits: kept
-      {"@v=\\000x", "\\000x"},   // no NUL inside a text
-      {"@v=\\092065", "\\065"},  // a decoded backslash is not decoded again
+      {"@v=x\\064y", "x@y"},     {"@v=\\065\\066", "AB"},
+      {"@v=a\\", "a\\"},          // nothing after the backslash
+      {"@v=a\\1", "a\\1"},        // one character
+      {"@v=a\\12", "a\\12"},      // two
+      {"@v=a\\123", "a{"},        // three: decoded
+      {"@v=C:\\dir", "C:\\dir"},  // not digits: kept
+      {"@v=\\000x", "\\000x"},    // no NUL inside a text
+      {"@v=\\092065", "\\065"},   // a decoded backslash is not decoded again
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);

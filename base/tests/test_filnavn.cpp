@@ -75,8 +75,8 @@ TEST(Filnavn, JoinsPartsDroppingTheDriveOfThePath) {
     SCOPED_TRACE(c.full);
     Filnavn f("old");
     Streng d(c.drive), p(c.path), n(c.name), e(c.ext);
-    EXPECT_EQ(f.SettSammen(c.drive ? &d : nullptr, c.path ? &p : nullptr,
-                           c.name ? &n : nullptr, c.ext ? &e : nullptr),
+    EXPECT_EQ(f.SettSammen(c.drive ? &d : nullptr, c.path ? &p : nullptr, c.name ? &n : nullptr,
+                           c.ext ? &e : nullptr),
               1);
     EXPECT_STREQ(f.Get(), c.full);
   }

@@ -15,7 +15,8 @@ int LastError() { return WINQDS00_ErrCode(-9999); }
 
 std::vector<DT_Double*> Payloads(DT_DoubleListe& l) {
   std::vector<DT_Double*> v;
-  for (HovedObjekt* p = l.AktiverForste(); p; p = l.AktiverNeste()) v.push_back(static_cast<DT_Double*>(p));
+  for (HovedObjekt* p = l.AktiverForste(); p; p = l.AktiverNeste())
+    v.push_back(static_cast<DT_Double*>(p));
   return v;
 }
 

@@ -634,10 +634,16 @@ TEST_F(NodelisteTest, RandomisedAgainstAModel) {
           EXPECT_EQ(IdOf(l.GetIndex(r)), m.GetIndex(r));
           break;
         case 6:
-          EXPECT_EQ(IdOf(l.AktiverNeste()), m.cursor < 0 ? -1 : (m.cursor = m.cursor + 1 < n ? m.cursor + 1 : -1, m.cursor >= 0 ? ++m.index : 0, m.Active()));
+          EXPECT_EQ(IdOf(l.AktiverNeste()), m.cursor < 0
+                                                ? -1
+                                                : (m.cursor = m.cursor + 1 < n ? m.cursor + 1 : -1,
+                                                   m.cursor >= 0 ? ++m.index : 0, m.Active()));
           break;
         case 7:
-          EXPECT_EQ(IdOf(l.AktiverForrige()), m.cursor < 0 ? -1 : (m.cursor = m.cursor - 1, m.cursor >= 0 ? --m.index : 0, m.Active()));
+          EXPECT_EQ(IdOf(l.AktiverForrige()),
+                    m.cursor < 0
+                        ? -1
+                        : (m.cursor = m.cursor - 1, m.cursor >= 0 ? --m.index : 0, m.Active()));
           break;
         case 8: {
           // The payload SlettAktiv removes stays ours to delete.
@@ -680,7 +686,8 @@ TEST_F(NodelisteTest, RandomisedAgainstAModel) {
             m.RemoveActive();
             m.cursor = savedCursor < 0 ? -1 : (pos < savedCursor ? savedCursor - 1 : savedCursor);
             m.index = pos < savedIndex ? savedIndex - 1 : savedIndex;
-            if (savedCursor < 0 && m.index > m.Count() - 1) m.index = m.Count() > 0 ? m.Count() - 1 : 0;
+            if (savedCursor < 0 && m.index > m.Count() - 1)
+              m.index = m.Count() > 0 ? m.Count() - 1 : 0;
           }
           break;
         }
@@ -720,7 +727,8 @@ TEST_F(NodelisteTest, RandomisedAgainstAModel) {
       }
       ASSERT_EQ(Ids(l), m.ids) << "round " << round << " step " << step << " op " << op;
       ASSERT_EQ(l.Antall(), m.Count());
-      ASSERT_EQ(IdOf(l.Aktiv()), m.Active()) << "round " << round << " step " << step << " op " << op;
+      ASSERT_EQ(IdOf(l.Aktiv()), m.Active())
+          << "round " << round << " step " << step << " op " << op;
       ASSERT_EQ(l.Index(), m.index) << "round " << round << " step " << step << " op " << op;
     }
   }

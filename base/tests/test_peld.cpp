@@ -63,8 +63,9 @@ TEST(Peld, TallLesesIDobbelPresisjon) {
   testsupport::TempDir dir;
   const std::string navn = dir.File("PRESIS.PELD");
   // Numbers in the header are ignored, blank lines skipped, trailing text too.
-  SkrivBytes(navn, "1 2 3\n4 5 6\n\n7 8 9\n12345.6789 10.0 22345.6789\n\n12345.6789 101.2345 0\n   \n"
-                   "22345.6789 99.5 0.0 kommentar\n");
+  SkrivBytes(navn,
+             "1 2 3\n4 5 6\n\n7 8 9\n12345.6789 10.0 22345.6789\n\n12345.6789 101.2345 0\n   \n"
+             "22345.6789 99.5 0.0 kommentar\n");
   QS_LinjePaalegg p;
   EXPECT_EQ(Les(p, navn, 1), 1);
   const std::vector<V> v = Punkter(p);
@@ -84,9 +85,10 @@ TEST(Peld, Lesefeil) {
   EXPECT_EQ(SisteKode(), -3);
   EXPECT_EQ(p.Antall(), 1);  // what was read before stays
   ASSERT_EQ(m.tekster.size(), 1u);
-  EXPECT_EQ(m.tekster[0], "Error importing PELD-file:\n\nUnable to read line 7 in \"" + navn +
-                              "\".\n\n[10 abc 0]\n\nThe format of a PELD-line should be:\n\nProfile  Height  "
-                              "Radius    (all decimal numbers).");
+  EXPECT_EQ(m.tekster[0],
+            "Error importing PELD-file:\n\nUnable to read line 7 in \"" + navn +
+                "\".\n\n[10 abc 0]\n\nThe format of a PELD-line should be:\n\nProfile  Height  "
+                "Radius    (all decimal numbers).");
 
   EXPECT_EQ(Les(p, dir.File("FINNES_IKKE.PELD"), 1), 0);
   EXPECT_EQ(SisteKode(), -2);

@@ -85,7 +85,8 @@ TEST(Prf, RundturBeholderPunktUtenKurve) {
     // The file holds four decimals: a circle's vertex comes back within
     // about 1e-3 (as the three-vertex example shows), a parabola's exactly.
     const double r = modus ? std::sqrt(50.0 * 50.0 + 5000.0 * 5000.0) : 5000.0;
-    ForventPunkter(Punkter(q), {{0, 0, 0}, {100, 1, 0}, {200, 0, r}, {300, 1, 0}, {400, 1.5, 0}, {500, 0, 0}},
+    ForventPunkter(Punkter(q),
+                   {{0, 0, 0}, {100, 1, 0}, {200, 0, r}, {300, 1, 0}, {400, 1.5, 0}, {500, 0, 0}},
                    modus ? 1e-4 : 2e-3);
   }
 }
@@ -93,11 +94,12 @@ TEST(Prf, RundturBeholderPunktUtenKurve) {
 TEST(Prf, EldreFilMedElementUtenLengde) {
   testsupport::TempDir dir;
   const std::string hale = "   0.000000,   0.000000,     0.0000,     0.0000,             ,\n";
-  const std::string fil = std::string("5") + std::string(124, ' ') + ",\n" +
-                          "1,      0.0000,      0.0000,   0.010000,      0.0000,  100.0000," + hale +
-                          "2,    100.0000,      1.0000,999999999.000000,      0.0000,    0.0000," + hale +
-                          "3,    100.0000,      1.0000,  -0.010000,      0.0000,  100.0000," + hale +
-                          "4,    200.0000,      0.0000,   0.000000,      0.0000,    0.0000," + hale;
+  const std::string fil =
+      std::string("5") + std::string(124, ' ') + ",\n" +
+      "1,      0.0000,      0.0000,   0.010000,      0.0000,  100.0000," + hale +
+      "2,    100.0000,      1.0000,999999999.000000,      0.0000,    0.0000," + hale +
+      "3,    100.0000,      1.0000,  -0.010000,      0.0000,  100.0000," + hale +
+      "4,    200.0000,      0.0000,   0.000000,      0.0000,    0.0000," + hale;
   const std::string navn = dir.File("GAMMEL.PRF");
   SkrivBytes(navn, fil);
   QS_LinjePaalegg p;
@@ -123,11 +125,12 @@ TEST(Prf, ToPunkterOgLesefeil) {
   EXPECT_EQ(SisteKode(), -3);
   EXPECT_EQ(q.Antall(), 1);
   ASSERT_EQ(m.tekster.size(), 1u);
-  EXPECT_EQ(m.tekster[0],
-            "Error importing PRF-file:\n\nUnable to read line 3 in \"" + navn + "\".\n\n[2, 10, 0.1, 7].");
+  EXPECT_EQ(m.tekster[0], "Error importing PRF-file:\n\nUnable to read line 3 in \"" + navn +
+                              "\".\n\n[2, 10, 0.1, 7].");
 
   // A curve record whose next line is not a record: -4 without a message.
-  SkrivBytes(navn, "4,\n1, 0, 0, 0.01, 0, 10,\n2, 10, 0.1, 0.01, -500, 10,\n\n4, 30, 0, 0, 0, 0,\n");
+  SkrivBytes(navn,
+             "4,\n1, 0, 0, 0.01, 0, 10,\n2, 10, 0.1, 0.01, -500, 10,\n\n4, 30, 0, 0, 0, 0,\n");
   QS_LinjePaalegg r;
   EXPECT_EQ(Les(r, navn), 0);
   EXPECT_EQ(SisteKode(), -4);

@@ -29,7 +29,8 @@ TEST(Profil, HoyderIParabelmodus) {
   EXPECT_EQ(p.Modes(1, 2), 1);
   struct {
     double c, h;
-  } t[] = {{50, 0.5}, {75, 0.6875}, {100, 0.75}, {150, 0.5}, {25, 0.25}, {175, 0.25}, {0, 0}, {200, 0}};
+  } t[] = {{50, 0.5},  {75, 0.6875}, {100, 0.75}, {150, 0.5},
+           {25, 0.25}, {175, 0.25},  {0, 0},      {200, 0}};
   for (const auto& e : t) {
     SCOPED_TRACE(e.c);
     int r = 0;
@@ -223,7 +224,8 @@ TEST(Profil, ModesTangentpunkterOgSmaating) {
   EXPECT_EQ(p.CalculateTangPoints(m1, m2, R, nullptr), 1);
   EXPECT_NEAR(m1.SluttPunkt()->Get()[0], 50.0, kEps);
   EXPECT_NEAR(m2.SluttPunkt()->Get()[0], 150.0, kEps);
-  EXPECT_NEAR(R.Get(), std::sqrt(50.0 * 50.0 + 5000.0 * 5000.0), 1e-6);  // 5000.2500 to four decimals
+  EXPECT_NEAR(R.Get(), std::sqrt(50.0 * 50.0 + 5000.0 * 5000.0),
+              1e-6);  // 5000.2500 to four decimals
 
   DT_Double navn(3.0);
   EXPECT_EQ(p.GruppeNummer(&navn)->Get(), 3.0);
@@ -262,7 +264,8 @@ TEST(Profil, SirkelhoyderSomKonstruksjonene) {
   Fyll(p, {{0, 10, 0}, {180, 12.5, 8000}, {400, 9, 3000}, {520, 9.3, 4000}, {800, 15, 0}});
   ASSERT_EQ(p.CheckCurve(), 1);
   std::vector<DT_Punkt*> v;
-  for (HovedObjekt* h = p.AktiverForste(); h; h = p.AktiverNeste()) v.push_back(static_cast<DT_Punkt*>(h));
+  for (HovedObjekt* h = p.AktiverForste(); h; h = p.AktiverNeste())
+    v.push_back(static_cast<DT_Punkt*>(h));
   int paaBuen = 0;
   for (size_t i = 1; i + 1 < v.size(); ++i) {
     DT_Punkt pp(v[i - 1]->Get()[0], v[i - 1]->Get()[1], 0.0);

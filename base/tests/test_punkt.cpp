@@ -26,11 +26,12 @@ TEST(Punkt, LikByMode) {
     int mode;
     int equal;
   };
-  const Row rows[] = {{1.01, 1, 1}, {1.01, 0, 0}, {1.0, 1, 0}, {7.01, 2, 0}, {7.51, 2, 1},
-                      {7.51, 3, 1}, {0.51, 4, 1}, {0.51, 5, 1}, {7.0, 6, 0},  {7.01, 6, 1},
-                      {8.01, 9, 1}};
+  const Row rows[] = {{1.01, 1, 1}, {1.01, 0, 0}, {1.0, 1, 0},  {7.01, 2, 0},
+                      {7.51, 2, 1}, {7.51, 3, 1}, {0.51, 4, 1}, {0.51, 5, 1},
+                      {7.0, 6, 0},  {7.01, 6, 1}, {8.01, 9, 1}};
   for (const Row& r : rows)
-    EXPECT_EQ(o.Lik(&p, r.tolerance, r.mode), r.equal) << "tol " << r.tolerance << " mode " << r.mode;
+    EXPECT_EQ(o.Lik(&p, r.tolerance, r.mode), r.equal)
+        << "tol " << r.tolerance << " mode " << r.mode;
   EXPECT_EQ(o.Lik(&o, 0.0, 0), 0);  // tolerance 0 never finds equality
   WINQDS00_ErrCode(0);
   EXPECT_EQ(o.Lik(nullptr, 1.0), 0);
@@ -71,10 +72,9 @@ TEST(Punkt, AngleToFoldedIntoOneTurn) {
     int mode;
     double angle;
   };
-  const Row rows[] = {{0, -1, 0, 0, 3 * kPi / 2}, {1, 0, 0, 0, 0.0},     {0, 0, 0, 0, 0.0},
-                      {0, 0, 5, 1, kPi / 2},      {-1, -1, 0, 0, 5 * kPi / 4},
-                      {-1, 0, 0, 0, kPi},          {0, 3, -3, 2, 7 * kPi / 4},
-                      {0, 1e-10, 0, 0, 0.0},       {5, 7, 0, 1, 0.0}};
+  const Row rows[] = {{0, -1, 0, 0, 3 * kPi / 2}, {1, 0, 0, 0, 0.0},           {0, 0, 0, 0, 0.0},
+                      {0, 0, 5, 1, kPi / 2},      {-1, -1, 0, 0, 5 * kPi / 4}, {-1, 0, 0, 0, kPi},
+                      {0, 3, -3, 2, 7 * kPi / 4}, {0, 1e-10, 0, 0, 0.0},       {5, 7, 0, 1, 0.0}};
   for (const Row& r : rows) {
     DT_Punkt p(r.x, r.y, r.z);
     double a = o.AngleTo(&p, r.mode)->Get();

@@ -425,26 +425,16 @@ TEST(RootFormatCheck, ConversionsMustMatchInNumberAndType) {
     bool match;
   };
   const Case cases[] = {
-      {"%d", "%i", true},
-      {"%x items", "%5u", true},
-      {"%5.2f", "%lf", true},
-      {"%e %g", "%f %G", true},
-      {"%-10s|%c", "%s%c", true},
-      {"%*d", "%d %d", true},
-      {"100%% %s", "%s", true},
-      {"no conversions", "none either", true},
-      {"%ld", "%d", false},
-      {"%lld", "%ld", false},
-      {"%Lf", "%f", false},
-      {"%s %d", "%d %s", false},
-      {"%d", "%d %d", false},
-      {"%n", "%n", false},
-      {"%1$d", "%d", false},
-      {"%ls", "%s", false},
-      {"abc%", "abc", false},
-      {"%q", "", false},
-      {"%p", "%p", true},
-      {"%p", "%s", false},
+      {"%d", "%i", true},         {"%x items", "%5u", true},
+      {"%5.2f", "%lf", true},     {"%e %g", "%f %G", true},
+      {"%-10s|%c", "%s%c", true}, {"%*d", "%d %d", true},
+      {"100%% %s", "%s", true},   {"no conversions", "none either", true},
+      {"%ld", "%d", false},       {"%lld", "%ld", false},
+      {"%Lf", "%f", false},       {"%s %d", "%d %s", false},
+      {"%d", "%d %d", false},     {"%n", "%n", false},
+      {"%1$d", "%d", false},      {"%ls", "%s", false},
+      {"abc%", "abc", false},     {"%q", "", false},
+      {"%p", "%p", true},         {"%p", "%s", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatConversionsMatch(c.candidate, c.reference), c.match)
@@ -577,7 +567,8 @@ TEST(RootObjects, CountersShowADifference) {
 
   probe.VisObjektTellere();
   ASSERT_EQ(host.printed.size(), 1u);
-  EXPECT_EQ(host.printed[0], "\n[Obj Created=         3, Obj Deleted=         2,  Diff=         1]");
+  EXPECT_EQ(host.printed[0],
+            "\n[Obj Created=         3, Obj Deleted=         2,  Diff=         1]");
 
   HovedObjekt::NullstillObjektTellere();
   probe.ErrorKode(-7);

@@ -49,8 +49,8 @@ TEST(Sirkel, LinjeOgSirkel) {
   DT_Punkt m(0.0, 0.0, 0.0);
   DT_Double r(5.0);
   B_Sirkel s(&m, &r);
-  auto sjekk = [&](double x1, double y1, double x2, double y2, int res, int kode, double sx, double sy,
-                   double ex, double ey) {
+  auto sjekk = [&](double x1, double y1, double x2, double y2, int res, int kode, double sx,
+                   double sy, double ex, double ey) {
     DT_Punkt a(x1, y1, 0.0), b(x2, y2, 0.0), f(-1.0, -1.0, 0.0);
     B_Linje l(&a, &b), ut(&f, &f);
     WINQDS00_ErrCode(99);
@@ -100,8 +100,8 @@ TEST(Vinkel, FoldingEnderOgsaaPaaUendeligOgNaN) {
   struct {
     double inn, ut;
   } t[] = {
-      {-kPi / 2, 3 * kPi / 2}, {k2Pi, 0.0}, {k2Pi - 5e-10, 0.0}, {7.0, 7.0 - k2Pi}, {-1e-300, 0.0},
-      {1e300, std::fmod(1e300, k2Pi)},
+      {-kPi / 2, 3 * kPi / 2}, {k2Pi, 0.0},    {k2Pi - 5e-10, 0.0},
+      {7.0, 7.0 - k2Pi},       {-1e-300, 0.0}, {1e300, std::fmod(1e300, k2Pi)},
   };
   for (const auto& c : t) {
     SCOPED_TRACE(c.inn);
@@ -111,8 +111,9 @@ TEST(Vinkel, FoldingEnderOgsaaPaaUendeligOgNaN) {
     EXPECT_GE(v.Get(), 0.0);
     EXPECT_LT(v.Get(), k2Pi);
   }
-  for (double d : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                   -std::numeric_limits<double>::infinity()}) {
+  for (double d :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     B_Vinkel v(d);
     EXPECT_EQ(v.InitMellom0og2PI(), 0);
     EXPECT_EQ(SisteKode(), -1);

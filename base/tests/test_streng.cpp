@@ -63,7 +63,7 @@ TEST(StrengText, FormatsOnlyWhenArgumentsFollow) {
 TEST(StrengText, HookRunsAfterTheChangingOperations) {
   CountingStreng s("abc");
   s.Init("x");
-  s.Init(static_cast<const char*>(nullptr));  // no hook
+  s.Init(static_cast<const char*>(nullptr));    // no hook
   s.Init(static_cast<const Streng*>(nullptr));  // hook, text unchanged
   EXPECT_EQ(s.hooks, 2);
   EXPECT_STREQ(s.Get(), "x");
@@ -72,12 +72,12 @@ TEST(StrengText, HookRunsAfterTheChangingOperations) {
   s.Add(static_cast<const char*>(nullptr));
   s.Add('!');
   s.Insert("<", 0);
-  s.Set('X', 1);       // no hook
+  s.Set('X', 1);  // no hook
   s.Set("AB", 1);
-  s.Delete(0);         // no hook
-  s.FjernBlanke();     // no hook
-  s.FjernAlleBlanke(); // no hook
-  s.Convert(1);        // no hook
+  s.Delete(0);          // no hook
+  s.FjernBlanke();      // no hook
+  s.FjernAlleBlanke();  // no hook
+  s.Convert(1);         // no hook
   EXPECT_EQ(s.hooks, 4);
   s.hooks = 0;
   s.SlettFraTil(3, 1);  // nothing deleted: no hook
@@ -185,8 +185,9 @@ TEST(StrengText, EditingEdgeCases) {
     int from, to, result;
     const char* after;
   };
-  const Row rows[] = {{"abcd", 9999, 1, 1, "cd"}, {"abcd", 3, 1, 0, "abcd"}, {"abcd", -2, 0, 1, "bcd"},
-                      {"abcd", 1, 99, 1, "a"},     {"abcd", 4, 9, 1, "abcd"}, {"", 3, 1, 1, ""},
+  const Row rows[] = {{"abcd", 9999, 1, 1, "cd"}, {"abcd", 3, 1, 0, "abcd"},
+                      {"abcd", -2, 0, 1, "bcd"},  {"abcd", 1, 99, 1, "a"},
+                      {"abcd", 4, 9, 1, "abcd"},  {"", 3, 1, 1, ""},
                       {"abcd", 1, 2, 1, "ad"}};
   for (const Row& r : rows) {
     Streng s(r.text);

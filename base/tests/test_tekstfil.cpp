@@ -100,7 +100,7 @@ TEST(TekstFil, InitListeOpenAndClosedStates) {
     ASSERT_EQ(f.LesNesteLinje(&first), 1);
     StrengListe list;
     ASSERT_EQ(f.InitListe(&list), 1);
-    EXPECT_EQ(list.Antall(), 2);  // the rest of the file
+    EXPECT_EQ(list.Antall(), 2);    // the rest of the file
     ASSERT_NE(f.Peker(), nullptr);  // open before: stays open, at its end
     EXPECT_EQ(std::fgetc(f.Peker()), EOF);
   }

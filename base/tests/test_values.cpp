@@ -42,14 +42,14 @@ TEST(ValuesDouble, ToleranceComparisonTable) {
       {1.0, 1.0, 0.0, 0, 0, 0, 1, 1, -1},  // tolerance 0 never equal
       {1.0, 1.0, 1e-9, 1, 1, 1, 0, 0, 0},
       {1.0000000005, 1.0, 1e-9, 1, 1, 1, 0, 0, 0},
-      {1.000000001, 1.0, 1e-9, 0, 1, 0, 1, 0, 1},  // upper bound strict
-      {0.999999999, 1.0, 1e-9, 0, 0, 1, 0, 1, -1}, // lower bound strict
+      {1.000000001, 1.0, 1e-9, 0, 1, 0, 1, 0, 1},   // upper bound strict
+      {0.999999999, 1.0, 1e-9, 0, 0, 1, 0, 1, -1},  // lower bound strict
       {1.5, 1.0, 0.5, 0, 1, 0, 1, 0, 1},
       {1.25, 1.0, 0.5, 1, 1, 1, 0, 0, 0},
       {0.5, 1.0, 0.5, 0, 0, 1, 0, 1, -1},
       {2.0, 1.0, 0.0, 0, 1, 0, 1, 0, 1},
       {0.0, 1.0, 0.0, 0, 0, 1, 0, 1, -1},
-      {1.0, 1.0, -1.0, 0, 0, 0, 1, 1, -1},         // a negative tolerance never holds
+      {1.0, 1.0, -1.0, 0, 0, 0, 1, 1, -1},  // a negative tolerance never holds
       {kNaN, 1.0, 1.0, 0, 0, 0, 1, 1, -1},
   };
   for (const Row& r : rows) {
@@ -84,8 +84,9 @@ TEST(ValuesDouble, NullObjectComparisons) {
   EXPECT_EQ(v.MindreEnn(none, 1.0), 1);
   EXPECT_EQ(v.CompareWith(none, 1.0), 0);
   ASSERT_EQ(host.errorBoxes.size(), 1u);
-  EXPECT_EQ(host.errorBoxes[0].text,
-            "DT_Double::CompareWith( DT_Double *aDouble, double Accuracy )\nArgument aDouble = NULL");
+  EXPECT_EQ(
+      host.errorBoxes[0].text,
+      "DT_Double::CompareWith( DT_Double *aDouble, double Accuracy )\nArgument aDouble = NULL");
 }
 
 TEST(ValuesDouble, OverridingLikChangesTheOrderedComparisonsOnly) {
@@ -107,10 +108,10 @@ TEST(ValuesDouble, RundAvTable) {
     double expected;
   };
   const Row rows[] = {
-      {2.3, 1.0, 1, 2.0},        {2.3, 1.0, 0, 3.0},   {2.3, 1.0, 7, 2.0},
-      {-2.3, 1.0, 1, -3.0},      {-2.3, 1.0, 0, -2.0}, {2.9999995, 1.0, 1, 3.0},
-      {2.9999995, 1.0, 0, 3.0},  {3.0000005, 1.0, 0, 3.0}, {1.26, 0.5, 1, 1.0},
-      {1.26, 0.5, 0, 1.5},       {2.3, -1.0, 1, 3.0},  {2.3, -1.0, 0, 2.0},
+      {2.3, 1.0, 1, 2.0},       {2.3, 1.0, 0, 3.0},       {2.3, 1.0, 7, 2.0},
+      {-2.3, 1.0, 1, -3.0},     {-2.3, 1.0, 0, -2.0},     {2.9999995, 1.0, 1, 3.0},
+      {2.9999995, 1.0, 0, 3.0}, {3.0000005, 1.0, 0, 3.0}, {1.26, 0.5, 1, 1.0},
+      {1.26, 0.5, 0, 1.5},      {2.3, -1.0, 1, 3.0},      {2.3, -1.0, 0, 2.0},
       {12.345, 0.01, 1, 12.34},
   };
   for (const Row& r : rows) {
@@ -135,7 +136,7 @@ TEST(ValuesDouble, SnuFortegnRunsTheHookOnlyWhenNegating) {
     double expected;
     int hooks;
   };
-  const Row rows[] = {{-2.0, 1, 2.0, 1}, {3.0, 1, 3.0, 0},  {-3.0, -1, -3.0, 0},
+  const Row rows[] = {{-2.0, 1, 2.0, 1},  {3.0, 1, 3.0, 0},  {-3.0, -1, -3.0, 0},
                       {3.0, -1, -3.0, 1}, {3.0, 0, -3.0, 1}, {-3.0, 5, 3.0, 1}};
   for (const Row& r : rows) {
     CountingDouble d(r.value);
@@ -188,12 +189,9 @@ TEST(ValuesDouble, QuotientAndRemainder) {
   struct Row {
     double value, quotient, remainder;
   };
-  const Row rows[] = {{2.9999999995, 3.0, 0.0},
-                      {7.25, 7.0, 0.25},
-                      {-2.9999999995, -2.0, -0.9999999995},
-                      {3.0, 3.0, 0.0},
-                      {-7.25, -7.0, -0.25},
-                      {0.9999999991, 1.0, 0.0}};
+  const Row rows[] = {
+      {2.9999999995, 3.0, 0.0}, {7.25, 7.0, 0.25},    {-2.9999999995, -2.0, -0.9999999995},
+      {3.0, 3.0, 0.0},          {-7.25, -7.0, -0.25}, {0.9999999991, 1.0, 0.0}};
   for (const Row& r : rows) {
     CountingDouble d(0.0);
     EXPECT_EQ(d.Quotient(r.value, 1), r.quotient) << r.value;
@@ -384,7 +382,8 @@ TEST(ValuesIntegers, UnimplementedOperationsShowTheirTexts) {
   ASSERT_EQ(boxes.Count(), 3u);
   EXPECT_EQ(boxes.Boxes()[0].text, "DT_Longint::Les is not implemented (XUL).");
   EXPECT_EQ(boxes.Boxes()[1].text, "DT_Float::Les() is not implemented (XUL)");
-  EXPECT_EQ(boxes.Boxes()[2].text, "ERROR: DT_Tall::SomChar()\n You can't call this function directly.");
+  EXPECT_EQ(boxes.Boxes()[2].text,
+            "ERROR: DT_Tall::SomChar()\n You can't call this function directly.");
 
   EXPECT_EQ(t.Init("5"), 0);
   ASSERT_EQ(host.errorBoxes.size(), 1u);

@@ -53,7 +53,8 @@ BENCHMARK(BM_SortDoubles)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
 void BM_SortDoublesWithDuplicates(benchmark::State& state) {
   std::mt19937 rng(2);
   DT_DoubleListe list;
-  for (int i = 0; i < state.range(0); ++i) list.LeggTil(new DT_Double(static_cast<double>(rng() % 100)));
+  for (int i = 0; i < state.range(0); ++i)
+    list.LeggTil(new DT_Double(static_cast<double>(rng() % 100)));
   SortRounds(state, list, 0, [&](HovedObjekt* p) {
     static_cast<DT_Double*>(p)->Init(static_cast<double>(rng() % 100));
   });
@@ -128,7 +129,8 @@ void BM_InsertThenIndex(benchmark::State& state) {
   for (auto _ : state) {
     int at = static_cast<int>(rng() % static_cast<unsigned>(list.Antall()));
     list.Insert(new DT_Double(1.0), at);
-    benchmark::DoNotOptimize(list.GetIndex(static_cast<int>(rng() % static_cast<unsigned>(list.Antall()))));
+    benchmark::DoNotOptimize(
+        list.GetIndex(static_cast<int>(rng() % static_cast<unsigned>(list.Antall()))));
     list.SlettObjekt(list.GetIndex(at));
   }
 }

@@ -24,8 +24,8 @@ void ZolkClassify(double& y0, double& x0);
 void ZolkElementEnd(int32_t k, int32_t mode);
 // Intersection of the line through (y1, x1) with direction (st1, ct1) and
 // the line through (y2, x2) with direction (st2, ct2); written into y1, x1.
-void ZolkLineIntersection(double& y1, double& x1, double st1, double ct1, double y2,
-                                      double x2, double st2, double ct2);
+void ZolkLineIntersection(double& y1, double& x1, double st1, double ct1, double y2, double x2,
+                          double st2, double ct2);
 
 // ---- Element drivers ------------------------------------------------------
 // Each takes three element indexes by reference and leaves I = 1000 on

@@ -473,8 +473,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
         }
       };
       for (int32_t c = 3; c <= n; c += 2) {
-        if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0)))
-          continue;
+        if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0))) continue;
         ZolkCircleChord(1005, std::fabs(r), c);
         if (I == 3) {
           m = c;
@@ -484,9 +483,8 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
         if (I != 2) continue;
         const double den = R(1007, c - 2) - R(1007, c);
         const double dir =
-            den != 0.0
-                ? R(1004, c - 2) + R(1007, c - 2) * (R(1004, c) - R(1004, c - 2)) / den
-                : R(1004, c);
+            den != 0.0 ? R(1004, c - 2) + R(1007, c - 2) * (R(1004, c) - R(1004, c - 2)) / den
+                       : R(1004, c);
         const bool had = have;
         offer(c, R(1004, 23), R(1003, 23), R(1003, 24), dir);
         if (had) {

@@ -88,8 +88,8 @@ double SmallerEndDeviation(int32_t n) {
 // side (cy, cx). The part and remaining lengths of that cut are left in
 // R(1003,22) and R(1003,23) for the caller to keep; k's row is put back as
 // saved, since the cut is only a trial until the centre proves close enough.
-void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist,
-                    const RowCopy& saved, double& cy, double& cx) {
+void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist, const RowCopy& saved,
+                    double& cy, double& cx) {
   R(k, 7) = std::fabs(OriginDistance(am, std::fabs(R(k, 2))) - dist);
   R(k, 17) = R(k, 19);
   ZolkElementEnd(k, 1);
@@ -139,9 +139,9 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
     // Interpolate the zero between the two latest distances, then keep the
     // newer of them and the new one.
     const double den = R(1007, m - 2) - R(1007, m);
-    const double dist =
-        den != 0.0 ? R(1001, m - 2) + (R(1001, m) - R(1001, m - 2)) * R(1007, m - 2) / den
-                   : R(1001, m);
+    const double dist = den != 0.0
+                            ? R(1001, m - 2) + (R(1001, m) - R(1001, m - 2)) * R(1007, m - 2) / den
+                            : R(1001, m);
     R(1001, m - 2) = R(1001, m);
     R(1007, m - 2) = R(1007, m);
     R(1001, m) = dist;
@@ -492,8 +492,8 @@ void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
       } else {
         // No sign change: the straight closes beyond the evaluated samples,
         // on the side whose deviation is the smaller.
-        const bool before = first > 1 && (last == n || std::fabs(R(1007, first)) <
-                                                           std::fabs(R(1007, last)));
+        const bool before =
+            first > 1 && (last == n || std::fabs(R(1007, first)) < std::fabs(R(1007, last)));
         if (before) {
           lo = first - 2;
           hi = first;

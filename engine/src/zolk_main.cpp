@@ -18,8 +18,8 @@ namespace {
 
 // Cells of the run search; they keep their values from one data set to the
 // next.
-int32_t KA = 0, KE = 0, KCASE = 0, KFREE = 0, KBACK = 0, KDIR = 0, KSAVE = 0, KLOW = 0,
-        KSEC = 0, KSCAN = 0, KN = 0;
+int32_t KA = 0, KE = 0, KCASE = 0, KFREE = 0, KBACK = 0, KDIR = 0, KSAVE = 0, KLOW = 0, KSEC = 0,
+        KSCAN = 0, KN = 0;
 double KCONT = 0.0, Y0 = 0.0, X0 = 0.0;
 
 constexpr double kPiWritten = 3.141592654;
@@ -39,8 +39,10 @@ int32_t g_arcCode1 = 0;
 
 void FoldGon(double& g) {
   for (int k = 0; k < 2; ++k) {
-    if (g < 0.0) g += 400.0;
-    else if (g > 400.0) g -= 400.0;
+    if (g < 0.0)
+      g += 400.0;
+    else if (g > 400.0)
+      g -= 400.0;
   }
 }
 
@@ -149,8 +151,10 @@ double OffsetLength(int32_t k) {
 
 void ZolkCloseLastElement() {
   const int32_t n = NAR;
-  if (R(n, 4) == 0.0 || R(n, 2) != R(n, 3)) R(n, 11) = 0.0;
-  else R(n, 7) = R(n, 4);
+  if (R(n, 4) == 0.0 || R(n, 2) != R(n, 3))
+    R(n, 11) = 0.0;
+  else
+    R(n, 7) = R(n, 4);
   ZolkElementEnd(n, 1);
   R(n, 21) = R(n, 7);
   R(n, 9) = R(n, 23);
@@ -175,8 +179,10 @@ void ZolkFinishAlignment(double& y0, double& x0) {
     if (M(k) == 1007 || M(k) <= 10 || R(k, 21) != 0.0) continue;
     R(k, 17) = R(k, 19);
     R(k, 18) = R(k, 20);
-    if (R(k, 2) != 0.0 || R(k, 3) != 0.0) TangentPoint(k);
-    else R(k, 13) = R(k, 14) = 0.0;
+    if (R(k, 2) != 0.0 || R(k, 3) != 0.0)
+      TangentPoint(k);
+    else
+      R(k, 13) = R(k, 14) = 0.0;
     if (k < NEND) R(k, 21) = R(k, 22);
   }
 
@@ -260,8 +266,8 @@ void HPHP() {
   if (NAR < 1) return;
   {
     const int32_t m = M(NAR);
-    const bool closed = m == 1 || m == 11 ||
-                        ((m == 2 || m == 12) && (R(NAR, 11) == kMark011 || R(NAR, 4) != 0.0));
+    const bool closed =
+        m == 1 || m == 11 || ((m == 2 || m == 12) && (R(NAR, 11) == kMark011 || R(NAR, 4) != 0.0));
     if (!closed) {
       I = NAR;
       ZolkInputError(9, m, 0.0, 0, 0);
@@ -290,9 +296,7 @@ void HPHP() {
     }
   };
   // A stretch that runs past the last element has nothing to close it.
-  auto giveUp = [&](int32_t k) {
-    ZolkCalcMessage(3, R(k, 1));
-  };
+  auto giveUp = [&](int32_t k) { ZolkCalcMessage(3, R(k, 1)); };
 
   const int64_t maxSteps = kStepsPerElement * (static_cast<int64_t>(NAR) + 1);
   for (int64_t steps = 0;; ++steps) {
@@ -338,9 +342,12 @@ void HPHP() {
         }
         const int32_t m = M(KN);
         if (m == 0 && KCASE == 0) {
-          if (R(KN, 9) == 1.0) KCASE = R(KN, 3) == kMark011 ? 6 : 1;
-          else if (R(KN, 9) == -1.0) KCASE = 5;
-          else KCASE = 3;
+          if (R(KN, 9) == 1.0)
+            KCASE = R(KN, 3) == kMark011 ? 6 : 1;
+          else if (R(KN, 9) == -1.0)
+            KCASE = 5;
+          else
+            KCASE = 3;
           KFREE = KN;
           break;  // go on scanning
         }
@@ -351,9 +358,12 @@ void HPHP() {
         if (KCASE == 0) {
           KBACK = KA;
           if (R(KN, 9) == -1.0) {
-            if (R(KN, 3) == kMark011) KCASE = 7;
-            else if (R(KN, 2) == R(KN, 3) || R(KN, 4) != 0.0) KCASE = 2;
-            else KCASE = 7;
+            if (R(KN, 3) == kMark011)
+              KCASE = 7;
+            else if (R(KN, 2) == R(KN, 3) || R(KN, 4) != 0.0)
+              KCASE = 2;
+            else
+              KCASE = 7;
           } else if (R(KN, 2) == R(KN, 3)) {
             KCASE = 4;
           } else {
@@ -452,13 +462,25 @@ void HPHP() {
           break;
         }
         switch (KCASE) {
-          case 2: ZolkFreeLength(KBACK, KE, KDIR); break;
-          case 3: ZolkFitTransition(KA, KE, KFREE); break;
-          case 4: ZolkLayKnownChain(KBACK, KE, KDIR); break;
+          case 2:
+            ZolkFreeLength(KBACK, KE, KDIR);
+            break;
+          case 3:
+            ZolkFitTransition(KA, KE, KFREE);
+            break;
+          case 4:
+            ZolkLayKnownChain(KBACK, KE, KDIR);
+            break;
           case 5:
-          case 6: ZolkIterateRadius(KA, KE, KFREE); break;
-          case 7: ZolkFitRadius(KBACK, KE, KDIR); break;
-          default: ZolkSolveGap(KA, KE, KFREE); break;
+          case 6:
+            ZolkIterateRadius(KA, KE, KFREE);
+            break;
+          case 7:
+            ZolkFitRadius(KBACK, KE, KDIR);
+            break;
+          default:
+            ZolkSolveGap(KA, KE, KFREE);
+            break;
         }
         if (I == 1000) {
           step = kStop;

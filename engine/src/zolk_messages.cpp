@@ -234,9 +234,12 @@ int32_t ZolkFormatWrite(const char* f, int32_t len, char* block, int32_t nLines,
       for (int32_t j = 0; j < repeat; ++j) {
         if (used >= nValues) return used;
         const FmtValue& v = values[used++];
-        if (item == 'I') WriteInteger(w, v, width);
-        else if (item == 'F') WriteReal(w, v, width, decimals);
-        else WriteText(w, v, width);
+        if (item == 'I')
+          WriteInteger(w, v, width);
+        else if (item == 'F')
+          WriteReal(w, v, width, decimals);
+        else
+          WriteText(w, v, width);
       }
       continue;
     }
@@ -263,11 +266,11 @@ void ZolkErrorHeading() {
   if (!LIST) return;
   ZolkPageEject();
   ZolkMessage(32147, 4);
-  ZolkMessage(32149, 4,
-              {FmtValue(HEAD(5), kHeadLen), FmtValue(HEAD(6), kHeadLen), FmtValue(HEAD(8), kHeadLen),
-               FmtValue(HEAD(11), kHeadLen), FmtValue(HEAD(12), kHeadLen),
-               FmtValue(HEAD(14), kHeadLen), FmtValue(HEAD(15), kHeadLen), FmtValue(day),
-               FmtValue(month), FmtValue(year)});
+  ZolkMessage(
+      32149, 4,
+      {FmtValue(HEAD(5), kHeadLen), FmtValue(HEAD(6), kHeadLen), FmtValue(HEAD(8), kHeadLen),
+       FmtValue(HEAD(11), kHeadLen), FmtValue(HEAD(12), kHeadLen), FmtValue(HEAD(14), kHeadLen),
+       FmtValue(HEAD(15), kHeadLen), FmtValue(day), FmtValue(month), FmtValue(year)});
 }
 
 void ZolkInputError(int32_t code, int32_t p, double v, int32_t q, int32_t r) {
@@ -284,31 +287,66 @@ void ZolkInputError(int32_t code, int32_t p, double v, int32_t q, int32_t r) {
     // Errors of the whole data set come with no element under examination.
     const double element = I >= 1 && I <= kRows ? R(I, 1) : 0.0;
     switch (c) {
-      case 1: ZolkMessage(32263, 2, {FmtValue(element)}); break;
-      case 2: ZolkMessage(32265, 2, {FmtValue(element)}); break;
-      case 3: ZolkMessage(32223, 2, {FmtValue(element)}); break;
-      case 4: ZolkMessage(32220, 2, {FmtValue(element), FmtValue(q), FmtValue(p)}); break;
-      case 5: ZolkMessage(32225, 2, {FmtValue(element)}); break;
-      case 6: ZolkMessage(32228, 2, {FmtValue(element), FmtValue(p)}); break;
-      case 7: ZolkMessage(32231, 2, {FmtValue(element)}); break;
-      case 8: ZolkMessage(32234, 2, {FmtValue(element)}); break;
+      case 1:
+        ZolkMessage(32263, 2, {FmtValue(element)});
+        break;
+      case 2:
+        ZolkMessage(32265, 2, {FmtValue(element)});
+        break;
+      case 3:
+        ZolkMessage(32223, 2, {FmtValue(element)});
+        break;
+      case 4:
+        ZolkMessage(32220, 2, {FmtValue(element), FmtValue(q), FmtValue(p)});
+        break;
+      case 5:
+        ZolkMessage(32225, 2, {FmtValue(element)});
+        break;
+      case 6:
+        ZolkMessage(32228, 2, {FmtValue(element), FmtValue(p)});
+        break;
+      case 7:
+        ZolkMessage(32231, 2, {FmtValue(element)});
+        break;
+      case 8:
+        ZolkMessage(32234, 2, {FmtValue(element)});
+        break;
       case 9:
         ZolkMessage(32237, 2, {FmtValue(element), FmtValue(q), FmtValue(r), FmtValue(p)});
         break;
-      case 10: ZolkMessage(32243, 2, {FmtValue(element)}); break;
-      case 11: ZolkMessage(32248, 2, {FmtValue(element), FmtValue(v)}); break;
-      case 12: ZolkMessage(32257, 2, {FmtValue(element)}); break;
-      case 13: ZolkMessage(32268, 2, {FmtValue(static_cast<int32_t>(kElements))}); break;
-      case 14: ZolkMessage(32240, 2, {FmtValue(element)}); break;
-      case 15: ZolkMessage(32251, 2, {FmtValue(element)}); break;
-      case 16: ZolkMessage(32246, 2, {FmtValue(element), FmtValue(v)}); break;
-      case 17: ZolkMessage(32254, 2, {FmtValue(element), FmtValue(v)}); break;
-      case 18: ZolkMessage(32260, 2, {FmtValue(element)}); break;
+      case 10:
+        ZolkMessage(32243, 2, {FmtValue(element)});
+        break;
+      case 11:
+        ZolkMessage(32248, 2, {FmtValue(element), FmtValue(v)});
+        break;
+      case 12:
+        ZolkMessage(32257, 2, {FmtValue(element)});
+        break;
+      case 13:
+        ZolkMessage(32268, 2, {FmtValue(static_cast<int32_t>(kElements))});
+        break;
+      case 14:
+        ZolkMessage(32240, 2, {FmtValue(element)});
+        break;
+      case 15:
+        ZolkMessage(32251, 2, {FmtValue(element)});
+        break;
+      case 16:
+        ZolkMessage(32246, 2, {FmtValue(element), FmtValue(v)});
+        break;
+      case 17:
+        ZolkMessage(32254, 2, {FmtValue(element), FmtValue(v)});
+        break;
+      case 18:
+        ZolkMessage(32260, 2, {FmtValue(element)});
+        break;
       case 19:
         ZolkPageEject();
         ZolkMessage(32270, 4);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (code == 16 && std::fabs(v) > static_cast<double>(0.05f) && NLIM == 0) NLIM = I;
@@ -323,18 +361,34 @@ void ZolkCalcMessage(int32_t code, double& a1, double a2, double a3) {
   }
   if (!LIST) return;
   const int32_t c = code >= 1 && code <= 25 ? code : 1;
-  static const int32_t kNumbers[26] = {0,     32153, 32155, 32157, 32159, 32162, 32165,
-                                       32167, 32170, 32172, 32174, 32176, 32179, 32182,
-                                       32185, 32188, 32191, 32194, 32197, 32200, 32203,
-                                       32205, 32208, 32211, 32214, 32217};
+  static const int32_t kNumbers[26] = {
+      0,     32153, 32155, 32157, 32159, 32162, 32165, 32167, 32170, 32172, 32174, 32176, 32179,
+      32182, 32185, 32188, 32191, 32194, 32197, 32200, 32203, 32205, 32208, 32211, 32214, 32217};
   const int32_t number = kNumbers[c];
   switch (c) {
-    case 2: ZolkMessage(number, 2, {FmtValue(R(I, 1)), FmtValue(a1)}); break;
-    case 3: case 4: case 5: case 7: case 9: case 11: case 20:
+    case 2:
+      ZolkMessage(number, 2, {FmtValue(R(I, 1)), FmtValue(a1)});
+      break;
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 9:
+    case 11:
+    case 20:
       ZolkMessage(number, 2, {FmtValue(a1)});
       break;
-    case 10: ZolkMessage(number, 2); break;
-    case 6: case 8: case 12: case 13: case 14: case 17: case 21: case 24:
+    case 10:
+      ZolkMessage(number, 2);
+      break;
+    case 6:
+    case 8:
+    case 12:
+    case 13:
+    case 14:
+    case 17:
+    case 21:
+    case 24:
       ZolkMessage(number, 2, {FmtValue(a1), FmtValue(a2)});
       break;
     case 15:

@@ -39,15 +39,15 @@ void ZolkMessageFormat(int32_t number, char* form);
 // nLines lines of 80 characters. The block is blank-filled first. Returns
 // the number of values written.
 int32_t ZolkFormatWrite(const char* form, int32_t formLen, char* block, int32_t nLines,
-                                    const FmtValue* values, int32_t nValues);
+                        const FmtValue* values, int32_t nValues);
 
 // The whole message: format of `number` into FORM, values into a blank block
 // of nLines lines (at most kMaxBlockLines), then the lines to the report.
 // Does nothing while LIST is false.
 inline constexpr int32_t kMaxBlockLines = 8;
-void ZolkMessage(int32_t number, int32_t nLines, const FmtValue* values,
-                             int32_t nValues);
-inline void ZolkMessage(int32_t number, int32_t nLines, std::initializer_list<FmtValue> values = {}) {
+void ZolkMessage(int32_t number, int32_t nLines, const FmtValue* values, int32_t nValues);
+inline void ZolkMessage(int32_t number, int32_t nLines,
+                        std::initializer_list<FmtValue> values = {}) {
   ZolkMessage(number, nLines, values.begin(), static_cast<int32_t>(values.size()));
 }
 

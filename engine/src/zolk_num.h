@@ -20,8 +20,7 @@ void ZolkClothoidAtRadius(double rho, int32_t k);
 // The two points of the line through (y0, x0) with direction (st, ct) at
 // distance d from (y1, x1): near point into R(1004,23..24), far point into
 // R(1003,23..24). I = 1000 with message 4 when there is none.
-void ZolkLineCircle(double y0, double x0, double st, double ct, double d, double y1,
-                                double x1);
+void ZolkLineCircle(double y0, double x0, double st, double ct, double d, double y1, double x1);
 // Intersections of two circles: right of the line from centre 1 to centre 2
 // into R(1003,23..24), left into R(1004,23..24). I = 1000 with message 5
 // when the circles do not meet.

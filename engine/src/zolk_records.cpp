@@ -78,7 +78,8 @@ void LES2() {
     ZolkReadInteger(number, g_rec, col, 0);
     char title[10 * kHeadLen];
     ZolkReadText(title, 10, g_rec, col);
-    for (int32_t f = 0; f < 10; ++f) std::memcpy(HEAD(16 + 10 * (k - 1) + f), title + f * kHeadLen, kHeadLen);
+    for (int32_t f = 0; f < 10; ++f)
+      std::memcpy(HEAD(16 + 10 * (k - 1) + f), title + f * kHeadLen, kHeadLen);
     if (number != 90 + k) ZolkMessage(32284, 3);
   }
   if (number != 93) {
@@ -244,21 +245,33 @@ void ZolkPrepareElements() {
   for (I = 1; I <= count; ++I) {
     if ((I - 1) % 17 == 0 && LIST) {
       ZolkPageEject();
-      ZolkMessage(32128, 8,
-                  {FmtValue(HEAD(5), kHeadLen), FmtValue(HEAD(6), kHeadLen),
-                   FmtValue(HEAD(8), kHeadLen), FmtValue(HEAD(11), kHeadLen),
-                   FmtValue(HEAD(12), kHeadLen), FmtValue(HEAD(14), kHeadLen),
-                   FmtValue(HEAD(15), kHeadLen), FmtValue(day), FmtValue(month), FmtValue(year)});
+      ZolkMessage(
+          32128, 8,
+          {FmtValue(HEAD(5), kHeadLen), FmtValue(HEAD(6), kHeadLen), FmtValue(HEAD(8), kHeadLen),
+           FmtValue(HEAD(11), kHeadLen), FmtValue(HEAD(12), kHeadLen), FmtValue(HEAD(14), kHeadLen),
+           FmtValue(HEAD(15), kHeadLen), FmtValue(day), FmtValue(month), FmtValue(year)});
       ZolkMessage(32132, 6, {FmtValue(P01A), FmtValue(P01B), FmtValue(P01C)});
     }
     const int32_t number = ZolkIntegerPart(R(I, 1));
     const int32_t code = ZolkIntegerPart(R(I, 14));
     if (R(I, 15) != 0.0) {
       if (LIST) {
-        const FmtValue v[] = {number,   R(I, 2),  R(I, 4),  code,     R(I, 6),
-                              R(I, 5),  R(I, 7),  R(I, 8),  ZolkIntegerPart(R(I, 15)),
-                              R(I, 3),  R(I, 13), R(I, 10), R(I, 9),  R(I, 11),
-                              R(I, 12), ZolkIntegerPart(R(I, 16))};
+        const FmtValue v[] = {number,
+                              R(I, 2),
+                              R(I, 4),
+                              code,
+                              R(I, 6),
+                              R(I, 5),
+                              R(I, 7),
+                              R(I, 8),
+                              ZolkIntegerPart(R(I, 15)),
+                              R(I, 3),
+                              R(I, 13),
+                              R(I, 10),
+                              R(I, 9),
+                              R(I, 11),
+                              R(I, 12),
+                              ZolkIntegerPart(R(I, 16))};
         ZolkFormatWrite(kFull, sizeof kFull - 1, block, 2, v, 16);
         ZolkReportLines(block, 2);
       }

@@ -120,20 +120,27 @@ struct Listing {
       ZolkFormatWrite(FORM, kFormLen, out, 7, pageValue, 1);
       ZolkReportLines(out, 7);
       FmtValue titles[30] = {
-#define ZOLK_H5(k) FmtValue(HEAD(k), kHeadLen), FmtValue(HEAD(k + 1), kHeadLen), \
-    FmtValue(HEAD(k + 2), kHeadLen), FmtValue(HEAD(k + 3), kHeadLen), FmtValue(HEAD(k + 4), kHeadLen)
-          ZOLK_H5(16), ZOLK_H5(21), ZOLK_H5(26), ZOLK_H5(31), ZOLK_H5(36), ZOLK_H5(41)
+#define ZOLK_H5(k)                                                                               \
+  FmtValue(HEAD(k), kHeadLen), FmtValue(HEAD(k + 1), kHeadLen), FmtValue(HEAD(k + 2), kHeadLen), \
+      FmtValue(HEAD(k + 3), kHeadLen), FmtValue(HEAD(k + 4), kHeadLen)
+          ZOLK_H5(16), ZOLK_H5(21), ZOLK_H5(26), ZOLK_H5(31),
+          ZOLK_H5(36), ZOLK_H5(41)
 #undef ZOLK_H5
       };
       static const char kTitles[] = "(10A6/10A6/10A6)";
       ZolkFormatWrite(kTitles, sizeof kTitles - 1, out, 3, titles, 30);
       ZolkReportLines(out, 3);
       ZolkMessageFormat(32141, FORM);
-      const FmtValue head[] = {FmtValue(HEAD(5), kHeadLen),  FmtValue(HEAD(6), kHeadLen),
-                               FmtValue(HEAD(8), kHeadLen),  FmtValue(HEAD(11), kHeadLen),
-                               FmtValue(HEAD(12), kHeadLen), FmtValue(HEAD(14), kHeadLen),
-                               FmtValue(HEAD(15), kHeadLen), FmtValue(day),
-                               FmtValue(month),              FmtValue(year)};
+      const FmtValue head[] = {FmtValue(HEAD(5), kHeadLen),
+                               FmtValue(HEAD(6), kHeadLen),
+                               FmtValue(HEAD(8), kHeadLen),
+                               FmtValue(HEAD(11), kHeadLen),
+                               FmtValue(HEAD(12), kHeadLen),
+                               FmtValue(HEAD(14), kHeadLen),
+                               FmtValue(HEAD(15), kHeadLen),
+                               FmtValue(day),
+                               FmtValue(month),
+                               FmtValue(year)};
       ZolkFormatWrite(FORM, kFormLen, out, 6, head, 10);
       ZolkReportLines(out, 6);
     }
@@ -149,7 +156,8 @@ struct Builder {
   FmtValue values[16];
   int32_t count = 0;
   void Add(const char* piece) {
-    for (; *piece && length < static_cast<int32_t>(sizeof format); ++piece) format[length++] = *piece;
+    for (; *piece && length < static_cast<int32_t>(sizeof format); ++piece)
+      format[length++] = *piece;
   }
   void Value(const FmtValue& v) {
     if (count < 16) values[count++] = v;

@@ -47,11 +47,12 @@ int32_t g_fixedDay = 0, g_fixedMonth = 0, g_fixedYear = 0;
 void ReportBadRecord(int32_t number, const char* rec) {
   if (!LIST) return;
   FmtValue values[kLineLen] = {
-#define ZOLK_V8(k) FmtValue(rec + (k), 1), FmtValue(rec + (k) + 1, 1), FmtValue(rec + (k) + 2, 1), \
-    FmtValue(rec + (k) + 3, 1), FmtValue(rec + (k) + 4, 1), FmtValue(rec + (k) + 5, 1),          \
-    FmtValue(rec + (k) + 6, 1), FmtValue(rec + (k) + 7, 1)
-      ZOLK_V8(0),  ZOLK_V8(8),  ZOLK_V8(16), ZOLK_V8(24), ZOLK_V8(32),
-      ZOLK_V8(40), ZOLK_V8(48), ZOLK_V8(56), ZOLK_V8(64), ZOLK_V8(72)
+#define ZOLK_V8(k)                                                                        \
+  FmtValue(rec + (k), 1), FmtValue(rec + (k) + 1, 1), FmtValue(rec + (k) + 2, 1),         \
+      FmtValue(rec + (k) + 3, 1), FmtValue(rec + (k) + 4, 1), FmtValue(rec + (k) + 5, 1), \
+      FmtValue(rec + (k) + 6, 1), FmtValue(rec + (k) + 7, 1)
+      ZOLK_V8(0),  ZOLK_V8(8),  ZOLK_V8(16), ZOLK_V8(24), ZOLK_V8(32), ZOLK_V8(40),
+      ZOLK_V8(48), ZOLK_V8(56), ZOLK_V8(64), ZOLK_V8(72)
 #undef ZOLK_V8
   };
   ZolkMessage(number, 3, values, kLineLen);
@@ -252,17 +253,38 @@ void ZolkToNulText(char* dest, const char* src, int32_t count) {
   for (int32_t k = 0; k < n; ++k) {
     unsigned char ch = static_cast<unsigned char>(src[k]);
     switch (ch) {
-      case 0x91: ch = 0xE6; break;
-      case 0x9B: ch = 0xF8; break;
-      case 0x86: ch = 0xE5; break;
-      case 0x92: ch = 0xC6; break;
-      case 0x9D: ch = 0xD8; break;
-      case 0x8F: ch = 0xC5; break;
-      case 0x8E: ch = 0xC4; break;
-      case 0x99: ch = 0xD6; break;
-      case 0x84: ch = 0xE4; break;
-      case 0x94: ch = 0xF6; break;
-      default: break;
+      case 0x91:
+        ch = 0xE6;
+        break;
+      case 0x9B:
+        ch = 0xF8;
+        break;
+      case 0x86:
+        ch = 0xE5;
+        break;
+      case 0x92:
+        ch = 0xC6;
+        break;
+      case 0x9D:
+        ch = 0xD8;
+        break;
+      case 0x8F:
+        ch = 0xC5;
+        break;
+      case 0x8E:
+        ch = 0xC4;
+        break;
+      case 0x99:
+        ch = 0xD6;
+        break;
+      case 0x84:
+        ch = 0xE4;
+        break;
+      case 0x94:
+        ch = 0xF6;
+        break;
+      default:
+        break;
     }
     dest[k] = static_cast<char>(ch);
   }

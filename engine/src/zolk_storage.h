@@ -18,18 +18,18 @@
 namespace zolk {
 
 // Sizes of the tables.
-inline constexpr int32_t kRows = 1007;       // rows of R and M (1000 elements + 7 scratch rows)
-inline constexpr int32_t kCols = 24;         // columns of R
-inline constexpr int32_t kElements = 1000;   // element rows; also rows of KFIX
-inline constexpr int32_t kEresRows = 1000;   // rows of ERES
-inline constexpr int32_t kEresValues = 11;   // values per ERES row
-inline constexpr int32_t kHeadFields = 45;   // fields of HEAD
-inline constexpr int32_t kHeadLen = 6;       // characters per HEAD field
-inline constexpr int32_t kFormLen = 1200;    // characters of FORM
-inline constexpr int32_t kRecordLen = 210;   // characters of an input record
-inline constexpr int32_t kLineLen = 80;      // characters of a report line
-inline constexpr int32_t kResultLen = 152;   // characters of a result record
-inline constexpr int32_t kTextLen = 80;      // characters of a numbered-text buffer
+inline constexpr int32_t kRows = 1007;      // rows of R and M (1000 elements + 7 scratch rows)
+inline constexpr int32_t kCols = 24;        // columns of R
+inline constexpr int32_t kElements = 1000;  // element rows; also rows of KFIX
+inline constexpr int32_t kEresRows = 1000;  // rows of ERES
+inline constexpr int32_t kEresValues = 11;  // values per ERES row
+inline constexpr int32_t kHeadFields = 45;  // fields of HEAD
+inline constexpr int32_t kHeadLen = 6;      // characters per HEAD field
+inline constexpr int32_t kFormLen = 1200;   // characters of FORM
+inline constexpr int32_t kRecordLen = 210;  // characters of an input record
+inline constexpr int32_t kLineLen = 80;     // characters of a report line
+inline constexpr int32_t kResultLen = 152;  // characters of a result record
+inline constexpr int32_t kTextLen = 80;     // characters of a numbered-text buffer
 
 // The tables themselves. Reach them only through the accessors below.
 struct Tables {
@@ -75,7 +75,8 @@ inline int32_t& KFIX(int32_t i) {
 }
 // HEAD(k): header field k (1..45), 6 blank-padded characters, no NUL.
 inline char* HEAD(int32_t k) {
-  if (static_cast<uint32_t>(k - 1) < static_cast<uint32_t>(kHeadFields)) return g_tables.head[k - 1];
+  if (static_cast<uint32_t>(k - 1) < static_cast<uint32_t>(kHeadFields))
+    return g_tables.head[k - 1];
   return StrayText();
 }
 

@@ -140,8 +140,7 @@ void ZolkRenameFile(const char* from, int32_t, const char* to, int32_t, int16_t&
   result = platform::RenameFile(from, to) == 0 ? 0 : -1;
 }
 
-void ZolkGetEnv(const char* name, int32_t lenName, char* value, int32_t lenValue,
-                int32_t& count) {
+void ZolkGetEnv(const char* name, int32_t lenName, char* value, int32_t lenValue, int32_t& count) {
   std::string n(name ? name : "", 0, lenName > 0 ? static_cast<size_t>(lenName) : 0);
   const size_t nul = n.find('\0');
   if (nul != std::string::npos) n.resize(nul);

@@ -27,9 +27,8 @@ void ZolkRunEngine();
 int32_t ZolkCopyFile(const char* from, const char* to, const int32_t& failIfExists);
 void ZolkDeleteFiles(const char* pattern, int32_t len, int16_t& result);
 void ZolkRenameFile(const char* from, int32_t lenFrom, const char* to, int32_t lenTo,
-                                int16_t& result);
-void ZolkGetEnv(const char* name, int32_t lenName, char* value, int32_t lenValue,
-                            int32_t& count);
+                    int16_t& result);
+void ZolkGetEnv(const char* name, int32_t lenName, char* value, int32_t lenValue, int32_t& count);
 void ZolkGetEnvInPlace(char* buf, int32_t len, int32_t& count);
 void ZolkGetDatePacked(int16_t& year, int16_t& monthDay);
 void ZolkGetTime(int16_t& hourMinute, int16_t& secondHundredths);

@@ -37,8 +37,7 @@ TEST_F(Driver, TheEndFlagEndsTheRun) {
 }
 
 TEST_F(Driver, A2102DataSetIsSkippedWithOneMessage) {
-  f.Run({"90 ZOLK-2102 X", "91 A", "92 B", "93 C", "01 - 1 -", "02 1 - - -", "99",
-         "90 ZOLK-SLUT"});
+  f.Run({"90 ZOLK-2102 X", "91 A", "92 B", "93 C", "01 - 1 -", "02 1 - - -", "99", "90 ZOLK-SLUT"});
   EXPECT_EQ(f.AskedCount(32120), 1);
   EXPECT_TRUE(f.ReportHas("DOES NOT START WITH A RECORD 90"));
   EXPECT_EQ(f.nrsiCalls, 8);

@@ -14,7 +14,9 @@ using namespace zolk;
 
 namespace {
 
-std::string BlockLine(const char* block, int k) { return std::string(block + k * kLineLen, kLineLen); }
+std::string BlockLine(const char* block, int k) {
+  return std::string(block + k * kLineLen, kLineLen);
+}
 
 std::string Pad(std::string s) {
   s.resize(kLineLen, ' ');
@@ -40,7 +42,8 @@ TEST(ZolkFormat, WritesExactReportLines) {
       {"(75X,'ABCDEFGHIJ')", {}, {std::string(75, ' ') + "ABCDE"}},
       {"('A',I3,'B')", {}, {"A"}},
       {"('A',I3,'B',I3,'C')", {FmtValue(1)}, {"A  1B"}},
-      {"(A6,A3,A8,A)", {FmtValue(six, 6), FmtValue(six, 6), FmtValue("XY", 2), FmtValue("Q", 1)},
+      {"(A6,A3,A8,A)",
+       {FmtValue(six, 6), FmtValue(six, 6), FmtValue("XY", 2), FmtValue("Q", 1)},
        {"ABCDEFABC      XYQ"}},
       {"(F4.3,F6.3,F5.3)", {FmtValue(0.5), FmtValue(0.5), FmtValue(-0.25)}, {".500 0.500-.250"}},
       {"(3X,F7.2,I5)", {FmtValue(-1.5), FmtValue(-42)}, {"     -1.50  -42"}},
@@ -132,8 +135,7 @@ TEST_F(TextFixture, MessageBlocksAreBlankedBeforeEachMessage) {
   ZolkMessage(500, 2);
   ZolkMessage(510, 2);
   ZolkMessage(999, 2);  // no text: two empty lines
-  EXPECT_EQ(feeder.report,
-            std::vector<std::string>({"LINE ONE", "LINE TWO", "OTHER", "", "", ""}));
+  EXPECT_EQ(feeder.report, std::vector<std::string>({"LINE ONE", "LINE TWO", "OTHER", "", "", ""}));
 }
 
 TEST_F(TextFixture, NothingIsWrittenWhileTheListingIsOff) {

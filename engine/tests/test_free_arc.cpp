@@ -49,8 +49,8 @@ TEST_F(FreeArcTest, ClothoidFarElementThroughP) {
   ASSERT_NE(I, 1000);
   EXPECT_NEAR(R(1003, 22), 60, 0.01);
   // The clothoid's accepted point lies on P's circle about the arc's centre.
-  EXPECT_NEAR(std::hypot(R(2, 23) - 200, R(2, 24)),
-              std::hypot(R(1006, 22) - 200, R(1006, 23)), 0.0005);
+  EXPECT_NEAR(std::hypot(R(2, 23) - 200, R(2, 24)), std::hypot(R(1006, 22) - 200, R(1006, 23)),
+              0.0005);
 }
 
 TEST_F(FreeArcTest, ClothoidFarElementThatNeverReachesPReports21) {

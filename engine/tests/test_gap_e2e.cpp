@@ -181,7 +181,8 @@ TEST(GapEndToEnd, GapStraightBetweenTwoArcs) {
     const Pt p0 = Along(j1, t1, 50);
     E2eRun run;
     run.Run({Rec02a(1, ra, ra, 0), Rec02b(a0.x, a1.x, a0.y, a1.y, 3, 3), Rec02a(2, 0, 0, 0),
-             Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, rb, rb, 0), Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+             Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, rb, rb, 0),
+             Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
     ASSERT_E2E_ELEMENTS(run, 3u);
     const auto* e1 = run.Element(1);
     const auto* e2 = run.Element(2);

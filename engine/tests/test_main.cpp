@@ -76,7 +76,7 @@ TEST_F(MainCalc, AnArcSizeCodeBeyond32BitsIsNotTheLongArc) {
 TEST_F(MainCalc, FixedStraightArcStraightIsCalculatedWhole) {
   const double phi = 0.5, r = 200.0;
   const double x1 = 1000, y1 = 2000;
-  const double tx = 1100, ty = 2000;                        // end of the first straight
+  const double tx = 1100, ty = 2000;  // end of the first straight
   const double ex = tx + r * std::sin(phi), ey = 2200 - r * std::cos(phi);  // end of the arc
   const double fx = ex + 150 * std::cos(phi), fy = ey + 150 * std::sin(phi);
   std::vector<std::string> records = ZolkHeldElement(1, 0, 0, 0, x1, y1, tx, ty);
@@ -211,7 +211,8 @@ TEST_F(MainCalc, ADataSetWithoutHeldElementsIsRefused) {
 
 TEST_F(MainCalc, AThousandAndTenElementsStayInsideTheTables) {
   std::vector<std::string> records;
-  for (int k = 0; k < 1010; ++k) Append(records, ZolkHeldElement(k + 1, 0, 0, 0, 10.0 * k, 0, 10.0 * (k + 1), 0));
+  for (int k = 0; k < 1010; ++k)
+    Append(records, ZolkHeldElement(k + 1, 0, 0, 0, 10.0 * k, 0, 10.0 * (k + 1), 0));
   Run(records);
   EXPECT_EQ(f.AskedCount(32268), 1);
   ASSERT_EQ(elements.size(), 1000u);
@@ -227,7 +228,9 @@ TEST_F(MainCalc, ScrambledInputStaysInsideTheTables) {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) % n;
   };
-  auto coord = [&] { return std::to_string(static_cast<int>(next(400))) + "." + std::to_string(next(1000)); };
+  auto coord = [&] {
+    return std::to_string(static_cast<int>(next(400))) + "." + std::to_string(next(1000));
+  };
   const char* radii[] = {"-", "-", "150", "-150", "300", "-300", "1000", "0.11"};
   const char* params[] = {"-", "-", "80", "120.5"};
   const char* lengths[] = {"-", "-", "-", "50", "0.11"};
@@ -262,7 +265,8 @@ TEST_F(MainCalc, ElementsWithOffsetsReportTheirOffsetLength) {
   EXPECT_EQ(M(2), 50);
   EXPECT_NE(M(3), 50);  // offsets that sum to 0 count as none
   EXPECT_EQ(f.AskedCount(32188), 1);
-  EXPECT_TRUE(f.ReportHas("ELEMENT      2 OFFSETS    0.500    0.500 LENGTH ON OFFSET LINE     100.000"));
+  EXPECT_TRUE(
+      f.ReportHas("ELEMENT      2 OFFSETS    0.500    0.500 LENGTH ON OFFSET LINE     100.000"));
   ASSERT_EQ(elements.size(), 3u);
   EXPECT_EQ(elements[1].off1, 0.5);
   EXPECT_EQ(elements[1].off2, 0.5);

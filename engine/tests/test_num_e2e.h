@@ -14,12 +14,11 @@
 // The checks every end-to-end run that should succeed starts with: it ran,
 // it wrote n elements, and they join up. A macro so that the fatal checks
 // end the calling test and every failure names the line it came from.
-#define ASSERT_E2E_ELEMENTS(run, n)                                            \
-  do {                                                                        \
-    ASSERT_TRUE((run).ok) << (run).why << "\n" << (run).feeder.ReportText();  \
-    ASSERT_EQ((run).elements.size(), n) << (run).feeder.ReportText();         \
-    EXPECT_TRUE(testsupport::CheckAlignment((run).elements))                  \
-        << (run).feeder.ReportText();                                         \
+#define ASSERT_E2E_ELEMENTS(run, n)                                                        \
+  do {                                                                                     \
+    ASSERT_TRUE((run).ok) << (run).why << "\n" << (run).feeder.ReportText();               \
+    ASSERT_EQ((run).elements.size(), n) << (run).feeder.ReportText();                      \
+    EXPECT_TRUE(testsupport::CheckAlignment((run).elements)) << (run).feeder.ReportText(); \
   } while (0)
 
 namespace zolktest {

@@ -46,10 +46,10 @@ std::string Rec(const std::string& s) {
 TEST_F(Records, NumericFieldReaders) {
   struct Case {
     std::string text;
-    double real;       // expected decimal value (default 99)
-    int32_t integer;   // expected integer value (default 99)
-    int realMessage;   // message of the decimal reader, 0 for none
-    int intMessage;    // message of the integer reader
+    double real;      // expected decimal value (default 99)
+    int32_t integer;  // expected integer value (default 99)
+    int realMessage;  // message of the decimal reader, 0 for none
+    int intMessage;   // message of the integer reader
   };
   const std::string blanks24(24, ' ');
   const std::string blanks25(25, ' ');
@@ -150,8 +150,10 @@ TEST_F(Records, ElementRecordsFillTheTable) {
   EXPECT_EQ(std::string(HEAD(26), 6), " T2   ");
   EXPECT_EQ(std::string(HEAD(36), 6), " T3   ");
   ASSERT_GE(f.report.size(), 2u);
-  EXPECT_TRUE(f.ReportHas("    5       0.000     0.000 1      1.000      3.000    5.000   0.500 3"));
-  EXPECT_TRUE(f.ReportHas("            0.000   120.500        2.000      4.000    0.110   0.600 3"));
+  EXPECT_TRUE(
+      f.ReportHas("    5       0.000     0.000 1      1.000      3.000    5.000   0.500 3"));
+  EXPECT_TRUE(
+      f.ReportHas("            0.000   120.500        2.000      4.000    0.110   0.600 3"));
 }
 
 TEST_F(Records, FedBackResultsAndOptions) {
@@ -227,8 +229,8 @@ TEST_F(Records, UnknownRecordStopsTheRun) {
 }
 
 TEST_F(Records, InputEndingBeforeRecord99IsRefused) {
-  std::vector<std::string> in = testsupport::ZolkDataSet(
-      testsupport::ZolkHeldElement(1, 0, 0, 0, 0, 0, 100, 0));
+  std::vector<std::string> in =
+      testsupport::ZolkDataSet(testsupport::ZolkHeldElement(1, 0, 0, 0, 0, 0, 100, 0));
   in.pop_back();  // no record 99
   f.Run(in);
   EXPECT_EQ(f.AskedCount(32270), 1);
@@ -266,6 +268,8 @@ TEST_F(Records, HugeNumbersAndCodesAreListedAsAsterisks) {
                "02 1 2 3 4 5 - - - 3250000000 -99999999999", "99"});
   EXPECT_EQ(NAR, 1);
   EXPECT_EQ(R(1, 1), -73000000000.0);
-  EXPECT_TRUE(f.ReportHas(" ****       0.000     0.000**      1.000      3.000    5.000   0.000**"));
-  EXPECT_TRUE(f.ReportHas("            0.000     0.000        2.000      4.000    0.000   0.000**"));
+  EXPECT_TRUE(
+      f.ReportHas(" ****       0.000     0.000**      1.000      3.000    5.000   0.000**"));
+  EXPECT_TRUE(
+      f.ReportHas("            0.000     0.000        2.000      4.000    0.000   0.000**"));
 }

@@ -55,8 +55,8 @@ TEST_F(Results, RecordsOfAFixedStraight) {
   EXPECT_EQ(f.results[0], "10" + Field("7.000000") + Field("0.000001") + Field("0.000000") +
                               Field("0.000000") + Field("0.000000") + Field("0.000000"));
   EXPECT_EQ(f.results[1], "10" + Field("1000.500000") + Field("-2000.250000") +
-                              Field("1100.500000") + Field("-2000.250000") +
-                              Field("100.000001") + Field("0.000000"));
+                              Field("1100.500000") + Field("-2000.250000") + Field("100.000001") +
+                              Field("0.000000"));
   EXPECT_EQ(f.results[0].size(), 152u);
   std::vector<testsupport::ZolkResultElement> e;
   ASSERT_TRUE(testsupport::ReadResultElements(f.results, e));
@@ -161,7 +161,8 @@ TEST_F(Results, PagesAndStationsOff) {
   EXPECT_NE(all.find("    3                   -         -"), std::string::npos);
   EXPECT_NE(all.find("    4       -           -         -    B    300.000"), std::string::npos);
   EXPECT_NE(all.find("    2    100.000        -"), std::string::npos);
-  EXPECT_EQ(f.report.back(), "         100.000        -              S   2000.000      0.000   0.000");
+  EXPECT_EQ(f.report.back(),
+            "         100.000        -              S   2000.000      0.000   0.000");
   EXPECT_EQ(NLIM, 19);
 }
 

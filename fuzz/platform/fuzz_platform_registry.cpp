@@ -57,10 +57,17 @@ void Walk(const std::string& key, int depth) {
     uint32_t d;
     std::vector<unsigned char> b;
     switch (Registry::TypeOf(Hive::CurrentUser, key, name)) {
-      case platform::RegType::String: Registry::GetString(Hive::CurrentUser, key, name, s); break;
-      case platform::RegType::Dword: Registry::GetDword(Hive::CurrentUser, key, name, d); break;
-      case platform::RegType::Binary: Registry::GetBinary(Hive::CurrentUser, key, name, b); break;
-      case platform::RegType::None: __builtin_trap();
+      case platform::RegType::String:
+        Registry::GetString(Hive::CurrentUser, key, name, s);
+        break;
+      case platform::RegType::Dword:
+        Registry::GetDword(Hive::CurrentUser, key, name, d);
+        break;
+      case platform::RegType::Binary:
+        Registry::GetBinary(Hive::CurrentUser, key, name, b);
+        break;
+      case platform::RegType::None:
+        __builtin_trap();
     }
   }
   for (const auto& sub : Registry::SubKeys(Hive::CurrentUser, key))
@@ -75,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Walk("", 0);
   if (Registry::SetDword(Hive::CurrentUser, "Fuzz\\Check", "Value", 7)) {
     uint32_t back = 0;
-    if (!Registry::GetDword(Hive::CurrentUser, "fuzz\\check", "value", back) || back != 7) __builtin_trap();
+    if (!Registry::GetDword(Hive::CurrentUser, "fuzz\\check", "value", back) || back != 7)
+      __builtin_trap();
   }
   return 0;
 }

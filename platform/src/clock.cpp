@@ -32,7 +32,7 @@ DateTime SystemNow() {
   timeval tv{};
   gettimeofday(&tv, nullptr);
   const time_t t = tv.tv_sec;
-  struct tm lt{};
+  struct tm lt {};
   DateTime d;
   if (!localtime_r(&t, &lt)) return d;
   d.year = lt.tm_year + 1900;

@@ -226,7 +226,8 @@ char* CString::GetBuffer(int minLength) {
 
 void CString::ReleaseBuffer(int newLength) {
   std::size_t n = s_.size();
-  if (newLength >= 0 && static_cast<std::size_t>(newLength) < n) n = static_cast<std::size_t>(newLength);
+  if (newLength >= 0 && static_cast<std::size_t>(newLength) < n)
+    n = static_cast<std::size_t>(newLength);
   s_.resize(strnlen(s_.c_str(), n));
 }
 

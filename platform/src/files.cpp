@@ -125,7 +125,8 @@ mode_t CurrentUmask() {
         while (*u == ' ' || *u == '\t') ++u;
         mode_t m = 0;
         int digits = 0;
-        for (; *u >= '0' && *u <= '7' && digits < 4; ++u, ++digits) m = static_cast<mode_t>(m * 8 + (*u - '0'));
+        for (; *u >= '0' && *u <= '7' && digits < 4; ++u, ++digits)
+          m = static_cast<mode_t>(m * 8 + (*u - '0'));
         if (digits > 0) return m & 0777;
       }
     }
@@ -266,7 +267,8 @@ std::string ConfigFolder() {
 std::string MakeUniqueFile(const char* folder, const char* prefix) {
   const std::string pre = prefix ? prefix : "";
   // The prefix names a file, never a way into another folder.
-  if (pre.find('/') != std::string::npos || pre.find('\\') != std::string::npos) return std::string();
+  if (pre.find('/') != std::string::npos || pre.find('\\') != std::string::npos)
+    return std::string();
   std::string dir = (folder && *folder) ? NativePath(folder) : TempFolder();
   dir = StripTrailingSlashes(dir);
   std::string tmpl = (dir == "/" ? "" : dir) + "/" + pre + "XXXXXX";
@@ -280,7 +282,8 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   if (!name || !*name) return false;
   const std::string path = NativePath(name);
   const std::size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string dir =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return false;
   std::string tmp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";

@@ -39,9 +39,12 @@ int HeadlessBox(const char* text, const char* caption, unsigned flags) {
 }  // namespace
 
 int DefaultButtonOf(unsigned flags) {
-  static const int kButtons[6][3] = {
-      {IDOK, 0, 0},            {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},       {IDRETRY, IDCANCEL, 0}};
+  static const int kButtons[6][3] = {{IDOK, 0, 0},
+                                     {IDOK, IDCANCEL, 0},
+                                     {IDABORT, IDRETRY, IDIGNORE},
+                                     {IDYES, IDNO, IDCANCEL},
+                                     {IDYES, IDNO, 0},
+                                     {IDRETRY, IDCANCEL, 0}};
   const unsigned type = flags & MB_TYPEMASK;
   if (type > MB_RETRYCANCEL) return IDOK;
   const unsigned index = (flags & MB_DEFMASK) >> 8;

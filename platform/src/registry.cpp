@@ -37,9 +37,9 @@ namespace {
 struct Value {
   std::string name;
   RegType type = RegType::None;
-  std::string text;                 // String
-  uint32_t number = 0;              // Dword
-  std::vector<unsigned char> bytes; // Binary
+  std::string text;                  // String
+  uint32_t number = 0;               // Dword
+  std::vector<unsigned char> bytes;  // Binary
 };
 
 struct Key {
@@ -249,10 +249,14 @@ void ParseLine(const std::string& line, Key& root, Key*& current) {
 
 const char* HiveFileName(Hive h) {
   switch (h) {
-    case Hive::CurrentUser: return "HKEY_CURRENT_USER.txt";
-    case Hive::LocalMachine: return "HKEY_LOCAL_MACHINE.txt";
-    case Hive::ClassesRoot: return "HKEY_CLASSES_ROOT.txt";
-    case Hive::Users: return "HKEY_USERS.txt";
+    case Hive::CurrentUser:
+      return "HKEY_CURRENT_USER.txt";
+    case Hive::LocalMachine:
+      return "HKEY_LOCAL_MACHINE.txt";
+    case Hive::ClassesRoot:
+      return "HKEY_CLASSES_ROOT.txt";
+    case Hive::Users:
+      return "HKEY_USERS.txt";
   }
   return "HKEY_UNKNOWN.txt";
 }
@@ -345,7 +349,8 @@ std::string Registry::Folder() {
   return ConfigFolder() + "/registry";
 }
 
-bool Registry::SetString(Hive hive, const std::string& key, const std::string& name, const std::string& value) {
+bool Registry::SetString(Hive hive, const std::string& key, const std::string& name,
+                         const std::string& value) {
   HiveFile h(hive, true);
   Value& v = SetValue(Find(&h.Root(), SplitKey(key), true), name);
   v.type = RegType::String;
@@ -353,7 +358,8 @@ bool Registry::SetString(Hive hive, const std::string& key, const std::string& n
   return h.Save();
 }
 
-bool Registry::SetDword(Hive hive, const std::string& key, const std::string& name, uint32_t value) {
+bool Registry::SetDword(Hive hive, const std::string& key, const std::string& name,
+                        uint32_t value) {
   HiveFile h(hive, true);
   Value& v = SetValue(Find(&h.Root(), SplitKey(key), true), name);
   v.type = RegType::Dword;
@@ -370,7 +376,8 @@ bool Registry::SetBinary(Hive hive, const std::string& key, const std::string& n
   return h.Save();
 }
 
-bool Registry::GetString(Hive hive, const std::string& key, const std::string& name, std::string& value) {
+bool Registry::GetString(Hive hive, const std::string& key, const std::string& name,
+                         std::string& value) {
   HiveFile h(hive, false);
   Key* k = Find(&h.Root(), SplitKey(key), false);
   Value* v = k ? FindValue(k, name) : nullptr;
@@ -379,7 +386,8 @@ bool Registry::GetString(Hive hive, const std::string& key, const std::string& n
   return true;
 }
 
-bool Registry::GetDword(Hive hive, const std::string& key, const std::string& name, uint32_t& value) {
+bool Registry::GetDword(Hive hive, const std::string& key, const std::string& name,
+                        uint32_t& value) {
   HiveFile h(hive, false);
   Key* k = Find(&h.Root(), SplitKey(key), false);
   Value* v = k ? FindValue(k, name) : nullptr;

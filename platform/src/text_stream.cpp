@@ -245,7 +245,8 @@ int TextSeek(void* cookie, off64_t* offset, int whence) {
         // ftell: stdio subtracts what it holds unread, counted in
         // translated characters, and adds what it holds unwritten.
         const std::size_t unread = t->Unread();
-        const off64_t here = t->chunkValid ? t->RawAt(t->chunkLen - unread) : t->phys - t->Pending();
+        const off64_t here =
+            t->chunkValid ? t->RawAt(t->chunkLen - unread) : t->phys - t->Pending();
         *offset = here + static_cast<off64_t>(unread) + nl;
         return 0;
       }
@@ -302,11 +303,20 @@ bool ParseMode(const char* mode, OpenMode& out) {
   if (kind != 'r' && kind != 'w' && kind != 'a') return false;
   for (const char* p = mode + 1; *p && *p != ','; ++p) {
     switch (*p) {
-      case '+': plus = true; break;
-      case 'b': binary = true; break;
-      case 't': text = true; break;
-      case 'x': exclusive = true; break;
-      default: break;  // c, n, S, R, T, D, N, e: nothing to do here
+      case '+':
+        plus = true;
+        break;
+      case 'b':
+        binary = true;
+        break;
+      case 't':
+        text = true;
+        break;
+      case 'x':
+        exclusive = true;
+        break;
+      default:
+        break;  // c, n, S, R, T, D, N, e: nothing to do here
     }
   }
   if (binary && text) return false;

@@ -7,12 +7,12 @@
 namespace platform::detail {
 
 struct OpenMode {
-  int flags = 0;           // open(2) flags, without O_CLOEXEC
-  bool text = true;        // "t", or no "b"
+  int flags = 0;     // open(2) flags, without O_CLOEXEC
+  bool text = true;  // "t", or no "b"
   bool read = false;
   bool write = false;
   bool append = false;
-  std::string stdioMode;   // the mode for fdopen/fopencookie: "r", "w+", "a", ...
+  std::string stdioMode;  // the mode for fdopen/fopencookie: "r", "w+", "a", ...
 };
 
 // Reads a C mode ("r", "wb", "a+t", "r+b", "wx", ...). Characters that the

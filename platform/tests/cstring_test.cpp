@@ -47,9 +47,11 @@ TEST(CString, BoundedAccess) {
   struct Case {
     int first, count;
     const char* mid;
-  } const mids[] = {{0, 2, "ab"}, {1, 99, "bcdef"}, {-3, 2, "ab"}, {6, 1, ""}, {99, 1, ""}, {2, -1, ""}, {5, 1, "f"}};
+  } const mids[] = {{0, 2, "ab"}, {1, 99, "bcdef"}, {-3, 2, "ab"}, {6, 1, ""},
+                    {99, 1, ""},  {2, -1, ""},      {5, 1, "f"}};
   const CString text("abcdef");
-  for (const auto& c : mids) EXPECT_STREQ(text.Mid(c.first, c.count), c.mid) << c.first << "," << c.count;
+  for (const auto& c : mids)
+    EXPECT_STREQ(text.Mid(c.first, c.count), c.mid) << c.first << "," << c.count;
   EXPECT_STREQ(text.Mid(4), "ef");
   EXPECT_STREQ(text.Mid(-1), "abcdef");
   EXPECT_STREQ(text.Left(2), "ab");
@@ -104,11 +106,8 @@ TEST(CString, Editing) {
     int count;
     const char* result;
   } const reps[] = {
-      {"aaa", "a", "bb", 3, "bbbbbb"},
-      {"aaaa", "aa", "a", 2, "aa"},
-      {"abc", "", "x", 0, "abc"},
-      {"abc", "b", nullptr, 1, "ac"},
-      {"abc", "x", "y", 0, "abc"},
+      {"aaa", "a", "bb", 3, "bbbbbb"}, {"aaaa", "aa", "a", 2, "aa"}, {"abc", "", "x", 0, "abc"},
+      {"abc", "b", nullptr, 1, "ac"},  {"abc", "x", "y", 0, "abc"},
   };
   for (const auto& r : reps) {
     CString t(r.text);
@@ -133,7 +132,9 @@ TEST(CString, Editing) {
   c.MakeLower();
   EXPECT_STREQ(c, "abc\xE6");
   c.MakeReverse();
-  EXPECT_STREQ(c, "\xE6" "cba");
+  EXPECT_STREQ(c,
+               "\xE6"
+               "cba");
 
   CString self("ab");
   self += self;

@@ -135,7 +135,9 @@ TEST(NativePath, MatchesExistingComponentsWithoutRegardToCase) {
   RawWrite(t + "/Survey/DUP.txt", "2");
   EXPECT_EQ(NativePath((t + "/survey/Dup.TXT").c_str()), t + "/Survey/DUP.txt");
 
-  EXPECT_EQ(platform::RenameFile((t + "/survey/dup.txt").c_str(), (t + "/SURVEY/renamed.txt").c_str()), 0);
+  EXPECT_EQ(
+      platform::RenameFile((t + "/survey/dup.txt").c_str(), (t + "/SURVEY/renamed.txt").c_str()),
+      0);
   EXPECT_EQ(ReadBytes(t + "/Survey/renamed.txt"), "1");
   EXPECT_EQ(platform::RemoveFile((t + "/survey/RENAMED.TXT").c_str()), 0);
   EXPECT_FALSE(platform::PathExists((t + "/Survey/renamed.txt").c_str()));
@@ -173,7 +175,7 @@ TEST(TextMode, ReadingDropsCrOfPairsOnly) {
     std::string text;
   } const cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
-      {"a\rb\r", "a\rb\r"},        // lone CRs stay, also at the end
+      {"a\rb\r", "a\rb\r"},  // lone CRs stay, also at the end
       {"\r\r\n\n\r", "\r\n\n\r"},
       {"\n\r\n", "\n\n"},
       {"", ""},
@@ -187,7 +189,9 @@ TEST(TextMode, ReadingDropsCrOfPairsOnly) {
     EXPECT_EQ(ReadText(p, "rb"), c.raw);
   }
   // Ctrl-Z stays the end after EOF is seen; the position stays on it.
-  WriteBytes(p, "ab\r\n\x1A" "cd");
+  WriteBytes(p,
+             "ab\r\n\x1A"
+             "cd");
   std::FILE* f = OpenFile(p.c_str(), "r");
   ASSERT_NE(f, nullptr);
   char buf[16];
@@ -198,11 +202,13 @@ TEST(TextMode, ReadingDropsCrOfPairsOnly) {
 }
 
 // Lines of every length so that CR LF pairs fall across every buffer edge.
-std::string MakeCrLfLines(int count, std::vector<long>* offsets = nullptr, std::vector<std::string>* lines = nullptr) {
+std::string MakeCrLfLines(int count, std::vector<long>* offsets = nullptr,
+                          std::vector<std::string>* lines = nullptr) {
   std::string raw;
   for (int i = 0; i < count; ++i) {
     if (offsets) offsets->push_back(static_cast<long>(raw.size()));
-    std::string line = std::to_string(i) + ":" + std::string(static_cast<size_t>(i * 7 % 97), 'a' + i % 26);
+    std::string line =
+        std::to_string(i) + ":" + std::string(static_cast<size_t>(i * 7 % 97), 'a' + i % 26);
     if (i % 13 == 0) line += '\r';  // a lone CR inside some lines
     if (lines) lines->push_back(line + "\n");
     raw += line + "\r\n";
@@ -281,7 +287,8 @@ TEST(TextMode, TellAndSeekUseFileOffsets) {
     ASSERT_EQ(std::fseek(f, offsets[i], SEEK_SET), 0);
     ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
     ASSERT_EQ(std::string(buf), lines[i]) << "line " << i;
-    ASSERT_EQ(std::ftell(f), i + 1 < offsets.size() ? offsets[i + 1] : static_cast<long>(raw.size()));
+    ASSERT_EQ(std::ftell(f),
+              i + 1 < offsets.size() ? offsets[i + 1] : static_cast<long>(raw.size()));
   }
 
   // SEEK_CUR with 0 and fflush keep the place; SEEK_END and rewind.
@@ -499,10 +506,11 @@ TEST(ReplaceFileContents, WritesNewAndReplacesAtomically) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // a new file: 0666 less the umask
   chmod(p.c_str(), 0604);
   // Through a Windows-style name, in binary.
-  EXPECT_TRUE(platform::ReplaceFileContents((dir.Path() + "\\SETTINGS.TXT").c_str(), "x\ny", false));
+  EXPECT_TRUE(
+      platform::ReplaceFileContents((dir.Path() + "\\SETTINGS.TXT").c_str(), "x\ny", false));
   EXPECT_EQ(ReadBytes(p), "x\ny");
   ASSERT_EQ(stat(p.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0604u);  // kept from the file replaced
+  EXPECT_EQ(st.st_mode & 0777, 0604u);      // kept from the file replaced
   EXPECT_EQ(CountEntries(dir.Path()), 1u);  // no temporary file left
 
   EXPECT_FALSE(platform::ReplaceFileContents((dir.Path() + "/missing/x.txt").c_str(), "x", false));
@@ -520,7 +528,8 @@ TEST(ReplaceFileContents, FailedWriteLeavesOldFileUntouched) {
   WriteBytes(p, "old contents");
   // A file size limit makes the write fail part way (EFBIG), as a full disk
   // would.
-  struct sigaction ignore {}, oldAction {};
+  struct sigaction ignore {
+  }, oldAction{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &oldAction);
   rlimit oldLimit{};

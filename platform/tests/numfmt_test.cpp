@@ -30,10 +30,10 @@ TEST(ParseDouble, DecimalNotationOnlyAndStopsAtFirstMisfit) {
       {"12abc", 12.0, 2},
       {"1,5", 1.0, 1},
       {"1E-2", 0.01, 4},
-      {"7e", 7.0, 1},         // a marker without digits is not part of it
+      {"7e", 7.0, 1},  // a marker without digits is not part of it
       {"7e+", 7.0, 1},
       {"7E-x", 7.0, 1},
-      {"0x1p3", 0.0, 1},      // no hexadecimal floats: reads the 0 only
+      {"0x1p3", 0.0, 1},  // no hexadecimal floats: reads the 0 only
       {"1d2", 1.0, 1},
       {"inf", 0.0, 0},
       {"-infinity", 0.0, 0},
@@ -108,14 +108,9 @@ TEST(ScanDoubles, CountsFieldsUntilFirstNonNumber) {
     int read;
     double first;
   } const cases[] = {
-      {"1 2.5 -3e1", 3, 3, 1.0},
-      {"1 2.5 -3e1", 2, 2, 1.0},
-      {"  4\t5\r\n6", 3, 3, 4.0},
-      {"1 2 x 4", 4, 2, 1.0},
-      {"1,5 2", 2, 1, 1.0},
-      {"nan 1", 2, 0, 0.0},
-      {"", 2, 0, 0.0},
-      {"7", 0, 0, 0.0},
+      {"1 2.5 -3e1", 3, 3, 1.0}, {"1 2.5 -3e1", 2, 2, 1.0}, {"  4\t5\r\n6", 3, 3, 4.0},
+      {"1 2 x 4", 4, 2, 1.0},    {"1,5 2", 2, 1, 1.0},      {"nan 1", 2, 0, 0.0},
+      {"", 2, 0, 0.0},           {"7", 0, 0, 0.0},
   };
   for (const auto& c : cases) {
     double out[4] = {0, 0, 0, 0};
@@ -169,7 +164,8 @@ TEST(PadExponent3, WidensTwoDigitExponentsOfNumbersOnly) {
 // must not notice.
 TEST(NumbersUnderCommaLocale, SameBytesAsInCLocale) {
   testsupport::ScopedLocale comma(testsupport::CommaLocaleName());
-  if (!comma.ok()) GTEST_SKIP() << "locale " << testsupport::CommaLocaleName() << " is not installed";
+  if (!comma.ok())
+    GTEST_SKIP() << "locale " << testsupport::CommaLocaleName() << " is not installed";
   char raw[32];
   std::snprintf(raw, sizeof raw, "%.2f", 1.5);
   ASSERT_STREQ(raw, "1,50") << "the test locale does not use a decimal comma";

@@ -51,8 +51,18 @@ class RegistryTest : public testing::Test {
 TEST_F(RegistryTest, TypedValuesRoundTripWhateverTheyHold) {
   EXPECT_EQ(Registry::Folder(), folder_);
   const std::string texts[] = {
-      "", "plain", "100%", "\"quoted\"", "[section]", "line\nbreak\r\n", std::string("nul\0inside", 10),
-      "L\xF8" "ft \x80", "back\\slash", " lead and trail ", "name=value",
+      "",
+      "plain",
+      "100%",
+      "\"quoted\"",
+      "[section]",
+      "line\nbreak\r\n",
+      std::string("nul\0inside", 10),
+      "L\xF8"
+      "ft \x80",
+      "back\\slash",
+      " lead and trail ",
+      "name=value",
   };
   int i = 0;
   for (const auto& t : texts) {
@@ -63,7 +73,8 @@ TEST_F(RegistryTest, TypedValuesRoundTripWhateverTheyHold) {
     EXPECT_EQ(back, t) << name;
   }
   // Names carry the same bytes as values, including the empty default name.
-  for (const auto& t : texts) ASSERT_TRUE(Registry::SetString(Hive::CurrentUser, kKey, t, "v:" + t));
+  for (const auto& t : texts)
+    ASSERT_TRUE(Registry::SetString(Hive::CurrentUser, kKey, t, "v:" + t));
   for (const auto& t : texts) {
     std::string back;
     ASSERT_TRUE(Registry::GetString(Hive::CurrentUser, kKey, t, back));
@@ -129,7 +140,8 @@ TEST_F(RegistryTest, CaseInsensitiveKeepingFirstCase) {
   EXPECT_EQ(v, "b");
   EXPECT_EQ(Registry::SubKeys(Hive::CurrentUser, ""), std::vector<std::string>{"Software"});
   EXPECT_EQ(Registry::SubKeys(Hive::CurrentUser, "software"), std::vector<std::string>{"Ortheon"});
-  EXPECT_EQ(Registry::ValueNames(Hive::CurrentUser, "Software\\Ortheon"), std::vector<std::string>{"LastFile"});
+  EXPECT_EQ(Registry::ValueNames(Hive::CurrentUser, "Software\\Ortheon"),
+            std::vector<std::string>{"LastFile"});
   EXPECT_TRUE(Registry::KeyExists(Hive::CurrentUser, "SOFTWARE\\ORTHEON"));
 }
 
@@ -143,14 +155,16 @@ TEST_F(RegistryTest, KeysCreatedListedAndDeleted) {
   ASSERT_TRUE(Registry::SetDword(Hive::CurrentUser, std::string(kKey) + "\\Recent", "Count", 2));
   ASSERT_TRUE(Registry::SetDword(Hive::CurrentUser, std::string(kKey) + "\\Window", "X", 10));
   ASSERT_TRUE(Registry::SetDword(Hive::CurrentUser, std::string(kKey) + "\\Window", "Y", 20));
-  EXPECT_EQ(Registry::SubKeys(Hive::CurrentUser, kKey), (std::vector<std::string>{"Recent", "Window"}));
+  EXPECT_EQ(Registry::SubKeys(Hive::CurrentUser, kKey),
+            (std::vector<std::string>{"Recent", "Window"}));
   EXPECT_EQ(Registry::ValueNames(Hive::CurrentUser, std::string(kKey) + "\\Window"),
             (std::vector<std::string>{"X", "Y"}));
 
   EXPECT_TRUE(Registry::DeleteValue(Hive::CurrentUser, std::string(kKey) + "\\window", "x"));
   EXPECT_FALSE(Registry::DeleteValue(Hive::CurrentUser, std::string(kKey) + "\\Window", "X"));
   EXPECT_FALSE(Registry::DeleteValue(Hive::CurrentUser, "No\\Such", "X"));
-  EXPECT_EQ(Registry::ValueNames(Hive::CurrentUser, std::string(kKey) + "\\Window"), std::vector<std::string>{"Y"});
+  EXPECT_EQ(Registry::ValueNames(Hive::CurrentUser, std::string(kKey) + "\\Window"),
+            std::vector<std::string>{"Y"});
 
   EXPECT_TRUE(Registry::DeleteKey(Hive::CurrentUser, "software\\ORTHEON"));  // with its subkeys
   EXPECT_FALSE(Registry::KeyExists(Hive::CurrentUser, kKey));
@@ -186,7 +200,8 @@ TEST_F(RegistryTest, DamagedFileKeepsWhatReadsAndNeverCrashes) {
   EXPECT_EQ(s, "alpha");
   EXPECT_TRUE(Registry::GetDword(Hive::CurrentUser, "Software\\Good", "N", d));
   EXPECT_EQ(d, 77u);
-  EXPECT_EQ(Registry::ValueNames(Hive::CurrentUser, "Software\\Good"), (std::vector<std::string>{"A", "N"}));
+  EXPECT_EQ(Registry::ValueNames(Hive::CurrentUser, "Software\\Good"),
+            (std::vector<std::string>{"A", "N"}));
   EXPECT_TRUE(Registry::ValueNames(Hive::CurrentUser, "").empty());
   EXPECT_FALSE(Registry::GetBinary(Hive::CurrentUser, "Software\\Good", "Bytes", b));
   // Writing rewrites the file with what could be read.
@@ -212,9 +227,15 @@ TEST_F(RegistryTest, DamagedFileKeepsWhatReadsAndNeverCrashes) {
       const size_t at = gen() % (bad.size() + 1);
       const char c = alphabet[gen() % (sizeof alphabet - 1)];
       switch (gen() % 3) {
-        case 0: if (at < bad.size()) bad[at] = c; break;
-        case 1: bad.insert(at, 1, c); break;
-        default: bad.resize(at); break;
+        case 0:
+          if (at < bad.size()) bad[at] = c;
+          break;
+        case 1:
+          bad.insert(at, 1, c);
+          break;
+        default:
+          bad.resize(at);
+          break;
       }
     }
     WriteHive(bad);

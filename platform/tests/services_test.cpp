@@ -46,14 +46,19 @@ TEST(MessageBox, DefaultButtonPerTypeAndDefButton) {
 
 TEST(MessageBox, HeadlessDefaultWritesToStandardErrorAndTakesDefault) {
   testing::internal::CaptureStderr();
-  const int answer = MessageBox("Kurve L\xF8" "ft", "Tessmar", MB_YESNO | MB_DEFBUTTON2);
+  const int answer = MessageBox(
+      "Kurve L\xF8"
+      "ft",
+      "Tessmar", MB_YESNO | MB_DEFBUTTON2);
   const int nulls = MessageBox(nullptr, nullptr, MB_OK);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(answer, IDNO);
   EXPECT_EQ(nulls, IDOK);
   // Windows-1252 text reaches the terminal as UTF-8.
   EXPECT_NE(err.find("Tessmar"), std::string::npos);
-  EXPECT_NE(err.find("Kurve L\xC3\xB8" "ft"), std::string::npos);
+  EXPECT_NE(err.find("Kurve L\xC3\xB8"
+                     "ft"),
+            std::string::npos);
 }
 
 TEST(MessageBox, CapturedHandlerRecordsAndAnswersFromScriptThenRestores) {
@@ -200,20 +205,23 @@ TEST(TextConv, Windows1252AndUtf8BothWays) {
     const char* utf8;
   } const cases[] = {
       {"abc", "abc"},
-      {"L\xF8" "ft", "L\xC3\xB8" "ft"},
-      {"\x80", "\xE2\x82\xAC"},          // euro sign
-      {"\x9F", "\xC5\xB8"},              // Y with diaeresis
+      {"L\xF8"
+       "ft",
+       "L\xC3\xB8"
+       "ft"},
+      {"\x80", "\xE2\x82\xAC"},  // euro sign
+      {"\x9F", "\xC5\xB8"},      // Y with diaeresis
       {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
-      {"\x81", "\xC2\x81"},              // undefined: kept as C1 control
+      {"\x81", "\xC2\x81"},  // undefined: kept as C1 control
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Cp1252ToUtf8(c.cp1252), c.utf8) << c.cp1252;
     EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.cp1252;
   }
-  EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");      // not in Windows-1252
-  EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");            // cut short
-  EXPECT_EQ(Utf8ToCp1252("\xC0\xAF", '_'), "__");    // overlong
-  EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "???");    // surrogate
+  EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");    // not in Windows-1252
+  EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");          // cut short
+  EXPECT_EQ(Utf8ToCp1252("\xC0\xAF", '_'), "__");  // overlong
+  EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "???");  // surrogate
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);

@@ -7,7 +7,8 @@
 namespace testsupport {
 
 CapturingHost::CapturingHost(bool registerNow)
-    : previous_(reinterpret_cast<CqBasicAPI*>(WINQDS01_GetSystemLong(2))), registered_(registerNow) {
+    : previous_(reinterpret_cast<CqBasicAPI*>(WINQDS01_GetSystemLong(2))),
+      registered_(registerNow) {
   if (registerNow) WINQDS01_SetSystemLong(2, reinterpret_cast<intptr_t>(this));
 }
 

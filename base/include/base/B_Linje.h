@@ -62,7 +62,8 @@ inline double Fold0To2Pi(double v) {
 // The signed distance of B_Linje::DistTo3DLine on plain coordinates: of p
 // from the line s->e, negative to the left; fot (may be NULL) receives the
 // foot and paa (may be NULL) 1 when the foot lies on the segment.
-inline double SignedDist3D(const double* s, const double* e, const double* p, double* fot, int* paa) {
+inline double SignedDist3D(const double* s, const double* e, const double* p, double* fot,
+                           int* paa) {
   const double dL = std::fabs(e[0] - s[0]) + std::fabs(e[1] - s[1]) + std::fabs(e[2] - s[2]);
   const double dS = std::fabs(p[0] - s[0]) + std::fabs(p[1] - s[1]) + std::fabs(p[2] - s[2]);
   const double dE = std::fabs(p[0] - e[0]) + std::fabs(p[1] - e[1]) + std::fabs(p[2] - e[2]);
@@ -86,12 +87,14 @@ inline double SignedDist3D(const double* s, const double* e, const double* p, do
     return d;
   }
   const double ux = e[0] - s[0], uy = e[1] - s[1], uz = e[2] - s[2];
-  const double t = ((p[0] - s[0]) * ux + (p[1] - s[1]) * uy + (p[2] - s[2]) * uz) / (ux * ux + uy * uy + uz * uz);
+  const double t = ((p[0] - s[0]) * ux + (p[1] - s[1]) * uy + (p[2] - s[2]) * uz) /
+                   (ux * ux + uy * uy + uz * uz);
   const double f[3] = {s[0] + t * ux, s[1] + t * uy, s[2] + t * uz};
   d = Dist3D(f, p);
   if (ux * (p[1] - s[1]) - uy * (p[0] - s[0]) > 0) d = -d;  // left of start->end
   if (paa) {
-    const double dot = (s[0] - f[0]) * (e[0] - f[0]) + (s[1] - f[1]) * (e[1] - f[1]) + (s[2] - f[2]) * (e[2] - f[2]);
+    const double dot = (s[0] - f[0]) * (e[0] - f[0]) + (s[1] - f[1]) * (e[1] - f[1]) +
+                       (s[2] - f[2]) * (e[2] - f[2]);
     *paa = dot >= 5e-9 ? 0 : 1;
   }
   if (fot) {

@@ -28,7 +28,8 @@ class B_Sirkel2 : public B_Sirkel {
   int SirkelGjennomTrePunkter(DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3);
   int SirkelGjennomToPunkterMedRetning(DT_Punkt* p1, DT_Punkt* p2, DT_Double* retning,
                                        DT_Double* utRadius = nullptr);
-  int SirkelMellomLinjer(B_Linje* l1, B_Linje* l2, DT_Double* radius = nullptr, B_Linje* ut = nullptr);
+  int SirkelMellomLinjer(B_Linje* l1, B_Linje* l2, DT_Double* radius = nullptr,
+                         B_Linje* ut = nullptr);
   int SirkelMellomLinjeOgSirkel(B_Linje* linje, B_Sirkel* utSirkel, DT_Double* radius = nullptr,
                                 B_Linje* ut = nullptr);
   int SirkelMellomSirkler(B_Sirkel* c1, B_Sirkel* c2, int type, B_Linje* ut = nullptr);
@@ -36,8 +37,9 @@ class B_Sirkel2 : public B_Sirkel {
   int IndreTangenter(B_Sirkel* annen, B_Linje* t1 = nullptr, B_Linje* t2 = nullptr);
 
   // Constructions at a vertex of a chain of tangents (vertical curves).
-  B_Sirkel* SirkelIKnekkpunkt(DT_Double* radius, DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3, B_Linje* ut,
-                              int settSenter, int parabel, DT_Double* vinkelUt = nullptr);
+  B_Sirkel* SirkelIKnekkpunkt(DT_Double* radius, DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3,
+                              B_Linje* ut, int settSenter, int parabel,
+                              DT_Double* vinkelUt = nullptr);
   B_Sirkel* StorsteSirkelIKnekkpunkt(DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3, int settSenter);
   virtual int TilpassParabel(DT_Punkt* knekkpunkt, DT_Double* vinkelUt = nullptr);  // slot 21
   // Which of the circle's points at x (at y) lie on the arc between the

@@ -76,7 +76,7 @@ class BASETYPES_API IO_Enhet : public CqBasicAPI {
   // The default text, "" for NULL; never NULL.
   virtual const char* GetTekstNr(int32_t number, const char* defaultText);  // slot 11
   // A modal platform message box with OK; 0.
-  virtual int SkrivCharStreng(const char* text);   // slot 12
+  virtual int SkrivCharStreng(const char* text);  // slot 12
   // Appends to the debug file (debug mode > 0 with bit 8), then shows.
   virtual int SkrivDebugStreng(const char* text);  // slot 13
   virtual int LesCharStreng(char* buffer);         // slot 14: API_GetStr

@@ -16,7 +16,7 @@
 
 // Value-type codes.
 enum : int16_t {
-  RTNONE = 5000,   // no value (also the held kind of -3 and 5021)
+  RTNONE = 5000,  // no value (also the held kind of -3 and 5021)
   RTREAL = 5001,
   RTPOINT = 5002,
   RTSHORT = 5003,

@@ -35,7 +35,7 @@ class BASETYPES_API DT_Int : public DT_Heltall {
   ~DT_Int() override;
 
   using DT_Tall::Init;
-  int Init(const char* text) override;            // atoi; NULL: code -1, 0
+  int Init(const char* text) override;                   // atoi; NULL: code -1, 0
   char* SomChar(const char* format = nullptr) override;  // "%d" by default
 
   int Get() const { return m_value; }
@@ -58,7 +58,7 @@ class BASETYPES_API DT_Longint : public DT_Heltall {
   ~DT_Longint() override;
 
   using DT_Tall::Init;
-  int Init(const char* text) override;            // atol; NULL: code -1, 0
+  int Init(const char* text) override;                   // atol; NULL: code -1, 0
   char* SomChar(const char* format = nullptr) override;  // "%ld" by default (passed as long)
 
   int32_t Get() const { return m_value; }
@@ -90,7 +90,7 @@ class BASETYPES_API DT_Desimaltall : public DT_Tall {
 class BASETYPES_API DT_Double : public DT_Desimaltall {
  public:
   DT_Double(double value);
-  DT_Double(int value);  // so that DT_Double(0) is not ambiguous
+  DT_Double(int value);                         // so that DT_Double(0) is not ambiguous
   DT_Double(const DT_Double* other = nullptr);  // decimals shown: 2
   DT_Double(const DT_Double& other) = default;
   DT_Double& operator=(const DT_Double& other) = default;
@@ -98,20 +98,20 @@ class BASETYPES_API DT_Double : public DT_Desimaltall {
 
   using DT_Tall::Init;
   int Init(const char* text) override;  // slot 17: the text's number; NULL: code -1, 0
-  char* SomChar(const char* format = nullptr) override;  // slot 18
-  virtual int SnuFortegn(int mode);                                     // slot 19
-  virtual int Lik(const DT_Double* other, double tolerance);            // slot 20
-  virtual int Lik(double x, double tolerance);                          // slot 21
-  virtual int StorreEllerLik(const DT_Double* other, double tolerance); // slot 22
-  virtual int StorreEllerLik(double x, double tolerance);               // slot 23
-  virtual int MindreEllerLik(const DT_Double* other, double tolerance); // slot 24
-  virtual int MindreEllerLik(double x, double tolerance);               // slot 25
-  virtual int StorreEnn(const DT_Double* other, double tolerance);      // slot 26
-  virtual int StorreEnn(double x, double tolerance);                    // slot 27
-  virtual int MindreEnn(const DT_Double* other, double tolerance);      // slot 28
-  virtual int MindreEnn(double x, double tolerance);                    // slot 29
+  char* SomChar(const char* format = nullptr) override;                  // slot 18
+  virtual int SnuFortegn(int mode);                                      // slot 19
+  virtual int Lik(const DT_Double* other, double tolerance);             // slot 20
+  virtual int Lik(double x, double tolerance);                           // slot 21
+  virtual int StorreEllerLik(const DT_Double* other, double tolerance);  // slot 22
+  virtual int StorreEllerLik(double x, double tolerance);                // slot 23
+  virtual int MindreEllerLik(const DT_Double* other, double tolerance);  // slot 24
+  virtual int MindreEllerLik(double x, double tolerance);                // slot 25
+  virtual int StorreEnn(const DT_Double* other, double tolerance);       // slot 26
+  virtual int StorreEnn(double x, double tolerance);                     // slot 27
+  virtual int MindreEnn(const DT_Double* other, double tolerance);       // slot 28
+  virtual int MindreEnn(double x, double tolerance);                     // slot 29
   // Rounds to a multiple of step: mode 1 down, 0 up, 1e-6 step units slack.
-  virtual int RundAv(double step, int mode);                            // slot 30
+  virtual int RundAv(double step, int mode);  // slot 30
 
   double Get() const { return m_value; }
   double Abs() const;
@@ -153,7 +153,7 @@ class BASETYPES_API DT_Float : public DT_Desimaltall {
   ~DT_Float() override;
 
   using DT_Tall::Init;
-  int Init(const char* text) override;            // the number as a float; NULL: code -1, 0
+  int Init(const char* text) override;                   // the number as a float; NULL: code -1, 0
   char* SomChar(const char* format = nullptr) override;  // "%f" by default
 
   float Get() const { return m_value; }

@@ -46,17 +46,17 @@ class BASETYPES_API DT_Nodeliste : public DataType {
  public:
   // Before the node at index (cursor ends on the new object, result 1); an
   // index not below the count appends (2); negative or NULL object: 0.
-  virtual int Insert(HovedObjekt* object, int index);          // slot 18
+  virtual int Insert(HovedObjekt* object, int index);  // slot 18
   // Before the given node (NULL: the first); the cursor keeps its position.
-  virtual int Insert(HovedObjekt* object, DT_Node* before);    // slot 19
-  virtual int Aktiver(int index);                              // slot 20
-  virtual int Aktiver(DT_Node* node);                          // slot 21
+  virtual int Insert(HovedObjekt* object, DT_Node* before);  // slot 19
+  virtual int Aktiver(int index);                            // slot 20
+  virtual int Aktiver(DT_Node* node);                        // slot 21
   // Removes the active node (never its payload).
-  virtual int SlettAktiv();                                    // slot 22
-  virtual int SlettIndex(int index);                           // slot 23
+  virtual int SlettAktiv();           // slot 22
+  virtual int SlettIndex(int index);  // slot 23
   // Deletes the object (always) and removes its node.
-  virtual int SlettObjekt(HovedObjekt* object);                // slot 24
-  virtual void SlettAlleIListen(int slettObjekter);            // slot 25
+  virtual int SlettObjekt(HovedObjekt* object);      // slot 24
+  virtual void SlettAlleIListen(int slettObjekter);  // slot 25
 
   // -1 reads; 0 or 1 sets; returns the flag.
   int AutoSlett(int flag = -1);

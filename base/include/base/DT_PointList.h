@@ -14,8 +14,8 @@ class BASETYPES_API DT_PointList : public DT_Nodeliste {
 
   // Each out value that is given receives its extreme (start values
   // 9999999999.0 and -9999999999.0); always 1.
-  virtual int EkstremalPunkter(DT_Double* xMin, DT_Double* xMax, DT_Double* yMin,
-                               DT_Double* yMax, DT_Double* zMin, DT_Double* zMax);  // slot 26
+  virtual int EkstremalPunkter(DT_Double* xMin, DT_Double* xMax, DT_Double* yMin, DT_Double* yMax,
+                               DT_Double* zMin, DT_Double* zMax);  // slot 26
   // Cuts the polyline to the x range (the y limits take no part); the end
   // points are replaced by the crossing points. 0 for an empty list.
   virtual int Klipp(DT_Double* xLow, DT_Double* yLow, DT_Double* xHigh,

@@ -25,8 +25,8 @@ class BASETYPES_API Filnavn : public Streng {
   // An empty name also empties the extension.
   virtual Streng* Navn(const Streng* name = nullptr);  // slot 22
   // A non-empty text without a leading "." gets one.
-  virtual Streng* Ext(const char* ext);                // slot 23
-  virtual Streng* Ext(const Streng* ext = nullptr);    // slot 24
+  virtual Streng* Ext(const char* ext);              // slot 23
+  virtual Streng* Ext(const Streng* ext = nullptr);  // slot 24
   // Replaces name and extension together; returns name and extension.
   virtual Streng* NavnExt(const Streng* nameExt = nullptr);  // slot 25
   // Path and name without the extension.

@@ -23,9 +23,9 @@ class BASETYPES_API HovedObjekt : public CqBaseClass {
   // The host's text for the number; the default text when the host's text
   // does not fit the default as a printf format (FormatConversionsMatch).
   virtual const char* GetTekstNr(int32_t number, const char* defaultText);  // slot 13
-  virtual int SkrivUtObj();                  // slot 14: 1
+  virtual int SkrivUtObj();                                                 // slot 14: 1
   // One line from the host API into buffer (512 characters).
-  virtual int LesCharStreng(char* buffer);   // slot 15
+  virtual int LesCharStreng(char* buffer);  // slot 15
 
   // API with the same argument, as an IO_Enhet; NULL when the host API is
   // not an IO_Enhet.

@@ -33,7 +33,8 @@ class BASETYPES_API QS_LinjePaalegg : public DT_PointList {
   // vertex, -6 a grade line that misses the chainage after a curve, -8 beyond
   // the last vertex (no vertex window holds the chainage).
   int HoydeIProfil(DT_Double* hoyde, DT_Double* profil);
-  int GetHeightExt(DT_Double* profil, DT_Double* linjeHoyde, DT_Double* profilHoyde, DT_Double* differanse);
+  int GetHeightExt(DT_Double* profil, DT_Double* linjeHoyde, DT_Double* profilHoyde,
+                   DT_Double* differanse);
   // Both lines start at the vertex: line 1 towards the vertex before, line 2
   // towards the vertex after. Moves their ends onto the tangent points.
   int CalculateTangPoints(B_Linje& linje1, B_Linje& linje2, DT_Double& radius, DT_Double* vinkel);
@@ -43,9 +44,10 @@ class BASETYPES_API QS_LinjePaalegg : public DT_PointList {
   // 'til'. Codes: -1 no output, -2 fewer than two vertices, -3 nothing to
   // walk (fra not below til, or not finite), -4 a step that does not advance,
   // -5 no height sampled, a height failure's code - 100.
-  int GetMaxMinHeigth(DT_Double* lavest, DT_Double* hoyest, DT_Double* fra, DT_Double* til, DT_Double* steg);
-  int CalculateNonSymmetricalPoints(DT_Punkt& forrige, DT_Punkt& knekk, DT_Punkt& neste, DT_Punkt& ut,
-                                    DT_Double* iLeftTanDX, DT_Double* iRightTanDX);
+  int GetMaxMinHeigth(DT_Double* lavest, DT_Double* hoyest, DT_Double* fra, DT_Double* til,
+                      DT_Double* steg);
+  int CalculateNonSymmetricalPoints(DT_Punkt& forrige, DT_Punkt& knekk, DT_Punkt& neste,
+                                    DT_Punkt& ut, DT_Double* iLeftTanDX, DT_Double* iRightTanDX);
 
   // File type 1 PELD, 2 PRF. Appends the vertices read; the result of
   // CheckCurve at the end, or 0 with a code.

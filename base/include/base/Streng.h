@@ -16,8 +16,7 @@ class BASETYPES_API Streng : public DataType, public CString {
   Streng(const char* text = nullptr);
   // A printf format and its arguments, formatted into at most 511 characters.
   template <typename... A>
-    requires(sizeof...(A) > 0)
-  Streng(const char* format, A... args) : Streng() {
+  requires(sizeof...(A) > 0) Streng(const char* format, A... args) : Streng() {
     InitFormat(format, args...);
   }
   Streng(const Streng& other);
@@ -29,14 +28,14 @@ class BASETYPES_API Streng : public DataType, public CString {
   int KlasseType() const override;          // -1
   const char* KlasseNavn() const override;  // "Streng"
   // Writes the text unchanged through Printf; 1.
-  int SkrivUtObj() override;                // slot 14
+  int SkrivUtObj() override;  // slot 14
 
   // Case-sensitive equality with text: count < 1 compares the whole string,
   // otherwise count characters from start with the whole text.
   virtual int Lik(const char* text, int count = 0, int start = 0);      // slot 17
   virtual int CaseLik(const char* text, int count = 0, int start = 0);  // slot 18
   // Asks the user for the text through the host API.
-  virtual int Les(const char* prompt = nullptr, int showDefault = 0);   // slot 19
+  virtual int Les(const char* prompt = nullptr, int showDefault = 0);  // slot 19
 
   // --- construction and setting
   // Copies the other's text (NULL leaves it), runs the hook; this string.
@@ -44,8 +43,7 @@ class BASETYPES_API Streng : public DataType, public CString {
   // The text unchanged; NULL changes nothing and skips the hook.
   Streng* Init(const char* text);
   template <typename... A>
-    requires(sizeof...(A) > 0)
-  Streng* Init(const char* format, A... args) {
+  requires(sizeof...(A) > 0) Streng* Init(const char* format, A... args) {
     return InitFormat(format, args...);
   }
   // Always formats (printf-style into at most 511 characters); NULL changes

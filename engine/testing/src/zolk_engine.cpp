@@ -148,10 +148,10 @@ std::vector<std::string> ZolkHeldElement(int number, double r1, double r2, doubl
               " - - - - 3 3"};
 }
 
-std::vector<std::string> ZolkFreeElement(int number, double r1, double r2, double a,
-                                         double length, int arcCode) {
+std::vector<std::string> ZolkFreeElement(int number, double r1, double r2, double a, double length,
+                                         int arcCode) {
   return {"02 " + std::to_string(number) + " " + ZolkValue(r1) + " " + ZolkValue(r2) + " " +
-              ZolkValue(a) + " " + ZolkValue(length) + " " + ZolkValue(arcCode)};
+          ZolkValue(a) + " " + ZolkValue(length) + " " + ZolkValue(arcCode)};
 }
 
 std::vector<std::string> ZolkApproxElement(int number, double r, double x, double y) {

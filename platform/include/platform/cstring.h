@@ -29,8 +29,8 @@ class PLATFORM_API CString {
   int GetLength() const;
   bool IsEmpty() const;
   void Empty();
-  char GetAt(int i) const;       // 0 outside the string
-  void SetAt(int i, char ch);    // ignored outside the string
+  char GetAt(int i) const;     // 0 outside the string
+  void SetAt(int i, char ch);  // ignored outside the string
   char operator[](int i) const { return GetAt(i); }
   operator const char*() const;  // never NULL
   const char* c_str() const;
@@ -47,7 +47,7 @@ class PLATFORM_API CString {
   void MakeUpper();  // ASCII only
   void MakeLower();  // ASCII only
   void MakeReverse();
-  CString& TrimLeft();   // blanks, tabs, CR and LF
+  CString& TrimLeft();  // blanks, tabs, CR and LF
   CString& TrimRight();
   CString& Trim();
   int Replace(const char* from, const char* to);

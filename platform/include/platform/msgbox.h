@@ -12,12 +12,23 @@ namespace platform {
 
 // Button and icon flags as the Windows message box took them.
 enum : unsigned {
-  MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
-  MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
-  MB_ICONHAND = 0x10, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20,
-  MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
-  MB_DEFBUTTON1 = 0x0, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
-  MB_TYPEMASK = 0xF, MB_DEFMASK = 0xF00
+  MB_OK = 0x0,
+  MB_OKCANCEL = 0x1,
+  MB_ABORTRETRYIGNORE = 0x2,
+  MB_YESNOCANCEL = 0x3,
+  MB_YESNO = 0x4,
+  MB_RETRYCANCEL = 0x5,
+  MB_ICONHAND = 0x10,
+  MB_ICONERROR = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONEXCLAMATION = 0x30,
+  MB_ICONWARNING = 0x30,
+  MB_ICONINFORMATION = 0x40,
+  MB_DEFBUTTON1 = 0x0,
+  MB_DEFBUTTON2 = 0x100,
+  MB_DEFBUTTON3 = 0x200,
+  MB_TYPEMASK = 0xF,
+  MB_DEFMASK = 0xF00
 };
 // Answers.
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
@@ -33,11 +44,11 @@ PLATFORM_API int MessageBox(const char* text, const char* caption, unsigned flag
 PLATFORM_API MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 struct FileDialogRequest {
-  bool open = true;         // open dialog, else save dialog
-  std::string title;        // empty: the platform's own
-  std::string defaultExt;   // added to a name typed without extension
+  bool open = true;        // open dialog, else save dialog
+  std::string title;       // empty: the platform's own
+  std::string defaultExt;  // added to a name typed without extension
   std::string initialName;
-  std::string filter;       // description NUL pattern NUL ... NUL NUL, or empty
+  std::string filter;  // description NUL pattern NUL ... NUL NUL, or empty
   bool overwritePrompt = true;
 };
 // Fills path and returns true when the user chose a file; false on cancel.

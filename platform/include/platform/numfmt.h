@@ -39,7 +39,9 @@ inline double AtoF(const char* s) { return s ? ParseDouble(s) : 0.0; }
 inline int AtoI(const char* s) {
   if (!s) return 0;
   const long v = ParseLong(s);
-  return v > 2147483647L ? 2147483647 : v < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(v);
+  return v > 2147483647L        ? 2147483647
+         : v < -2147483647L - 1 ? -2147483647 - 1
+                                : static_cast<int>(v);
 }
 
 // Reads up to n blank-separated decimal numbers from s into out (the way

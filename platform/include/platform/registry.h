@@ -17,12 +17,16 @@ enum class RegType { None, String, Dword, Binary };
 class PLATFORM_API Registry {
  public:
   // key: backslash-separated path below the hive, e.g. "Software\\Ortheon\\Tessmar".
-  static bool SetString(Hive hive, const std::string& key, const std::string& name, const std::string& value);
+  static bool SetString(Hive hive, const std::string& key, const std::string& name,
+                        const std::string& value);
   static bool SetDword(Hive hive, const std::string& key, const std::string& name, uint32_t value);
-  static bool SetBinary(Hive hive, const std::string& key, const std::string& name, const std::vector<unsigned char>& value);
-  static bool GetString(Hive hive, const std::string& key, const std::string& name, std::string& value);
+  static bool SetBinary(Hive hive, const std::string& key, const std::string& name,
+                        const std::vector<unsigned char>& value);
+  static bool GetString(Hive hive, const std::string& key, const std::string& name,
+                        std::string& value);
   static bool GetDword(Hive hive, const std::string& key, const std::string& name, uint32_t& value);
-  static bool GetBinary(Hive hive, const std::string& key, const std::string& name, std::vector<unsigned char>& value);
+  static bool GetBinary(Hive hive, const std::string& key, const std::string& name,
+                        std::vector<unsigned char>& value);
   static RegType TypeOf(Hive hive, const std::string& key, const std::string& name);
   static bool KeyExists(Hive hive, const std::string& key);
   static bool CreateKey(Hive hive, const std::string& key);

@@ -45,7 +45,9 @@ class CaptureMessageBox {
 
   // The next boxes answer these, in order (IDYES, IDNO, ...).
   void Answer(int id) { script_.push_back(id); }
-  void Answer(std::initializer_list<int> ids) { script_.insert(script_.end(), ids.begin(), ids.end()); }
+  void Answer(std::initializer_list<int> ids) {
+    script_.insert(script_.end(), ids.begin(), ids.end());
+  }
 
   const std::vector<Box>& Boxes() const { return boxes_; }
   std::size_t Count() const { return boxes_.size(); }

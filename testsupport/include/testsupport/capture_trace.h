@@ -12,7 +12,8 @@ namespace testsupport {
 class CaptureTrace {
  public:
   CaptureTrace() {
-    previous_ = platform::SetTraceSink([this](const char* line) { lines_.emplace_back(line ? line : ""); });
+    previous_ =
+        platform::SetTraceSink([this](const char* line) { lines_.emplace_back(line ? line : ""); });
   }
   ~CaptureTrace() { platform::SetTraceSink(std::move(previous_)); }
   CaptureTrace(const CaptureTrace&) = delete;

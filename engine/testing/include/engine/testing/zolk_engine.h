@@ -17,7 +17,9 @@ namespace testsupport {
 
 // The engine's numbered texts as the repository ships them.
 #ifdef TESSMAR_TESTDATA_DIR
-inline std::string ZolkTextFile() { return std::string(TESSMAR_TESTDATA_DIR) + "/engine/UKzolk.txt"; }
+inline std::string ZolkTextFile() {
+  return std::string(TESSMAR_TESTDATA_DIR) + "/engine/UKzolk.txt";
+}
 #endif
 
 // Reads a numbered-text file (each line: a 9-character number field, then
@@ -82,13 +84,13 @@ void Append(std::vector<std::string>& a, const std::vector<std::string>& b);
 
 // One element as its two result records give it.
 struct ZolkResultElement {
-  double number = 0;              // element number
-  double s0 = 0, s1 = 0;          // stations at the start, at the end
-  double r1 = 0, r2 = 0;          // radii at the start, at the end (0: straight)
-  double a = 0;                   // clothoid parameter
-  double off1 = 0, off2 = 0;      // lateral offsets
-  double x1 = 0, y1 = 0;          // start point
-  double x2 = 0, y2 = 0;          // end point
+  double number = 0;          // element number
+  double s0 = 0, s1 = 0;      // stations at the start, at the end
+  double r1 = 0, r2 = 0;      // radii at the start, at the end (0: straight)
+  double a = 0;               // clothoid parameter
+  double off1 = 0, off2 = 0;  // lateral offsets
+  double x1 = 0, y1 = 0;      // start point
+  double x2 = 0, y2 = 0;      // end point
 };
 
 // Cuts one result record into its code and six values (fixed columns, never
