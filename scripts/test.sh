@@ -27,6 +27,9 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
+echo "=== formatting (clang-format, .clang-format) ==="
+git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 -r clang-format --dry-run --Werror
+
 echo "=== normal build ==="
 run_suite build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "=== AddressSanitizer + UndefinedBehaviorSanitizer build ==="
