@@ -14,6 +14,7 @@
 #include <base/CqBasicAPI.h>
 #include <platform/files.h>
 #include <platform/numfmt.h>
+#include <platform/textconv.h>
 
 namespace {
 
@@ -56,7 +57,14 @@ std::string BlankeTilNull(std::string s) {
 
 }  // namespace
 
-Fil::Fil(const char* name) : m_fp(nullptr), m_navn(name) { m_navn.UpStr(); }
+// A UTF-8 name keeps its bytes beyond ASCII: upper-casing them as
+// Windows-1252 would make another name.
+Fil::Fil(const char* name) : m_fp(nullptr), m_navn(name) {
+  if (name)
+    m_navn.Init(platform::UpperCaseName(name).c_str());
+  else
+    m_navn.UpStr();
+}
 
 Fil::~Fil() { LukkIgjen(); }
 
