@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -302,9 +303,14 @@ std::string MakeUniqueFile(const char* folder, const char* prefix) {
   return tmpl;
 }
 
-bool ReplaceFileContents(const char* name, const std::string& data, bool textMode) {
+bool ReplaceFileContents(const char* name, const std::string& data, bool textMode,
+                         const char* permissionsFrom) {
   if (!name || !*name) return false;
-  const std::string path = NativePath(name);
+  std::string path = NativePath(name);
+  if (path.empty()) return false;
+  // Through a link, the file it names is replaced and the link stays.
+  char real[PATH_MAX];
+  if (realpath(path.c_str(), real)) path = real;
   const std::size_t slash = path.rfind('/');
   const std::string dir =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -314,11 +320,14 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   const int fd = mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
 
-  // The new file takes the permissions of the one it replaces; a new name
-  // gets the usual ones (0666 less the umask), not mkstemp's 0600.
+  // The new file takes the permissions asked for or those of the one it
+  // replaces; a new name gets the usual ones (0666 less the umask), not
+  // mkstemp's 0600.
   struct stat st;
   mode_t perm;
-  if (stat(path.c_str(), &st) == 0) {
+  if (permissionsFrom && *permissionsFrom && stat(NativePath(permissionsFrom).c_str(), &st) == 0) {
+    perm = st.st_mode & 07777;
+  } else if (stat(path.c_str(), &st) == 0) {
     perm = st.st_mode & 07777;
   } else {
     perm = 0666 & ~CurrentUmask();
@@ -350,6 +359,20 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
     close(dfd);
   }
   return true;
+}
+
+bool ReadFileContents(const char* name, std::string* data) {
+  if (!data) return false;
+  data->clear();
+  std::FILE* f = OpenFile(name, "rb");
+  if (!f) return false;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data->append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) data->clear();
+  return ok;
 }
 
 }  // namespace platform

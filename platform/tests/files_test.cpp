@@ -564,6 +564,35 @@ TEST(ReplaceFileContents, WritesNewAndReplacesAtomically) {
   EXPECT_EQ(CountEntries(dir.Path()), 2u);
 }
 
+// Permissions come from the file named for them, a link keeps naming the
+// file that was replaced, and the bytes read back are the bytes written.
+TEST(ReplaceFileContents, PermissionsFromAndLinks) {
+  testsupport::TempDir dir;
+  const std::string src = dir.File("src.bin"), dst = dir.File("dst.bin"), link = dir.File("ln");
+  WriteBytes(src, "s");
+  chmod(src.c_str(), 0604);
+  ASSERT_TRUE(platform::ReplaceFileContents(dst.c_str(), std::string("a\0\x1A\r\n", 5), false,
+                                            src.c_str()));
+  struct stat st;
+  ASSERT_EQ(stat(dst.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+  std::string back;
+  ASSERT_TRUE(platform::ReadFileContents(dst.c_str(), &back));
+  EXPECT_EQ(back, std::string("a\0\x1A\r\n", 5));
+
+  ASSERT_EQ(symlink("dst.bin", link.c_str()), 0);
+  ASSERT_TRUE(platform::ReplaceFileContents(link.c_str(), "new", false));
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadBytes(dst), "new");
+  EXPECT_EQ(CountEntries(dir.Path()), 3u);
+
+  EXPECT_FALSE(platform::ReadFileContents(dir.File("missing").c_str(), &back));
+  EXPECT_EQ(back, "");
+  EXPECT_FALSE(platform::ReadFileContents(dir.Path().c_str(), &back));  // a folder
+  EXPECT_FALSE(platform::ReadFileContents(src.c_str(), nullptr));
+}
+
 TEST(ReplaceFileContents, FailedWriteLeavesOldFileUntouched) {
   testsupport::TempDir dir;
   const std::string p = dir.File("track.dat");
