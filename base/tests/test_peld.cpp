@@ -106,6 +106,15 @@ TEST(Peld, Lesefeil) {
   EXPECT_EQ(Les(q, overlapp, 1), 0);
   EXPECT_EQ(q.Antall(), 4);
   EXPECT_EQ(m.tekster.size(), 2u);
+
+  // A height beyond the double range is no number.
+  const std::string stor = dir.File("STOR.PELD");
+  SkrivBytes(stor, "\n\n\n\n0 10 10\n0 0 0\n10 1e999 0\n");
+  QS_LinjePaalegg r;
+  EXPECT_EQ(Les(r, stor, 1), 0);
+  EXPECT_EQ(SisteKode(), -3);
+  EXPECT_EQ(r.Antall(), 1);
+  EXPECT_EQ(m.tekster.size(), 3u);
 }
 
 // Files that give no vertex are no profile: a name that cannot be opened is
