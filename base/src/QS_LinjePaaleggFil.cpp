@@ -165,8 +165,6 @@ int QS_LinjePaalegg::CreateAsciiFile(TekstFil* fil) {
   if (!fil->Peker()) return ErrorKode(-2);
   Streng* ext = fil->FilNavn(nullptr)->Ext(static_cast<const Streng*>(nullptr));
   const bool prf = ext && ext->Lik(".PRF", 0, 0);
-  // A single vertex is no element: PRF would get a record without length.
-  if (prf && Antall() < 2) return ErrorKode(-1);
   const int ok = prf ? SkrivPrf(fil) : SkrivPeld(fil);
   if (!ok) return 0;
   if (std::fflush(fil->Peker()) != 0 || std::ferror(fil->Peker())) return ErrorKode(-3);
