@@ -130,7 +130,7 @@ class Out {
  public:
   Out(char* buf, std::size_t size) : buf_(buf), size_(size) {}
   void Put(const char* s, std::size_t n) {
-    if (len_ + 1 < size_) {
+    if (n > 0 && len_ + 1 < size_) {
       const std::size_t room = size_ - 1 - len_;
       std::memcpy(buf_ + len_, s, n < room ? n : room);
     }

@@ -279,7 +279,13 @@ TEST(FormatWriter, CutsLikeSnprintf) {
 // dyadic fractions that make exact decimal ties, and the neighbours of
 // decimal ties. The formats share the work of a few threads.
 TEST(FormatWriter, RandomDoublesMatchTheCLibrary) {
+#ifdef __OPTIMIZE__
   constexpr int kPerFormat = 1000000;
+#else
+  // Unoptimised (the sanitizer build): a fifth, to keep the test quick; the
+  // optimised build compares the whole million.
+  constexpr int kPerFormat = 200000;
+#endif
   std::mt19937_64 gen(20261214);
   std::uniform_real_distribution<double> survey(-1e7, 1e7);
   std::uniform_int_distribution<uint64_t> bits;
