@@ -42,4 +42,9 @@ std::vector<std::string> FilesWithSuffix(const std::string& folder, const char* 
   return names;
 }
 
+bool IsSymbolicLink(const char* name) {
+  struct stat st;
+  return name && lstat(name, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <testsupport/tempdir.h>
 
 #include <cstdio>
@@ -24,4 +25,15 @@ TEST(Process, FilesWithSuffixAreSortedRegularFilesOnly) {
   const std::vector<std::string> names = platform::FilesWithSuffix(dir.Path(), ".so");
   EXPECT_EQ(names, (std::vector<std::string>{"A.SO", "a.so", "b.so"}));
   EXPECT_TRUE(platform::FilesWithSuffix(dir.File("missing"), ".so").empty());
+}
+
+TEST(Process, SymbolicLinksAreToldApart) {
+  testsupport::TempDir dir;
+  std::FILE* f = std::fopen(dir.File("real").c_str(), "w");
+  std::fclose(f);
+  ASSERT_EQ(symlink(dir.File("real").c_str(), dir.File("link").c_str()), 0);
+  EXPECT_TRUE(platform::IsSymbolicLink(dir.File("link").c_str()));
+  EXPECT_FALSE(platform::IsSymbolicLink(dir.File("real").c_str()));
+  EXPECT_FALSE(platform::IsSymbolicLink(dir.File("missing").c_str()));
+  EXPECT_FALSE(platform::IsSymbolicLink(nullptr));
 }

@@ -18,4 +18,8 @@ PLATFORM_API std::string FolderOf(const std::string& path);
 PLATFORM_API std::vector<std::string> FilesWithSuffix(const std::string& folder,
                                                       const char* suffix);
 
+// True when name is a symbolic link (not followed), so that a caller can
+// refuse to write through one.
+PLATFORM_API bool IsSymbolicLink(const char* name);
+
 }  // namespace platform
