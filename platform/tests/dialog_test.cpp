@@ -53,6 +53,8 @@ TEST(Dialog, DefaultRunnerShowsAndAcceptsTheValues) {
   EXPECT_EQ(d.length, 2.5);
 }
 
+// As in the original framework, a field that parses is stored before its
+// range rule refuses it; the dialog stays open on that field.
 TEST(Dialog, RangeAndParseRulesRefuseOk) {
   struct Case {
     const char* name;
@@ -63,8 +65,8 @@ TEST(Dialog, RangeAndParseRulesRefuseOk) {
   } cases[] = {
       {"within", "0.001", "1000", platform::kIdOk, 0.001, 0},
       {"upper bound", "100000", "1", platform::kIdOk, 100000.0, 0},
-      {"too small", "0.0005", "5", platform::kIdCancel, 2.5, kLengthEdit},
-      {"too large", "200000", "5", platform::kIdCancel, 2.5, kLengthEdit},
+      {"too small", "0.0005", "5", platform::kIdCancel, 0.0005, kLengthEdit},
+      {"too large", "200000", "5", platform::kIdCancel, 200000.0, kLengthEdit},
       {"count too large", "5", "1001", platform::kIdCancel, 5.0, kCountEdit},
       {"not a number", "abc", "5", platform::kIdCancel, 2.5, kLengthEdit},
       {"trailing text", "5m", "5", platform::kIdCancel, 2.5, kLengthEdit},
