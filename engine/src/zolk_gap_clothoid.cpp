@@ -16,6 +16,8 @@ namespace {
 
 // How many samplings a clothoid construction may run before it gives up.
 constexpr int kMaxSamplings = 50;
+// Below this sine of its turn the straight side's run counts as straight.
+constexpr double kStraightRunTurn = 1e-9;
 // How many trial cuts the gap arc between an arc and a clothoid may try.
 constexpr int kMaxArcClothoidSteps = 30;
 
@@ -205,7 +207,11 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
       I = 1000;
       return;
     }
-    const double tau = std::fmin(tau1, tau2) + std::fabs(delta);
+    // The cut lies |delta| of tangent turn away from the clothoid's held
+    // end (its start when it is before the gap, its end when after it),
+    // towards its other end.
+    const double tauHeld = clothoidIsA ? tau1 : tau2, tauOther = clothoidIsA ? tau2 : tau1;
+    const double tau = tauHeld + std::fabs(delta) * Sgn(tauOther - tauHeld);
     const double lk = std::fabs(OriginDistance(am, std::fabs(R(k, 2))) - am * std::sqrt(2.0 * tau));
     // The straight's length: where the clothoid's new end tangent meets the
     // straight side's line, measured along it.
@@ -219,7 +225,16 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
     const double xx = R(k, 20) + R(run, 22) * std::cos(d) - R(run, 23) * std::sin(d);
     const double outK7 = R(k, 7), outK11 = R(k, 11);
     saved.Restore(k, 5, 24);
+    // As the straight grows, the straight side's run end moves along the
+    // locus direction u; the gap straight leaves it in direction w and must
+    // pass through the clothoid's new end. When the run turns (w differs
+    // from u) that fixes the straight's length; without a turn the gap
+    // straight lies on the straight's own line, and the projection of the
+    // clothoid's end onto it is taken.
+    const double sinTurn = std::sin(ls.u - ls.w);
     double len = (yy - ls.cy) * std::sin(ls.u) + (xx - ls.cx) * std::cos(ls.u);
+    if (std::fabs(sinTurn) > kStraightRunTurn)
+      len = (std::cos(ls.w) * (yy - ls.cy) - std::sin(ls.w) * (xx - ls.cx)) / sinTurn;
     if (clothoidIsA) len = -len;
     if (clothoidIsA) {
       R(1003, 22) = outK7;
