@@ -176,6 +176,20 @@ namespace {
 
 double Curvature(double r) { return r == 0.0 ? 0.0 : 1.0 / r; }
 
+// The length of an element from its geometry alone: the chord of a
+// straight, A^2 over the change of curvature of a clothoid, |R| x turn of an
+// arc. The chord gives an arc's turn only up to the choice between the
+// short and the long arc; of the two, the one nearer `span` is taken.
+double GeometricLength(const ZolkResultElement& e, double span) {
+  const double chord = std::hypot(e.x2 - e.x1, e.y2 - e.y1);
+  if (e.r1 != e.r2) return e.a * e.a * std::fabs(Curvature(e.r2) - Curvature(e.r1));
+  if (e.r1 == 0.0) return chord;
+  const double r = std::fabs(e.r1);
+  const double half = std::asin(std::fmin(1.0, chord / (2.0 * r)));
+  const double shortArc = 2.0 * half * r, longArc = (2.0 * M_PI - 2.0 * half) * r;
+  return std::fabs(span - shortArc) <= std::fabs(span - longArc) ? shortArc : longArc;
+}
+
 }  // namespace
 
 void ElementDirections(const ZolkResultElement& e, double& t0, double& t1, double& mismatch) {
@@ -213,6 +227,11 @@ void ElementDirections(const ZolkResultElement& e, double& t0, double& t1, doubl
     if (e.number < 0) return ::testing::AssertionFailure() << where.str() << "not placed";
     const double len = e.s1 - e.s0;
     if (!(std::fabs(len) > 0)) return ::testing::AssertionFailure() << where.str() << "no length";
+    // The stations must add up the lengths that the geometry gives.
+    const double geometric = GeometricLength(e, std::fabs(len));
+    if (!(std::fabs(std::fabs(len) - geometric) <= o.pointTol))
+      return ::testing::AssertionFailure() << where.str() << "stations span " << std::fabs(len)
+                                           << " but its geometry is " << geometric << " long";
     if (e.r1 != e.r2) {
       // Clothoid: A^2 = R x L, with L measured between the two radii.
       const double span = std::fabs(Curvature(e.r2) - Curvature(e.r1));
