@@ -168,4 +168,23 @@ TEST(MeasurePointSort, CountersAddUpOverTwoRailsAndShowInTheSummary) {
   EXPECT_EQ(Counters(sorter), (std::vector<int>{3, 0, 0, 0, 3}));
 }
 
+TEST(MeasurePointSort, WalkTakenBackPastTheFirstPointFailsAndChangesNothing) {
+  const std::vector<XY> scattered = {{17, 12}, {9, 4},  {20, 13}, {7, 17},
+                                     {18, 19}, {8, 19}, {19, 11}};
+  CqSporopPointList line(1);
+  Fill(line, {{0, 0}, {1, 0}});
+  CqSporopPointList list(1);
+  Fill(list, scattered);
+  static_cast<CqSporopPoint*>(list.Forste())->profile = 3.5;
+  CqMeasurePointSort sorter;
+  ASSERT_EQ(sorter.Sort(&line, 1, 0), 1);
+  testsupport::CaptureMessageBox boxes;
+  EXPECT_EQ(sorter.Sort(&list, 0, 1), 0);
+  EXPECT_EQ(WINQDS00_ErrCode(-9999), CqMeasurePointSort::kWalkLost);
+  EXPECT_EQ(PlanOf(list), scattered);
+  EXPECT_EQ(static_cast<CqSporopPoint*>(list.Forste())->profile, 3.5);
+  EXPECT_EQ(Counters(sorter), (std::vector<int>{2, 0, 0, 0, 2}));
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 }  // namespace
