@@ -1,9 +1,11 @@
 // Message boxes, file dialogs, trace, the pinned clock and text conversion.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <platform/clock.h>
 #include <platform/files.h>
@@ -197,6 +199,23 @@ TEST(Clock, PinnedSourcesAndSystemDefaults) {
   }
   EXPECT_GE(CurrentDateTime().year, 2020);
   EXPECT_EQ(CurrentUserName(), user);
+}
+
+TEST(Clock, PerformanceCounterRisesAndCanBePinned) {
+  EXPECT_EQ(PerformanceFrequency(), 1000000000);
+  const int64_t a = PerformanceCounter();
+  const int64_t b = PerformanceCounter();
+  EXPECT_GT(a, 0);
+  EXPECT_GE(b, a);
+
+  CounterSource previousCounter = SetPerformanceCounterSource([] { return int64_t{42}; });
+  CounterSource previousFrequency = SetPerformanceFrequencySource([] { return int64_t{0}; });
+  EXPECT_EQ(PerformanceCounter(), 42);
+  EXPECT_EQ(PerformanceFrequency(), 0);
+  SetPerformanceCounterSource(std::move(previousCounter));
+  SetPerformanceFrequencySource(std::move(previousFrequency));
+  EXPECT_GE(PerformanceCounter(), b);
+  EXPECT_EQ(PerformanceFrequency(), 1000000000);
 }
 
 TEST(TextConv, Windows1252AndUtf8BothWays) {
