@@ -263,7 +263,9 @@ int CqZolk_DLL::RunFiles(int askLineNumber, int showResult) {
     inputName.Format("ZOLK-%s.ZKB", answer.Left(3).c_str());
   } else {
     Fil chosen;
-    if (!chosen.LesEksNavn(HostText(32001, "Navn p\xE5 ZOLK inndata-fil :"), "ZKB")) return 0;
+    // The dialog takes a filter of description and pattern.
+    if (!chosen.LesEksNavn(HostText(32001, "Navn p\xE5 ZOLK inndata-fil :"), "*.ZKB|*.ZKB||"))
+      return 0;
     inputName = chosen.FilNavn()->c_str();
     inputName.MakeUpper();
     PathChangeExtension(inputName, "ZKB");

@@ -313,6 +313,16 @@ TEST_F(EngineRun, RunFilesAsksForALineNumberAndWritesElementAndResultFiles) {
   host.lines = {"77"};
   EXPECT_EQ(adapter.RunFiles(1, 0), 0);
   EXPECT_TRUE(boxes.Saw("Finner ikke filen ZOLK-77.ZKB"));
+  // Without a line number the names come from file dialogs.
+  {
+    testsupport::CaptureFileDialog dialogs;
+    dialogs.Choose(folder.dir.File("zolk-123.txt"));
+    dialogs.Choose(folder.dir.File("out.tit"));
+    dialogs.Choose(folder.dir.File("out.res"));
+    EXPECT_EQ(adapter.RunFiles(0, 0), 1);
+    ASSERT_EQ(dialogs.Requests().size(), 3u);
+    EXPECT_EQ(ReadAll(folder.dir.File("out.tit")), tit);
+  }
   // Cancelled answers give 0 at once.
   host.lines.clear();
   EXPECT_EQ(adapter.RunFiles(1, 0), 0);
