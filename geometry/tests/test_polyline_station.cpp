@@ -247,3 +247,36 @@ TEST(PolyLineStation, IsNextElem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Along a chain of straights and arcs, a point put out at a station and an
+// offset projects back to that station and offset, on the same element.
+TEST(PolyLineStation, ChainRoundTrip) {
+  CqPolyLine line;
+  geometry::testing::BuildChain(&line, 50, 1.5e6, 6.6e6);
+  DT_Double total;
+  line.GetStartEndStation(nullptr, &total);
+  line.ActivateHead();
+  for (double s = 0.5; s < total.Get(); s += 7.3) {
+    for (double o : {-4.0, 0.0, 2.5}) {
+      SCOPED_TRACE(testing::Message() << s << " " << o);
+      DT_Punkt p;
+      DT_Double st(s), off(o), back, backOff, dir1, dir2;
+      CqPolyElement *put = nullptr, *found = nullptr;
+      ASSERT_EQ(line.PosAtStation(&p, &dir1, &st, &off, &put, 1), 1);
+      ASSERT_EQ(line.StationAtPos(&p, &back, &backOff, nullptr, &dir2, &found, 0, 0), 1);
+      // At a joint either element may take the point by a rounding.
+      const bool atJoint = std::fabs(s - put->StartSTA()->Get()) < 1e-6 ||
+                           std::fabs(s - put->EndSTA()->Get()) < 1e-6;
+      if (!atJoint) {
+        EXPECT_EQ(found, put);
+      }
+      EXPECT_NEAR(back.Get(), s, 1e-6);
+      EXPECT_NEAR(backOff.Get(), o, 1e-6);
+      EXPECT_NEAR(dir1.Get(), dir2.Get(), 1e-9);
+    }
+  }
+}
+
+}  // namespace
