@@ -128,8 +128,10 @@ TEST(Rules, TableOfRules) {
     EXPECT_EQ(c.call(s, &d, &i), c.result);
     const std::string name = c.name;
     const bool intOut = name.rfind("MaxCant", 0) == 0 || name.rfind("CantWRT", 0) == 0;
-    if (intOut) EXPECT_EQ(i.Get(), static_cast<int>(c.expected));
-    else EXPECT_NEAR(d.Get(), c.expected, 1e-9);
+    if (intOut)
+      EXPECT_EQ(i.Get(), static_cast<int>(c.expected));
+    else
+      EXPECT_NEAR(d.Get(), c.expected, 1e-9);
   }
 }
 
