@@ -63,4 +63,24 @@ bool StartsWithWord(const char* text, const char* word, std::size_t count);
 // folder named by TESSMAR_PEVRIK_FOLDER, else the configuration folder.
 std::string DirectoryFileFolder();
 
+// Values of the open texts: status "OLD" 1, "NEW" 2, else 4; access 2 for
+// the write texts, else 0; share 16, 32, 48, 64 or -1.
+int ModeOf(const char* status);
+int AccessOf(const char* access);
+int ShareOf(const char* share);
+
+}  // namespace keyedfile
+
+namespace keyedfile {
+
+// What loading the library into a process does: the first load removes the
+// message file and the open-file list.
+void LibraryAttached();
+int32_t& AttachCount();
+
+}  // namespace keyedfile
+
+namespace keyedfile {
+// The last report line that bfeldi composed.
+std::string& LastReportLine();
 }  // namespace keyedfile

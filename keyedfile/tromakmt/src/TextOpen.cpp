@@ -35,15 +35,6 @@ std::string DirectoryFileFolder() {
   return platform::ConfigFolder();
 }
 
-}  // namespace keyedfile
-
-namespace {
-
-constexpr int kAccessReadWrite = 2;
-constexpr std::size_t kPathLimit = 260;
-constexpr const char* kDirectoryFile = "PEVRIK.DIR";
-constexpr int kMaxDirectoryLine = 1024;
-
 int ModeOf(const char* status) {
   if (StartsWithWord(status, "OLD", 3)) return 1;
   if (StartsWithWord(status, "NEW", 3)) return 2;
@@ -53,7 +44,7 @@ int ModeOf(const char* status) {
 int AccessOf(const char* access) {
   return (StartsWithWord(access, "READWRITE", 9) || StartsWithWord(access, "WRITE", 5) ||
           StartsWithWord(access, "DIRECT", 6) || StartsWithWord(access, "WX", 2))
-             ? kAccessReadWrite
+             ? 2
              : 0;
 }
 
@@ -64,6 +55,15 @@ int ShareOf(const char* share) {
   if (StartsWithWord(share, "DENYNO", 6)) return kDenyNone;
   return -1;
 }
+
+}  // namespace keyedfile
+
+namespace {
+
+constexpr int kAccessReadWrite = 2;
+constexpr std::size_t kPathLimit = 260;
+constexpr const char* kDirectoryFile = "PEVRIK.DIR";
+constexpr int kMaxDirectoryLine = 1024;
 
 // Line i (from 1) of the directory file, without its line end; false when
 // the file has fewer lines. opened is false when no directory file exists.

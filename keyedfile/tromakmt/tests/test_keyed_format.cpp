@@ -160,10 +160,15 @@ TEST_F(KeyedFormatTest, ForceCloseChangesOnlyTheConsistencyWord) {
   const std::string path = Path("fc.dat");
   CqTromakStatic f;
   ASSERT_TRUE(Create(f, path, OneRegister(1, 4, 0, 8)));
-  for (int32_t key = 1; key <= 30; ++key) ASSERT_EQ(f.Write(0, &key, &key, 8), 1);
-  ASSERT_EQ(f.Flush(), 1);
-  const auto flushed = Bytes(path);
-  for (int32_t key = 31; key <= 60; ++key) ASSERT_EQ(f.Write(0, &key, &key, 8), 1);
+  std::vector<unsigned char> flushed;
+  for (int32_t key = 1; key <= 60; ++key) {
+    const int32_t record[2] = {key, -key};
+    ASSERT_EQ(f.Write(0, &key, record, 8), 1);
+    if (key == 30) {
+      ASSERT_EQ(f.Flush(), 1);
+      flushed = Bytes(path);
+    }
+  }
   int32_t key = 5;
   ASSERT_EQ(f.Delete(0, &key), 1);
   ASSERT_EQ(f.ForceClose(), 1);
