@@ -487,6 +487,12 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
   const double p0y = R(g, 5), p0x = R(g, 6);
   const double r0 = R(g, 2);
   const int32_t k1In = k1, k2In = k2;
+  // The transitions that join the arc take its radius at every attempt. The
+  // restore below may put back the arc's own row with its first radius, so
+  // which neighbour follows is decided here, once, and not by comparing
+  // with the arc's radius after the restore.
+  const bool followBefore = R(g - 1, 3) == r0;
+  const bool followAfter = R(g + 1, 2) == r0;
   int32_t n = 0, f = 0, s = 0;
   double w = 0.0, p = r0, e = 0.0, r = r0;
   // Every attempt solves the whole gap; the count of them is capped as well,
@@ -554,8 +560,8 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     }
     R(g, 5) = p0y;
     R(g, 6) = p0x;
-    if (R(g - 1, 3) == R(g, 2) || R(g - 1, 3) == r0) R(g - 1, 3) = r;
-    if (R(g + 1, 2) == R(g, 2)) R(g + 1, 2) = r;
+    if (followBefore) R(g - 1, 3) = r;
+    if (followAfter) R(g + 1, 2) = r;
     R(g, 2) = r;
   }
   Msg(16, R(k1In, 1), R(k2In, 1));
