@@ -360,6 +360,22 @@ void Construct(int32_t product, int32_t& a, int32_t& b, int32_t& g) {
   }
 }
 
+// True when every element first..last turns between its stored start and
+// end directions (columns 17, 18) as its length and radii say: length x the
+// mean of its end curvatures (a radius of 0 is a straight end), within the
+// engine's direction tolerance. The joins then are tangent in the geometry
+// itself, not only in the directions handed from element to element.
+bool TurnsAsShaped(int32_t first, int32_t last) {
+  for (int32_t k = first >= 1 ? first : 1; k <= last && k <= kElements; ++k) {
+    const double c2 = R(k, 2) != 0.0 ? 1.0 / R(k, 2) : 0.0;
+    const double c3 = R(k, 3) != 0.0 ? 1.0 / R(k, 3) : 0.0;
+    const double shaped = R(k, 21) * (c2 + c3) / 2.0;
+    const double miss = std::remainder(R(k, 18) - R(k, 17) - shaped, kTwoPiE);
+    if (!(std::fabs(miss) < kSingle000157)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
@@ -538,6 +554,10 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
         r = e < t ? p + h * q : p - h * q;
       } else {
         if (std::fabs(t - d) < kHalfMm) {
+          // A radius that has changed its hand on the way can leave
+          // elements of the stretch turning against their own curvature:
+          // their joins kink, and that is no solution.
+          if (!TurnsAsShaped(ka, kb)) break;
           k1 = ka;
           k2 = kb;
           Msg(17, R(k1In, 1), R(k2In, 1));

@@ -259,3 +259,20 @@ TEST(GapEndToEnd, RadiusFoundWithATransitionAfterTheArcOnly) {
   EXPECT_NEAR(e3r->x2, e2.x, 0.002);
   EXPECT_NEAR(e3r->y2, e2.y, 0.002);
 }
+
+TEST(GapEndToEnd, ARadiusThatChangesItsHandIsNoSolution) {
+  // A generated stretch whose deflection the first radius's hand cannot
+  // reach: the iteration ends on a radius of the other hand that passes
+  // through the point, but the transitions, laid with their first hand,
+  // turn against their own curvature. That is a failed iteration (message
+  // 16), not a radius found.
+  E2eRun run;
+  run.Run({"02 1 - - - - -", "02 - 150.000000 - - - - - - 3 3", "02 2 - -149.626812 135.738390 - -",
+           "02 3 -149.626812 -149.626812 - - 3.000000", "02 175.891263 - 47.138842 - - - - - 3 -",
+           "02 4 -149.626812 - 135.738390 - -", "02 5 - - - - -",
+           "02 370.381554 496.480595 165.073236 459.180414 - - - - 3 3"});
+  EXPECT_GT(run.feeder.AskedCount(32191), 0);
+  // The stretch is not placed: its first element is marked as such.
+  ASSERT_FALSE(run.feeder.results.empty());
+  EXPECT_EQ(run.feeder.results[0].substr(0, 27), "10       -1.000000000000000");
+}
