@@ -152,6 +152,19 @@ TEST_F(GapClothoidTest, ClothoidClothoidThatCannotTurnEnoughReports25) {
   EXPECT_EQ(R(3, 17), keep17b);
 }
 
+TEST_F(GapClothoidTest, ClothoidClothoidStraightWithNoIntervalAfterItsRunReports25) {
+  // Clothoid 3 turned on by 0.5 rad: the deviations of the evaluated samples
+  // never change sign, and the search comes to a table with no interval
+  // after its evaluated samples to sample next. That is reported, not
+  // sampled on elsewhere until the cycles run out.
+  TwoClothoidRows(0.5);
+  int32_t a = 1, b = 3, g = 2;
+  ZolkGapClothoidClothoid(a, b, g);
+  EXPECT_EQ(I, 1000);
+  ASSERT_TRUE(cap.HasCalc(25));
+  EXPECT_DOUBLE_EQ(cap.Calc(25)->values.at(0), 1);
+}
+
 namespace {
 
 // Clothoid 1 (A = 200 from (0, 0) along x to radius 150) cut 150 m from its
