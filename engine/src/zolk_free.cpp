@@ -125,55 +125,72 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
   return false;
 }
 
-// Sampled search along clothoid K2 for its point on the circle of radius
-// rho about the centre of arc K: the chords of the samples are cut with the
-// circle, two crossings compete by K2's length from its entry as the
+// How a sampled circle search ends.
+enum class CircleSearchEnd {
+  kFound,          // the candidate was accepted
+  kStopped,        // the evaluation ended the search (it set I)
+  kBracketFailed,  // no crossing and no bracket left (I = 1000)
+  kExhausted,      // no accepted candidate within the samplings
+};
+// What the evaluation of a candidate asks for.
+enum class CandidateVerdict { kAccept, kStop, kNarrow, kGiveUp };
+
+// The sampled search shared by the free-length kernels: the clothoid
+// `sampled` (as ZolkSampleClothoid takes it: negative for samples carried
+// to the centre of K2) is sampled; each sample's deviation from the circle
+// of radius `radius` about the centre of row `centreRow` (columns 15, 16)
+// is kept in R(1007). The chords that cross the circle are cut with it;
+// two crossings compete by key(column, distance, y, x, direction) as the
 // selector asks, and on the first sampling a sample at an end of the table
-// that lies within its bulge of the circle competes as well. On success the
-// accepted point is in R(K2,23..24) (and R(1003,23..24)) and true is
-// returned; I = 1000 on failure.
-bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double rho) {
-  const double cy = R(k, 15), cx = R(k, 16);
-  const double a2 = R(k2, 4);
-  const double l0 = OriginDistance(a2, std::fabs(R(k2, 2)));
-  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, 3)));
-  RowCopy saved;
-  saved.Save(k2, 5, 24);
+// that lies within its bulge of the circle competes as well. The accepted
+// candidate goes to evaluate(column, distance from the origin).
+template <typename Key, typename Evaluate>
+CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, double radius,
+                             double sel, Key key, Evaluate evaluate) {
+  const int32_t bracketElement = sampled < 0 ? -sampled : sampled;
+  const double cy = R(centreRow, 15), cx = R(centreRow, 16);
   int32_t mode = 1;
   for (int32_t sampling = 1; sampling <= kMaxSamplings; ++sampling) {
     int32_t n = 1001;
-    ZolkSampleClothoid(k2, k2, n, mode);
+    ZolkSampleClothoid(sampled, k2, n, mode);
     mode = 2;
-    for (int32_t c = 1; c <= n; c += 2) R(1007, c) = Dist(R(1002, c), R(1003, c), cy, cx) - rho;
+    for (int32_t c = 1; c <= n; c += 2) R(1007, c) = Dist(cy, cx, R(1002, c), R(1003, c)) - radius;
     bool have = false, atOnce = false, resample = false;
     int32_t m = 0;
-    double dist = 0.0;
-    // A newcomer at distance dn (column c) replaces the candidate by the
-    // length of K2 from its entry, as the selector asks.
-    auto offer = [&](int32_t c, double dn) {
+    double dist = 0.0, candKey = 0.0;
+    // A newcomer at distance dn (column c) replaces the candidate by its
+    // key, as the selector asks.
+    auto offer = [&](int32_t c, double dn, double y, double x, double dir) {
+      const double kn = key(c, dn, y, x, dir);
       if (!have) {
         have = true;
         m = c;
         dist = dn;
+        candKey = kn;
         return;
       }
-      const double e = std::fabs(dist - le) - std::fabs(dn - le);
+      const double e = candKey - kn;
       if (e * sel <= 0.0 && (e <= 0.0 || sel != 0.0)) {
         m = c;
         dist = dn;
+        candKey = kn;
       }
     };
     for (int32_t c = 3; c <= n; c += 2) {
       if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0))) continue;
-      ZolkCircleChord(k, rho, c);
+      ZolkCircleChord(centreRow, radius, c);
       if (I == 3) {
         m = c;
         resample = true;
         break;
       }
       if (I != 2) continue;
+      const double den = R(1007, c - 2) - R(1007, c);
+      const double dir = den != 0.0
+                             ? R(1004, c - 2) + R(1007, c - 2) * (R(1004, c) - R(1004, c - 2)) / den
+                             : R(1004, c);
       const bool had = have;
-      offer(c, R(1004, 23));
+      offer(c, R(1004, 23), R(1003, 23), R(1003, 24), dir);
       if (had) {
         atOnce = true;
         break;
@@ -185,27 +202,66 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
       continue;
     }
     if (!atOnce) {
-      if (!have || sampling == 1) ZolkFindBracket(1001, n, k2, 0);
+      if (!have || sampling == 1) ZolkFindBracket(1001, n, bracketElement, 0);
       if (!have) {
-        if (I == 1000) return false;
+        if (I == 1000) return CircleSearchEnd::kBracketFailed;
         continue;
       }
       I = 0;
       if (sampling == 1) {
         const int32_t b = EndBracketColumn(n);
-        if (b != 0 && b != m) offer(b, R(1001, b));
+        if (b != 0 && b != m) offer(b, R(1001, b), R(1002, b), R(1003, b), R(1004, b));
       }
     }
     I = 0;
+    switch (evaluate(m, dist)) {
+      case CandidateVerdict::kAccept:
+        return CircleSearchEnd::kFound;
+      case CandidateVerdict::kStop:
+        return CircleSearchEnd::kStopped;
+      case CandidateVerdict::kGiveUp:
+        return CircleSearchEnd::kExhausted;
+      case CandidateVerdict::kNarrow:
+        break;
+    }
+    NarrowAround(m, n);
+  }
+  return CircleSearchEnd::kExhausted;
+}
+
+// Sampled search along clothoid K2 for its point on the circle of radius
+// rho about the centre of arc K: crossings compete by K2's length from its
+// entry. On success the accepted point is in R(K2,23..24) (and
+// R(1003,23..24)) and true is returned; I = 1000 on failure.
+bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double rho) {
+  const double cy = R(k, 15), cx = R(k, 16);
+  const double a2 = R(k2, 4);
+  const double l0 = OriginDistance(a2, std::fabs(R(k2, 2)));
+  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, 3)));
+  RowCopy saved;
+  saved.Save(k2, 5, 24);
+  auto lengthFromEntry = [&](int32_t, double dn, double, double, double) {
+    return std::fabs(dn - le);
+  };
+  auto evaluate = [&](int32_t, double dist) {
     R(k2, 7) = std::fabs(l0 - dist);
     ZolkElementEnd(k2, 1);
     const double xy = R(k2, 23), xx = R(k2, 24);
     R(1003, 23) = xy;
     R(1003, 24) = xx;
-    if (std::fabs(Dist(xy, xx, cy, cx) - rho) <= kHalfMm) return true;
+    if (std::fabs(Dist(xy, xx, cy, cx) - rho) <= kHalfMm) return CandidateVerdict::kAccept;
     saved.Restore(k2, 5, 24);
-    if (!Finite(xy) || !Finite(xx)) break;
-    NarrowAround(m, n);
+    if (!Finite(xy) || !Finite(xx)) return CandidateVerdict::kGiveUp;
+    return CandidateVerdict::kNarrow;
+  };
+  switch (CircleSearch(k2, k2, k, rho, sel, lengthFromEntry, evaluate)) {
+    case CircleSearchEnd::kFound:
+      return true;
+    case CircleSearchEnd::kBracketFailed:
+    case CircleSearchEnd::kStopped:
+      return false;
+    case CircleSearchEnd::kExhausted:
+      break;
   }
   Msg(21, R(k2, 1), R(1007, 1), 0.0);
   I = 1000;
@@ -429,90 +485,29 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   if (r != 0.0) {
     // An arc far element: K is sampled, each sample carried to where K2's
     // centre would be; that centre must lie |r| from P.
+    // A newcomer is judged by the angle of K2 from its entry to P.
     const double s = d * Sgn(r);
-    auto psi = [&](double y, double x, double dir) {
+    auto angleToP = [&](int32_t, double, double y, double x, double dir) {
       double v = s * (Bearing(y, x, py, px) - dir + kHalfPiE * Sgn(r));
       if (v < 0.0) v += kTwoPiE;
       return v;
     };
-    int32_t mode = 1;
-    for (int32_t sampling = 1;; ++sampling) {
-      if (sampling > kMaxSamplings) {
-        fail(R(1003, 22), R(1007, 1));
-        return;
-      }
-      int32_t n = 1001;
-      ZolkSampleClothoid(-k, k2, n, mode);
-      mode = 2;
-      for (int32_t c = 1; c <= n; c += 2)
-        R(1007, c) = Dist(py, px, R(1002, c), R(1003, c)) - std::fabs(r);
-      bool have = false, atOnce = false, resample = false;
-      int32_t m = 0;
-      double dist = 0.0, candPsi = 0.0;
-      // A newcomer replaces the candidate by the angle of K2 from its entry
-      // to P, as the selector asks.
-      auto offer = [&](int32_t c, double dn, double y, double x, double dir) {
-        const double pn = psi(y, x, dir);
-        if (!have) {
-          have = true;
-          m = c;
-          dist = dn;
-          candPsi = pn;
-          return;
-        }
-        const double e = candPsi - pn;
-        if (e * sel <= 0.0 && (e <= 0.0 || sel != 0.0)) {
-          m = c;
-          dist = dn;
-          candPsi = pn;
-        }
-      };
-      for (int32_t c = 3; c <= n; c += 2) {
-        if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0))) continue;
-        ZolkCircleChord(1005, std::fabs(r), c);
-        if (I == 3) {
-          m = c;
-          resample = true;
-          break;
-        }
-        if (I != 2) continue;
-        const double den = R(1007, c - 2) - R(1007, c);
-        const double dir =
-            den != 0.0 ? R(1004, c - 2) + R(1007, c - 2) * (R(1004, c) - R(1004, c - 2)) / den
-                       : R(1004, c);
-        const bool had = have;
-        offer(c, R(1004, 23), R(1003, 23), R(1003, 24), dir);
-        if (had) {
-          atOnce = true;
-          break;
-        }
-      }
-      if (resample) {
-        I = 0;
-        NarrowAround(m, n);
-        continue;
-      }
-      if (!atOnce) {
-        if (!have || sampling == 1) ZolkFindBracket(1001, n, k, 0);
-        if (!have) {
-          if (I == 1000) {
-            saved.Restore(k, 5, 24);
-            return;
-          }
-          continue;
-        }
-        I = 0;
-        if (sampling == 1) {
-          const int32_t b = EndBracketColumn(n);
-          if (b != 0 && b != m) offer(b, R(1001, b), R(1002, b), R(1003, b), R(1004, b));
-        }
-      }
-      I = 0;
+    auto evaluate = [&](int32_t m, double dist) {
       const Chain ch = layAt(std::fabs(dist - start));
       const double cy = ch.qy + r * std::cos(ch.th), cx = ch.qx - r * std::sin(ch.th);
       R(1007, m) = Dist(py, px, cy, cx) - std::fabs(r);
-      if (result(R(1007, m))) return;
-      NarrowAround(m, n);
+      return result(R(1007, m)) ? CandidateVerdict::kStop : CandidateVerdict::kNarrow;
+    };
+    switch (CircleSearch(-k, k2, 1005, std::fabs(r), sel, angleToP, evaluate)) {
+      case CircleSearchEnd::kFound:
+      case CircleSearchEnd::kStopped:
+        return;
+      case CircleSearchEnd::kBracketFailed:
+        saved.Restore(k, 5, 24);
+        return;
+      case CircleSearchEnd::kExhausted:
+        fail(R(1003, 22), R(1007, 1));
+        return;
     }
   }
 
