@@ -1,7 +1,9 @@
 // A known chain closed by a point element: the first element's length is
 // known, the elements after it are complete, and the last element shrinks
 // to a point of length 1e-5 in the arriving direction.
-#include "zolk_drivers.h"
+#include "zolk_chain.h"
+
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"

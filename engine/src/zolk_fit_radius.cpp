@@ -1,9 +1,10 @@
 // Radius fit: the free-length driver run again and again with a varying
 // radius of the marked arc, until the free length it computes equals the
 // given one.
-#include "zolk_drivers.h"
+#include "zolk_fit_radius.h"
+
+#include "zolk_free_driver.h"
 #include "zolk_messages.h"
-#include "zolk_num.h"
 #include "zolk_num_util.h"
 #include "zolk_storage.h"
 

@@ -1,7 +1,9 @@
 // Transition fit: the clothoid parameter of one transition, or of a pair
 // whose parameters keep a given ratio, so that the stretch joins its two end
 // elements; then the lengths of the end elements.
-#include "zolk_drivers.h"
+#include "zolk_fit_transition.h"
+
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"

@@ -2,6 +2,10 @@
 // chain laid from K's known end puts the far element K2 through its fixed
 // point P = R(1006,22..23). The result goes to R(1003,22); I = 1000 marks a
 // failure.
+#include "zolk_free.h"
+
+#include "zolk_class.h"
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"

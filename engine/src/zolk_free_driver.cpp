@@ -1,7 +1,11 @@
 // The free-length driver: one end element of a stretch has no length yet,
 // the other must pass through its fixed point. A kernel finds the free
 // length; the driver lays the stretch and completes the far element.
-#include "zolk_drivers.h"
+#include "zolk_free_driver.h"
+
+#include "zolk_class.h"
+#include "zolk_free.h"
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"

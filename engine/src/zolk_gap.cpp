@@ -3,7 +3,10 @@
 // trying the tangent constructions pairing by pairing, storing the adjusted
 // neighbours and completing the gap element; and the radius iteration built
 // on top of it.
-#include "zolk_drivers.h"
+#include "zolk_gap.h"
+
+#include "zolk_gap_clothoid.h"
+#include "zolk_gap_construct.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"

@@ -2,6 +2,9 @@
 // clothoid's centre locus has no closed form: it is sampled (at most 21
 // samples per table) and the crossing is refined by narrowing the bracket,
 // a bounded number of times.
+#include "zolk_gap_clothoid.h"
+
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"

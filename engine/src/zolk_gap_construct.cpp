@@ -2,6 +2,9 @@
 // and the gap element fit together tangent-continuously, given as the new
 // part length of the neighbour before the gap (R(1003,22)) and the new
 // remaining length of the neighbour after it (R(1003,23)).
+#include "zolk_gap_construct.h"
+
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"

@@ -4,6 +4,8 @@
 // drivers rely on.
 #include "zolk_num.h"
 
+#include "zolk_class.h"
+
 #include "zolk_messages.h"
 #include "zolk_num_util.h"
 #include "zolk_storage.h"

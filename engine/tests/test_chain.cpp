@@ -1,7 +1,7 @@
 // Known chain closed by a point element: the first element's length, the
 // point element, and the group spreading that must stay inside its group.
 #include "test_num_support.h"
-#include "zolk_num.h"
+#include "zolk_chain.h"
 #include "zolk_storage.h"
 
 #include <cmath>

@@ -2,7 +2,8 @@
 // the failures.
 #include "test_num_e2e.h"
 #include "test_num_support.h"
-#include "zolk_num.h"
+#include "zolk_fit_radius.h"
+#include "zolk_fit_transition.h"
 #include "zolk_storage.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Free-length kernels and driver: the straight kernel's rules, failures on
 // input that cannot be solved, and bounded searches.
 #include "test_num_support.h"
-#include "zolk_num.h"
+#include "zolk_free.h"
 #include "zolk_storage.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 // The free-arc kernel with a clothoid far element: the chain turns about
 // the arc's centre until the clothoid passes through P.
 #include "test_num_support.h"
+#include "zolk_free.h"
 #include "zolk_geo.h"
-#include "zolk_num.h"
 #include "zolk_storage.h"
 
 #include <cmath>

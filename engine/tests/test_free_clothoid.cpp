@@ -3,8 +3,8 @@
 // backwards, and its failures.
 #include "test_num_e2e.h"
 #include "test_num_support.h"
+#include "zolk_free.h"
 #include "zolk_geo.h"
-#include "zolk_num.h"
 #include "zolk_storage.h"
 
 #include <cmath>

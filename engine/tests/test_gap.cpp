@@ -2,7 +2,8 @@
 // neighbour length check, candidate choice and its retry, and failures.
 #include "test_num_e2e.h"
 #include "test_num_support.h"
-#include "zolk_num.h"
+#include "zolk_gap.h"
+#include "zolk_gap_construct.h"
 #include "zolk_storage.h"
 
 #include <cmath>

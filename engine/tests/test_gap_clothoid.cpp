@@ -5,8 +5,9 @@
 // that construction is driven directly.)
 #include "test_num_e2e.h"
 #include "test_num_support.h"
+#include "zolk_class.h"
+#include "zolk_gap_clothoid.h"
 #include "zolk_geo.h"
-#include "zolk_num.h"
 #include "zolk_storage.h"
 
 #include <cmath>
