@@ -64,7 +64,7 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         ++j;
       }
       if (j > g) {
-        I = 1000;
+        I = kFailed;
         Msg(1, R(g, 1), R(g, 7), R(g, 22));
         return;
       }
@@ -87,7 +87,7 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       --i;
     }
     if (i < k) {
-      I = 1000;
+      I = kFailed;
       Msg(1, R(k, 1), R(k, 7), R(k, 22));
       return;
     }

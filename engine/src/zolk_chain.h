@@ -6,6 +6,6 @@
 
 #include <cstdint>
 
-// Lays the chain between kback and ke in direction kdir; I = 1000 on
+// Lays the chain between kback and ke in direction kdir; I = kFailed on
 // failure.
 void ZolkLayKnownChain(int32_t& kback, int32_t& ke, int32_t& kdir);

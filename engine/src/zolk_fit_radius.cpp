@@ -18,7 +18,7 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   int32_t k = d > 0 ? aArg : bArg;
   const int32_t k2 = d > 0 ? bArg : aArg;
   auto fail = [&]() {
-    I = 1000;
+    I = kFailed;
     Msg(16, R(k, 1), R(k2, 1));
   };
 
@@ -111,7 +111,7 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
     int32_t a = aArg, b = bArg, dd = dArg;
     ZolkFreeLength(a, b, dd);
     double trial;
-    if (I == 1000) {
+    if (I == kFailed) {
       if (n == 0) {
         trial = r0 + r0 / 10.0 * s;
         s = -s;

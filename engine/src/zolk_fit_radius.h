@@ -5,6 +5,6 @@
 
 #include <cstdint>
 
-// As ZolkFreeLength with a varying radius; kback may move forward. I = 1000
+// As ZolkFreeLength with a varying radius; kback may move forward. I = kFailed
 // on failure.
 void ZolkFitRadius(int32_t& kback, int32_t& ke, int32_t& kdir);

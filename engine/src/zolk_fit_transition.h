@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// Fits the transition(s) at j between the end elements ka and ke; I = 1000
+// Fits the transition(s) at j between the end elements ka and ke; I = kFailed
 // on failure.
 void ZolkFitTransition(int32_t& ka, int32_t& ke, int32_t& kfree);
 // The parameters of transition j (and j + 1) between two straights, in

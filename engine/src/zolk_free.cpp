@@ -1,6 +1,6 @@
 // Free-length kernels: the length of the free element K for which the
 // chain laid from K's known end puts the far element K2 through its fixed
-// point P = R(1006,22..23). The result goes to R(1003,22); I = 1000 marks a
+// point P = R(1006,22..23). The result goes to R(1003,22); I = kFailed marks a
 // failure.
 #include "zolk_free.h"
 
@@ -79,7 +79,7 @@ int32_t EndBracketColumn(int32_t n) {
 
 // Sampled search along clothoid K2 for the point whose signed deviation
 // (computed by dev for a sample or point) changes sign. On success the
-// accepted point is in R(K2,23..24) and true is returned; I = 1000 on
+// accepted point is in R(K2,23..24) and true is returned; I = kFailed on
 // failure.
 template <typename Dev>
 bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
@@ -115,7 +115,7 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
     }
     if (m == 0) {
       ZolkFindBracket(1001, n, k2, 0);
-      if (I == 1000) return false;
+      if (I == kFailed) return false;
       continue;
     }
     R(k2, 7) = std::fabs(l0 - dStar);
@@ -125,7 +125,7 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
     NarrowAround(m, n);
   }
   Msg(21, R(k2, 1), R(1007, 1), 0.0);
-  I = 1000;
+  I = kFailed;
   return false;
 }
 
@@ -133,7 +133,7 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
 enum class CircleSearchEnd {
   kFound,          // the candidate was accepted
   kStopped,        // the evaluation ended the search (it set I)
-  kBracketFailed,  // no crossing and no bracket left (I = 1000)
+  kBracketFailed,  // no crossing and no bracket left (I = kFailed)
   kExhausted,      // no accepted candidate within the samplings
 };
 // What the evaluation of a candidate asks for.
@@ -208,7 +208,7 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
     if (!atOnce) {
       if (!have || sampling == 1) ZolkFindBracket(1001, n, bracketElement, 0);
       if (!have) {
-        if (I == 1000) return CircleSearchEnd::kBracketFailed;
+        if (I == kFailed) return CircleSearchEnd::kBracketFailed;
         continue;
       }
       I = 0;
@@ -236,7 +236,7 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
 // Sampled search along clothoid K2 for its point on the circle of radius
 // rho about the centre of arc K: crossings compete by K2's length from its
 // entry. On success the accepted point is in R(K2,23..24) (and
-// R(1003,23..24)) and true is returned; I = 1000 on failure.
+// R(1003,23..24)) and true is returned; I = kFailed on failure.
 bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double rho) {
   const double cy = R(k, 15), cx = R(k, 16);
   const double a2 = R(k2, 4);
@@ -268,7 +268,7 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
       break;
   }
   Msg(21, R(k2, 1), R(1007, 1), 0.0);
-  I = 1000;
+  I = kFailed;
   return false;
 }
 
@@ -294,7 +294,7 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
     const double c2y = ch.qy + r * std::cos(ch.th), c2x = ch.qx - r * std::sin(ch.th);
     ZolkLineCircle(c2y, c2x, su, cu, r, py, px);
     // No place at all: the kernel fails, whatever the options say.
-    if (I == 1000) return;
+    if (I == kFailed) return;
     s *= Sgn(r);
     if (sel != 0.0) s *= Sgn(sel);
     if (s >= 0.0) {
@@ -311,7 +311,7 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
   if (d < 0) R(1003, 22) = -R(1003, 22);
   if (!Finite(R(1003, 22))) {
     Msg(21, R(k, 1), 0.0, 0.0);
-    I = 1000;
+    I = kFailed;
   }
 }
 
@@ -338,13 +338,13 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
     const double c2y = ch.qy + r * std::cos(ch.th), c2x = ch.qx - r * std::sin(ch.th);
     phiX = Bearing(cy, cx, c2y, c2x);
     ZolkCircleCircle(Dist(c2y, c2x, cy, cx), cy, cx, r, py, px);
-    if (I == 1000) return;  // no place: failed, no length from stale cells
+    if (I == kFailed) return;  // no place: failed, no length from stale cells
     const int32_t row = s <= 0.0 ? 1004 : 1003;
     phiT = Bearing(cy, cx, R(row, 23), R(row, 24));
   } else {
     phiT = Bearing(cy, cx, py, px);
     ZolkLineCircle(ch.qy, ch.qx, std::sin(ch.th), std::cos(ch.th), rho, cy, cx);
-    if (I == 1000) return;
+    if (I == kFailed) return;
     const double st = std::sin(ch.th), ct = std::cos(ch.th);
     double e1 = st * (R(1003, 23) - ch.qy) + ct * (R(1003, 24) - ch.qx);
     double e2 = st * (R(1004, 23) - ch.qy) + ct * (R(1004, 24) - ch.qx);
@@ -361,7 +361,7 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
   R(1003, 22) = phi * std::fabs(R(k, 2));
   if (!Finite(R(1003, 22))) {
     Msg(21, R(k, 1), 0.0, 0.0);
-    I = 1000;
+    I = kFailed;
   }
 }
 
@@ -373,7 +373,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   const double py = R(1006, 22), px = R(1006, 23), sel = R(1006, 24);
   if (am == 0.0) {
     Msg(25, R(k, 1), 0.0, 0.0);
-    I = 1000;
+    I = kFailed;
     return;
   }
   // The circle about P, for the chord intersections of an arc far element.
@@ -388,7 +388,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   auto fail = [&](double v2, double v3) {
     saved.Restore(k, 5, 24);
     Msg(25, R(k, 1), v2, v3);
-    I = 1000;
+    I = kFailed;
   };
   // Lays the chain from K's offset point at part length x.
   auto layAt = [&](double x) {
@@ -398,7 +398,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     return Lay(R(k, 19), R(k, 20), R(k, 22));
   };
   // The length counted from K's known end, after an evaluation whose
-  // deviation is dev. True when the search is over (I = 1000 on failure).
+  // deviation is dev. True when the search is over (I = kFailed on failure).
   auto result = [&](double dev) {
     R(1003, 22) = d < 0 ? R(k, 11) : R(k, 7);
     saved.Restore(k, 5, 24);

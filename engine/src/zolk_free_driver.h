@@ -5,6 +5,6 @@
 
 #include <cstdint>
 
-// A free length between kback and ke in direction kdir (+1 / -1); I = 1000
+// A free length between kback and ke in direction kdir (+1 / -1); I = kFailed
 // on failure.
 void ZolkFreeLength(int32_t& kback, int32_t& ke, int32_t& kdir);

@@ -1,7 +1,7 @@
 #pragma once
 // Tangent constructions of the gap element between straight and arc
 // neighbours. Each takes the neighbour before the gap, the one after it and
-// the gap element; results in R(1003,22..23), I = 1000 on failure.
+// the gap element; results in R(1003,22..23), I = kFailed on failure.
 //
 // Declared in the global namespace, like the geometry routines.
 

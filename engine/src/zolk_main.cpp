@@ -520,7 +520,7 @@ void HPHP() {
             ZolkSolveGap(KA, KE, KFREE);
             break;
         }
-        if (I == 1000) {
+        if (I == kFailed) {
           step = kStop;
           break;
         }

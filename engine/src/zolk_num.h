@@ -22,10 +22,10 @@ void ZolkLineIntersection(double& y1, double& x1, double st1, double ct1, double
 void ZolkClothoidAtRadius(double rho, int32_t k);
 // The two points of the line through (y0, x0) with direction (st, ct) at
 // distance d from (y1, x1): near point into R(1004,23..24), far point into
-// R(1003,23..24). I = 1000 with message 4 when there is none.
+// R(1003,23..24). I = kFailed with message 4 when there is none.
 void ZolkLineCircle(double y0, double x0, double st, double ct, double d, double y1, double x1);
 // Intersections of two circles: right of the line from centre 1 to centre 2
-// into R(1003,23..24), left into R(1004,23..24). I = 1000 with message 5
+// into R(1003,23..24), left into R(1004,23..24). I = kFailed with message 5
 // when the circles do not meet.
 void ZolkCircleCircle(double r1, double y1, double x1, double r2, double y2, double x2);
 // Circle of radius r about (R(k,15), R(k,16)) against the chord of samples
@@ -36,7 +36,7 @@ void ZolkCircleChord(int32_t k, double r, int32_t c);
 // another element. Mode 1 tabulates the whole element.
 void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode);
 // Bulge estimates of a sample table; in mode 0 also the bracket for the
-// next sampling (I = 1000 and message 21 when no interval qualifies).
+// next sampling (I = kFailed and message 21 when no interval qualifies).
 void ZolkFindBracket(int32_t row, int32_t n, int32_t k, int32_t mode);
 // Keeps in c1 the better of the sample intervals ending at c1 and c2.
 void ZolkPickInterval(int32_t& c1, int32_t c2);

@@ -63,7 +63,7 @@ TEST_F(ChainTest, GroupLengthLongerThanTheGroupFails) {
   zolktest::OverlongGroupRows();
   int32_t a = 1, b = 5, d = 1;
   ZolkLayKnownChain(a, b, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(1));
   EXPECT_EQ(R(4, 7), 0.0);  // the element after the group is untouched
   EXPECT_EQ(M(4), 1);
