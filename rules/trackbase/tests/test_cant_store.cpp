@@ -1,6 +1,7 @@
 // The cant store: storing ranges and the cant at a profile.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,4 +217,90 @@ TEST(CantStore, RangeListAndElements) {
   CqRailwayAlignmentElement copy(*e);
   EXPECT_EQ(copy.TilProfil()->Get(), 35.0);
   EXPECT_EQ(copy.Radius()->Get(), 0.0);
+}
+
+namespace {
+
+// The lookups as a walk from the first range, for comparison.
+struct Walked {
+  int result;
+  double cant;
+  int error;
+  double cursorStart;  // -1 off the list
+};
+
+Walked WalkExact(Store& s, double p);
+
+Walked WalkInterpolated(Store& s, double p) {
+  CqRailwayAlignmentDataList& list = s.Elements();
+  const int n = list.Antall();
+  auto at = [&](int i) { return static_cast<CqRailwayAlignmentElement*>(list.GetIndex(i)); };
+  for (int i = 0; i < n; ++i) {
+    CqRailwayAlignmentElement* e = at(i);
+    const double from = e->FraProfil()->Get(), to = e->TilProfil()->Get();
+    if (!(from <= p && p < to)) continue;
+    double cant = e->Overhoyde()->Get();
+    auto line = [&](double c1, double c2) {
+      return from == to ? c1 : c1 + (p - from) * (c2 - c1) / (to - from);
+    };
+    if (e->Radius()->Get() == kNoCurve) {
+      cant = line(cant, e->OverhoydeSlutt()->Get());
+    } else if (cant == -1.0) {
+      const double before =
+          i > 0 && at(i - 1)->Overhoyde()->Get() != -1.0 ? at(i - 1)->Overhoyde()->Get() : 0.0;
+      const double after = i + 1 < n ? at(i + 1)->Overhoyde()->Get() : 0.0;
+      cant = line(before, after);
+    }
+    return {1, cant, 0, from};
+  }
+  return {0, at(n - 1)->Overhoyde()->Get(), -1, at(n - 1)->FraProfil()->Get()};
+}
+
+Walked WalkExact(Store& s, double p) {
+  CqRailwayAlignmentDataList& list = s.Elements();
+  const int n = list.Antall();
+  auto at = [&](int i) { return static_cast<CqRailwayAlignmentElement*>(list.GetIndex(i)); };
+  for (int i = 0; i < n; ++i) {
+    CqRailwayAlignmentElement* e = at(i);
+    if (!(e->FraProfil()->Get() <= p && p < e->TilProfil()->Get())) continue;
+    if (e->Radius()->Get() == kNoCurve) return WalkInterpolated(s, p);
+    if (e->Overhoyde()->Get() != -1.0) return {1, e->Overhoyde()->Get(), 0, e->FraProfil()->Get()};
+    if (i > 0 && at(i - 1)->Overhoyde()->Get() == -1.0) return {0, 0.0, -2, e->FraProfil()->Get()};
+  }
+  return {0, 0.0, -1, -1.0};
+}
+
+}  // namespace
+
+TEST(CantStore, LookupsMatchAWalkFromTheFirstRange) {
+  std::mt19937 rng(14);
+  std::uniform_real_distribution<double> step(0.0, 30.0), reach(-10.0, 80.0), profile(-20, 900);
+  const double cants[] = {-1.0, 0.0, 35.0, 80.0, 120.0};
+  const double radii[] = {kNoCurve, 0.0, 500.0, -1200.0};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    Store s;
+    double from = 0.0;
+    for (int i = 0; i < 40; ++i) {
+      // Gaps, overlaps and ranges that end before they start.
+      from += step(rng) + 0.001;
+      s.Add(from, from + reach(rng), cants[rng() % 5], radii[rng() % 4]);
+    }
+    for (int k = 0; k < 300; ++k) {
+      const double p = k % 50 == 0 ? s.Starts()[rng() % 40] : profile(rng);
+      SCOPED_TRACE(p);
+      const Walked want = WalkExact(s, p);
+      const Lookup got = Exact(s, p);
+      EXPECT_EQ(got.result, want.result);
+      EXPECT_NEAR(got.cant, want.cant, 1e-9);
+      EXPECT_EQ(got.error, want.error);
+      EXPECT_EQ(s.CursorStart(), want.cursorStart);
+      const Walked wantI = WalkInterpolated(s, p);
+      const Lookup gotI = Interpolated(s, p);
+      EXPECT_EQ(gotI.result, wantI.result);
+      EXPECT_NEAR(gotI.cant, wantI.cant, 1e-9);
+      EXPECT_EQ(gotI.error, wantI.error);
+      EXPECT_EQ(s.CursorStart(), wantI.cursorStart);
+    }
+  }
 }
