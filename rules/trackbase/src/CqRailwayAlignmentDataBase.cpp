@@ -123,13 +123,26 @@ int CqRailwayAlignmentDataBase::LagreOverhoyde(DT_Double* cant, DT_Double* fromP
   DT_Double end(RoundedDown(toProfile));
   DT_Double r(radius ? radius->Get() : 0.0);
 
-  // Keep the ranges that start before the new one; drop the rest.
+  // Keep the ranges that start before the new one; drop the rest. Rounding
+  // keeps the order of the starts, so with rising starts the first range to
+  // drop is found by halving.
+  if (!m_indexValid) RebuildIndex();
+  const int count = static_cast<int>(m_index.size());
+  auto startsBefore = [&](int i) { return RoundedDown(m_index[i]->FraProfil()) < start.Get(); };
   int keep = 0;
-  while (
-      keep < m_elements.Antall() &&
-      RoundedDown(static_cast<CqRailwayAlignmentElement*>(m_elements.GetIndex(keep))->FraProfil()) <
-          start.Get())
-    ++keep;
+  if (m_indexOrdered) {
+    int low = 0, high = count;
+    while (low < high) {
+      const int mid = low + (high - low) / 2;
+      if (startsBefore(mid))
+        low = mid + 1;
+      else
+        high = mid;
+    }
+    keep = low;
+  } else {
+    while (keep < count && startsBefore(keep)) ++keep;
+  }
   while (m_elements.Antall() > keep) {
     m_elements.AktiverSiste();
     delete m_elements.TaUtAktiv();
@@ -143,8 +156,18 @@ int CqRailwayAlignmentDataBase::LagreOverhoyde(DT_Double* cant, DT_Double* fromP
   e->Overhoyde(cant);
   e->OverhoydeSlutt(&zero);
   m_elements.LeggTil(e);
-  m_indexValid = false;
-  Activate(m_elements.Antall() - 1);
+
+  m_index.resize(keep);
+  m_starts.resize(keep);
+  m_largestEnd.resize(keep);
+  if (keep == 0) m_indexOrdered = true;
+  if (std::isnan(start.Get()) || std::isnan(end.Get()) ||
+      (keep > 0 && !(m_starts.back() < start.Get())))
+    m_indexOrdered = false;
+  m_largestEnd.push_back(keep > 0 ? std::max(m_largestEnd.back(), end.Get()) : end.Get());
+  m_index.push_back(e);
+  m_starts.push_back(start.Get());
+  Activate(keep);
   m_changed = 1;
   return 1;
 }

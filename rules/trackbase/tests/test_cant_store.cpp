@@ -284,10 +284,13 @@ TEST(CantStore, LookupsMatchAWalkFromTheFirstRange) {
     for (int i = 0; i < 40; ++i) {
       // Gaps, overlaps and ranges that end before they start.
       from += step(rng) + 0.001;
+      // Now and then a range again from an earlier profile.
+      if (rng() % 8 == 0) from -= 3.0 * step(rng);
       s.Add(from, from + reach(rng), cants[rng() % 5], radii[rng() % 4]);
     }
     for (int k = 0; k < 300; ++k) {
-      const double p = k % 50 == 0 ? s.Starts()[rng() % 40] : profile(rng);
+      const std::vector<double> starts = s.Starts();
+      const double p = k % 50 == 0 ? starts[rng() % starts.size()] : profile(rng);
       SCOPED_TRACE(p);
       const Walked want = WalkExact(s, p);
       const Lookup got = Exact(s, p);
