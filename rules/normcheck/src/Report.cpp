@@ -5,6 +5,8 @@
 #include <string>
 
 #include <base/Fil.h>
+#include <platform/files.h>
+#include <platform/process.h>
 #include <base/WinQds.h>
 #include <normcheck/CqRailReqServerBase.h>
 #include <platform/numfmt.h>
@@ -22,14 +24,6 @@ constexpr char kSingle = '\xC4';
 constexpr char kBottomLeft = '\xC8';
 constexpr int kFrameWidth = 46;
 constexpr int kSeparatorWidth = 44;
-
-// The report is written to a new file beside the target and renamed over it,
-// so a failed write leaves the old report as it was.
-class ReportFile : public Fil {
- public:
-  using Fil::ErstattMedTemp;
-  using Fil::NyTempVed;
-};
 
 class ReportText {
  public:
@@ -108,12 +102,13 @@ int CqRailReqServerBase::Write(Streng* fileName) {
   r.Line("c         : %.1f", c.Get());
   r.Frame(kBottomLeft);
 
-  std::string tempPath, targetPath;
-  std::FILE* f = ReportFile::NyTempVed(fileName->Get(), "wt", &tempPath, &targetPath);
-  if (!f) return -2;
-  const std::string& text = r.Text();
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (!ReportFile::ErstattMedTemp(f, tempPath, targetPath, targetPath) || !written) return -3;
+  // Written to a new file beside the target and renamed over it, so a
+  // failed write leaves the old report as it was.
+  // A file whose folder does not exist cannot be opened (-2); any other
+  // failure is a failed write (-3).
+  const std::string folder = platform::FolderOf(platform::NativePath(fileName->Get()));
+  if (!folder.empty() && !platform::PathExists(folder.c_str())) return -2;
+  if (!platform::ReplaceFileContents(fileName->Get(), r.Text(), true)) return -3;
   return 1;
 }
 
