@@ -113,6 +113,25 @@ TEST(FileDialog, HeadlessCancelsAndCaptureAnswers) {
   EXPECT_EQ(dialogs.Requests()[0].title, "Open survey");
 }
 
+TEST(FileViewer, HeadlessNamesTheFileAndAHandlerTakesOver) {
+  {
+    testsupport::CaptureTrace trace;
+    testsupport::CaptureMessageBox boxes;
+    ViewFile("/tmp/report name;rm -rf x.RES");
+    EXPECT_TRUE(trace.Saw("/tmp/report name;rm -rf x.RES"));
+    EXPECT_TRUE(boxes.Saw("/tmp/report name;rm -rf x.RES"));
+  }
+  std::string seen;
+  FileViewerHandler old = SetFileViewerHandler([&seen](const char* path) { seen = path; });
+  testsupport::CaptureMessageBox boxes;
+  ViewFile("report.RES");
+  EXPECT_EQ(seen, "report.RES");
+  ViewFile(nullptr);
+  EXPECT_EQ(seen, "");
+  EXPECT_TRUE(boxes.Boxes().empty());
+  SetFileViewerHandler(old);
+}
+
 class TraceTest : public testing::Test {
  protected:
   void SetUp() override {
