@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <base/DT_IntListe.h>
+#include <geometry/CqPolyLine.h>
+#include <geometry/testing/elements.h>
 #include <survey/CqMeasurePointSort.h>
 #include <survey/CqSporopPointList.h>
 #include <survey/testing/generated.h>
@@ -45,6 +47,24 @@ void BM_Sort(benchmark::State& state) {
   }
 }
 
+void BM_UpdateProfiles(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  testsupport::TrackDesign design;
+  design.elements.push_back(testsupport::TrackElement::Straight((n - 1) * 5.0));
+  testsupport::SurveyOptions options;
+  options.spacing = 5.0;
+  options.noise = 0.003;
+  options.offset_x = 6500000.0;
+  options.offset_y = 600000.0;
+  CqSporopPointList list(1);
+  survey::testing::FillFromSurvey(list, testsupport::GenerateSurvey(design, options));
+  // The alignment takes the points' coordinates the other way round.
+  CqPolyLine alignment(1);
+  alignment.AddElement(geometry::testing::NewStraight(600000.0, 6500000.0, 600000.0,
+                                                      6500000.0 + (n - 1) * 5.0, 0.0));
+  for (auto _ : state) benchmark::DoNotOptimize(list.UpdateProfiles(&alignment));
+}
+
 void BM_Passes(benchmark::State& state) {
   CqSporopPointList list(1);
   survey::testing::FillFromSurvey(list, Survey(static_cast<int>(state.range(0)), false));
@@ -74,6 +94,7 @@ void BM_GenerateSplitPointList(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Sort)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateProfiles)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Passes)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveDuplicatePoints)
     ->Arg(1000)
