@@ -20,7 +20,8 @@ class Out {
  public:
   Out(char* buf, std::size_t size) : buf_(buf), size_(size) {}
   void Put(const char* s, std::size_t n) {
-    if (len_ + 1 < size_) {
+    // A field without a prefix hands over no bytes (and may hand NULL).
+    if (n > 0 && len_ + 1 < size_) {
       const std::size_t room = size_ - 1 - len_;
       std::memcpy(buf_ + len_, s, n < room ? n : room);
     }
