@@ -223,6 +223,16 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
   M(1002) = M(a) > 10 ? a + 2 : a + 1;
   M(1003) = b - 1;
   const int32_t codes[4] = {a, a + 1, b, b + 1};
+  // The trial runs hand their ends on to the held elements beside the
+  // stretch, also in attempts whose kernel fails; a fit that fails in the
+  // end leaves them as they were given, for the calculation that goes on
+  // from them.
+  RowCopy given[4];
+  int32_t givenM[4];
+  for (int c = 0; c < 4; ++c) {
+    given[c].Save(codes[c]);
+    givenM[c] = M(codes[c]);
+  }
   for (int32_t v = 1; v <= 4; ++v) {
     int32_t e1 = (v == 1 || v == 3) ? a + 1 : a;
     int32_t e2 = v <= 2 ? b : b + 1;
@@ -342,6 +352,10 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
     }
     M(1002) = m1002;
     M(1003) = m1003;
+  }
+  for (int c = 0; c < 4; ++c) {
+    given[c].Restore(codes[c]);
+    M(codes[c]) = givenM[c];
   }
   Msg(8, R(aArg, 1), R(bArg, 1));
   I = 1000;

@@ -168,11 +168,13 @@ void ZolkPropagateRun(int32_t first, int32_t last, int32_t s) {
         R(k, 6) = R(k, 10) - R(k, 4) * std::cos(R(k, 17));
       }
     }
-    if (fwd) {
+    // The next element starts where this one ends; the first element laid
+    // backwards (or the last row laid forwards) ends the chain.
+    if (fwd && k + 1 <= kElements) {
       R(k + 1, 5) = R(k, 9);
       R(k + 1, 6) = R(k, 10);
       R(k + 1, 17) = R(k, 18);
-    } else {
+    } else if (!fwd && k - 1 >= 1) {
       R(k - 1, 9) = R(k, 5);
       R(k - 1, 10) = R(k, 6);
       R(k - 1, 18) = R(k, 17);
@@ -180,6 +182,19 @@ void ZolkPropagateRun(int32_t first, int32_t last, int32_t s) {
     if (k == last) break;
   }
   I = keep;
+}
+
+void ZolkLayAlone(int32_t k, int32_t d) {
+  const int32_t s = d >= 0 ? 1 : -1;
+  const int32_t nb = k + s;
+  const int32_t col = s > 0 ? 5 : 9;
+  const bool neighbour = nb >= 1 && nb <= kElements;
+  const double keepY = neighbour ? R(nb, col) : 0.0, keepX = neighbour ? R(nb, col + 1) : 0.0;
+  ZolkPropagateRun(k, k, s);
+  if (neighbour) {
+    R(nb, col) = keepY;
+    R(nb, col + 1) = keepX;
+  }
 }
 
 int32_t ZolkNegativeLengthTest(int32_t e, double len) {
@@ -345,6 +360,22 @@ void Construct(int32_t product, int32_t& a, int32_t& b, int32_t& g) {
   }
 }
 
+// True when every element first..last turns between its stored start and
+// end directions (columns 17, 18) as its length and radii say: length x the
+// mean of its end curvatures (a radius of 0 is a straight end), within the
+// engine's direction tolerance. The joins then are tangent in the geometry
+// itself, not only in the directions handed from element to element.
+bool TurnsAsShaped(int32_t first, int32_t last) {
+  for (int32_t k = first >= 1 ? first : 1; k <= last && k <= kElements; ++k) {
+    const double c2 = R(k, 2) != 0.0 ? 1.0 / R(k, 2) : 0.0;
+    const double c3 = R(k, 3) != 0.0 ? 1.0 / R(k, 3) : 0.0;
+    const double shaped = R(k, 21) * (c2 + c3) / 2.0;
+    const double miss = std::remainder(R(k, 18) - R(k, 17) - shaped, kTwoPiE);
+    if (!(std::fabs(miss) < kSingle000157)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
@@ -354,7 +385,9 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
   ZolkNeighbour(k1, 1, a1, a2);
   ZolkNeighbour(k2, -1, b1, b2);
   for (int32_t c = 5; c <= 10; ++c) R(g, c) = 0.0;
-  const int32_t k1p = M(k1) > 10 ? k1 + 1 : k1;
+  // Before the first element (k1 = 0) the chain has ended: nothing there
+  // is held by both ends.
+  const int32_t k1p = k1 >= 1 && M(k1) > 10 ? k1 + 1 : k1;
   ZolkPropagateRun(k1p + 1, g - 1, 1);
   R(1001, 23) = R(g, 5);
   R(1001, 22) = R(g, 6);
@@ -454,7 +487,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       return;
     }
   }
-  Msg(8, R(k1, 1), R(k2, 1));
+  Msg(8, R(k1 >= 1 ? k1 : 1, 1), R(k2, 1));
   I = 1000;
   R(g, 22) = R(g, 21);
 }
@@ -470,6 +503,12 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
   const double p0y = R(g, 5), p0x = R(g, 6);
   const double r0 = R(g, 2);
   const int32_t k1In = k1, k2In = k2;
+  // The transitions that join the arc take its radius at every attempt. The
+  // restore below may put back the arc's own row with its first radius, so
+  // which neighbour follows is decided here, once, and not by comparing
+  // with the arc's radius after the restore.
+  const bool followBefore = R(g - 1, 3) == r0;
+  const bool followAfter = R(g + 1, 2) == r0;
   int32_t n = 0, f = 0, s = 0;
   double w = 0.0, p = r0, e = 0.0, r = r0;
   // Every attempt solves the whole gap; the count of them is capped as well,
@@ -515,6 +554,10 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
         r = e < t ? p + h * q : p - h * q;
       } else {
         if (std::fabs(t - d) < kHalfMm) {
+          // A radius that has changed its hand on the way can leave
+          // elements of the stretch turning against their own curvature:
+          // their joins kink, and that is no solution.
+          if (!TurnsAsShaped(ka, kb)) break;
           k1 = ka;
           k2 = kb;
           Msg(17, R(k1In, 1), R(k2In, 1));
@@ -537,8 +580,8 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     }
     R(g, 5) = p0y;
     R(g, 6) = p0x;
-    if (R(g - 1, 3) == R(g, 2) || R(g - 1, 3) == r0) R(g - 1, 3) = r;
-    if (R(g + 1, 2) == R(g, 2)) R(g + 1, 2) = r;
+    if (followBefore) R(g - 1, 3) = r;
+    if (followAfter) R(g + 1, 2) = r;
     R(g, 2) = r;
   }
   Msg(16, R(k1In, 1), R(k2In, 1));

@@ -104,6 +104,30 @@ TEST(FitTransitionEndToEnd, SideAgainstTheTurnIsReported) {
   EXPECT_TRUE(run.feeder.ReportHas("33.333")) << run.feeder.ReportText();  // 30 deg in gon
 }
 
+TEST(FitTransitionEndToEnd, AFailedFitLeavesTheNextHeldElementAsGiven) {
+  // As above: every attempt fails, after trial runs that were laid up to
+  // the held straight 4. The calculation goes on from straight 4 as given.
+  using namespace zolktest;
+  const double delta = M_PI / 6.0;
+  const Pt v{500, 0};
+  const Pt b0 = Along(v, delta, 50), b1 = Along(v, delta, 500);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 400, 0, 0, 3, 3), Rec02a(2, 0, -300, 1),
+           Rec02a(3, -300, 0, 1), Rec02a(4, 0, 0, 0), Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+  ASSERT_GE(run.feeder.AskedCount(32170), 1);  // message 8: the fit failed
+  // Element 4's records: the fourth pair (its number marked negative).
+  ASSERT_EQ(run.feeder.results.size(), 8u);
+  int code = 0;
+  double first[6], points[6];
+  ASSERT_TRUE(testsupport::ParseResultRecord(run.feeder.results[6], code, first));
+  ASSERT_TRUE(testsupport::ParseResultRecord(run.feeder.results[7], code, points));
+  EXPECT_EQ(first[0], -4.0);
+  EXPECT_NEAR(points[0], b0.x, 1e-6);
+  EXPECT_NEAR(points[1], b0.y, 1e-6);
+  EXPECT_NEAR(points[2], b1.x, 1e-6);
+  EXPECT_NEAR(points[3], b1.y, 1e-6);
+}
+
 using TransitionTest = EngineNumTest;
 
 TEST_F(TransitionTest, NotANumberTurnFailsWithMessage13) {

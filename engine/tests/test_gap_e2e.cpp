@@ -191,3 +191,88 @@ TEST(GapEndToEnd, GapStraightBetweenTwoArcs) {
     EXPECT_NEAR(e2->s1 - e2->s0, 100, 1e-3);
   }
 }
+
+TEST(GapEndToEnd, GapStraightBetweenAStraightAndAClothoid) {
+  // Straight 1 along x from (0, 0), held to x = 150 but ending at 100; arc
+  // 2 (R 500, 100 m, turning 0.2) of known shape; gap straight 3 of 80 m;
+  // clothoid 4 (A = 200 to radius 150) held from its origin but entered
+  // 100 m from it, where its tangent has turned 100^2 / (2 200^2) = 0.125
+  // from its axis, so that its axis runs at 0.2 - 0.125 = 0.075. The gap
+  // straight must leave the arc's end along 0.2 and meet the clothoid where
+  // its tangent has that direction.
+  const double t = 0.2, ab = 200, sb = 100;
+  const Pt j1 = ArcAt(100, 500, 500, t);  // end of the arc
+  const Pt j2 = Along(j1, t, 80);         // end of the gap straight
+  const Pt ob = ClothoidOrigin(j2, t, ab, sb);
+  const double wb = t - sb * sb / (2 * ab * ab);
+  ASSERT_NEAR(wb, 0.075, 1e-15);
+  const Pt b1 = ClothoidAt(ob, wb, ab, ab * ab / 150);
+  const Pt p0 = Along(j1, t, 40);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 150, 0, 0, 3, 3), Rec02a(2, 500, 500, 0, 100),
+           Rec02a(3, 0, 0, 0), Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(4, 0, 150, ab),
+           Rec02b(ob.x, b1.x, ob.y, b1.y, 3, 3)});
+  ASSERT_E2E_ELEMENTS(run, 4u);
+  const auto* e1 = run.Element(1);
+  const auto* e3 = run.Element(3);
+  const auto* e4 = run.Element(4);
+  ASSERT_TRUE(e1 && e3 && e4);
+  EXPECT_NEAR(e1->x2, 100, 0.002);
+  EXPECT_NEAR(e1->s1 - e1->s0, 100, 0.002);
+  EXPECT_NEAR(e3->x1, j1.x, 0.002);
+  EXPECT_NEAR(e3->y1, j1.y, 0.002);
+  EXPECT_NEAR(e3->s1 - e3->s0, 80, 0.002);
+  EXPECT_NEAR(e4->x1, j2.x, 0.002);
+  EXPECT_NEAR(e4->y1, j2.y, 0.002);
+  EXPECT_NEAR(e4->s1 - e4->s0, ab * ab / 150 - sb, 0.002);
+}
+
+TEST(GapEndToEnd, RadiusFoundWithATransitionAfterTheArcOnly) {
+  // Straight 1 along x to (100, 0); arc 2 of radius 300 (sought from a
+  // first guess of 280 through a point on it) turning 0.6; transition 3
+  // (A = 150) from radius 300 to the straight, 150^2 / 300 = 75 m long and
+  // turning 75 / 600 = 0.125; straight 4 held beyond it. The transition
+  // must follow the radius that the arc converges to.
+  const double r = 300, turn = 0.6, a = 150;
+  double t = 0;
+  const Pt t1{100, 0};
+  const Pt p0 = ArcAt(100, r, r, turn / 2);
+  const Pt e1 = ArcAt(100, r, r, turn);
+  t = turn;
+  const Pt e2 = LayElement(e1, t, 1 / r, 0, a * a / r);
+  ASSERT_NEAR(t, turn + 0.125, 1e-12);
+  const Pt b0 = Along(e2, t, -30), b1 = Along(e2, t, 200);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 150, 0, 0, 3, 3), Rec02a(2, 280, 280, 0, 0, 3),
+           Rec02b(p0.x, 0, p0.y, 0, 3), Rec02a(3, 280, 0, a), Rec02a(4, 0, 0, 0),
+           Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+  ASSERT_E2E_ELEMENTS(run, 4u);
+  const auto* e1r = run.Element(1);
+  const auto* e2r = run.Element(2);
+  const auto* e3r = run.Element(3);
+  ASSERT_TRUE(e1r && e2r && e3r);
+  EXPECT_NEAR(e1r->x2, t1.x, 0.002);
+  EXPECT_NEAR(e2r->r1, r, 0.01);
+  EXPECT_NEAR(e2r->s1 - e2r->s0, r * turn, 0.002);
+  EXPECT_NEAR(e3r->r1, e2r->r2, 1e-6);  // no jump of curvature at the join
+  EXPECT_NEAR(e3r->s1 - e3r->s0, a * a / r, 0.002);
+  EXPECT_NEAR(e3r->x2, e2.x, 0.002);
+  EXPECT_NEAR(e3r->y2, e2.y, 0.002);
+}
+
+TEST(GapEndToEnd, ARadiusThatChangesItsHandIsNoSolution) {
+  // A generated stretch whose deflection the first radius's hand cannot
+  // reach: the iteration ends on a radius of the other hand that passes
+  // through the point, but the transitions, laid with their first hand,
+  // turn against their own curvature. That is a failed iteration (message
+  // 16), not a radius found.
+  E2eRun run;
+  run.Run({"02 1 - - - - -", "02 - 150.000000 - - - - - - 3 3", "02 2 - -149.626812 135.738390 - -",
+           "02 3 -149.626812 -149.626812 - - 3.000000", "02 175.891263 - 47.138842 - - - - - 3 -",
+           "02 4 -149.626812 - 135.738390 - -", "02 5 - - - - -",
+           "02 370.381554 496.480595 165.073236 459.180414 - - - - 3 3"});
+  EXPECT_GT(run.feeder.AskedCount(32191), 0);
+  // The stretch is not placed: its first element is marked as such.
+  ASSERT_FALSE(run.feeder.results.empty());
+  EXPECT_EQ(run.feeder.results[0].substr(0, 27), "10       -1.000000000000000");
+}

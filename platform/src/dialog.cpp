@@ -96,14 +96,16 @@ void DataExchange::Check(int id, int& value) {
     control->check = value;
 }
 
-void DataExchange::MinMax(double value, double low, double high) {
+void DataExchange::MinMax(int control, double value, double low, double high) {
   if (!save_ || failed_) return;
+  lastControl_ = control;
   if (value < low || value > high)
     Fail(FormatString("Enter a number between %.*g and %.*g.", 15, low, 15, high));
 }
 
-void DataExchange::MinMax(int value, int low, int high) {
+void DataExchange::MinMax(int control, int value, int low, int high) {
   if (!save_ || failed_) return;
+  lastControl_ = control;
   if (value < low || value > high)
     Fail(FormatString("Enter an integer between %d and %d.", low, high));
 }

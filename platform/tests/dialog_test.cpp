@@ -23,9 +23,9 @@ class LengthDialog : public platform::Dialog {
  protected:
   void DoDataExchange(platform::DataExchange& dx) override {
     dx.Text(kLengthEdit, length);
-    dx.MinMax(length, 0.001, 100000.0);
+    dx.MinMax(kLengthEdit, length, 0.001, 100000.0);
     dx.Text(kCountEdit, count);
-    dx.MinMax(count, 1, 1000);
+    dx.MinMax(kCountEdit, count, 1, 1000);
     dx.Check(kSwitchCheck, on);
   }
 };

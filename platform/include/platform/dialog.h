@@ -42,9 +42,10 @@ class PLATFORM_API DataExchange {
   void Text(int id, int& value);
   void Text(int id, std::string& value);
   void Check(int id, int& value);
-  // The range rule of the field exchanged last (only while saving).
-  void MinMax(double value, double low, double high);
-  void MinMax(int value, int low, int high);
+  // The range rule of a field (only while saving); control names the field
+  // to correct when the rule refuses the value.
+  void MinMax(int control, double value, double low, double high);
+  void MinMax(int control, int value, int low, int high);
 
  private:
   void Fail(const std::string& message);

@@ -10,10 +10,13 @@
 
 namespace platform {
 
-// vsnprintf in the C locale (per call, thread-local; the process locale is
-// never changed). Same contract as vsnprintf: writes at most size-1
-// characters and a terminator when size > 0, returns the length the whole
-// result would have had, or a negative value on an encoding error.
+// vsnprintf in the C locale: numbers are written with std::to_chars, byte for
+// byte what the C library gives in the C locale (the process locale is never
+// read or changed); the rare formats the writer does not take (positional
+// arguments, wide characters) go to vsnprintf under a thread-local C locale.
+// Same contract as vsnprintf: writes at most size-1 characters and a
+// terminator when size > 0, returns the length the whole result would have
+// had, or a negative value on an encoding error.
 PLATFORM_API int VFormat(char* buf, std::size_t size, const char* fmt, va_list ap);
 PLATFORM_API int Format(char* buf, std::size_t size, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
