@@ -132,6 +132,36 @@ TEST_F(Calculation, AFixedAlignmentComesBackAsItWent) {
   EXPECT_TRUE(testsupport::CheckAlignment(computed));
 }
 
+TEST_F(Calculation, ResultsIntoASeparateAlignment) {
+  const std::vector<Element> input = StraightArcStraight();
+  Build(alignment, input, "Fast");
+  CqPolyLine result(1);
+  ASSERT_EQ(calc.Beregn(&alignment, 1, 1, 0, &result), 1);
+  EXPECT_EQ(calc.RefTiTab(), &alignment);
+  ASSERT_EQ(result.GetCount(), 3);
+  // Both come back in the map axes.
+  EXPECT_NEAR(result.TailElem()->SluttPunkt()->Get()[0], input[2].x2, 1e-3);
+  EXPECT_NEAR(result.TailElem()->SluttPunkt()->Get()[1], input[2].y2, 1e-3);
+  EXPECT_EQ(alignment.TailElem()->SluttPunkt()->Get()[0], input[2].x2);
+}
+
+TEST_F(Calculation, TheHeldAlignmentWithoutSegmentTypes) {
+  const std::vector<Element> input = StraightArcStraight();
+  Build(alignment, input, nullptr);
+  ASSERT_EQ(calc.Beregn(1, 0, 0, 0, 0), 1);
+  ASSERT_EQ(alignment.GetCount(), 3);
+  size_t k = 0;
+  for (CqPolyElement* e = alignment.ActivateHead(); e; e = alignment.ActivateNext(), ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(e->SluttPunkt()->Get()[0], input[k].x2, 1e-3);
+    EXPECT_NEAR(e->SluttPunkt()->Get()[1], input[k].y2, 1e-3);
+    EXPECT_NEAR(e->StartRadius()->Get(), input[k].r, 1e-3);
+  }
+  EXPECT_TRUE(testsupport::CheckAlignment(Computed(calc.zolkTIT())));
+  CqZOLK_Calculation none(nullptr);
+  EXPECT_EQ(none.Beregn(1, 0, 0, 0, 0), 0);
+}
+
 TEST_F(Calculation, AFailedRunLeavesTheAlignmentUntouched) {
   Build(alignment, StraightArcStraight(), "Fast");
   Streng tooLong(std::string(220, 'T').c_str());
