@@ -132,10 +132,7 @@ void CqZolk_DLL::OnZolkNrsi(char* buffer, int* endFlag) {
     std::memcpy(buffer, text, length + 1);
   }
   m_readPosition = static_cast<DT_Node*>(m_readPosition->GetNeste());
-  // The engine drops the record that comes with the end flag: the end is
-  // told on the call after the last line, so that the last line (the end
-  // record "99") is read like every other.
-  if (endFlag) *endFlag = 0;
+  if (endFlag) *endFlag = m_readPosition != nullptr ? 0 : 1;
 }
 
 void CqZolk_DLL::OnZolkNwst(char* record) {

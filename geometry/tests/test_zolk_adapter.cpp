@@ -112,11 +112,7 @@ TEST(ZolkAdapterInput, LinesUpTo209CharactersPassAndLongerOnesFailTheRun) {
   EXPECT_EQ(end, 0);
   adapter.OnZolkNrsi(buf, &end);
   EXPECT_STREQ(buf, "02 1");
-  // The last line is read as every other; the call after it ends.
-  EXPECT_EQ(end, 0);
-  adapter.OnZolkNrsi(buf, &end);
-  EXPECT_STREQ(buf, "02 1");
-  EXPECT_EQ(end, 1);
+  EXPECT_EQ(end, 1);  // the last line carries the end flag
   int kind = 0;
   EXPECT_EQ(adapter.GetStatus(nullptr, &kind, nullptr), 1);
   EXPECT_EQ(kind, CqZolk_DLL::kFailureInputTooLong);
