@@ -3,7 +3,10 @@
 // trying the tangent constructions pairing by pairing, storing the adjusted
 // neighbours and completing the gap element; and the radius iteration built
 // on top of it.
-#include "zolk_drivers.h"
+#include "zolk_gap.h"
+
+#include "zolk_gap_clothoid.h"
+#include "zolk_gap_construct.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"
@@ -215,15 +218,15 @@ void ZolkCheckAdjusted(int32_t a, int32_t b) {
     if (len == 0.0 || (0.0 < len && len < R(e, 22))) continue;
     if (R(e, 2) != R(e, 3) || M(e) >= 10 || std::isnan(len)) {
       Msg(14, R(e, 1), len);
-      I = 1000;
+      I = kFailed;
     } else if (len < 0.0) {
       if (R(e, 21) != 0.0) {
-        if (ZolkNegativeLengthTest(e, len) < 0) I = 1000;
+        if (ZolkNegativeLengthTest(e, len) < 0) I = kFailed;
       } else if (e == 1 || e == NAR) {
         Msg(6, R(e, 1), len);
       }
     }
-    if (I == 1000) return;
+    if (I == kFailed) return;
   }
   if (b > 1007) {
     b = a;
@@ -355,7 +358,7 @@ void Construct(int32_t product, int32_t& a, int32_t& b, int32_t& g) {
       ZolkGapClothoidClothoid(a, b, g);
       break;
     default:
-      I = 1000;
+      I = kFailed;
       break;
   }
 }
@@ -411,7 +414,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       Construct(product, a, b, g);
       // A construction that failed has left stale candidate cells: it stays
       // failed whatever the options say.
-      if (I == 1000) break;
+      if (I == kFailed) break;
       if (OPT1 >= 0.0) {
         I = 0;
         const double keep22 = R(1003, 22), keep23 = R(1003, 23);
@@ -420,7 +423,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
         ZolkCheckAdjusted(a, b);
         R(1003, 22) = keep22;
         R(1003, 23) = keep23;
-        if (I == 1000) break;
+        if (I == kFailed) break;
       }
       // The neighbour before the gap.
       k1 = k1p + 1;
@@ -463,12 +466,12 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
         }
         Msg(6, R(g, 1), R(g, 21));
         if (attempts >= 2) {
-          I = 1000;
+          I = kFailed;
           R(g, 22) = R(g, 21);
           break;
         }
         Msg(17, R(a, 1), R(b, 1));
-        I = 5555;
+        I = kOtherCandidate;
         kk2 = k2 + 1;
         continue;
       }
@@ -477,7 +480,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       const double e = std::fabs(R(g, 17) - phi);
       if (e >= 1.0 && std::fabs(e - kSingle628) >= 1.0) {
         if (ZolkNegativeLengthTest(g, R(g, 21)) < 0) {
-          I = 1000;
+          I = kFailed;
           R(g, 22) = R(g, 21);
           break;
         }
@@ -488,7 +491,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
     }
   }
   Msg(8, R(k1 >= 1 ? k1 : 1, 1), R(k2, 1));
-  I = 1000;
+  I = kFailed;
   R(g, 22) = R(g, 21);
 }
 
@@ -519,7 +522,7 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     int32_t ka = k1In, kb = k2In;
     R(g, 3) = R(g, 2);
     ZolkSolveGap(ka, kb, g);
-    if (I == 1000) {
+    if (I == kFailed) {
       I = 0;
       if (n == 1) {
         if (f > 2) break;
@@ -585,5 +588,5 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     R(g, 2) = r;
   }
   Msg(16, R(k1In, 1), R(k2In, 1));
-  I = 1000;
+  I = kFailed;
 }

@@ -2,7 +2,8 @@
 // the failures.
 #include "test_num_e2e.h"
 #include "test_num_support.h"
-#include "zolk_num.h"
+#include "zolk_fit_radius.h"
+#include "zolk_fit_transition.h"
 #include "zolk_storage.h"
 
 #include <cmath>
@@ -46,7 +47,7 @@ TEST_F(FitRadiusTest, TrialLadderThenMessage16) {
   FitTable(100, -600, 50);
   int32_t a = 1, b = 2, d = 1;
   ZolkFitRadius(a, b, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   // Runs with R0 and 1.1, 0.9, 1.2, 0.8, 1.3 times R0; 0.7 R0 is not run.
   EXPECT_EQ(cap.CountCalc(11), 6) << [&] {
     std::string t;
@@ -62,7 +63,7 @@ TEST_F(FitRadiusTest, ConvergesToTheRadiusOfTheGivenLength) {
   FitTable(250, r - r * std::cos(phi), xt + r * std::sin(phi));
   int32_t a = 1, b = 2, d = 1;
   ZolkFitRadius(a, b, d);
-  EXPECT_NE(I, 1000);
+  EXPECT_NE(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(17));
   EXPECT_NEAR(R(2, 2), 300, 0.05);
 }
@@ -72,7 +73,7 @@ TEST_F(FitRadiusTest, ZeroRadiusEndsWithAFailure) {
   R(2, 3) = static_cast<double>(0.11f);
   int32_t a = 1, b = 2, d = 1;
   ZolkFitRadius(a, b, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(16));
 }
 
@@ -83,7 +84,7 @@ TEST_F(FitRadiusTest, GroupSpreadingStopsAtTheGroupsEnd) {
   R(5, 1) = 5;
   int32_t a = 1, b = 5, d = 1;
   ZolkFitRadius(a, b, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(16));
   EXPECT_EQ(M(4), 1);
   EXPECT_EQ(R(4, 7), 0.0);
@@ -140,6 +141,6 @@ TEST_F(TransitionTest, NotANumberTurnFailsWithMessage13) {
   R(1003, 24) = NAN;
   int32_t j = 2;
   ZolkTransitionBetweenStraights(j);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(13));
 }

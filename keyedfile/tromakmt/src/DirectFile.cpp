@@ -196,9 +196,11 @@ int CqDirectFileStatic::WriteBufferToFile(int index) {
   const int64_t count = std::min<int64_t>(buffer->Size(), WriteLimit() - offset);
   if (count > 0) {
     OpenStream& s = *m_stream;
-    if (JournalOldContent(s, offset, count) != 0) return kShortWrite;
-    if (Io().Write(s.fd, buffer->Memory(), static_cast<std::size_t>(count), offset) != count)
+    if (JournalOldContent(s, offset, count) != 0 ||
+        Io().Write(s.fd, buffer->Memory(), static_cast<std::size_t>(count), offset) != count) {
+      s.failed = true;
       return kShortWrite;
+    }
     s.diskEnd = std::max(s.diskEnd, offset + count);
     s.validEnd = std::max(s.validEnd, offset + count);
   }
@@ -375,6 +377,7 @@ int CqDirectFileStatic::Commit() {
 int CqDirectFileStatic::Flush() {
   if (!m_stream) return ErrCode(kNotOpen);
   if (m_access != kAccessReadWrite) return ErrCode(kOk);
+  if (m_stream->failed) return ErrCode(kShortWrite);
   int status = WriteDirtyBlocks();
   if (status != kOk) return ErrCode(status);
   for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();

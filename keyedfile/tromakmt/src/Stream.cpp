@@ -206,6 +206,7 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count) {
 }
 
 int CommitStream(OpenStream& s) {
+  if (s.failed) return -1;
   if (s.diskEnd > s.validEnd) {
     if (StartJournal(s) != 0 || Io().Truncate(s.fd, s.validEnd) != 0) return -1;
     s.diskEnd = s.validEnd;
@@ -236,6 +237,7 @@ void RollBack(OpenStream& s) {
   }
   s.journaled.clear();
   s.journalEnd = 0;
+  s.failed = false;
   struct stat st;
   if (::fstat(s.fd, &st) == 0) s.diskEnd = s.committedEnd = s.validEnd = st.st_size;
 }

@@ -21,6 +21,9 @@ struct OpenStream {
   int journalFd = -1;
   int64_t journalEnd = 0;
   std::unordered_set<int64_t> journaled;  // 512-byte pieces already saved
+  // A write failed since the last commit: the cache may hold half an
+  // operation, so these changes are never committed, only rolled back.
+  bool failed = false;
 };
 
 // Opens name (a native path) with the share emulation. Returns the

@@ -13,6 +13,7 @@ class UnitsTest : public KeyedTest {
   void TearDown() override {
     int32_t all = -1;
     bclodi(&all);
+    KeyedTest::TearDown();
   }
   static int32_t Code(const char* code) {
     int32_t word;
