@@ -11,6 +11,7 @@
 #include <geometry/CqTransElement.h>
 #include <platform/numfmt.h>
 
+#include "Clotoide.h"
 #include "GeoInternal.h"
 
 using geometry::FoldDirection;
@@ -531,6 +532,20 @@ DT_Double* CqPolyElement::TransParam2Length() {
   const double a = std::fabs(m_transParameter.Get());
   m_length.Init(a * a * std::fabs(k));
   return &m_length;
+}
+
+DT_Double* CqPolyElement::TransParam2StartRadius(int) {
+  Clotoide clothoid;
+  m_startRadius.Init(
+      clothoid.RadiusAtEnd(&m_transParameter, &m_startRadius, &m_endRadius, &m_length, 0));
+  return &m_startRadius;
+}
+
+DT_Double* CqPolyElement::TransParam2EndRadius(int) {
+  Clotoide clothoid;
+  m_endRadius.Init(
+      clothoid.RadiusAtEnd(&m_transParameter, &m_startRadius, &m_endRadius, &m_length, 1));
+  return &m_endRadius;
 }
 
 // --- stationing and projection

@@ -162,6 +162,10 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
   DT_Double* GetNewLength(DT_Punkt* newStart, DT_Punkt* newEnd, CqPolyElement* source);
   DT_Double* Length2TransParam();
   DT_Double* TransParam2Length();
+  // The radius at the start (end) from the parameter, the other end's radius
+  // and the length; the argument has no effect.
+  DT_Double* TransParam2StartRadius(int unused = 0);
+  DT_Double* TransParam2EndRadius(int unused = 0);
   // Where this element crosses another (on both elements with onBoth).
   int GetIntersection(CqPolyElement* other, DT_Punkt* point, int onBoth, DT_Double* stationHere,
                       DT_Double* stationOther);
