@@ -4,6 +4,7 @@
 
 #include <base/B_Linje.h>
 #include <base/DT_Double.h>
+#include <geometry/CqPolyLine.h>
 #include <geometry/CqTransElement.h>
 
 using geomhelp::Lik;
@@ -106,4 +107,24 @@ double CqTransCurveOk::RadiusAtStation(double station, CqPolyElement* element) {
   const bool fromStart = Lik(rS, 0.0, kTol) || (!Lik(rE, 0.0, kTol) && StorreEnn(rS, rE, kTol));
   if (fromStart) return RadiusAfterLength(std::fabs(station - sS), a, rS);
   return RadiusAfterLength(std::fabs(sE - station), a, rE);
+}
+
+double CqTransCurveOk::RadiusAtPoint(DT_Punkt* point, CqPolyElement* element) {
+  if (!point || !element) return 0.0;
+  DT_Double station(0.0), offset(0.0);
+  if (element->ElementType() != CqPolyElement::kTransition) {
+    if (!element->StationAtPos(point, &station, &offset, nullptr, nullptr)) return 0.0;
+    return RadiusAtStation(station.Get(), element);
+  }
+  // A transition answers through its arc pieces, which lie in the exchanged
+  // frame of the calculation state: the point is exchanged into it too.
+  CqPolyLine pieces(1);
+  pieces.CreateElements(1);
+  pieces.HeadElem()->Init(element);
+  pieces.MapCoord(0, 1);
+  DT_Punkt exchanged((*point)[1], (*point)[0], (*point)[2]);
+  CqPolyElement* piece = nullptr;
+  if (!pieces.StationAtPos(&exchanged, &station, nullptr, nullptr, nullptr, &piece, 0, 0))
+    return 0.0;
+  return RadiusAtStation(station.Get(), piece);
 }

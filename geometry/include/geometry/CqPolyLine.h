@@ -176,6 +176,32 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // 1 when second lies later in the list than first.
   int IsNextElem(CqPolyElement* first, CqPolyElement* second, int mode);
 
+  // Transitions. MapCoord(0, 1) goes to the calculation state (transitions as
+  // arc pieces, x and y exchanged), MapCoord(1, 1) back; convert 0 only sets
+  // the flag, a state other than 0 and 1 only reads it.
+  int MapCoord(int state, int convert);
+  // Transitions to arc pieces and back, coordinates and flag untouched.
+  int TransCurves2Arcs();
+  int Arcs2TransCurves();
+  // 1 when an element is a transition (smallParameterOnly: with a parameter
+  // of at most 1), or with withPieces an arc piece.
+  int PLineWithTransCurves(int smallParameterOnly, int withPieces);
+  // 1 when a transition or piece lies between the stations (NULL: the ends).
+  int TransCurveBetween(DT_Double* from, DT_Double* to);
+  int TransCurveBetween(double from, double to);
+  // The smallest parameter of a transition between the radii.
+  int CalcTransCurveParam(DT_Double* a, double r1, double r2);
+  // factor := sqrt(|a| / |b|), reciprocal := 1 / factor (0 for 0).
+  int CalcTurningTransCurveParam(double a, double b, DT_Double* factor, DT_Double* reciprocal);
+  // The transition from the end of previous to the start of next: 1; a
+  // reverse curve gives two, meeting at curvature 0: 2.
+  int InitTransitionElement(CqPolyElement* previous, CqPolyElement* next, CqPolyElement* transition,
+                            CqPolyElement* second);
+  // Inserts a transition into every gap of more than 1 mm; the count.
+  int InsertTransitionCurves();
+  int Klotoider2Buer();
+  int Buer2Klotoider();
+
   // count blank elements numbered from 1.
   int CreateElements(int count);
 

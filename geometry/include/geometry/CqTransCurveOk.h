@@ -5,6 +5,7 @@
 // length test, and the clothoid radius at a station of a transition. Not
 // exported: every deliverable that applies the rules builds
 // CqTransCurveOk.cpp in, hidden, and links Geoline for the elements.
+#include <base/DT_Punkt.h>
 #include <base/HovedObjekt.h>
 #include <geometry/CqPolyElement.h>
 
@@ -27,4 +28,7 @@ class CqTransCurveOk : public HovedObjekt {
   double RadiusAfterLength(double length, double a, double r);
   // The magnitude of the clothoid radius at the station (0 for no element).
   double RadiusAtStation(double station, CqPolyElement* element);
+  // The same at the station where the point projects onto the element (a
+  // transition through its arc pieces); 0 when it does not project.
+  double RadiusAtPoint(DT_Punkt* point, CqPolyElement* element);
 };
