@@ -14,18 +14,10 @@
 #include "Clotoide.h"
 #include "GeoInternal.h"
 
-using geometry::FoldDirection;
-using geometry::kPi;
-using geometry::kTwoPi;
-using geomhelp::Lik;
-using geomhelp::MindreEllerLik;
-using geomhelp::MindreEnn;
-using geomhelp::StorreEllerLik;
-using geomhelp::StorreEnn;
+using namespace geometry;
 
 namespace {
 
-constexpr double kTol = 1e-9;
 constexpr double kTypeTol = 1e-6;
 // Tolerance of the offset of a crossing from either element.
 constexpr double kCrossingTol = 5e-7;

@@ -10,15 +10,10 @@
 
 #include "GeoInternal.h"
 
-using geomhelp::Lik;
-using geomhelp::MindreEllerLik;
-using geomhelp::MindreEnn;
-using geomhelp::StorreEllerLik;
-using geomhelp::StorreEnn;
+using namespace geometry;
 
 namespace {
 
-constexpr double kTol = 1e-9;
 // Heights in the interpolation: an end point this near a range end belongs to it.
 constexpr double kHeightRangeTol = 5e-4;
 // The height at a range end is the element's start height this near its start.
@@ -66,6 +61,58 @@ double RadiusAtCut(CqPolyElement* h, double remaining, bool atStart) {
   scratch.EndRadius(h->TransEndRadius());
   scratch.TransParameter(h->TransParameter());
   return (atStart ? scratch.TransParam2StartRadius(0) : scratch.TransParam2EndRadius(0))->Get();
+}
+
+// Shortens the first (atStart) or last element of the line so that it ends
+// at the point of the station. A straight or an arc keeps its line or circle
+// and the stations are re-chained; a transition keeps the stations of the
+// alignment, takes the clothoid's radius at the cut, and every piece of it
+// learns the transition's new end.
+void CutElementAt(CqPolyLine* line, CqPolyElement* h, DT_Punkt* point, DT_Double* station,
+                  bool atStart) {
+  if (point->Lik(atStart ? h->StartPoint() : h->EndPoint(), kTol, 1)) return;
+  const int type = h->ElementType();
+  DT_Punkt* newStart = atStart ? point : nullptr;
+  DT_Punkt* newEnd = atStart ? nullptr : point;
+  if (type != CqPolyElement::kTransition && type != CqPolyElement::kParameterArc) {
+    Reshape(h, newStart, newEnd);
+    line->ResetSTA(atStart ? station : nullptr, 1, 1);
+    return;
+  }
+  // The run of elements from this end that share the element's number: the
+  // pieces of its transition.
+  const int number = h->ElementNumber();
+  auto eachPiece = [&](auto visit) {
+    for (HovedObjekt* e = atStart ? line->AktiverForste() : line->AktiverSiste();
+         e && Elem(e)->ElementNumber() == number;
+         e = atStart ? line->AktiverNeste() : line->AktiverForrige())
+      visit(Elem(e));
+  };
+  double farEnd = 0.0;
+  eachPiece(
+      [&](CqPolyElement* e) { farEnd = atStart ? e->EndSTA()->Get() : e->StartSTA()->Get(); });
+  const double remaining = std::fabs(farEnd - station->Get());
+  const double radius = RadiusAtCut(h, remaining, atStart);
+  const auto stationOf = atStart ? &CqPolyElement::StartSTA : &CqPolyElement::EndSTA;
+  const auto transRadiusOf =
+      atStart ? &CqPolyElement::TransStartRadius : &CqPolyElement::TransEndRadius;
+  if (type == CqPolyElement::kTransition) {
+    (h->*stationOf)(station);
+    (atStart ? h->StartPoint(point) : h->EndPoint(point));
+    SetValue(&CqPolyElement::Length, h, remaining);
+    SetValue(atStart ? &CqPolyElement::StartRadius : &CqPolyElement::EndRadius, h, radius);
+    SetValue(transRadiusOf, h, radius);
+    return;
+  }
+  Reshape(h, newStart, newEnd);
+  (h->*stationOf)(station);
+  eachPiece([&](CqPolyElement* e) {
+    SetValue(transRadiusOf, e, radius);
+    if (e->ClassType() != CqTransElement::kClassType) return;
+    auto* t = static_cast<CqTransElement*>(e);
+    (atStart ? t->TransStartPoint(point) : t->TransEndPoint(point));
+    (atStart ? t->TransStartSTA(station) : t->TransEndSTA(station));
+  });
 }
 
 }  // namespace
@@ -200,76 +247,11 @@ int CqPolyLine::Cut(DT_Double* from, DT_Double* to, int clearTransitions, int me
 
   if (cutStart) {
     if (first != Forste()) DeleteElementsTo(first, -1);
-    CqPolyElement* h = first;
-    if (!start.Lik(h->StartPoint(), kTol, 1)) {
-      const int type = h->ElementType();
-      if (type == CqPolyElement::kTransition || type == CqPolyElement::kParameterArc) {
-        // The end of the transition over all its pieces.
-        double transitionEnd = h->EndSTA()->Get();
-        for (HovedObjekt* e = AktiverForste(); e && Elem(e)->ElementNumber() == h->ElementNumber();
-             e = AktiverNeste())
-          transitionEnd = Elem(e)->EndSTA()->Get();
-        const double radius = RadiusAtCut(h, std::fabs(transitionEnd - from->Get()), true);
-        if (type == CqPolyElement::kTransition) {
-          h->StartSTA(from);
-          h->StartPoint(&start);
-          SetValue(&CqPolyElement::Length, h, std::fabs(transitionEnd - from->Get()));
-          SetValue(&CqPolyElement::StartRadius, h, radius);
-          SetValue(&CqPolyElement::TransStartRadius, h, radius);
-        } else {
-          Reshape(h, &start, nullptr);
-          h->StartSTA(from);
-          const int number = h->ElementNumber();
-          for (HovedObjekt* e = AktiverForste(); e && Elem(e)->ElementNumber() == number;
-               e = AktiverNeste()) {
-            SetValue(&CqPolyElement::TransStartRadius, Elem(e), radius);
-            if (Elem(e)->ClassType() == CqTransElement::kClassType) {
-              static_cast<CqTransElement*>(Elem(e))->TransStartPoint(&start);
-              static_cast<CqTransElement*>(Elem(e))->TransStartSTA(from);
-            }
-          }
-        }
-      } else {
-        Reshape(h, &start, nullptr);
-        ResetSTA(from, 1, 1);
-      }
-    }
+    CutElementAt(this, first, &start, from, true);
   }
   if (cutEnd) {
     if (last != Siste()) DeleteElementsFrom(last, -1);
-    CqPolyElement* h = last;
-    if (!end.Lik(h->EndPoint(), kTol, 1)) {
-      const int type = h->ElementType();
-      if (type == CqPolyElement::kTransition || type == CqPolyElement::kParameterArc) {
-        double transitionStart = h->StartSTA()->Get();
-        for (HovedObjekt* e = AktiverSiste(); e && Elem(e)->ElementNumber() == h->ElementNumber();
-             e = AktiverForrige())
-          transitionStart = Elem(e)->StartSTA()->Get();
-        const double radius = RadiusAtCut(h, std::fabs(to->Get() - transitionStart), false);
-        if (type == CqPolyElement::kTransition) {
-          h->EndSTA(to);
-          h->EndPoint(&end);
-          SetValue(&CqPolyElement::Length, h, std::fabs(to->Get() - transitionStart));
-          SetValue(&CqPolyElement::EndRadius, h, radius);
-          SetValue(&CqPolyElement::TransEndRadius, h, radius);
-        } else {
-          Reshape(h, nullptr, &end);
-          h->EndSTA(to);
-          const int number = h->ElementNumber();
-          for (HovedObjekt* e = AktiverSiste(); e && Elem(e)->ElementNumber() == number;
-               e = AktiverForrige()) {
-            SetValue(&CqPolyElement::TransEndRadius, Elem(e), radius);
-            if (Elem(e)->ClassType() == CqTransElement::kClassType) {
-              static_cast<CqTransElement*>(Elem(e))->TransEndPoint(&end);
-              static_cast<CqTransElement*>(Elem(e))->TransEndSTA(to);
-            }
-          }
-        }
-      } else {
-        Reshape(h, nullptr, &end);
-        ResetSTA(nullptr, 1, 1);
-      }
-    }
+    CutElementAt(this, last, &end, to, false);
   }
   if (Lik(GetLength()->Get(), 0.0, kTol)) SlettAlleIListen(1);
   if (clearTransitions) {

@@ -9,13 +9,12 @@
 #include <geometry/CqTransCurveOk.h>
 #include <geometry/CqTransElement.h>
 
-using geomhelp::Lik;
-using geomhelp::MindreEllerLik;
-using geomhelp::StorreEnn;
+#include "GeoInternal.h"
+
+using namespace geometry;
 
 namespace {
 
-constexpr double kTol = 1e-9;
 // Neighbours further apart than this in plan get a transition between them.
 constexpr double kGap = 0.001;
 // Marks that no element number has been seen yet in the merge.

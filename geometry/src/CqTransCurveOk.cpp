@@ -7,13 +7,11 @@
 #include <geometry/CqPolyLine.h>
 #include <geometry/CqTransElement.h>
 
-using geomhelp::Lik;
-using geomhelp::MindreEllerLik;
-using geomhelp::MindreEnn;
-using geomhelp::StorreEnn;
+#include "GeoInternal.h"
+
+using namespace geometry;
 
 namespace {
-constexpr double kTol = 1e-9;
 
 // The banded rule: the band bounds of the change of radius and the
 // parameter within each band.

@@ -13,13 +13,10 @@ using geometry::testing::LastCode;
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
 
+using geometry::testing::kPi;
+using geometry::testing::Set;
+
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
-  geometry::testing::SetValue(member, e, v);
-}
 
 std::string Padded(std::string fields) {
   fields.resize(125, ' ');

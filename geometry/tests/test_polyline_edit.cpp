@@ -9,17 +9,13 @@
 #include <geometry/testing/elements.h>
 #include <testsupport/host_api.h>
 
+using geometry::testing::kPi;
 using geometry::testing::LastCode;
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
+using geometry::testing::Set;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
-  geometry::testing::SetValue(member, e, v);
-}
 
 // Straights along x with the given spans from station 0, numbered from 1.
 void AddSpans(CqPolyLine* line, std::vector<double> spans) {

@@ -15,11 +15,9 @@ using geometry::testing::LastCode;
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
 
-namespace {
+using geometry::testing::Set;
 
-void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
-  geometry::testing::SetValue(member, e, v);
-}
+namespace {
 
 // The clothoid A 300 at 150 m from its origin, and its direction there.
 constexpr double kEndX = 149.765794480980759;

@@ -10,11 +10,9 @@
 
 using geometry::testing::LastCode;
 
-namespace {
+using geometry::testing::Set;
 
-void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
-  geometry::testing::SetValue(member, e, v);
-}
+namespace {
 
 TEST(Clotoide, RadiusAtEitherEnd) {
   struct Case {
