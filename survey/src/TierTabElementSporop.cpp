@@ -85,28 +85,6 @@ TierTabElementSporop* NewTierTabCopy(CqPolyElement* from) {
   return e;
 }
 
-// The alignment-level attributes that the alignment copy takes over, through
-// the source's public accessors.
-void CopyAlignmentAttributes(CqPolyLine* to, CqPolyLine* from) {
-  to->LirumData()->InitAs(from->LirumData());
-  StrengListe* picked = nullptr;
-  StrengListe* mine = nullptr;
-  to->ResetPickedHandles();
-  if (from->PickedHandles(&picked) && to->PickedHandles(&mine))
-    for (HovedObjekt* o = picked->AktiverForste(); o != nullptr; o = picked->AktiverNeste())
-      mine->LeggTilStreng(static_cast<Streng*>(o)->Get());
-  int32_t first[2] = {0, 0};
-  int32_t second[2] = {0, 0};
-  from->EntityName(first, second);
-  to->SetEntName(first, second);
-  DT_Punkt init;
-  from->GetInitPoint(&init);
-  to->SetInitPoint(&init);
-  Streng handle;
-  from->GetHandle(&handle);
-  to->SetHandle(&handle);
-}
-
 }  // namespace
 
 CqSporopElementList::CqSporopElementList(int autoDelete) : CqPolyLine(autoDelete) {}
@@ -141,13 +119,15 @@ int CqSporopElementList::CopyFromPolyLine(CqPolyLine* source, CqPolyElement* fir
                                           CqPolyElement* last, int keepTransElements) {
   SlettAlleIListen(1);
   if (source == nullptr) return 0;
-  CopyAlignmentAttributes(this, source);
+  // The alignment copy takes over the alignment-level attributes and finds
+  // the range; its elements are then replaced by tier-table elements.
+  const int copied = CqPolyLine::Copy(source, first, last, keepTransElements);
+  SlettAlleIListen(1);
+  if (copied == 0) return 0;
   const std::vector<CqPolyElement*> elements = survey::ElementsOf(source);
   size_t at = 0;
-  if (first != nullptr) {
+  if (first != nullptr)
     while (at < elements.size() && elements[at] != first) ++at;
-    if (at == elements.size()) return 0;
-  }
   for (; at < elements.size(); ++at) {
     CqPolyElement* e = elements[at];
     if (e->ClassType() == CqTransElement::kClassType &&
@@ -163,7 +143,6 @@ int CqSporopElementList::CopyFromPolyLine(CqPolyLine* source, CqPolyElement* fir
   source->ActivateHead();
   ActivateHead();
   Changed(source->Changed(-1));
-  InitiatedFrom(nullptr, source->InitiatedFrom(nullptr, 0));
   return 1;
 }
 
