@@ -40,7 +40,7 @@ bool Listed(DT_Nodeliste* list, HovedObjekt* o) {
 CqSegmentList::CqSegmentList(int autoDelete) : StrengListe(autoDelete) {}
 CqSegmentList::~CqSegmentList() = default;
 
-int CqSegmentList::CompareWithTierTable(DT_Nodeliste* tierTable, CqSegmentList* target, int quiet) {
+int CqSegmentList::CompareWithTierTable(DT_Nodeliste* tierTable, StrengListe* target, int quiet) {
   if (tierTable == nullptr) return ErrorKode(kNoTierTable);
   if (target == nullptr) target = this;
   const bool listOwns = target->AutoSlett() != 0;

@@ -34,7 +34,7 @@ class CqSegmentList : public StrengListe {
 
   // A new segment type on every element, listed in target (this list when
   // NULL), then checked. 1 done, 0 failed.
-  virtual int CompareWithTierTable(DT_Nodeliste* tierTable, CqSegmentList* target, int quiet);
+  virtual int CompareWithTierTable(DT_Nodeliste* tierTable, StrengListe* target, int quiet);
   // 1 when no segment type had to change; 0 when one changed (the error code
   // is the number of the last element changed) or on error.
   virtual int CheckTransitions(CqPolyLine* tierTable, int closeEnds);
