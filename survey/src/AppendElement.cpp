@@ -84,6 +84,7 @@ int CreateElementSP(int number, DT_Punkt* start, DT_Punkt* end, double R1, doubl
     // The transition as it came, before it takes the new element's radius.
     const double lastStart = Start(last);
     const double lastEnd = End(last);
+    const int lastKind = prevKind;
     if (prevKind == CqPolyElement::kTransition && kind != CqPolyElement::kTransition) {
       const bool reverses =
           kind == CqPolyElement::kArc && !IsZero(lastStart) && Sign(lastStart) != Sign(Start(el));
@@ -91,10 +92,11 @@ int CreateElementSP(int number, DT_Punkt* start, DT_Punkt* end, double R1, doubl
       if (last->EndRadius()->Lik(lastStart, kTolerance)) SetParameter(last, 0.0);
       prevKind = last->ElementType();
     }
-    if (prevPrevKind == CqPolyElement::kStraight && prevKind == CqPolyElement::kTransition &&
+    if (prevPrevKind == CqPolyElement::kStraight && lastKind == CqPolyElement::kTransition &&
         kind == CqPolyElement::kStraight) {
-      // A transition between two straights becomes an arc of the larger
-      // radius it had, on the side the track turns to.
+      // A transition between two straights (as it came, before it took the
+      // straight's radius) becomes an arc of the larger radius it had, on
+      // the side the track turns to.
       double r = std::max(std::fabs(lastStart), std::fabs(lastEnd));
       last->EndPoint(el->StartPoint());
       if (prev != nullptr) {
