@@ -49,8 +49,12 @@ TEST(AppendElement, KindFromTheRadiiOnAnEmptyAlignment) {
     // A transition takes the given length and the parameter of its radii;
     // a straight or an arc no parameter and the length of its geometry.
     EXPECT_NEAR(A(e), c.parameter, 1e-12);
-    if (c.kind == CqPolyElement::kTransition) EXPECT_EQ(e->Length()->Get(), 40.0);
-    if (c.r1 == 0 && c.r2 == 0) EXPECT_NEAR(e->Length()->Get(), 40.0, 1e-9);
+    if (c.kind == CqPolyElement::kTransition) {
+      EXPECT_EQ(e->Length()->Get(), 40.0);
+    }
+    if (c.r1 == 0 && c.r2 == 0) {
+      EXPECT_NEAR(e->Length()->Get(), 40.0, 1e-9);
+    }
   }
   EXPECT_EQ(CreateElementSP(1, nullptr, nullptr, 0, 0, 0, 0, nullptr, 1, 0, 0), 0);
 }

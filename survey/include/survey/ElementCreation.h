@@ -23,4 +23,12 @@ int CreateElementSP(int number, DT_Punkt* start, DT_Punkt* end, double R1, doubl
 // computation).
 void ComputeLength(CqPolyElement* element, int arcKind);
 
+// The first two repairs of an element list made run by run (the operations
+// of CqSporopElementList on any alignment): each element oriented to start
+// where the one before ends (transitions passed over), then transition radii
+// matched to their neighbours and consecutive straights joined, or an arc
+// put between them.
+void ElementsTailToHead(CqPolyLine* elements);
+void RepairTwoStraights(CqPolyLine* elements);
+
 }  // namespace survey
