@@ -125,7 +125,9 @@ void CqSporopPointList::CreateElementList(DT_Nodeliste* points, DT_Nodeliste* sp
 
     const bool flat = std::fabs(b) < kFlatShare * maxSlope;
     const bool signChange = (cL > 0 && cR < 0) || (cL < 0 && cR > 0);
-    if (flat && (std::min(std::fabs(cL), std::fabs(cR)) < kStraightCurvature || signChange)) {
+    // Flat and nearly without curvature at both ends, or changing its sense:
+    // a straight. A flat run curved at either end is an arc.
+    if (flat && (std::max(std::fabs(cL), std::fabs(cR)) < kStraightCurvature || signChange)) {
       TraceDebug(
           "\nWe think that we have a straight line.\nThe split points are: splitL=%d splitR=%d "
           "STA_L=%.3f STA_R=%.3f",
