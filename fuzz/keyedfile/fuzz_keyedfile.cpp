@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int32_t key[CqTromakStatic::kCursorKeyWords] = {};
       for (int reg = 0; reg < CqTromakStatic::kRegisters && file.IsOpen(); ++reg) {
         if (file.GetKeyLength(reg) == 0) continue;
-        const bool readable = file.GetRecordType(reg) == 1 || file.GetRecordLength(reg) <= kLargestRecord;
+        const bool readable =
+            file.GetRecordType(reg) == 1 || file.GetRecordLength(reg) <= kLargestRecord;
         int steps = 0;
         for (int ok = file.MoveFirst(reg, key); ok && file.IsOpen() && steps < 100000;
              ok = file.MoveNext(reg, key), ++steps)
