@@ -28,9 +28,6 @@ constexpr double kZeroRadius = 0.001;
 // angle an arc extension may turn.
 constexpr double kExtension = 10.0;
 constexpr double kLargestExtensionAngle = kPi / 8.0;
-// Tangent length of the arc between two straights, as a share of the
-// shorter leg.
-constexpr double kTangentShare = 0.2;
 
 bool IsTransition(CqPolyElement* e) { return e->ElementType() == CqPolyElement::kTransition; }
 bool IsStraight(CqPolyElement* e) { return e->ElementType() == CqPolyElement::kStraight; }

@@ -19,6 +19,7 @@ class CqSporopElementList : public CqPolyLine {
   explicit CqSporopElementList(int autoDelete = 1);
   ~CqSporopElementList() override;  // slot 0
 
+  using CqPolyLine::Copy;
   // Copies of every element of other (tier-table elements with their values,
   // other elements with their geometry only); the list's own members stay.
   void Copy(CqSporopElementList* other);
