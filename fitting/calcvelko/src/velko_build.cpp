@@ -36,7 +36,9 @@ bool TakeInput(VelkoStorage& v, char* line) {
   return true;
 }
 
-void SegmentRecords(VelkoStorage& v, int32_t f, int32_t j) {
+}  // namespace
+
+void VelkoSegmentRecords(VelkoStorage& v, int32_t f, int32_t j) {
   char line[kLineLen];
   VelkoBlankLine(line);
   v.inputCount = 0;
@@ -85,6 +87,8 @@ void SegmentRecords(VelkoStorage& v, int32_t f, int32_t j) {
   LineComposer(line).Text("99");
   TakeInput(v, line);
 }
+
+namespace {
 
 // Takes the computed ends and derived values of elements f..j from the
 // segment run's results.
@@ -156,7 +160,7 @@ void VelkoEngineRun(VelkoStorage& v, int32_t& status) {
       f = j;
       continue;
     }
-    SegmentRecords(v, f, j);
+    VelkoSegmentRecords(v, f, j);
     if (v.failure == kVelkoRecordsCapped) return;
     // Results of an earlier segment must never stand in for this one's.
     std::memset(v.results, ' ', sizeof v.results);

@@ -75,7 +75,8 @@ struct VelkoStorage {
   char scratch[kVelkoNameLen];
   std::string reserved;  // the unique file that reserves the scratch name
   bool scratchOpen = false;
-  double readKey = 0.0;  // the key of the last point read back
+  std::string lastScratch;  // the name the last run used
+  double readKey = 0.0;     // the key of the last point read back
   VelkoElement e[kVelkoMaxElements + 1];
   // The first failure of the run (kVelkoDone while there is none).
   int32_t failure = kVelkoDone;
@@ -138,7 +139,14 @@ void VelkoAnalyse(VelkoStorage& v);
 // The sign pass and the group pass over v.x, v.y, v.n (v.sign filled by the
 // sign pass; the group pass reads it).
 void VelkoSignPass(VelkoStorage& v);
-void VelkoGroupPass(VelkoStorage& v);
+// Where the group pass hands a closed curve group (start, end, split point).
+using VelkoGroupSink = void (*)(VelkoStorage& v, int32_t g, int32_t e, int32_t s);
+void VelkoGroupPass(VelkoStorage& v, VelkoGroupSink sink = nullptr);
+// The next point read back in chainage order (code 1 the first); false at
+// the end of the points.
+bool VelkoReadPoint(VelkoStorage& v, int32_t code, double& x, double& y);
+// The records of the segment run over elements f..j.
+void VelkoSegmentRecords(VelkoStorage& v, int32_t f, int32_t j);
 // Stores the elements of a curve group (code 1) or resets the bookkeeping
 // (code -1).
 void VelkoCurveGroup(VelkoStorage& v, int32_t code, int32_t g, int32_t e, int32_t s);

@@ -88,6 +88,7 @@ void Open(VelkoStorage& v, int32_t& status) {
     return;
   }
   std::memcpy(v.scratch, name.data(), name.size());
+  v.lastScratch = name;
   int32_t unit = kVelkoUnit, kind = 1, access = 2, search = 1, mode = 3;
   status = -1;
   BFTXDI(&unit, " ", 1, v.scratch, kVelkoNameLen, &kind, &access, &search, &mode, " ", 1, &status);
@@ -125,8 +126,9 @@ void Intake(double start) {
   }
 }
 
-// The next point in chainage order (code 1 the first); false at the end.
-bool ReadPoint(VelkoStorage& v, int32_t code, double& x, double& y) {
+}  // namespace
+
+bool VelkoReadPoint(VelkoStorage& v, int32_t code, double& x, double& y) {
   int32_t unit = kVelkoUnit, reg = kRegPoints, status = -1;
   double& chainage = v.readKey;
   double xyz[3] = {0.0, 0.0, 0.0};
@@ -147,6 +149,8 @@ bool ReadPoint(VelkoStorage& v, int32_t code, double& x, double& y) {
   }
   return true;
 }
+
+namespace {
 
 double Mean(const VelkoStorage& v, int32_t i) {
   const int32_t a = i - 3 > 2 ? i - 3 : 2;
@@ -346,7 +350,7 @@ void VelkoSignPass(VelkoStorage& v) {
   }
 }
 
-void VelkoGroupPass(VelkoStorage& v) {
+void VelkoGroupPass(VelkoStorage& v, VelkoGroupSink sink) {
   const int32_t n = v.n;
   double m = 0.0, w = 0.0, wi = 0.0;
   bool inCurve = false;
@@ -354,7 +358,10 @@ void VelkoGroupPass(VelkoStorage& v) {
   auto close = [&](int32_t end) {
     if (inCurve) {
       const int32_t split = static_cast<int32_t>(wi / w + 0.5);
-      VelkoCurveGroup(v, 1, g, end, split);
+      if (sink)
+        sink(v, g, end, split);
+      else
+        VelkoCurveGroup(v, 1, g, end, split);
     }
   };
   auto reset = [&](int32_t i) {
@@ -399,7 +406,7 @@ void VelkoAnalyse(VelkoStorage& v) {
   v.elements = 0;
   v.n = 0;
   double x = 0.0, y = 0.0;
-  bool more = ReadPoint(v, 1, x, y);
+  bool more = VelkoReadPoint(v, 1, x, y);
   while (more) {
     if (v.n >= kVelkoMaxPoints) {
       VelkoFail(v, kVelkoPointsCapped);
@@ -408,7 +415,7 @@ void VelkoAnalyse(VelkoStorage& v) {
     ++v.n;
     v.x[v.n] = x;
     v.y[v.n] = y;
-    more = ReadPoint(v, 2, x, y);
+    more = VelkoReadPoint(v, 2, x, y);
   }
   if (v.n < kVelkoMinPoints) {
     // Too short for the windows of the passes: nothing is fitted.
