@@ -88,11 +88,9 @@ void VelkoSegmentRecords(VelkoStorage& v, int32_t f, int32_t j) {
   TakeInput(v, line);
 }
 
-namespace {
-
 // Takes the computed ends and derived values of elements f..j from the
 // segment run's results.
-void ReadSegment(VelkoStorage& v, int32_t f, int32_t j) {
+void VelkoReadSegment(VelkoStorage& v, int32_t f, int32_t j) {
   for (int32_t m = f; m <= j; ++m) {
     VelkoElement& e = v.e[m];
     const int32_t pos = m - f + 1;
@@ -143,8 +141,6 @@ void ReadSegment(VelkoStorage& v, int32_t f, int32_t j) {
   }
 }
 
-}  // namespace
-
 void VelkoEngineRun(VelkoStorage& v, int32_t& status) {
   status = 0;
   for (int32_t j = 1; j <= v.elements; ++j) {
@@ -173,7 +169,7 @@ void VelkoEngineRun(VelkoStorage& v, int32_t& status) {
       VelkoFail(v, kVelkoEngineFailed);
       status = kVelkoEngineFailed;
     }
-    ReadSegment(v, f, j);
+    VelkoReadSegment(v, f, j);
     f = j;
   }
   v.inputCount = 5;

@@ -145,8 +145,10 @@ void VelkoGroupPass(VelkoStorage& v, VelkoGroupSink sink = nullptr);
 // The next point read back in chainage order (code 1 the first); false at
 // the end of the points.
 bool VelkoReadPoint(VelkoStorage& v, int32_t code, double& x, double& y);
-// The records of the segment run over elements f..j.
+// The records of the segment run over elements f..j, and the read-back of
+// its results into their computed ends.
 void VelkoSegmentRecords(VelkoStorage& v, int32_t f, int32_t j);
+void VelkoReadSegment(VelkoStorage& v, int32_t f, int32_t j);
 // Stores the elements of a curve group (code 1) or resets the bookkeeping
 // (code -1).
 void VelkoCurveGroup(VelkoStorage& v, int32_t code, int32_t g, int32_t e, int32_t s);
