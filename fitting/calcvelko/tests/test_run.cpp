@@ -365,3 +365,55 @@ TEST(VelkoEndToEnd, GeneratedSurveysPassTheAlignmentCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+// Points on the circle of radius 300 about (0, 300) (turning left), an arc
+// whose computed ends lie at +-0.2 rad, and straights beside it along
+// y = offset.
+std::unique_ptr<VelkoStorage> ArcBetween(double offset) {
+  auto v = std::make_unique<VelkoStorage>();
+  v->mode = fitting::kVelkoModePlan;
+  v->n = 51;
+  for (int i = 1; i <= 51; ++i) {
+    const double t = -0.5 + 0.02 * (i - 1);
+    v->x[i] = 300 * std::sin(t);
+    v->y[i] = 300 - 300 * std::cos(t);
+  }
+  v->elements = 5;
+  for (int j : {1, 5}) {
+    v->e[j].code1 = v->e[j].code2 = fitting::kCodeStraight;
+    v->e[j].sx = j == 1 ? -400 : 300;
+    v->e[j].ex = j == 1 ? -300 : 400;
+    v->e[j].sy = v->e[j].ey = offset;
+  }
+  for (int j : {2, 4}) v->e[j].r3 = 1;
+  v->e[3].r1 = v->e[3].r2 = 250;
+  v->e[3].code1 = fitting::kCodeArc;
+  v->e[3].sx = 300 * std::sin(-0.2);
+  v->e[3].sy = 300 - 300 * std::cos(-0.2);
+  v->e[3].ex = 300 * std::sin(0.2);
+  v->e[3].ey = v->e[3].sy;
+  return v;
+}
+
+}  // namespace
+
+TEST(VelkoRefine, ArcGetsItsCircleAndTransitionsFromItsGaps) {
+  // Straights 1 m outside the circle: A = (24 x 1 x 300^3)^(1/4).
+  auto apart = ArcBetween(-1.0);
+  fitting::VelkoRefineArc(*apart, 3);
+  EXPECT_NEAR(apart->e[3].r1, 300.0f, 0.01f);
+  EXPECT_EQ(apart->e[3].r2, apart->e[3].r1);
+  EXPECT_EQ(apart->e[2].r1, 0.0f);
+  EXPECT_EQ(apart->e[2].r2, apart->e[3].r1);
+  EXPECT_EQ(apart->e[4].r2, 0.0f);
+  const double a = std::pow(24.0 * 300.0 * 300.0 * 300.0, 0.25);
+  EXPECT_NEAR(apart->e[2].r3, a, 0.5);
+  EXPECT_NEAR(apart->e[4].r3, a, 0.5);
+  // Straights that cut the circle: A = |R| / 3 on both sides.
+  auto cut = ArcBetween(2.0);
+  fitting::VelkoRefineArc(*cut, 3);
+  EXPECT_NEAR(cut->e[2].r3, 100.0f, 0.01f);
+  EXPECT_NEAR(cut->e[4].r3, 100.0f, 0.01f);
+}
