@@ -13,6 +13,7 @@
 #include <fitting/calcvelko.h>
 #include <keyedfile/TromakUnits.h>
 #include <platform/files.h>
+#include <platform/numfmt.h>
 #include <testsupport/capture_clock.h>
 #include <testsupport/survey_generator.h>
 #include "velko_engine.h"
@@ -338,8 +339,6 @@ TEST(VelkoEndToEnd, GeneratedSurveysPassTheAlignmentCheck) {
     f.points = FromDesign(row.design, 2, row.ox, row.oy);
     const auto r = f.Run();
     EXPECT_EQ(r.status, 0);
-    if (r.status != 0)
-      for (auto& l : f.lines) std::printf("%s\n", l.c_str());
     const auto elements = ThroughEngine(f.lines);
     ASSERT_EQ(static_cast<int>(elements.size()), r.count);
     EXPECT_TRUE(testsupport::CheckAlignment(elements));
@@ -416,4 +415,32 @@ TEST(VelkoRefine, ArcGetsItsCircleAndTransitionsFromItsGaps) {
   fitting::VelkoRefineArc(*cut, 3);
   EXPECT_NEAR(cut->e[2].r3, 100.0f, 0.01f);
   EXPECT_NEAR(cut->e[4].r3, 100.0f, 0.01f);
+}
+
+TEST(VelkoEngine, ReadBackTakesEndsAndArcValuesAndKeepsEndsOfUnusableRecords) {
+  auto v = std::make_unique<VelkoStorage>();
+  v->elements = 3;
+  v->e[1].code1 = v->e[1].code2 = v->e[3].code1 = v->e[3].code2 = fitting::kCodeStraight;
+  v->e[2].r1 = v->e[2].r2 = 10;
+  v->e[2].code1 = 0;  // keeps its defining point
+  auto record = [](double a, double b, double c, double d) {
+    std::string r = "10";
+    for (double x : {a, b, c, d, 0.0, 0.0}) r += platform::FormatString("%16.6f000000000", x);
+    return r;
+  };
+  std::memset(v->results, ' ', sizeof v->results);
+  const std::string recs[] = {record(1, 0, 0, 0),  record(0, 0, 5, 0), record(2, 0, 0, 0),
+                              record(5, 0, 40, 0), record(3, 0, 0, 0), "10 nan"};
+  for (int k = 0; k < 6; ++k) std::memcpy(v->results[k + 1], recs[k].data(), recs[k].size());
+  v->e[3].sx = -7;
+  fitting::VelkoReadSegment(*v, 1, 3);
+  EXPECT_EQ(v->e[1].sx, 0);
+  EXPECT_EQ(v->e[1].ex, 5);
+  EXPECT_EQ(v->e[2].sx, 5);
+  EXPECT_EQ(v->e[2].ex, 40);
+  // A chord of 35 m is longer than twice the radius of 10 m: no angle.
+  EXPECT_EQ(v->e[2].q1, 10);
+  EXPECT_EQ(v->e[2].q3, 0);
+  // The last record holds no number: element 3 keeps its ends.
+  EXPECT_EQ(v->e[3].sx, -7);
 }
