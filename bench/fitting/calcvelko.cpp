@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <fitting/calcvelko.h>
-#include <testsupport/survey_generator.h>
+#include "bench_survey.h"
 #include "velko_engine.h"
 
 namespace {
@@ -18,24 +18,8 @@ struct P {
 };
 
 std::vector<P> Survey(int points) {
-  testsupport::TrackDesign d;
-  d.start_x = 6500000.0;
-  d.start_y = 600000.0;
-  const double radii[] = {450, -800, 300, -1200, 600, -350};
-  int k = 0;
-  while (d.Length() < points + 500) {
-    const double r = radii[k++ % 6];
-    d.elements.push_back(testsupport::TrackElement::Straight(120 + 40 * (k % 3)));
-    d.elements.push_back(testsupport::TrackElement::Clothoid(40, 0, r));
-    d.elements.push_back(testsupport::TrackElement::Arc(90, r));
-    d.elements.push_back(testsupport::TrackElement::Clothoid(40, r, 0));
-  }
-  testsupport::SurveyOptions o;
-  o.spacing = 1.0;
-  auto s = testsupport::GenerateSurvey(d, o);
-  s.resize(static_cast<size_t>(points));
   std::vector<P> p;
-  for (const auto& q : s) p.push_back({q.x, q.y, q.z});
+  for (const auto& q : BenchSurvey(points, 0.0)) p.push_back({q.x, q.y, q.z});
   return p;
 }
 
@@ -106,45 +90,25 @@ void Analyse(fitting::VelkoStorage& v) {
   fitting::VelkoGroupPass(v);
 }
 
-void Intake(benchmark::State& state) {
-  Feeder f;
-  f.points = &Cached(static_cast<int>(state.range(0)));
-  fitting::VelkoStorage& v = fitting::VelkoStore();
-  for (auto _ : state) {
-    Take(v, f);
-    state.PauseTiming();
-    int32_t status = 0;
-    fitting::VelkoScratchFile(v, 106, 0.0, status);
-    state.ResumeTiming();
-  }
-}
+enum class Stage { kIntake, kAnalysis, kBuild };
 
-void Analysis(benchmark::State& state) {
+// Each round opens the scratch file, takes the points, analyses them and
+// builds the plan as far as the stage measured, timing only that stage, and
+// closes the file.
+void Measure(benchmark::State& state, Stage stage) {
   Feeder f;
   f.points = &Cached(static_cast<int>(state.range(0)));
   fitting::VelkoStorage& v = fitting::VelkoStore();
   for (auto _ : state) {
     state.PauseTiming();
+    if (stage == Stage::kIntake) state.ResumeTiming();
     Take(v, f);
-    state.ResumeTiming();
-    Analyse(v);
-    state.PauseTiming();
-    int32_t status = 0;
-    fitting::VelkoScratchFile(v, 106, 0.0, status);
-    state.ResumeTiming();
-  }
-}
-
-void Build(benchmark::State& state) {
-  Feeder f;
-  f.points = &Cached(static_cast<int>(state.range(0)));
-  fitting::VelkoStorage& v = fitting::VelkoStore();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Take(v, f);
-    Analyse(v);
-    state.ResumeTiming();
-    fitting::VelkoBuildPlan(v);
+    if (stage == Stage::kAnalysis) state.ResumeTiming();
+    if (stage != Stage::kIntake) Analyse(v);
+    if (stage == Stage::kBuild) {
+      state.ResumeTiming();
+      fitting::VelkoBuildPlan(v);
+    }
     state.PauseTiming();
     int32_t status = 0;
     fitting::VelkoScratchFile(v, 106, 0.0, status);
@@ -152,6 +116,10 @@ void Build(benchmark::State& state) {
   }
   state.counters["elements"] = v.elements;
 }
+
+void Intake(benchmark::State& state) { Measure(state, Stage::kIntake); }
+void Analysis(benchmark::State& state) { Measure(state, Stage::kAnalysis); }
+void Build(benchmark::State& state) { Measure(state, Stage::kBuild); }
 
 }  // namespace
 

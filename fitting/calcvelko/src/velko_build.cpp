@@ -22,6 +22,30 @@ constexpr double kNearestStart = static_cast<double>(999999.875f);
 constexpr double kTwoThirds = static_cast<double>(2.0f / 3.0f);
 constexpr double kPiSingle = static_cast<double>(3.141592f);
 
+// The second line of a straight or an arc: its defining points, both for a
+// straight (and an arc held at two points), one for an arc. The result lines
+// put one more blank before the codes than the engine's records.
+void ComposePoints(char* line, const VelkoElement& e, bool resultLine) {
+  if (e.IsStraight() || e.code2 != 0)
+    LineComposer(line)
+        .Text("02")
+        .Fixed(15, 6, e.x1)
+        .Fixed(15, 6, e.x2)
+        .Fixed(15, 6, e.y1)
+        .Fixed(15, 6, e.y2)
+        .Text(resultLine ? " - - - - " : " - - - -")
+        .Int(2, e.code1)
+        .Int(2, e.code2);
+  else
+    LineComposer(line)
+        .Text("02")
+        .Fixed(15, 6, e.x1)
+        .Text(" -")
+        .Fixed(15, 6, e.y1)
+        .Text(" - - - - -")
+        .Int(2, e.code1);
+}
+
 // Composes one input record of the segment run (blank-filled, 80
 // characters) from what the composer wrote into the 132-character line.
 bool TakeInput(VelkoStorage& v, char* line) {
@@ -64,24 +88,7 @@ void VelkoSegmentRecords(VelkoStorage& v, int32_t f, int32_t j) {
     else
       LineComposer(line).Text("02").Int(5, pos);
     TakeInput(v, line);
-    if (e.code2 == 0)
-      LineComposer(line)
-          .Text("02")
-          .Fixed(15, 6, e.x1)
-          .Text(" -")
-          .Fixed(15, 6, e.y1)
-          .Text(" - - - - -")
-          .Int(2, e.code1);
-    else
-      LineComposer(line)
-          .Text("02")
-          .Fixed(15, 6, e.x1)
-          .Fixed(15, 6, e.x2)
-          .Fixed(15, 6, e.y1)
-          .Fixed(15, 6, e.y2)
-          .Text(" - - - -")
-          .Int(2, e.code1)
-          .Int(2, e.code2);
+    ComposePoints(line, e, false);
     TakeInput(v, line);
   }
   LineComposer(line).Text("99");
@@ -206,23 +213,7 @@ void VelkoRefineLine(VelkoStorage& v, int32_t j) {
   VelkoPointRange(v, j, first, last);
   if (last - first <= 2) return;
   VelkoElement& e = v.e[j];
-  bool xDiffer = false;
-  for (int32_t i = first + 1; i <= last && !xDiffer; ++i) xDiffer = v.x[i] != v.x[first];
-  double a = 0.0, b = 0.0;
-  const int32_t count = last - first + 1;
-  if (v.mode == kVelkoModePlan && xDiffer) {
-    VelkoLineFit(&v.x[first], &v.y[first], count, a, b);
-    e.x1 = v.x[first];
-    e.y1 = a + b * v.x[first];
-    e.x2 = v.x[last];
-    e.y2 = a + b * v.x[last];
-  } else {
-    VelkoLineFit(&v.y[first], &v.x[first], count, a, b);
-    e.x1 = a + b * v.y[first];
-    e.y1 = v.y[first];
-    e.x2 = a + b * v.y[last];
-    e.y2 = v.y[last];
-  }
+  VelkoFitStraight(v, first, last, e.x1, e.y1, e.x2, e.y2);
   if (first < 3) {
     e.x1 = v.x[1];
     e.y1 = v.y[1];
@@ -367,24 +358,7 @@ void VelkoResultLines(VelkoStorage& v, double startChainage) {
     else
       LineComposer(line).Text("02").Int(5, j).Fixed(15, 6, e.r1).Fixed(15, 6, e.r2);
     emit();
-    if (e.IsStraight() || e.code2 != 0)
-      LineComposer(line)
-          .Text("02")
-          .Fixed(15, 6, e.x1)
-          .Fixed(15, 6, e.x2)
-          .Fixed(15, 6, e.y1)
-          .Fixed(15, 6, e.y2)
-          .Text(" - - - - ")
-          .Int(2, e.code1)
-          .Int(2, e.code2);
-    else
-      LineComposer(line)
-          .Text("02")
-          .Fixed(15, 6, e.x1)
-          .Text(" -")
-          .Fixed(15, 6, e.y1)
-          .Text(" - - - - -")
-          .Int(2, e.code1);
+    ComposePoints(line, e, true);
     emit();
   }
   LineComposer(line).Text("99");

@@ -152,6 +152,10 @@ void VelkoReadSegment(VelkoStorage& v, int32_t f, int32_t j);
 // Stores the elements of a curve group (code 1) or resets the bookkeeping
 // (code -1).
 void VelkoCurveGroup(VelkoStorage& v, int32_t code, int32_t g, int32_t e, int32_t s);
+// A straight fitted over points first..last: y on x in plan mode when the
+// x values differ, otherwise x on y; its points at first and last.
+void VelkoFitStraight(const VelkoStorage& v, int32_t first, int32_t last, double& x1, double& y1,
+                      double& x2, double& y2);
 // Appends an element to the arrays and to the mode's register.
 void VelkoStoreElement(VelkoStorage& v, float r1, float r2, float r3, double x1, double y1,
                        double x2, double y2);

@@ -36,29 +36,6 @@ T Get(const unsigned char* record, int offset) {
   return value;
 }
 
-// A straight fitted over points first..last: y on x in plan mode when the
-// x values differ, otherwise x on y.
-void FitStraight(const VelkoStorage& v, int32_t first, int32_t last, double& x1, double& y1,
-                 double& x2, double& y2) {
-  bool xDiffer = false;
-  for (int32_t i = first + 1; i <= last && !xDiffer; ++i) xDiffer = v.x[i] != v.x[first];
-  const int32_t count = last - first + 1;
-  double a = 0.0, b = 0.0;
-  if (v.mode == kVelkoModePlan && xDiffer) {
-    VelkoLineFit(&v.x[first], &v.y[first], count, a, b);
-    x1 = v.x[first];
-    y1 = a + b * v.x[first];
-    x2 = v.x[last];
-    y2 = a + b * v.x[last];
-  } else {
-    VelkoLineFit(&v.y[first], &v.x[first], count, a, b);
-    x1 = a + b * v.y[first];
-    y1 = v.y[first];
-    x2 = a + b * v.y[last];
-    y2 = v.y[last];
-  }
-}
-
 void Close(VelkoStorage& v, int32_t& status) {
   int32_t unit = kVelkoUnit, kind = 2, access = 0, search = 0, mode = 0;
   status = 0;
@@ -161,6 +138,29 @@ double Mean(const VelkoStorage& v, int32_t i) {
 }
 
 }  // namespace
+
+// A straight fitted over points first..last: y on x in plan mode when the
+// x values differ, otherwise x on y.
+void VelkoFitStraight(const VelkoStorage& v, int32_t first, int32_t last, double& x1, double& y1,
+                      double& x2, double& y2) {
+  bool xDiffer = false;
+  for (int32_t i = first + 1; i <= last && !xDiffer; ++i) xDiffer = v.x[i] != v.x[first];
+  const int32_t count = last - first + 1;
+  double a = 0.0, b = 0.0;
+  if (v.mode == kVelkoModePlan && xDiffer) {
+    VelkoLineFit(&v.x[first], &v.y[first], count, a, b);
+    x1 = v.x[first];
+    y1 = a + b * v.x[first];
+    x2 = v.x[last];
+    y2 = a + b * v.x[last];
+  } else {
+    VelkoLineFit(&v.y[first], &v.x[first], count, a, b);
+    x1 = a + b * v.y[first];
+    y1 = v.y[first];
+    x2 = a + b * v.y[last];
+    y2 = v.y[last];
+  }
+}
 
 VelkoStorage& VelkoStore() {
   static VelkoStorage storage;
@@ -322,7 +322,7 @@ void VelkoCurveGroup(VelkoStorage& v, int32_t code, int32_t g, int32_t e, int32_
     y2 = v.y[2];
   } else {
     const int32_t first = v.prevGroupEnd > 1 ? v.prevGroupEnd : 1;
-    FitStraight(v, first, g, x1, y1, x2, y2);
+    VelkoFitStraight(v, first, g, x1, y1, x2, y2);
   }
   const float a = VelkoTransitionParameter(r);
   const float rf = static_cast<float>(r);
@@ -393,7 +393,7 @@ void VelkoGroupPass(VelkoStorage& v, VelkoGroupSink sink) {
   }
   double x1, y1, x2, y2;
   if (!inCurve) {
-    FitStraight(v, v.lastStraight, n, x1, y1, x2, y2);
+    VelkoFitStraight(v, v.lastStraight, n, x1, y1, x2, y2);
     VelkoStoreElement(v, 0.0f, 0.0f, 0.0f, x1, y1, x2, y2);
   } else {
     close(n);
