@@ -44,9 +44,17 @@ TEST(Arc, FraBulge) {
   EXPECT_NEAR(Bue(-0.5).SenterPunkt()[1], -0.75, kEps);
   EXPECT_NEAR(Bue(0.0).Radius(), (1 + 1e-10) / 2e-5, 1e-6);
 
-  // Beyond the circle the arc has no point: a finite answer, not NaN.
-  DT_Double langt(10.0);
-  EXPECT_TRUE(std::isfinite(a.YiXPos(&langt)));
+  // At the circle's side rounding may take the root argument just below 0:
+  // the centre's y. Beyond the circle the arc has no point: a message and
+  // 0.0, never the centre's y as if it were an answer.
+  Meldinger meld;
+  DT_Double side(1.0 + 1.25 * (1 + 1e-12)), langt(10.0), nan(std::nan(""));
+  EXPECT_NEAR(a.YiXPos(&side), 0.75, 1e-5);
+  EXPECT_TRUE(meld.tekster.empty());
+  EXPECT_EQ(a.YiXPos(&langt), 0.0);
+  EXPECT_EQ(a.YiXPos(&nan), 0.0);
+  ASSERT_EQ(meld.tekster.size(), 2u);
+  EXPECT_EQ(meld.tekster[0], "CqArc::YiXPos:\n\nThe x position lies outside the arc's circle.");
 }
 
 TEST(Arc, FraRadiusOgLengde) {

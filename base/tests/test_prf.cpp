@@ -137,6 +137,21 @@ TEST(Prf, ToPunkterOgLesefeil) {
   EXPECT_EQ(m.tekster.size(), 1u);
 }
 
+// One vertex is written as PELD writes it: a record from the vertex to
+// itself (no chainage extent, so the grade of such a segment) and the final
+// record with the same vertex.
+TEST(Prf, EttPunkt) {
+  testsupport::TempDir dir;
+  QS_LinjePaalegg p;
+  Fyll(p, {{50, 3, 0}});
+  const std::string hale = "   0.000000,   0.000000,     0.0000,     0.0000,             ,\n";
+  EXPECT_EQ(Skriv(p, dir),
+            std::string("3") + std::string(124, ' ') + ",\n" +
+                "1,     50.0000,      3.0000,999999999.000000,      0.0000,    "
+                "0.0000," +
+                hale + "2,     50.0000,      3.0000,   0.000000,      0.0000,    0.0000," + hale);
+}
+
 TEST(Prf, KurverSomBeroererHverandre) {
   // The tangent points of the two curves meet at 150: the straight between
   // them has no length and must carry the grade of its leg, not 999999999.

@@ -190,6 +190,21 @@ TEST(Profil, GetMaxMinHeigthSamplerSluttenEnGang) {
   EXPECT_EQ(SisteKode(), -4);
   EXPECT_EQ(lang.GetMaxMinHeigth(&lav, &hoy, &stor, &storTil, &lite), 0);
   EXPECT_EQ(SisteKode(), -4);
+  // A step that moves but is tiny would walk for ever: more than 1e7
+  // samples is a bad step.
+  DT_Double hundre(100.0), mikro(1e-6);
+  EXPECT_EQ(p.GetMaxMinHeigth(&lav, &hoy, &fra, &hundre, &lite), 0);
+  EXPECT_EQ(SisteKode(), -4);
+  EXPECT_EQ(p.GetMaxMinHeigth(&lav, &hoy, &fra, &hundre, &mikro), 0);
+  EXPECT_EQ(SisteKode(), -4);
+  // An end within 0.0001 past the last vertex takes its last sample at the
+  // vertex; 0.0001 or more past it is outside the profile.
+  DT_Double naerUt(100.00005);
+  EXPECT_EQ(p.GetMaxMinHeigth(&lav, &hoy, &fra, &naerUt, &steg), 1);
+  EXPECT_NEAR(hoy.Get(), 1.0, kEps);
+  DT_Double forLangt(100.0002);
+  EXPECT_EQ(p.GetMaxMinHeigth(&lav, &hoy, &fra, &forLangt, &steg), 0);
+  EXPECT_EQ(SisteKode(), -108);
   DT_Double ut(150.0);
   EXPECT_EQ(p.GetMaxMinHeigth(&lav, &hoy, &fra, &ut, &steg), 0);
   EXPECT_EQ(SisteKode(), -108);

@@ -2,6 +2,7 @@
 // kind they hold, code changes across kinds, measuring, deleting, linking.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,43 @@ TEST_F(ResBuf, PlainNewAndRelease) {
   EXPECT_EQ(w.Lengde(), 1);
   EXPECT_EQ(w.AutoSlett(5), 1);
   EXPECT_EQ(w.AutoSlett(-1), 1);
+}
+
+// A chain built the platform's way leaves the kind unset: the code says
+// what each buffer holds, so it is read, copied and freed (ASan sees a leak
+// of the texts otherwise).
+TEST_F(ResBuf, ChainWithoutKindsGoesByItsCodes) {
+  auto raw = [](int code) {
+    resbuf* rb = static_cast<resbuf*>(dr_get_mem(sizeof(resbuf)));
+    std::memset(rb, 0, sizeof *rb);
+    rb->restype = static_cast<int16_t>(code);
+    return rb;
+  };
+  resbuf* head = raw(1);
+  head->resval.rstring = dr_strdup("platform text");
+  head->rbnext = raw(40);
+  head->rbnext->resval.rreal = 2.5;
+  head->rbnext->rbnext = raw(1000);
+  head->rbnext->rbnext->resval.rstring = dr_strdup("second");
+  {
+    CqResBuffer l(head, 1);
+    Streng text(static_cast<const char*>(nullptr));
+    ASSERT_EQ(l.Get(1, &text), 1);
+    EXPECT_STREQ(text.Get(), "platform text");
+    DT_Double d(0.0);
+    ASSERT_EQ(l.Get(40, &d), 1);
+    EXPECT_EQ(d.Get(), 2.5);
+    Streng form(static_cast<const char*>(nullptr));
+    ASSERT_EQ(l.GetRbAsString(head->rbnext->rbnext, &form), 1);
+    EXPECT_STREQ(form.Get(), "\"second\"");
+    CqResBuffer copy;
+    ASSERT_EQ(copy.AddCopyOf(&l), 1);
+    ASSERT_EQ(copy.Get(1000, &text), 1);
+    EXPECT_STREQ(text.Get(), "second");
+  }
+  resbuf* plain = raw(1);
+  plain->resval.rstring = dr_strdup("freed by WINQDS00_relrb");
+  EXPECT_EQ(WINQDS00_relrb(plain), 1);
 }
 
 }  // namespace

@@ -45,9 +45,6 @@ void KnownEnd(int32_t k, int32_t d, double& theta, double& q0y, double& q0x) {
 
 // Places clothoid K2 at the chain end, then its origin and axis.
 void PlaceClothoid(int32_t k2, int32_t d, const Chain& ch) {
-  const int32_t nb = k2 + d;
-  const int32_t c1 = d >= 0 ? 5 : 9;
-  const double keep1 = R(nb, c1), keep2 = R(nb, c1 + 1);
   if (d >= 0) {
     R(k2, 5) = ch.qy;
     R(k2, 6) = ch.qx;
@@ -57,9 +54,7 @@ void PlaceClothoid(int32_t k2, int32_t d, const Chain& ch) {
     R(k2, 18) = ch.th;
   }
   R(k2, 17) = ch.th;
-  ZolkPropagateRun(k2, k2, d >= 0 ? 1 : -1);
-  R(nb, c1) = keep1;
-  R(nb, c1 + 1) = keep2;
+  ZolkLayAlone(k2, d);
   ZolkClothoidPlace(k2);
 }
 

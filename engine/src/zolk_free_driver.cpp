@@ -22,7 +22,7 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   R(1006, 23) = R(k2, 6);
   R(1006, 24) = R(k2, 10);
   int32_t r1 = k + d;
-  if (M(k) > 10 && d > 0) r1 += 1;
+  if (k >= 1 && M(k) > 10 && d > 0) r1 += 1;
   const int32_t r2 = k2 - d;
   R(1001, 22) = R(1001, 23) = R(1001, 24) = 0.0;
   if (r1 - d != r2) {
@@ -98,12 +98,7 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
 
   const double py = R(1006, 22), px = R(1006, 23);
   if (R(k2, 2) != R(k2, 3)) {
-    const int32_t nb = k2 + d;
-    const int32_t c1 = 7 - 2 * d;
-    const double keep1 = R(nb, c1), keep2 = R(nb, c1 + 1);
-    ZolkPropagateRun(k2, k2, d);
-    R(nb, c1) = keep1;
-    R(nb, c1 + 1) = keep2;
+    ZolkLayAlone(k2, d);
     ZolkClothoidPlace(k2);
     R(k2, 7) = R(k2, 21);
     R(k2, 11) = kMark011;

@@ -168,11 +168,13 @@ void ZolkPropagateRun(int32_t first, int32_t last, int32_t s) {
         R(k, 6) = R(k, 10) - R(k, 4) * std::cos(R(k, 17));
       }
     }
-    if (fwd) {
+    // The next element starts where this one ends; the first element laid
+    // backwards (or the last row laid forwards) ends the chain.
+    if (fwd && k + 1 <= kElements) {
       R(k + 1, 5) = R(k, 9);
       R(k + 1, 6) = R(k, 10);
       R(k + 1, 17) = R(k, 18);
-    } else {
+    } else if (!fwd && k - 1 >= 1) {
       R(k - 1, 9) = R(k, 5);
       R(k - 1, 10) = R(k, 6);
       R(k - 1, 18) = R(k, 17);
@@ -180,6 +182,19 @@ void ZolkPropagateRun(int32_t first, int32_t last, int32_t s) {
     if (k == last) break;
   }
   I = keep;
+}
+
+void ZolkLayAlone(int32_t k, int32_t d) {
+  const int32_t s = d >= 0 ? 1 : -1;
+  const int32_t nb = k + s;
+  const int32_t col = s > 0 ? 5 : 9;
+  const bool neighbour = nb >= 1 && nb <= kElements;
+  const double keepY = neighbour ? R(nb, col) : 0.0, keepX = neighbour ? R(nb, col + 1) : 0.0;
+  ZolkPropagateRun(k, k, s);
+  if (neighbour) {
+    R(nb, col) = keepY;
+    R(nb, col + 1) = keepX;
+  }
 }
 
 int32_t ZolkNegativeLengthTest(int32_t e, double len) {
@@ -354,7 +369,9 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
   ZolkNeighbour(k1, 1, a1, a2);
   ZolkNeighbour(k2, -1, b1, b2);
   for (int32_t c = 5; c <= 10; ++c) R(g, c) = 0.0;
-  const int32_t k1p = M(k1) > 10 ? k1 + 1 : k1;
+  // Before the first element (k1 = 0) the chain has ended: nothing there
+  // is held by both ends.
+  const int32_t k1p = k1 >= 1 && M(k1) > 10 ? k1 + 1 : k1;
   ZolkPropagateRun(k1p + 1, g - 1, 1);
   R(1001, 23) = R(g, 5);
   R(1001, 22) = R(g, 6);
@@ -454,7 +471,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       return;
     }
   }
-  Msg(8, R(k1, 1), R(k2, 1));
+  Msg(8, R(k1 >= 1 ? k1 : 1, 1), R(k2, 1));
   I = 1000;
   R(g, 22) = R(g, 21);
 }

@@ -16,6 +16,10 @@ namespace {
 
 // How many samplings a clothoid construction may run before it gives up.
 constexpr int kMaxSamplings = 50;
+// Below this sine of its turn the straight side's run counts as straight.
+constexpr double kStraightRunTurn = 1e-9;
+// How many trial cuts the gap arc between an arc and a clothoid may try.
+constexpr int kMaxArcClothoidSteps = 30;
 
 struct Locus {
   double cy = 0, cx = 0;  // carried centre (or run end for a gap straight)
@@ -203,7 +207,11 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
       I = 1000;
       return;
     }
-    const double tau = std::fmin(tau1, tau2) + std::fabs(delta);
+    // The cut lies |delta| of tangent turn away from the clothoid's held
+    // end (its start when it is before the gap, its end when after it),
+    // towards its other end.
+    const double tauHeld = clothoidIsA ? tau1 : tau2, tauOther = clothoidIsA ? tau2 : tau1;
+    const double tau = tauHeld + std::fabs(delta) * Sgn(tauOther - tauHeld);
     const double lk = std::fabs(OriginDistance(am, std::fabs(R(k, 2))) - am * std::sqrt(2.0 * tau));
     // The straight's length: where the clothoid's new end tangent meets the
     // straight side's line, measured along it.
@@ -217,7 +225,16 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
     const double xx = R(k, 20) + R(run, 22) * std::cos(d) - R(run, 23) * std::sin(d);
     const double outK7 = R(k, 7), outK11 = R(k, 11);
     saved.Restore(k, 5, 24);
+    // As the straight grows, the straight side's run end moves along the
+    // locus direction u; the gap straight leaves it in direction w and must
+    // pass through the clothoid's new end. When the run turns (w differs
+    // from u) that fixes the straight's length; without a turn the gap
+    // straight lies on the straight's own line, and the projection of the
+    // clothoid's end onto it is taken.
+    const double sinTurn = std::sin(ls.u - ls.w);
     double len = (yy - ls.cy) * std::sin(ls.u) + (xx - ls.cx) * std::cos(ls.u);
+    if (std::fabs(sinTurn) > kStraightRunTurn)
+      len = (std::cos(ls.w) * (yy - ls.cy) - std::sin(ls.w) * (xx - ls.cx)) / sinTurn;
     if (clothoidIsA) len = -len;
     if (clothoidIsA) {
       R(1003, 22) = outK7;
@@ -324,8 +341,10 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
   RowCopy saved;
   saved.Save(k, 5, 24);
   int32_t mode = 1;
+  int32_t n = 1001;
+  int32_t steps = 0;
   for (int cycle = 1; cycle <= kMaxSamplings; ++cycle) {
-    int32_t n = 1001;
+    n = 1001;
     ZolkSampleClothoid(k, g, n, mode);
     mode = 2;
     for (int32_t cc = 1; cc <= n; cc += 2)
@@ -379,6 +398,8 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
         keptC = bInterval;
       }
     }
+    // A crossing that still moves after this many steps is not closing in.
+    if (++steps == kMaxArcClothoidSteps) break;
     double cy, cx;
     TrialCutCentre(k, g, runK, am, keptS, saved, cy, cx);
     const double rho2 = Dist(cy, cx, zy, zx);
@@ -395,7 +416,7 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
     NarrowAround(keptC, n);
   }
   saved.Restore(k, 5, 24);
-  Msg(21, R(k, 1), R(1007, 1), 1.0);
+  Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
   I = 1000;
 }
 
@@ -428,7 +449,7 @@ void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
     ZolkSampleClothoid(a, g, n, mode);
     mode = n;
     int32_t endTurn = 0, endReach = 0;  // skipped samples that bound the region
-    int32_t count = 0, first = 0, last = 0;
+    int32_t count = 0, first = 0;
     for (int32_t c = 1; c <= n; c += 2) {
       R(1007, c) = 0.0;
       evaluated[c] = false;
@@ -459,7 +480,6 @@ void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
       evaluated[c] = true;
       ++count;
       if (first == 0) first = c;
-      last = c;
       if (std::fabs(R(1007, c)) < kHalfMm) {
         R(1003, 22) = std::fabs(R(1001, c) - startA);
         I = 0;
@@ -490,16 +510,13 @@ void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
         lo = m - 2;
         hi = m;
       } else {
-        // No sign change: the straight closes beyond the evaluated samples,
-        // on the side whose deviation is the smaller.
-        const bool before =
-            first > 1 && (last == n || std::fabs(R(1007, first)) < std::fabs(R(1007, last)));
-        if (before) {
-          lo = first - 2;
-          hi = first;
-        } else if (last < n) {
-          lo = last;
-          hi = last + 2;
+        // No sign change: the next sampling is the first interval after
+        // the evaluated run, where the deviations stop.
+        for (int32_t c = first + 2; c <= n && lo == 0; c += 2) {
+          if (R(1007, c - 2) != 0.0 && R(1007, c) == 0.0) {
+            lo = c - 2;
+            hi = c;
+          }
         }
       }
     }
@@ -512,181 +529,6 @@ void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
     R(1004, 3) = std::fmax(R(1001, lo), R(1001, hi));
   }
   I = 1000;
-}
-
-// One sampled centre curve of the gap element, carried from a clothoid
-// neighbour: distances from the clothoid's origin and the centre points.
-struct CentreCurve {
-  int32_t n = 0;
-  double s[22] = {}, y[22] = {}, x[22] = {};
-  double lo = 0, hi = 0;  // the bracket of the next sampling
-};
-
-void SampleCentres(int32_t k, int32_t g, int32_t mode, CentreCurve& cc) {
-  if (mode != 1) {
-    R(1004, 2) = cc.lo;
-    R(1004, 3) = cc.hi;
-  }
-  int32_t n = 1001;
-  ZolkSampleClothoid(k, g, n, mode);
-  cc.n = (n + 1) / 2;
-  for (int32_t i = 0; i < cc.n; ++i) {
-    cc.s[i] = R(1001, 2 * i + 1);
-    cc.y[i] = R(1002, 2 * i + 1);
-    cc.x[i] = R(1003, 2 * i + 1);
-  }
-}
-
-// Centre of the gap element when clothoid k is cut at distance dist from
-// its origin; its part and remaining lengths in part, rest.
-void CentreAt(int32_t k, int32_t g, int32_t run, double dist, const RowCopy& saved, double& cy,
-              double& cx, double& part, double& rest) {
-  saved.Restore(k, 5, 24);
-  R(k, 7) = std::fabs(OriginDistance(R(k, 4), std::fabs(R(k, 2))) - dist) + 1e-9;
-  R(k, 17) = R(k, 19);
-  ZolkElementEnd(k, 1);
-  const double d = R(k, 22);
-  const double yy = R(k, 19) + R(run, 22) * std::sin(d) + R(run, 23) * std::cos(d);
-  const double xx = R(k, 20) + R(run, 22) * std::cos(d) - R(run, 23) * std::sin(d);
-  const double d2 = d + R(run, 24);
-  cy = yy + R(g, 2) * std::cos(d2);
-  cx = xx - R(g, 2) * std::sin(d2);
-  part = R(k, 7);
-  rest = R(k, 11);
-  saved.Restore(k, 5, 24);
-}
-
-// The rescue of the chord search for a gap arc between clothoids a and b,
-// for the centre curves that fold back near a cusp (where a clothoid's
-// radius comes close to the gap radius): their coarse chords can put the
-// crossing into the wrong intervals, and the narrowed brackets then lose the
-// solution. Every crossing of the whole sampled curves and the closest
-// sample pairs seed a damped Newton iteration on both cut distances; of
-// the solutions, the one whose circle passes closest to P0 is taken.
-// Returns true with the lengths in R(1003,22..23); the rows are restored.
-bool ClothoidClothoidRescue(int32_t a, int32_t b, int32_t g, const RowCopy& savedA,
-                            const RowCopy& savedB) {
-  CentreCurve ca, cb;
-  SampleCentres(a, g, 1, ca);
-  SampleCentres(b, g, 1, cb);
-  auto range = [](int32_t k, double& lo, double& hi) {
-    const double d2 = std::fabs(OriginDistance(R(k, 4), R(k, 2)));
-    const double d3 = std::fabs(OriginDistance(R(k, 4), R(k, 3)));
-    lo = std::fmin(d2, d3);
-    hi = std::fmax(d2, d3);
-  };
-  double loA, hiA, loB, hiB;
-  range(a, loA, hiA);
-  range(b, loB, hiB);
-
-  // Seeds: every crossing of the two sampled centre curves, and the sample
-  // pairs that lie closest together (the coarse curves may miss a crossing
-  // where they run nearly side by side).
-  struct Seed {
-    double sa, sb;
-  };
-  Seed seeds[64];
-  int32_t nSeeds = 0;
-  for (int32_t i = 0; i + 1 < ca.n; ++i) {
-    const double uy = ca.y[i + 1] - ca.y[i], ux = ca.x[i + 1] - ca.x[i];
-    for (int32_t j = 0; j + 1 < cb.n; ++j) {
-      const double vy = cb.y[j + 1] - cb.y[j], vx = cb.x[j + 1] - cb.x[j];
-      const double den = ux * vy - uy * vx;
-      if (den == 0.0 || !Finite(den)) continue;
-      const double wy = cb.y[j] - ca.y[i], wx = cb.x[j] - ca.x[i];
-      const double ta = (wx * vy - wy * vx) / den;
-      const double tb = (wx * uy - wy * ux) / den;
-      if (!(ta >= 0.0 && ta <= 1.0 && tb >= 0.0 && tb <= 1.0)) continue;
-      if (nSeeds < 48)
-        seeds[nSeeds++] = {ca.s[i] + ta * (ca.s[i + 1] - ca.s[i]),
-                           cb.s[j] + tb * (cb.s[j + 1] - cb.s[j])};
-    }
-  }
-  {
-    // The kNear closest sample pairs, kept sorted by their distance.
-    constexpr int32_t kNear = 8;
-    int32_t ni[kNear] = {}, nj[kNear] = {};
-    double nd[kNear] = {};
-    int32_t nn = 0;
-    for (int32_t i = 0; i < ca.n; ++i)
-      for (int32_t j = 0; j < cb.n; ++j) {
-        const double dd = Dist(ca.y[i], ca.x[i], cb.y[j], cb.x[j]);
-        if (!Finite(dd)) continue;
-        if (nn == kNear && dd >= nd[kNear - 1]) continue;
-        int32_t pos = nn < kNear ? nn++ : kNear - 1;
-        while (pos > 0 && nd[pos - 1] > dd) {
-          nd[pos] = nd[pos - 1];
-          ni[pos] = ni[pos - 1];
-          nj[pos] = nj[pos - 1];
-          --pos;
-        }
-        nd[pos] = dd;
-        ni[pos] = i;
-        nj[pos] = j;
-      }
-    for (int32_t q = 0; q < nn && nSeeds < 64; ++q) seeds[nSeeds++] = {ca.s[ni[q]], cb.s[nj[q]]};
-  }
-
-  // Each seed starts a damped Newton iteration on both cut distances; of
-  // the solutions found, the one whose circle passes closest to P0 is taken.
-  bool found = false;
-  double bestErr = 0.0, bestPartA = 0.0, bestRestB = 0.0;
-  for (int32_t q = 0; q < nSeeds; ++q) {
-    double sa = seeds[q].sa, sb = seeds[q].sb;
-    for (int it = 0; it < 30; ++it) {
-      double ay, ax, by, bx, partA, restA, partB, restB;
-      CentreAt(a, g, 1001, sa, savedA, ay, ax, partA, restA);
-      CentreAt(b, g, 1002, sb, savedB, by, bx, partB, restB);
-      const double fy = ay - by, fx = ax - bx;
-      if (!Finite(fy) || !Finite(fx)) break;
-      if (std::sqrt(fy * fy + fx * fx) < kHalfMm) {
-        const double err = std::fabs(P0Err(ay, ax, g));
-        if (!found || err < bestErr) {
-          found = true;
-          bestErr = err;
-          bestPartA = partA;
-          bestRestB = restB;
-        }
-        break;
-      }
-      // Numerical derivatives of both centre curves.
-      const double ha = 1e-4 * std::fmax(1.0, sa), hb = 1e-4 * std::fmax(1.0, sb);
-      double ay2, ax2, by2, bx2, t0, t1, t2, t3;
-      CentreAt(a, g, 1001, sa + ha, savedA, ay2, ax2, t0, t1);
-      CentreAt(b, g, 1002, sb + hb, savedB, by2, bx2, t2, t3);
-      const double j11 = (ay2 - ay) / ha, j21 = (ax2 - ax) / ha;
-      const double j12 = -(by2 - by) / hb, j22 = -(bx2 - bx) / hb;
-      const double det = j11 * j22 - j12 * j21;
-      if (det == 0.0 || !Finite(det)) break;
-      const double da = (-fy * j22 + fx * j12) / det;
-      const double db = (-fx * j11 + fy * j21) / det;
-      // Damped step: halve it until the mismatch shrinks.
-      const double f0 = std::sqrt(fy * fy + fx * fx);
-      bool moved = false;
-      double lambda = 1.0;
-      for (int half = 0; half < 12 && !moved; ++half, lambda /= 2.0) {
-        const double na = std::fmin(hiA, std::fmax(loA, sa + lambda * da));
-        const double nb = std::fmin(hiB, std::fmax(loB, sb + lambda * db));
-        double qy, qx, ry, rx, u0, u1, u2, u3;
-        CentreAt(a, g, 1001, na, savedA, qy, qx, u0, u1);
-        CentreAt(b, g, 1002, nb, savedB, ry, rx, u2, u3);
-        const double f1 = std::sqrt((qy - ry) * (qy - ry) + (qx - rx) * (qx - rx));
-        if (f1 < f0) {
-          sa = na;
-          sb = nb;
-          moved = true;
-        }
-      }
-      if (!moved) break;
-    }
-  }
-  savedA.Restore(a, 5, 24);
-  savedB.Restore(b, 5, 24);
-  if (found) {
-    R(1003, 22) = bestPartA;
-    R(1003, 23) = bestRestB;
-  }
-  return found;
 }
 
 // Centre of the gap element carried from clothoid k cut as its row now
@@ -803,14 +645,8 @@ void ClothoidClothoidArc(int32_t a, int32_t b, int32_t g) {
                      v23c = R(1007, nB);
         savedA.Restore(a, 5, 24);
         savedB.Restore(b, 5, 24);
-        // Lost after the first sampling: the rescue may still find it.
-        if (cycle > 1 && ClothoidClothoidRescue(a, b, g, savedA, savedB)) {
-          I = 0;
-          return;
-        }
         Msg(22, R(a, 1), v22b, v22c);
         Msg(23, R(b, 1), v23b, v23c);
-        Msg(23, R(b, 1), R(1007, 1), R(1007, nB));
         I = 1000;
         return;
       }
@@ -876,10 +712,6 @@ void ClothoidClothoidArc(int32_t a, int32_t b, int32_t g) {
   }
   savedA.Restore(a, 5, 24);
   savedB.Restore(b, 5, 24);
-  if (ClothoidClothoidRescue(a, b, g, savedA, savedB)) {
-    I = 0;
-    return;
-  }
   I = 1000;
 }
 

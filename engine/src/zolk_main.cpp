@@ -37,6 +37,41 @@ constexpr int64_t kStepsPerElement = 64;
 // calculation reuses its column.
 int32_t g_arcCode1 = 0;
 
+// The point near which the local coordinates are laid: 2 m off the start
+// point of the first held element. An element held through a fed-back
+// result (codes 5, 6) or an auxiliary element (code 4) carries a number in
+// its start point columns, not a point: its point is taken from the row it
+// names, so that the local coordinates stay small. False when no element is
+// held at all.
+bool LocalOrigin(double& y0, double& x0) {
+  int32_t k = 1;
+  while (k <= NAR && R(k, 15) == 0.0) ++k;
+  if (k > NAR) return false;
+  double y = R(k, 5), x = R(k, 6);
+  const int32_t code = ZolkIntegerPart(R(k, 15));
+  if (code == 5 || code == 6) {
+    const int32_t rows = NRES - 1 < kEresRows ? NRES - 1 : kEresRows;
+    for (int32_t p = 1; p <= rows; ++p) {
+      if (ERES(1, p) == R(k, 5)) {
+        y = ERES(7, p);
+        x = ERES(6, p);
+        break;
+      }
+    }
+  } else if (code == 4) {
+    for (int32_t p = NAR + 1; p <= NEND && p <= kElements; ++p) {
+      if (R(p, 1) == R(k, 5)) {
+        y = R(p, 5);
+        x = R(p, 6);
+        break;
+      }
+    }
+  }
+  y0 = y + 2.0;
+  x0 = x + 2.0;
+  return true;
+}
+
 void FoldGon(double& g) {
   for (int k = 0; k < 2; ++k) {
     if (g < 0.0)
@@ -248,17 +283,13 @@ void HPHP() {
   g_arcCode1 = ZolkIntegerPart(R(1, 14));
   ZolkSetFixFlags();
 
-  int32_t origin = 1;
-  while (origin <= kRows && !(R(origin, 15) > 0.0 && R(origin, 15) < 4.0)) ++origin;
-  if (origin > kRows || NAR < 1) {
+  if (!LocalOrigin(Y0, X0) || NAR < 1) {
     // Nothing holds the alignment in place: there is no origin and nothing
     // to calculate.
     I = 0;
     ZolkInputError(19);
     return;
   }
-  Y0 = R(origin, 5) + 2.0;
-  X0 = R(origin, 6) + 2.0;
 
   I = 0;
   ZolkClassify(Y0, X0);

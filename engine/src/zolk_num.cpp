@@ -74,7 +74,13 @@ void ZolkElementEnd(int32_t k, int32_t mode) {
   if (R(k, 12) != R(k, 8) && R(k, 22) != 0.0)
     v = R(k, 8) + (R(k, 12) - R(k, 8)) / R(k, 22) * R(k, 7);
   // A large offset is reported; the point is still offset to its own side.
-  if (!(std::fabs(v) < 99.0)) Msg(2, v);
+  if (!(std::fabs(v) < 99.0)) {
+    // The message names the element by the shared index.
+    const int32_t keep = I;
+    I = k;
+    Msg(2, v);
+    I = keep;
+  }
   const double a = R(k, 12) != R(k, 8) ? std::atan2(R(k, 12) - R(k, 8), R(k, 22)) : 0.0;
 
   if (R(k, 2) == 0.0 && R(k, 3) == 0.0) {

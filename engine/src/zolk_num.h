@@ -56,6 +56,9 @@ void ZolkArcPlace(int32_t k);
 double ZolkFoldAngle(double a);
 void ZolkNeighbour(int32_t& k, int32_t d, int32_t& kind, int32_t& nextKind);
 void ZolkPropagateRun(int32_t first, int32_t last, int32_t step);
+// Lays element k alone in direction d (+1 / -1); the point of its neighbour
+// on that side (when there is one) is left as it was.
+void ZolkLayAlone(int32_t k, int32_t d);
 void ZolkCheckAdjusted(int32_t a, int32_t b);
 void ZolkStoreAdjusted(int32_t e, int32_t x);
 int32_t ZolkNegativeLengthTest(int32_t e, double len);

@@ -27,10 +27,13 @@ void ClearRow(int32_t k) {
   M(k) = 0;
 }
 
-bool ReadNext(int32_t& number) {
+// Reads the next record and its record number; col is left after the
+// number, so that the number is read (and a bad character in it reported)
+// once.
+bool ReadNext(int32_t& number, int32_t& col) {
   ZolkReadRecord(g_rec, KEOF);
   if (KEOF == 1) return false;
-  int32_t col = 1;
+  col = 1;
   ZolkReadInteger(number, g_rec, col, 0);
   return true;
 }
@@ -70,12 +73,10 @@ void LES2() {
 
   // Titles.
   for (int32_t k = 1; k <= 3; ++k) {
-    if (!ReadNext(number)) {
+    if (!ReadNext(number, col)) {
       endedEarly();
       return;
     }
-    col = 1;
-    ZolkReadInteger(number, g_rec, col, 0);
     char title[10 * kHeadLen];
     ZolkReadText(title, 10, g_rec, col);
     for (int32_t f = 0; f < 10; ++f)
@@ -84,7 +85,7 @@ void LES2() {
   }
   if (number != 93) {
     while (number != 99) {
-      if (!ReadNext(number)) {
+      if (!ReadNext(number, col)) {
         endedEarly();
         return;
       }
@@ -99,13 +100,11 @@ void LES2() {
   bool prepare = true;   // record 99 seen (not ended by a record 90)
   bool capped = false;   // stopped at the 1007th element
   for (;;) {
-    if (!pending && !ReadNext(number)) {
+    if (!pending && !ReadNext(number, col)) {
       endedEarly();
       return;
     }
     pending = false;
-    col = 1;
-    ZolkReadInteger(number, g_rec, col, 0);
     if (number == 1) {
       NAR = 0;
       NEND = 0;
@@ -125,10 +124,11 @@ void LES2() {
       const bool first = f[8] == 0.0;
       const int32_t k = first ? NAR : NAR - 1;
       if (k < 1 || k > kRows) {
-        // No row to go to (no record 01 yet in this run): refuse the record.
+        // No row to go to (no record 01 yet in this run): the record is
+        // out of order and skipped; the data set itself goes on.
         if (!g_refusedRow) {
           g_refusedRow = true;
-          ZolkInputError(19);
+          ZolkMessage(32282, 3);
         }
         continue;
       }
@@ -166,13 +166,11 @@ void LES2() {
       const bool usable = ResultRowUsable();
       if (usable)
         for (int32_t v = 1; v <= 5; ++v) ERES(v, NRES) = f[v - 1];
-      if (!ReadNext(number)) {
+      if (!ReadNext(number, col)) {
         endedEarly();
         return;
       }
       if (number == 10) {
-        col = 1;
-        ZolkReadInteger(number, g_rec, col, 0);
         ReadFields(f, 5, col);
         if (usable) {
           for (int32_t v = 6; v <= 10; ++v) ERES(v, NRES) = f[v - 6];

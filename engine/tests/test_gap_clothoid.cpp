@@ -178,23 +178,34 @@ void ClothoidArcClothoidRows(double dx, double dy, double sb = 100) {
 
 TEST_F(GapClothoidTest, ClothoidClothoidGapArcGivesBothCuts) {
   // Entered 100 m from its origin (radius 625) clothoid 3 is far from the
-  // cusp of the gap arc's centre curve (radius 400); at 150 m (radius 417)
-  // it is close to it, where the centre curve folds back.
-  for (const double sb : {100.0, 150.0}) {
-    SCOPED_TRACE(sb);
-    ZolkInitCommon();
-    I = 0;
-    ClothoidArcClothoidRows(0, 0, sb);
-    const double keep7 = R(3, 7), keep19 = R(1, 19);
-    int32_t a = 1, b = 3, g = 2;
-    ZolkGapClothoidClothoid(a, b, g);
-    ASSERT_NE(I, 1000);
-    EXPECT_NEAR(R(1003, 22), 150, 0.002);
-    EXPECT_NEAR(R(1003, 23), 250.0 * 250 / 300 - sb, 0.002);
-    EXPECT_EQ(R(3, 7), keep7);
-    EXPECT_EQ(R(1, 19), keep19);
-  }
+  // cusp of the gap arc's centre curve (radius 400).
+  ClothoidArcClothoidRows(0, 0, 100);
+  const double keep7 = R(3, 7), keep19 = R(1, 19);
+  int32_t a = 1, b = 3, g = 2;
+  ZolkGapClothoidClothoid(a, b, g);
+  ASSERT_NE(I, 1000);
+  EXPECT_NEAR(R(1003, 22), 150, 0.002);
+  EXPECT_NEAR(R(1003, 23), 250.0 * 250 / 300 - 100, 0.002);
+  EXPECT_EQ(R(3, 7), keep7);
+  EXPECT_EQ(R(1, 19), keep19);
   EXPECT_FALSE(cap.HasCalc(22));
+}
+
+TEST_F(GapClothoidTest, ClothoidClothoidGapArcNearTheCuspFailsAsTheChordSearchDoes) {
+  // Entered 150 m from its origin (radius 417) clothoid 3 is close to the
+  // cusp, where the centre curve folds back: the chord search loses the
+  // crossing. That is a failure of the pairing, never a solution of some
+  // other search.
+  ClothoidArcClothoidRows(0, 0, 150);
+  const double keep7 = R(3, 7), keep19 = R(1, 19);
+  int32_t a = 1, b = 3, g = 2;
+  ZolkGapClothoidClothoid(a, b, g);
+  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(R(3, 7), keep7);
+  EXPECT_EQ(R(1, 19), keep19);
+  // Lost crossings are reported once each.
+  EXPECT_EQ(cap.CountCalc(22), cap.CountCalc(23));
+  EXPECT_LE(cap.CountCalc(23), 1);
 }
 
 TEST_F(GapClothoidTest, ClothoidClothoidGapArcApartReports22And23) {
@@ -208,4 +219,5 @@ TEST_F(GapClothoidTest, ClothoidClothoidGapArcApartReports22And23) {
   ASSERT_TRUE(cap.HasCalc(23));
   EXPECT_DOUBLE_EQ(cap.Calc(22)->values.at(0), 1);
   EXPECT_DOUBLE_EQ(cap.Calc(23)->values.at(0), 3);
+  EXPECT_EQ(cap.CountCalc(23), 1);
 }

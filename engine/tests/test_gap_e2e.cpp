@@ -191,3 +191,38 @@ TEST(GapEndToEnd, GapStraightBetweenTwoArcs) {
     EXPECT_NEAR(e2->s1 - e2->s0, 100, 1e-3);
   }
 }
+
+TEST(GapEndToEnd, GapStraightBetweenAStraightAndAClothoid) {
+  // Straight 1 along x from (0, 0), held to x = 150 but ending at 100; arc
+  // 2 (R 500, 100 m, turning 0.2) of known shape; gap straight 3 of 80 m;
+  // clothoid 4 (A = 200 to radius 150) held from its origin but entered
+  // 100 m from it, where its tangent has turned 100^2 / (2 200^2) = 0.125
+  // from its axis, so that its axis runs at 0.2 - 0.125 = 0.075. The gap
+  // straight must leave the arc's end along 0.2 and meet the clothoid where
+  // its tangent has that direction.
+  const double t = 0.2, ab = 200, sb = 100;
+  const Pt j1 = ArcAt(100, 500, 500, t);  // end of the arc
+  const Pt j2 = Along(j1, t, 80);         // end of the gap straight
+  const Pt ob = ClothoidOrigin(j2, t, ab, sb);
+  const double wb = t - sb * sb / (2 * ab * ab);
+  ASSERT_NEAR(wb, 0.075, 1e-15);
+  const Pt b1 = ClothoidAt(ob, wb, ab, ab * ab / 150);
+  const Pt p0 = Along(j1, t, 40);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 150, 0, 0, 3, 3), Rec02a(2, 500, 500, 0, 100),
+           Rec02a(3, 0, 0, 0), Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(4, 0, 150, ab),
+           Rec02b(ob.x, b1.x, ob.y, b1.y, 3, 3)});
+  ASSERT_E2E_ELEMENTS(run, 4u);
+  const auto* e1 = run.Element(1);
+  const auto* e3 = run.Element(3);
+  const auto* e4 = run.Element(4);
+  ASSERT_TRUE(e1 && e3 && e4);
+  EXPECT_NEAR(e1->x2, 100, 0.002);
+  EXPECT_NEAR(e1->s1 - e1->s0, 100, 0.002);
+  EXPECT_NEAR(e3->x1, j1.x, 0.002);
+  EXPECT_NEAR(e3->y1, j1.y, 0.002);
+  EXPECT_NEAR(e3->s1 - e3->s0, 80, 0.002);
+  EXPECT_NEAR(e4->x1, j2.x, 0.002);
+  EXPECT_NEAR(e4->y1, j2.y, 0.002);
+  EXPECT_NEAR(e4->s1 - e4->s0, ab * ab / 150 - sb, 0.002);
+}

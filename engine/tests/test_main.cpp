@@ -209,6 +209,23 @@ TEST_F(MainCalc, ADataSetWithoutHeldElementsIsRefused) {
   EXPECT_TRUE(f.results.empty());
 }
 
+TEST_F(MainCalc, ADataSetHeldOnlyThroughFedBackResultsIsCalculated) {
+  // Both straights take their points from fed-back results (code 5): they
+  // are held, and their points, not the numbers in their records, place the
+  // local coordinates.
+  Run({"10 7 0 - - -", "10 5001000 2000 5001100 2000 100", "10 8 100 - - -",
+       "10 5001100 2000 5001200 2000 200", "02 1 - - - - -", "02 - - 7 - - - - - 5",
+       "02 2 - - - - -", "02 - - 8 - - - - - 5"});
+  EXPECT_EQ(f.AskedCount(32270), 0);
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[0].x1, 5001000.0);
+  EXPECT_EQ(elements[0].y1, 2000.0);
+  EXPECT_EQ(elements[1].x2, 5001200.0);
+  EXPECT_EQ(elements[1].y2, 2000.0);
+  EXPECT_NEAR(elements[1].s1, 0.000001 + 200.0, 1e-6);
+  EXPECT_EQ(f.AskedCount(32254), 0);  // no direction jump
+}
+
 TEST_F(MainCalc, AThousandAndTenElementsStayInsideTheTables) {
   std::vector<std::string> records;
   for (int k = 0; k < 1010; ++k)

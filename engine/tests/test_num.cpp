@@ -76,6 +76,20 @@ TEST_F(ElementEndTest, LargeOffsetIsReportedAndKeepsItsSide) {
   EXPECT_DOUBLE_EQ(R(1, 8), -150);
 }
 
+TEST_F(ElementEndTest, LargeOffsetMessageNamesTheElement) {
+  // Whatever the shared index holds, the message names the element whose
+  // end is computed, and the index is left as it was.
+  Straight(3, 0, 0, 0.0, 100);
+  R(3, 1) = 3;
+  R(3, 8) = R(3, 12) = 120;
+  R(3, 7) = 50;
+  I = 0;
+  ZolkElementEnd(3, 1);
+  ASSERT_TRUE(cap.HasCalc(2));
+  EXPECT_DOUBLE_EQ(cap.Calc(2)->values.at(0), 3);
+  EXPECT_EQ(I, 0);
+}
+
 TEST_F(ElementEndTest, OffsetTurnEntersTheDirectionNotTheOffsetPoint) {
   Straight(1, 0, 0, 0.0, 100);
   R(1, 8) = 0;

@@ -180,11 +180,33 @@ TEST_F(Records, ResultRowsOutsideTheTableAreRefused) {
   }
 }
 
-TEST_F(Records, ElementRecordsWithoutARowAreRefused) {
+TEST_F(Records, ElementRecordsWithoutARowAreSkipped) {
+  // Out of order, said once; nothing says the data set is not calculated.
   NAR = 0;
   ReadDataSet({"91", "92", "93", "02 1 - - -", "02 1 2 3 4 - - - - 3 3", "99"});
-  EXPECT_EQ(f.AskedCount(32270), 1);
+  EXPECT_EQ(f.AskedCount(32270), 0);
+  EXPECT_EQ(f.AskedCount(32282), 1);
   EXPECT_EQ(f.AskedCount(32287), 1);
+  // Before a record 01 the data set goes on and is calculated.
+  NAR = 0;
+  ReadDataSet({"91", "92", "93", "02 7 - - -", "01 - 1 -", "02 1 - - - - -",
+               "02 0 100 0 0 - - - - 3 3", "99"});
+  EXPECT_EQ(f.AskedCount(32270), 0);
+  EXPECT_EQ(f.AskedCount(32282), 1);
+  EXPECT_EQ(NAR, 1);
+  EXPECT_EQ(R(1, 10), 100.0);
+}
+
+TEST_F(Records, ABadCharacterInARecordNumberIsReportedOnce) {
+  for (const char* bad : {"0x2 1 100 100", "9x1 TITLE"}) {
+    SCOPED_TRACE(bad);
+    const bool title = bad[0] == '9';
+    std::vector<std::string> lines = {title ? bad : "91", "92", "93", "01"};
+    if (!title) lines.push_back(bad);
+    lines.push_back("99");
+    ReadDataSet(lines);
+    EXPECT_EQ(f.AskedCount(32273), 1);
+  }
 }
 
 TEST_F(Records, ListingHeadingEvery17Elements) {

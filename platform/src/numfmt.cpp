@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,11 @@ double ParseDouble(const char* s, const char** end) {
   // copy so that it cannot look past p either.
   std::string text(start, static_cast<std::size_t>(p - start));
   double v = strtod_l(text.c_str(), nullptr, CLocale());
+  // A value beyond the double range is no number, like "inf".
+  if (std::isinf(v)) {
+    if (end) *end = s;
+    return 0.0;
+  }
   if (end) *end = p;
   return v;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <platform/textconv.h>
 #include <testsupport/tempdir.h>
 
 namespace {
@@ -142,6 +143,47 @@ TEST(NativePath, MatchesExistingComponentsWithoutRegardToCase) {
   EXPECT_EQ(platform::RemoveFile((t + "/survey/RENAMED.TXT").c_str()), 0);
   EXPECT_FALSE(platform::PathExists((t + "/Survey/renamed.txt").c_str()));
   EXPECT_NE(platform::RemoveFile((t + "/Survey/renamed.txt").c_str()), 0);
+}
+
+// Names fold as the system's upper case of Windows-1252 (the Norwegian
+// letters included); UTF-8 names fold in ASCII only; every case-insensitive
+// spelling of a folder is tried until the rest of the path is found.
+TEST(NativePath, FoldsWindows1252AndTriesEverySpelling) {
+  testsupport::TempDir dir;
+  const std::string t = dir.Path();
+  RawWrite(t + "/h\xF8yde.prf", "x");
+  RawWrite(t + "/\xE4\xB8\xAD.txt", "x");
+  std::filesystem::create_directories(t + "/Case");
+  std::filesystem::create_directories(t + "/case/sub");
+  RawWrite(t + "/case/sub/x.txt", "x");
+  struct Case {
+    std::string in;
+    std::string out;
+  } const cases[] = {
+      {t + "/H\xD8YDE.PRF", t + "/h\xF8yde.prf"},
+      {t + "/h\xD8yde.PRF", t + "/h\xF8yde.prf"},
+      {t + "/\xE4\xB8\xAD.TXT", t + "/\xE4\xB8\xAD.txt"},
+      // Windows-1252 folding of UTF-8 bytes would find another name.
+      {t + "/\xC4\xB8\xAD.txt", t + "/\xC4\xB8\xAD.txt"},
+      {t + "/CASE/SUB/X.TXT", t + "/case/sub/x.txt"},
+      {t + "/Case/sub/x.txt", t + "/case/sub/x.txt"},
+      // Found nowhere: the first spelling, the rest as given.
+      {t + "/CASE/New.txt", t + "/Case/New.txt"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(NativePath(k.in.c_str()), k.out) << k.in;
+
+  EXPECT_EQ(platform::UpperCase1252('\xE6'), '\xC6');
+  EXPECT_EQ(platform::UpperCase1252('\xE9'), '\xE9');  // e acute is not folded
+  EXPECT_EQ(platform::UpperCase1252('z'), 'Z');
+  EXPECT_TRUE(platform::IsUtf8Text("h\xC3\xB8yde"));
+  EXPECT_FALSE(platform::IsUtf8Text("h\xF8yde"));
+  EXPECT_FALSE(platform::IsUtf8Text("plain"));
+  EXPECT_FALSE(platform::IsUtf8Text("\xC3"));          // cut short
+  EXPECT_FALSE(platform::IsUtf8Text("\xC0\x80"));      // overlong
+  EXPECT_FALSE(platform::IsUtf8Text("\xED\xA0\x80"));  // surrogate
+  EXPECT_EQ(platform::UpperCaseName("h\xF8yde.prf"), "H\xD8YDE.PRF");
+  EXPECT_EQ(platform::UpperCaseName("h\xC3\xB8yde.prf"), "H\xC3\xB8YDE.PRF");
+  EXPECT_EQ(platform::UpperCaseName(nullptr), "");
 }
 
 TEST(TextMode, WritingTurnsNewlineIntoCrLf) {
@@ -520,6 +562,35 @@ TEST(ReplaceFileContents, WritesNewAndReplacesAtomically) {
   EXPECT_FALSE(platform::ReplaceFileContents(dir.File("folder").c_str(), "x", false));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
   EXPECT_EQ(CountEntries(dir.Path()), 2u);
+}
+
+// Permissions come from the file named for them, a link keeps naming the
+// file that was replaced, and the bytes read back are the bytes written.
+TEST(ReplaceFileContents, PermissionsFromAndLinks) {
+  testsupport::TempDir dir;
+  const std::string src = dir.File("src.bin"), dst = dir.File("dst.bin"), link = dir.File("ln");
+  WriteBytes(src, "s");
+  chmod(src.c_str(), 0604);
+  ASSERT_TRUE(platform::ReplaceFileContents(dst.c_str(), std::string("a\0\x1A\r\n", 5), false,
+                                            src.c_str()));
+  struct stat st;
+  ASSERT_EQ(stat(dst.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+  std::string back;
+  ASSERT_TRUE(platform::ReadFileContents(dst.c_str(), &back));
+  EXPECT_EQ(back, std::string("a\0\x1A\r\n", 5));
+
+  ASSERT_EQ(symlink("dst.bin", link.c_str()), 0);
+  ASSERT_TRUE(platform::ReplaceFileContents(link.c_str(), "new", false));
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadBytes(dst), "new");
+  EXPECT_EQ(CountEntries(dir.Path()), 3u);
+
+  EXPECT_FALSE(platform::ReadFileContents(dir.File("missing").c_str(), &back));
+  EXPECT_EQ(back, "");
+  EXPECT_FALSE(platform::ReadFileContents(dir.Path().c_str(), &back));  // a folder
+  EXPECT_FALSE(platform::ReadFileContents(src.c_str(), nullptr));
 }
 
 TEST(ReplaceFileContents, FailedWriteLeavesOldFileUntouched) {

@@ -97,3 +97,14 @@ TEST(Module, RefusesCodeOthersCanChange) {
 }
 
 }  // namespace
+
+TEST(Module, FolderOfAnAddress) {
+  platform::ModuleHandle m = platform::LoadModule(PLATFORM_TESTMODULE_PATH);
+  ASSERT_NE(m, nullptr);
+  void* fn = platform::ModuleSymbol(m, "testmodule_answer");
+  ASSERT_NE(fn, nullptr);
+  const std::string path = PLATFORM_TESTMODULE_PATH;
+  EXPECT_EQ(platform::ModuleFolderOf(fn), path.substr(0, path.rfind('/') + 1));
+  EXPECT_TRUE(platform::FreeModule(m));
+  EXPECT_EQ(platform::ModuleFolderOf(nullptr), "");
+}

@@ -57,7 +57,15 @@ TEST(ParseDouble, DecimalNotationOnlyAndStopsAtFirstMisfit) {
 }
 
 TEST(ParseDouble, OutOfRangeAndNullAndExactRoundTrip) {
-  EXPECT_TRUE(std::isinf(platform::ParseDouble("1e400")));
+  // Overflow is no number, like "inf"; underflow is 0.
+  for (const char* big : {"1e400", "-1e999", "  1.8e308 2"}) {
+    const char* stop = nullptr;
+    EXPECT_EQ(platform::ParseDouble(big, &stop), 0.0) << big;
+    EXPECT_EQ(stop, big) << big;
+  }
+  double two[2];
+  EXPECT_EQ(platform::ScanDoubles("1 1e999 2", two, 2), 1);
+  EXPECT_EQ(platform::ParseDouble("1.7976931348623157e308"), 1.7976931348623157e308);
   EXPECT_EQ(platform::ParseDouble("-1e-400"), 0.0);
   const char* end = reinterpret_cast<const char*>(1);
   EXPECT_EQ(platform::ParseDouble(nullptr, &end), 0.0);

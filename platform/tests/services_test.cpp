@@ -1,9 +1,11 @@
 // Message boxes, file dialogs, trace, the pinned clock and text conversion.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <platform/clock.h>
 #include <platform/files.h>
@@ -111,6 +113,25 @@ TEST(FileDialog, HeadlessCancelsAndCaptureAnswers) {
   EXPECT_EQ(dialogs.Requests()[0].title, "Open survey");
 }
 
+TEST(FileViewer, HeadlessNamesTheFileAndAHandlerTakesOver) {
+  {
+    testsupport::CaptureTrace trace;
+    testsupport::CaptureMessageBox boxes;
+    ViewFile("/tmp/report name;rm -rf x.RES");
+    EXPECT_TRUE(trace.Saw("/tmp/report name;rm -rf x.RES"));
+    EXPECT_TRUE(boxes.Saw("/tmp/report name;rm -rf x.RES"));
+  }
+  std::string seen;
+  FileViewerHandler old = SetFileViewerHandler([&seen](const char* path) { seen = path; });
+  testsupport::CaptureMessageBox boxes;
+  ViewFile("report.RES");
+  EXPECT_EQ(seen, "report.RES");
+  ViewFile(nullptr);
+  EXPECT_EQ(seen, "");
+  EXPECT_TRUE(boxes.Boxes().empty());
+  SetFileViewerHandler(old);
+}
+
 class TraceTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -197,6 +218,23 @@ TEST(Clock, PinnedSourcesAndSystemDefaults) {
   }
   EXPECT_GE(CurrentDateTime().year, 2020);
   EXPECT_EQ(CurrentUserName(), user);
+}
+
+TEST(Clock, PerformanceCounterRisesAndCanBePinned) {
+  EXPECT_EQ(PerformanceFrequency(), 1000000000);
+  const int64_t a = PerformanceCounter();
+  const int64_t b = PerformanceCounter();
+  EXPECT_GT(a, 0);
+  EXPECT_GE(b, a);
+
+  CounterSource previousCounter = SetPerformanceCounterSource([] { return int64_t{42}; });
+  CounterSource previousFrequency = SetPerformanceFrequencySource([] { return int64_t{0}; });
+  EXPECT_EQ(PerformanceCounter(), 42);
+  EXPECT_EQ(PerformanceFrequency(), 0);
+  SetPerformanceCounterSource(std::move(previousCounter));
+  SetPerformanceFrequencySource(std::move(previousFrequency));
+  EXPECT_GE(PerformanceCounter(), b);
+  EXPECT_EQ(PerformanceFrequency(), 1000000000);
 }
 
 TEST(TextConv, Windows1252AndUtf8BothWays) {

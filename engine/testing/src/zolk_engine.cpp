@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include <engine/zolk_result_fields.h>
 #include <platform/files.h>
 #include <platform/numfmt.h>
 
@@ -85,21 +86,17 @@ void ZolkFeeder::OnZolkText(int* number, char* text, int* status) {
 }
 
 bool ParseResultRecord(const std::string& rec, int& code, double values[6]) {
-  if (rec.size() != 152 || rec.compare(0, 2, "10") != 0) return false;
-  code = 10;
-  for (int k = 0; k < 6; ++k) {
-    const std::string field = rec.substr(2 + 25 * static_cast<size_t>(k), 25);
-    if (field.find('*') != std::string::npos || field.find("nan") != std::string::npos)
+  // Only the record as the engine sends it: full length, its own code, and
+  // every field a number followed by the nine zeros.
+  if (rec.size() != static_cast<size_t>(zolk::kResultRecordColumns)) return false;
+  if (zolk::CutResultRecord(rec.c_str(), &code, values) != 1 + zolk::kResultFieldCount ||
+      code != zolk::kResultCodeSent)
+    return false;
+  for (int k = 0; k < zolk::kResultFieldCount; ++k)
+    if (rec.compare(static_cast<size_t>(zolk::kResultCodeColumns + zolk::kResultFieldColumns * k +
+                                        zolk::kResultValueColumns),
+                    zolk::kResultFieldColumns - zolk::kResultValueColumns, "000000000") != 0)
       return false;
-    // The value stands in the first 16 columns; the last nine are zeros.
-    const std::string value = field.substr(0, 16);
-    const char* end = nullptr;
-    values[k] = platform::ParseDouble(value.c_str(), &end);
-    if (end == value.c_str()) return false;
-    while (*end == ' ') ++end;
-    if (*end != '\0') return false;
-    if (field.compare(16, 9, "000000000") != 0) return false;
-  }
   return true;
 }
 
@@ -176,6 +173,20 @@ namespace {
 
 double Curvature(double r) { return r == 0.0 ? 0.0 : 1.0 / r; }
 
+// The length of an element from its geometry alone: the chord of a
+// straight, A^2 over the change of curvature of a clothoid, |R| x turn of an
+// arc. The chord gives an arc's turn only up to the choice between the
+// short and the long arc; of the two, the one nearer `span` is taken.
+double GeometricLength(const ZolkResultElement& e, double span) {
+  const double chord = std::hypot(e.x2 - e.x1, e.y2 - e.y1);
+  if (e.r1 != e.r2) return e.a * e.a * std::fabs(Curvature(e.r2) - Curvature(e.r1));
+  if (e.r1 == 0.0) return chord;
+  const double r = std::fabs(e.r1);
+  const double half = std::asin(std::fmin(1.0, chord / (2.0 * r)));
+  const double shortArc = 2.0 * half * r, longArc = (2.0 * M_PI - 2.0 * half) * r;
+  return std::fabs(span - shortArc) <= std::fabs(span - longArc) ? shortArc : longArc;
+}
+
 }  // namespace
 
 void ElementDirections(const ZolkResultElement& e, double& t0, double& t1, double& mismatch) {
@@ -213,6 +224,11 @@ void ElementDirections(const ZolkResultElement& e, double& t0, double& t1, doubl
     if (e.number < 0) return ::testing::AssertionFailure() << where.str() << "not placed";
     const double len = e.s1 - e.s0;
     if (!(std::fabs(len) > 0)) return ::testing::AssertionFailure() << where.str() << "no length";
+    // The stations must add up the lengths that the geometry gives.
+    const double geometric = GeometricLength(e, std::fabs(len));
+    if (!(std::fabs(std::fabs(len) - geometric) <= o.pointTol))
+      return ::testing::AssertionFailure() << where.str() << "stations span " << std::fabs(len)
+                                           << " but its geometry is " << geometric << " long";
     if (e.r1 != e.r2) {
       // Clothoid: A^2 = R x L, with L measured between the two radii.
       const double span = std::fabs(Curvature(e.r2) - Curvature(e.r1));

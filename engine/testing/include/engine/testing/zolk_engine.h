@@ -108,8 +108,10 @@ struct ZolkCheckOptions {
 };
 // Asserts the geometry of an alignment: every element's shape fits its end
 // points (arc length = |R| x turn, clothoid A^2 = R x L), consecutive
-// elements meet within pointTol with continuous tangents, and the stations
-// add up the lengths.
+// elements meet within pointTol with continuous tangents, each element's
+// station span is its length from its geometry (chord of a straight, |R| x
+// turn of an arc, A^2 over the change of curvature of a clothoid), and each
+// element starts at the station where the one before it ends.
 ::testing::AssertionResult CheckAlignment(const std::vector<ZolkResultElement>& elements,
                                           const ZolkCheckOptions& options = {});
 
