@@ -5,6 +5,7 @@
 #include <base/TekstFil.h>
 #include <base/WinQds.h>
 #include <geometry/CqZolk_DLL.h>
+#include <platform/files.h>
 #include <platform/module.h>
 #include <platform/msgbox.h>
 #include <platform/numfmt.h>
@@ -55,7 +56,8 @@ void SortPoints(DT_Nodeliste* points) {
 }
 
 bool IsCalcPlugin(void* module) {
-  auto getName = reinterpret_cast<ZPPluginGetNameFn>(platform::ModuleSymbol(module, plugins::kGetName));
+  auto getName =
+      reinterpret_cast<ZPPluginGetNameFn>(platform::ModuleSymbol(module, plugins::kGetName));
   auto getVersion =
       reinterpret_cast<ZPPluginGetVersionFn>(platform::ModuleSymbol(module, plugins::kGetVersion));
   if (!getName || !getVersion) return false;
@@ -70,7 +72,8 @@ bool IsCalcPlugin(void* module) {
 // two functions is missing.
 bool RunCalcPlugin(void* module, const RunParameters& parameters, DT_Nodeliste* points,
                    StrengListe* lines) {
-  auto params = reinterpret_cast<ZPPluginParamsFn>(platform::ModuleSymbol(module, plugins::kParams));
+  auto params =
+      reinterpret_cast<ZPPluginParamsFn>(platform::ModuleSymbol(module, plugins::kParams));
   if (!params) Log("Fatal Error: Failed getting params function");
   auto analyze = reinterpret_cast<ZPPluginDoFn>(platform::ModuleSymbol(module, plugins::kDo));
   if (!analyze) Log("Fatal Error: Failed getting analyze function");
@@ -182,8 +185,8 @@ int Run(int argc, const char* const* argv, const Environment& environment) {
   DT_Nodeliste points(1);
   bool openFailed = false;
   if (!ReadPointFile(parameters.pointFile.c_str(), &points, &openFailed)) {
-    const char* what =
-        openFailed ? "Fatal Error: Could not open input data file" : "Fatal Error: Failed reading input file";
+    const char* what = openFailed ? "Fatal Error: Could not open input data file"
+                                  : "Fatal Error: Failed reading input file";
     Print(environment, (std::string(what) + "\n").c_str());
     Log(what);
     Log("");

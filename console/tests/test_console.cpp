@@ -1,6 +1,7 @@
 #include <base/DT_Nodeliste.h>
 #include <engine/testing/zolk_engine.h>
 #include <gtest/gtest.h>
+#include <platform/files.h>
 #include <platform/module.h>
 #include <survey/CqSporopPoint.h>
 #include <sys/stat.h>
@@ -96,9 +97,10 @@ RecordedCall* Recorder() {
   return nullptr;
 }
 
-// A held straight from (0, 0) to (100, 0): a data set the engine calculates.
+// A held straight from (1000, 2000) to (1100, 2000): a data set the engine
+// calculates.
 std::vector<std::string> StraightRecords() {
-  return testsupport::ZolkDataSet(testsupport::ZolkHeldElement(1, 0, 0, 0, 0, 0, 100, 0));
+  return testsupport::ZolkDataSet(testsupport::ZolkHeldElement(1, 0, 0, 0, 1000, 2000, 1100, 2000));
 }
 
 }  // namespace
@@ -116,7 +118,8 @@ TEST(ConsoleArguments, TakenOnlyWithBothFileNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv.size());
-    console::RunParameters p = console::ParseArguments(static_cast<int>(c.argv.size()), c.argv.data());
+    console::RunParameters p =
+        console::ParseArguments(static_cast<int>(c.argv.size()), c.argv.data());
     EXPECT_EQ(p.pointFile, c.expected.pointFile);
     EXPECT_EQ(p.resultFile, c.expected.resultFile);
     EXPECT_EQ(p.iterations, c.expected.iterations);
@@ -166,8 +169,9 @@ TEST(ConsoleRun, FailuresPrintTheirLinesAndEndWithCodeZero) {
   // No arguments: the empty point-file name cannot be opened.
   ConsoleRun none = RunConsole(folder, {});
   EXPECT_EQ(none.exitCode, console::kExitDone);
-  EXPECT_EQ(none.out,
-            "TORVO Calculation Console: Starting...\nFatal Error: Could not open input data file\n");
+  EXPECT_EQ(
+      none.out,
+      "TORVO Calculation Console: Starting...\nFatal Error: Could not open input data file\n");
   EXPECT_TRUE(Has(none.log, "Fatal Error: Could not open input data file"));
   EXPECT_EQ(none.log.back(), "");
   EXPECT_EQ(none.log.front(), "Entering tmain()");
@@ -214,12 +218,14 @@ TEST(ConsoleRun, TheFirstPluginGetsTheParametersAndTheEngineResultIsWritten) {
   ASSERT_EQ(recorded->points, 3);
   EXPECT_EQ(recorded->xyz[2], 0.0);  // heights are dropped
 
-  // Two records of the one element, joined by a line break, none after.
+  // Two records of the one element, joined by a line break (written in text
+  // mode: CR LF), none after the last.
   const std::string result = ReadAll(folder.dir.File("result.txt"));
+  const std::size_t lineEnd = result.find("\r\n");
+  ASSERT_NE(lineEnd, std::string::npos) << result;
   EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 1) << result;
   EXPECT_NE(result.back(), '\n');
-  std::vector<std::string> records = {result.substr(0, result.find('\n')),
-                                      result.substr(result.find('\n') + 1)};
+  std::vector<std::string> records = {result.substr(0, lineEnd), result.substr(lineEnd + 2)};
   std::vector<testsupport::ZolkResultElement> elements;
   std::string why;
   ASSERT_TRUE(testsupport::ReadResultElements(records, elements, &why)) << why;
@@ -238,7 +244,8 @@ TEST(ConsoleRun, AFailedCalculationLeavesNoResultFile) {
   RecordedCall* recorded = Recorder();
   ASSERT_NE(recorded, nullptr);
   recorded->records = {"garbage"};
-  ConsoleRun run = RunConsole(folder, {folder.dir.File("points.txt"), folder.dir.File("result.txt")});
+  ConsoleRun run =
+      RunConsole(folder, {folder.dir.File("points.txt"), folder.dir.File("result.txt")});
   EXPECT_EQ(run.exitCode, console::kExitDone);
   EXPECT_TRUE(Has(run.log, "Fatal Error: ZOLK Calculation failed"));
   EXPECT_FALSE(platform::PathExists(folder.dir.File("result.txt").c_str()));
