@@ -226,6 +226,12 @@ TEST(ConsoleRun, TheFirstPluginGetsTheParametersAndTheEngineResultIsWritten) {
   EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 1) << result;
   EXPECT_NE(result.back(), '\n');
   std::vector<std::string> records = {result.substr(0, lineEnd), result.substr(lineEnd + 2)};
+  // The driver stores each record with the code of a kept result, "11";
+  // the reader takes records as the engine sends them.
+  for (std::string& r : records) {
+    ASSERT_EQ(r.substr(0, 2), "11");
+    r[1] = '0';
+  }
   std::vector<testsupport::ZolkResultElement> elements;
   std::string why;
   ASSERT_TRUE(testsupport::ReadResultElements(records, elements, &why)) << why;
