@@ -57,9 +57,9 @@ bool HasShortStraight(CqPolyLine* alignment, double minStraightLength) {
 
 }  // namespace
 
-double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum,
-                   double* minStraightLength, double* largestOffset,
-                   double* stationOfLargest, DT_DoubleListe* offsets, const EvaluateForm& form) {
+double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum, double* minStraightLength,
+                   double* largestOffset, double* stationOfLargest, DT_DoubleListe* offsets,
+                   const EvaluateForm& form) {
   double result = 0.0;
   auto finish = [&](double value) {
     if (sum) *sum = value;

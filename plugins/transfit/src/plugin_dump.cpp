@@ -65,8 +65,7 @@ void DumpText(const char* text) {
   if (platform::IsSymbolicLink(path.c_str())) return;
   std::FILE* f = platform::OpenFile(path.c_str(), "at");
   if (!f) return;
-  if (text && *text)
-    std::fprintf(f, "%s-%s : %s", DateText().c_str(), TimeText().c_str(), text);
+  if (text && *text) std::fprintf(f, "%s-%s : %s", DateText().c_str(), TimeText().c_str(), text);
   std::fputs("\n", f);
   std::fclose(f);
 }
@@ -78,7 +77,8 @@ int StartTimer(int* slot) {
 }
 
 void DumpElapsed(const char* text, int* slot) {
-  const double seconds = (static_cast<double>(std::clock()) - (slot ? *slot : 0)) / kClockTicksPerSecond;
+  const double seconds =
+      (static_cast<double>(std::clock()) - (slot ? *slot : 0)) / kClockTicksPerSecond;
   DumpText(platform::FormatString("%s : %.1lf sec", text ? text : "", seconds).c_str());
 }
 

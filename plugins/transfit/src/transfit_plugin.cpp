@@ -32,7 +32,8 @@ std::string RunText(double result, int units) {
   if (result <= kRunShortStraight) return LoadText(kTextShortStraight, units);
   if (result <= kRunTooFewPlaced) return LoadText(kTextTooFewPoints, units);
   if (result <= kRunEngineFailed) return LoadText(kTextEngineFailed, units);
-  return platform::FormatString(LoadText(kTextSumOffset, units).c_str(), ShownLength(result, units));
+  return platform::FormatString(LoadText(kTextSumOffset, units).c_str(),
+                                ShownLength(result, units));
 }
 
 void CopyLines(StrengListe* from, StrengListe* to) {
@@ -111,15 +112,17 @@ TransFitOutcome RunTransFit(int silent, DT_Nodeliste* points, StrengListe* lines
 
     const std::string runText = RunText(result, units);
     std::string progressText =
-        p.iterate
-            ? platform::FormatString(LoadText(kTextIterationResult, units).c_str(), i + 1,
-                                     ShownLength(tolerance, units), runText.c_str(),
-                                     ShownLength(outcome.bestSum, units),
-                                     ShownLength(outcome.bestTolerance, units))
-            : platform::FormatString(LoadText(kTextAnalyzeResult, units).c_str(),
-                                     ShownLength(tolerance, units), ShownLength(result, units),
-                                     ShownLength(outcome.bestSum, units),
-                                     ShownLength(outcome.bestTolerance, units));
+        p.iterate ? platform::FormatString(LoadText(kTextIterationResult, units).c_str(), i + 1,
+                                           ShownLength(tolerance, units), runText.c_str(),
+                                           ShownLength(outcome.bestSum, units),
+                                           ShownLength(outcome.bestTolerance, units))
+                  : platform::FormatString(
+                        LoadText(kTextAnalyzeResult, units).c_str(), ShownLength(tolerance, units),
+                        ShownLength(result, units), ShownLength(outcome.bestSum, units),
+                        ShownLength(outcome.bestTolerance, units));
+    outcome.tolerances.push_back(tolerance);
+    outcome.results.push_back(result);
+    outcome.progressTexts.push_back(progressText);
     if (progress) {
       progress->SetText(progressText.c_str());
       progress->StepIt();

@@ -6,6 +6,9 @@
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
 
+#include <string>
+#include <vector>
+
 #include "torvo_adapter.h"
 #include "transfit_config.h"
 
@@ -34,6 +37,10 @@ struct TransFitOutcome {
   double bestSum = kNoBestSum;
   double bestTolerance = 0.0;
   int runs = 0;
+  // Per run, in order: its tolerance, its result and its progress text.
+  std::vector<double> tolerances;
+  std::vector<double> results;
+  std::vector<std::string> progressTexts;
   std::string closingText;
 };
 
