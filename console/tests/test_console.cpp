@@ -15,6 +15,10 @@
 #include <sstream>
 #include <string>
 
+#include <console/testing/sample_survey.h>
+#include <platform/numfmt.h>
+#include <testsupport/survey_generator.h>
+
 #include "../testing/modules/recording_plugin.h"
 #include "console_driver.h"
 
@@ -255,4 +259,61 @@ TEST(ConsoleRun, AFailedCalculationLeavesNoResultFile) {
   EXPECT_EQ(run.exitCode, console::kExitDone);
   EXPECT_TRUE(Has(run.log, "Fatal Error: ZOLK Calculation failed"));
   EXPECT_FALSE(platform::PathExists(folder.dir.File("result.txt").c_str()));
+}
+
+TEST(ConsoleSample, TheShippedSurveyIsItsGeneratorsOutput) {
+  EXPECT_EQ(ReadAll(std::string(TESSMAR_TESTDATA_DIR) + "/sample/survey.txt"),
+            console_testing::SampleSurveyText());
+}
+
+// The program beside its real plug-ins and numbered texts, on generated
+// surveys: the result records describe a continuous alignment.
+TEST(ConsoleEndToEnd, GeneratedSurveysGiveContinuousAlignments) {
+  struct Case {
+    const char* name;
+    testsupport::TrackDesign design;
+    double offsetX, offsetY;
+  } cases[] = {
+      {"sample", console_testing::SampleSurveyDesign(), 0, 0},
+      {"arc with transitions", testsupport::StraightArcStraight(500.0, 200.0, 300.0, 70.0), 0, 0},
+      {"S-bend far from the origin", testsupport::SBend(700.0, 150.0, 200.0, 60.0), 6500000.0,
+       600000.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    testsupport::SurveyOptions options = console_testing::SampleSurveyOptions();
+    options.offset_x = c.offsetX;
+    options.offset_y = c.offsetY;
+    std::string text;
+    for (const auto& p : testsupport::GenerateSurvey(c.design, options))
+      text += platform::FormatString("%.3f %.3f %.3f\n", p.x, p.y, p.z);
+    WriteAll(dir.File("points.txt"), text);
+    console::Environment e;
+    e.executablePath = TESSMAR_CONSOLE_PROGRAM;
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    e.out = open_memstream(&buffer, &size);
+    const char* argv[] = {"RealignConsole", nullptr, nullptr, "3", "5.0", "50.0", "1000.0", "1"};
+    const std::string points = dir.File("points.txt"), result = dir.File("result.txt");
+    argv[1] = points.c_str();
+    argv[2] = result.c_str();
+    EXPECT_EQ(console::Run(8, argv, e), console::kExitDone);
+    std::fclose(e.out);
+    std::free(buffer);
+    const std::string written = ReadAll(result);
+    ASSERT_FALSE(written.empty());
+    std::vector<std::string> records;
+    std::stringstream lines(written);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      line[1] = '0';  // stored as a kept result, "11"
+      records.push_back(line);
+    }
+    std::vector<testsupport::ZolkResultElement> elements;
+    std::string why;
+    ASSERT_TRUE(testsupport::ReadResultElements(records, elements, &why)) << why;
+    EXPECT_GE(elements.size(), 3u);
+    EXPECT_TRUE(testsupport::CheckAlignment(elements));
+  }
 }
