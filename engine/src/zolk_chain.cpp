@@ -1,7 +1,9 @@
 // A known chain closed by a point element: the first element's length is
 // known, the elements after it are complete, and the last element shrinks
 // to a point of length 1e-5 in the arriving direction.
-#include "zolk_drivers.h"
+#include "zolk_chain.h"
+
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"
@@ -62,7 +64,7 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         ++j;
       }
       if (j > g) {
-        I = 1000;
+        I = kFailed;
         Msg(1, R(g, 1), R(g, 7), R(g, 22));
         return;
       }
@@ -85,7 +87,7 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       --i;
     }
     if (i < k) {
-      I = 1000;
+      I = kFailed;
       Msg(1, R(k, 1), R(k, 7), R(k, 22));
       return;
     }

@@ -2,7 +2,8 @@
 // element (both ends, one end, a centre, nothing), contradictions in the
 // input, local coordinates, placing of the elements held at both ends, and
 // the element codes M that drive the run search of the main calculation.
-#include "zolk_drivers.h"
+#include "zolk_class.h"
+
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"

@@ -1,9 +1,10 @@
 // Radius fit: the free-length driver run again and again with a varying
 // radius of the marked arc, until the free length it computes equals the
 // given one.
-#include "zolk_drivers.h"
+#include "zolk_fit_radius.h"
+
+#include "zolk_free_driver.h"
 #include "zolk_messages.h"
-#include "zolk_num.h"
 #include "zolk_num_util.h"
 #include "zolk_storage.h"
 
@@ -17,7 +18,7 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   int32_t k = d > 0 ? aArg : bArg;
   const int32_t k2 = d > 0 ? bArg : aArg;
   auto fail = [&]() {
-    I = 1000;
+    I = kFailed;
     Msg(16, R(k, 1), R(k2, 1));
   };
 
@@ -110,7 +111,7 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
     int32_t a = aArg, b = bArg, dd = dArg;
     ZolkFreeLength(a, b, dd);
     double trial;
-    if (I == 1000) {
+    if (I == kFailed) {
       if (n == 0) {
         trial = r0 + r0 / 10.0 * s;
         s = -s;

@@ -1,7 +1,9 @@
 // Transition fit: the clothoid parameter of one transition, or of a pair
 // whose parameters keep a given ratio, so that the stretch joins its two end
 // elements; then the lengths of the end elements.
-#include "zolk_drivers.h"
+#include "zolk_fit_transition.h"
+
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"
@@ -63,7 +65,7 @@ void ZolkTransitionBetweenStraights(int32_t& j) {
   }
   if (!ok || !Finite(R(j, 4))) {
     Msg(13, R(j, 1), delta * kGonPerRad);
-    I = 1000;
+    I = kFailed;
     return;
   }
   ZolkPropagateRun(first, last, 1);
@@ -206,7 +208,7 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
     if (q != 0.0) R(j + 1, 4) = R(j, 4) / q;
   }
   Msg(13, R(j, 1), target);
-  I = 1000;
+  I = kFailed;
 }
 
 void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
@@ -223,6 +225,16 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
   M(1002) = M(a) > 10 ? a + 2 : a + 1;
   M(1003) = b - 1;
   const int32_t codes[4] = {a, a + 1, b, b + 1};
+  // The trial runs hand their ends on to the held elements beside the
+  // stretch, also in attempts whose kernel fails; a fit that fails in the
+  // end leaves them as they were given, for the calculation that goes on
+  // from them.
+  RowCopy given[4];
+  int32_t givenM[4];
+  for (int c = 0; c < 4; ++c) {
+    given[c].Save(codes[c]);
+    givenM[c] = M(codes[c]);
+  }
   for (int32_t v = 1; v <= 4; ++v) {
     int32_t e1 = (v == 1 || v == 3) ? a + 1 : a;
     int32_t e2 = v <= 2 ? b : b + 1;
@@ -250,10 +262,10 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
       R(1003, 24) = R(e2, 20) + OffsetTurn(e2);
       ZolkTransitionBetweenStraights(j);
       R(1003, 22) *= std::cos(OffsetTurn(e1));
-      kernelFailed = I == 1000;
+      kernelFailed = I == kFailed;
     } else if (product == 2 || product == 4) {
       ZolkTransitionToArc(e1, e2, j);
-      kernelFailed = I == 1000;
+      kernelFailed = I == kFailed;
     } else {
       if (product == 3 || product == 6 || product == 9) ZolkMessage(32289, 2);
       kernelFailed = true;
@@ -276,7 +288,7 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
       }
       I = 0;
       ZolkCheckAdjusted(x, 1007);
-      if (I != 1000) {
+      if (I != kFailed) {
         ZolkElementEnd(x, 1);
         ZolkStoreAdjusted(x, M(1002));
         ZolkPropagateRun(M(1002), rr, 2 * s - 1);
@@ -324,7 +336,7 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
         if (yOk) {
           I = 0;
           ZolkCheckAdjusted(y, 1007);
-          if (I != 1000) {
+          if (I != kFailed) {
             if (open2) R(y, 9) = R(y, 10) = 0.0;
             ZolkElementEnd(y, 1);
             ZolkStoreAdjusted(y, rr);
@@ -343,6 +355,10 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
     M(1002) = m1002;
     M(1003) = m1003;
   }
+  for (int c = 0; c < 4; ++c) {
+    given[c].Restore(codes[c]);
+    M(codes[c]) = givenM[c];
+  }
   Msg(8, R(aArg, 1), R(bArg, 1));
-  I = 1000;
+  I = kFailed;
 }

@@ -1,7 +1,11 @@
 // Free-length kernels: the length of the free element K for which the
 // chain laid from K's known end puts the far element K2 through its fixed
-// point P = R(1006,22..23). The result goes to R(1003,22); I = 1000 marks a
+// point P = R(1006,22..23). The result goes to R(1003,22); I = kFailed marks a
 // failure.
+#include "zolk_free.h"
+
+#include "zolk_class.h"
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"
@@ -75,7 +79,7 @@ int32_t EndBracketColumn(int32_t n) {
 
 // Sampled search along clothoid K2 for the point whose signed deviation
 // (computed by dev for a sample or point) changes sign. On success the
-// accepted point is in R(K2,23..24) and true is returned; I = 1000 on
+// accepted point is in R(K2,23..24) and true is returned; I = kFailed on
 // failure.
 template <typename Dev>
 bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
@@ -111,7 +115,7 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
     }
     if (m == 0) {
       ZolkFindBracket(1001, n, k2, 0);
-      if (I == 1000) return false;
+      if (I == kFailed) return false;
       continue;
     }
     R(k2, 7) = std::fabs(l0 - dStar);
@@ -121,59 +125,76 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
     NarrowAround(m, n);
   }
   Msg(21, R(k2, 1), R(1007, 1), 0.0);
-  I = 1000;
+  I = kFailed;
   return false;
 }
 
-// Sampled search along clothoid K2 for its point on the circle of radius
-// rho about the centre of arc K: the chords of the samples are cut with the
-// circle, two crossings compete by K2's length from its entry as the
+// How a sampled circle search ends.
+enum class CircleSearchEnd {
+  kFound,          // the candidate was accepted
+  kStopped,        // the evaluation ended the search (it set I)
+  kBracketFailed,  // no crossing and no bracket left (I = kFailed)
+  kExhausted,      // no accepted candidate within the samplings
+};
+// What the evaluation of a candidate asks for.
+enum class CandidateVerdict { kAccept, kStop, kNarrow, kGiveUp };
+
+// The sampled search shared by the free-length kernels: the clothoid
+// `sampled` (as ZolkSampleClothoid takes it: negative for samples carried
+// to the centre of K2) is sampled; each sample's deviation from the circle
+// of radius `radius` about the centre of row `centreRow` (columns 15, 16)
+// is kept in R(1007). The chords that cross the circle are cut with it;
+// two crossings compete by key(column, distance, y, x, direction) as the
 // selector asks, and on the first sampling a sample at an end of the table
-// that lies within its bulge of the circle competes as well. On success the
-// accepted point is in R(K2,23..24) (and R(1003,23..24)) and true is
-// returned; I = 1000 on failure.
-bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double rho) {
-  const double cy = R(k, 15), cx = R(k, 16);
-  const double a2 = R(k2, 4);
-  const double l0 = OriginDistance(a2, std::fabs(R(k2, 2)));
-  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, 3)));
-  RowCopy saved;
-  saved.Save(k2, 5, 24);
+// that lies within its bulge of the circle competes as well. The accepted
+// candidate goes to evaluate(column, distance from the origin).
+template <typename Key, typename Evaluate>
+CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, double radius,
+                             double sel, Key key, Evaluate evaluate) {
+  const int32_t bracketElement = sampled < 0 ? -sampled : sampled;
+  const double cy = R(centreRow, 15), cx = R(centreRow, 16);
   int32_t mode = 1;
   for (int32_t sampling = 1; sampling <= kMaxSamplings; ++sampling) {
     int32_t n = 1001;
-    ZolkSampleClothoid(k2, k2, n, mode);
+    ZolkSampleClothoid(sampled, k2, n, mode);
     mode = 2;
-    for (int32_t c = 1; c <= n; c += 2) R(1007, c) = Dist(R(1002, c), R(1003, c), cy, cx) - rho;
+    for (int32_t c = 1; c <= n; c += 2) R(1007, c) = Dist(cy, cx, R(1002, c), R(1003, c)) - radius;
     bool have = false, atOnce = false, resample = false;
     int32_t m = 0;
-    double dist = 0.0;
-    // A newcomer at distance dn (column c) replaces the candidate by the
-    // length of K2 from its entry, as the selector asks.
-    auto offer = [&](int32_t c, double dn) {
+    double dist = 0.0, candKey = 0.0;
+    // A newcomer at distance dn (column c) replaces the candidate by its
+    // key, as the selector asks.
+    auto offer = [&](int32_t c, double dn, double y, double x, double dir) {
+      const double kn = key(c, dn, y, x, dir);
       if (!have) {
         have = true;
         m = c;
         dist = dn;
+        candKey = kn;
         return;
       }
-      const double e = std::fabs(dist - le) - std::fabs(dn - le);
+      const double e = candKey - kn;
       if (e * sel <= 0.0 && (e <= 0.0 || sel != 0.0)) {
         m = c;
         dist = dn;
+        candKey = kn;
       }
     };
     for (int32_t c = 3; c <= n; c += 2) {
       if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0))) continue;
-      ZolkCircleChord(k, rho, c);
+      ZolkCircleChord(centreRow, radius, c);
       if (I == 3) {
         m = c;
         resample = true;
         break;
       }
       if (I != 2) continue;
+      const double den = R(1007, c - 2) - R(1007, c);
+      const double dir = den != 0.0
+                             ? R(1004, c - 2) + R(1007, c - 2) * (R(1004, c) - R(1004, c - 2)) / den
+                             : R(1004, c);
       const bool had = have;
-      offer(c, R(1004, 23));
+      offer(c, R(1004, 23), R(1003, 23), R(1003, 24), dir);
       if (had) {
         atOnce = true;
         break;
@@ -185,30 +206,69 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
       continue;
     }
     if (!atOnce) {
-      if (!have || sampling == 1) ZolkFindBracket(1001, n, k2, 0);
+      if (!have || sampling == 1) ZolkFindBracket(1001, n, bracketElement, 0);
       if (!have) {
-        if (I == 1000) return false;
+        if (I == kFailed) return CircleSearchEnd::kBracketFailed;
         continue;
       }
       I = 0;
       if (sampling == 1) {
         const int32_t b = EndBracketColumn(n);
-        if (b != 0 && b != m) offer(b, R(1001, b));
+        if (b != 0 && b != m) offer(b, R(1001, b), R(1002, b), R(1003, b), R(1004, b));
       }
     }
     I = 0;
+    switch (evaluate(m, dist)) {
+      case CandidateVerdict::kAccept:
+        return CircleSearchEnd::kFound;
+      case CandidateVerdict::kStop:
+        return CircleSearchEnd::kStopped;
+      case CandidateVerdict::kGiveUp:
+        return CircleSearchEnd::kExhausted;
+      case CandidateVerdict::kNarrow:
+        break;
+    }
+    NarrowAround(m, n);
+  }
+  return CircleSearchEnd::kExhausted;
+}
+
+// Sampled search along clothoid K2 for its point on the circle of radius
+// rho about the centre of arc K: crossings compete by K2's length from its
+// entry. On success the accepted point is in R(K2,23..24) (and
+// R(1003,23..24)) and true is returned; I = kFailed on failure.
+bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double rho) {
+  const double cy = R(k, 15), cx = R(k, 16);
+  const double a2 = R(k2, 4);
+  const double l0 = OriginDistance(a2, std::fabs(R(k2, 2)));
+  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, 3)));
+  RowCopy saved;
+  saved.Save(k2, 5, 24);
+  auto lengthFromEntry = [&](int32_t, double dn, double, double, double) {
+    return std::fabs(dn - le);
+  };
+  auto evaluate = [&](int32_t, double dist) {
     R(k2, 7) = std::fabs(l0 - dist);
     ZolkElementEnd(k2, 1);
     const double xy = R(k2, 23), xx = R(k2, 24);
     R(1003, 23) = xy;
     R(1003, 24) = xx;
-    if (std::fabs(Dist(xy, xx, cy, cx) - rho) <= kHalfMm) return true;
+    if (std::fabs(Dist(xy, xx, cy, cx) - rho) <= kHalfMm) return CandidateVerdict::kAccept;
     saved.Restore(k2, 5, 24);
-    if (!Finite(xy) || !Finite(xx)) break;
-    NarrowAround(m, n);
+    if (!Finite(xy) || !Finite(xx)) return CandidateVerdict::kGiveUp;
+    return CandidateVerdict::kNarrow;
+  };
+  switch (CircleSearch(k2, k2, k, rho, sel, lengthFromEntry, evaluate)) {
+    case CircleSearchEnd::kFound:
+      return true;
+    case CircleSearchEnd::kBracketFailed:
+    case CircleSearchEnd::kStopped:
+      return false;
+    case CircleSearchEnd::kExhausted:
+      break;
   }
   Msg(21, R(k2, 1), R(1007, 1), 0.0);
-  I = 1000;
+  I = kFailed;
   return false;
 }
 
@@ -234,7 +294,7 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
     const double c2y = ch.qy + r * std::cos(ch.th), c2x = ch.qx - r * std::sin(ch.th);
     ZolkLineCircle(c2y, c2x, su, cu, r, py, px);
     // No place at all: the kernel fails, whatever the options say.
-    if (I == 1000) return;
+    if (I == kFailed) return;
     s *= Sgn(r);
     if (sel != 0.0) s *= Sgn(sel);
     if (s >= 0.0) {
@@ -251,7 +311,7 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
   if (d < 0) R(1003, 22) = -R(1003, 22);
   if (!Finite(R(1003, 22))) {
     Msg(21, R(k, 1), 0.0, 0.0);
-    I = 1000;
+    I = kFailed;
   }
 }
 
@@ -278,13 +338,13 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
     const double c2y = ch.qy + r * std::cos(ch.th), c2x = ch.qx - r * std::sin(ch.th);
     phiX = Bearing(cy, cx, c2y, c2x);
     ZolkCircleCircle(Dist(c2y, c2x, cy, cx), cy, cx, r, py, px);
-    if (I == 1000) return;  // no place: failed, no length from stale cells
+    if (I == kFailed) return;  // no place: failed, no length from stale cells
     const int32_t row = s <= 0.0 ? 1004 : 1003;
     phiT = Bearing(cy, cx, R(row, 23), R(row, 24));
   } else {
     phiT = Bearing(cy, cx, py, px);
     ZolkLineCircle(ch.qy, ch.qx, std::sin(ch.th), std::cos(ch.th), rho, cy, cx);
-    if (I == 1000) return;
+    if (I == kFailed) return;
     const double st = std::sin(ch.th), ct = std::cos(ch.th);
     double e1 = st * (R(1003, 23) - ch.qy) + ct * (R(1003, 24) - ch.qx);
     double e2 = st * (R(1004, 23) - ch.qy) + ct * (R(1004, 24) - ch.qx);
@@ -301,7 +361,7 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
   R(1003, 22) = phi * std::fabs(R(k, 2));
   if (!Finite(R(1003, 22))) {
     Msg(21, R(k, 1), 0.0, 0.0);
-    I = 1000;
+    I = kFailed;
   }
 }
 
@@ -313,7 +373,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   const double py = R(1006, 22), px = R(1006, 23), sel = R(1006, 24);
   if (am == 0.0) {
     Msg(25, R(k, 1), 0.0, 0.0);
-    I = 1000;
+    I = kFailed;
     return;
   }
   // The circle about P, for the chord intersections of an arc far element.
@@ -328,7 +388,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   auto fail = [&](double v2, double v3) {
     saved.Restore(k, 5, 24);
     Msg(25, R(k, 1), v2, v3);
-    I = 1000;
+    I = kFailed;
   };
   // Lays the chain from K's offset point at part length x.
   auto layAt = [&](double x) {
@@ -338,7 +398,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     return Lay(R(k, 19), R(k, 20), R(k, 22));
   };
   // The length counted from K's known end, after an evaluation whose
-  // deviation is dev. True when the search is over (I = 1000 on failure).
+  // deviation is dev. True when the search is over (I = kFailed on failure).
   auto result = [&](double dev) {
     R(1003, 22) = d < 0 ? R(k, 11) : R(k, 7);
     saved.Restore(k, 5, 24);
@@ -429,90 +489,29 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   if (r != 0.0) {
     // An arc far element: K is sampled, each sample carried to where K2's
     // centre would be; that centre must lie |r| from P.
+    // A newcomer is judged by the angle of K2 from its entry to P.
     const double s = d * Sgn(r);
-    auto psi = [&](double y, double x, double dir) {
+    auto angleToP = [&](int32_t, double, double y, double x, double dir) {
       double v = s * (Bearing(y, x, py, px) - dir + kHalfPiE * Sgn(r));
       if (v < 0.0) v += kTwoPiE;
       return v;
     };
-    int32_t mode = 1;
-    for (int32_t sampling = 1;; ++sampling) {
-      if (sampling > kMaxSamplings) {
-        fail(R(1003, 22), R(1007, 1));
-        return;
-      }
-      int32_t n = 1001;
-      ZolkSampleClothoid(-k, k2, n, mode);
-      mode = 2;
-      for (int32_t c = 1; c <= n; c += 2)
-        R(1007, c) = Dist(py, px, R(1002, c), R(1003, c)) - std::fabs(r);
-      bool have = false, atOnce = false, resample = false;
-      int32_t m = 0;
-      double dist = 0.0, candPsi = 0.0;
-      // A newcomer replaces the candidate by the angle of K2 from its entry
-      // to P, as the selector asks.
-      auto offer = [&](int32_t c, double dn, double y, double x, double dir) {
-        const double pn = psi(y, x, dir);
-        if (!have) {
-          have = true;
-          m = c;
-          dist = dn;
-          candPsi = pn;
-          return;
-        }
-        const double e = candPsi - pn;
-        if (e * sel <= 0.0 && (e <= 0.0 || sel != 0.0)) {
-          m = c;
-          dist = dn;
-          candPsi = pn;
-        }
-      };
-      for (int32_t c = 3; c <= n; c += 2) {
-        if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0))) continue;
-        ZolkCircleChord(1005, std::fabs(r), c);
-        if (I == 3) {
-          m = c;
-          resample = true;
-          break;
-        }
-        if (I != 2) continue;
-        const double den = R(1007, c - 2) - R(1007, c);
-        const double dir =
-            den != 0.0 ? R(1004, c - 2) + R(1007, c - 2) * (R(1004, c) - R(1004, c - 2)) / den
-                       : R(1004, c);
-        const bool had = have;
-        offer(c, R(1004, 23), R(1003, 23), R(1003, 24), dir);
-        if (had) {
-          atOnce = true;
-          break;
-        }
-      }
-      if (resample) {
-        I = 0;
-        NarrowAround(m, n);
-        continue;
-      }
-      if (!atOnce) {
-        if (!have || sampling == 1) ZolkFindBracket(1001, n, k, 0);
-        if (!have) {
-          if (I == 1000) {
-            saved.Restore(k, 5, 24);
-            return;
-          }
-          continue;
-        }
-        I = 0;
-        if (sampling == 1) {
-          const int32_t b = EndBracketColumn(n);
-          if (b != 0 && b != m) offer(b, R(1001, b), R(1002, b), R(1003, b), R(1004, b));
-        }
-      }
-      I = 0;
+    auto evaluate = [&](int32_t m, double dist) {
       const Chain ch = layAt(std::fabs(dist - start));
       const double cy = ch.qy + r * std::cos(ch.th), cx = ch.qx - r * std::sin(ch.th);
       R(1007, m) = Dist(py, px, cy, cx) - std::fabs(r);
-      if (result(R(1007, m))) return;
-      NarrowAround(m, n);
+      return result(R(1007, m)) ? CandidateVerdict::kStop : CandidateVerdict::kNarrow;
+    };
+    switch (CircleSearch(-k, k2, 1005, std::fabs(r), sel, angleToP, evaluate)) {
+      case CircleSearchEnd::kFound:
+      case CircleSearchEnd::kStopped:
+        return;
+      case CircleSearchEnd::kBracketFailed:
+        saved.Restore(k, 5, 24);
+        return;
+      case CircleSearchEnd::kExhausted:
+        fail(R(1003, 22), R(1007, 1));
+        return;
     }
   }
 

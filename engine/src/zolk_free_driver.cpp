@@ -1,7 +1,11 @@
 // The free-length driver: one end element of a stretch has no length yet,
 // the other must pass through its fixed point. A kernel finds the free
 // length; the driver lays the stretch and completes the far element.
-#include "zolk_drivers.h"
+#include "zolk_free_driver.h"
+
+#include "zolk_class.h"
+#include "zolk_free.h"
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"
@@ -58,21 +62,21 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         ZolkFreeClothoid(kk, kk2, dd);
         break;
       default:
-        I = 1000;
+        I = kFailed;
         Msg(11, R(k2, 1));
         return;
     }
-    if (I == 1000) continue;
+    if (I == kFailed) continue;
     len = R(1003, 22);
     const bool noFar = d > 0 ? R(k, 9) + R(k, 10) == 0.0 : R(k, 5) + R(k, 6) == 0.0;
     if (noFar) R(1003, 22) = 0.0;
     I = 0;
     ZolkCheckAdjusted(k, 1008 - d);
     R(1003, 22) = len;
-    if (I != 1000) ok = true;
+    if (I != kFailed) ok = true;
   }
   if (!ok) {
-    I = 1000;
+    I = kFailed;
     Msg(11, R(k2, 1));
     return;
   }
@@ -124,7 +128,7 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       bool skip = false;
       if (!(phi > 0.0)) {
         Msg(12, R(k2, 1), R(k2, 21));
-        I = 1000;
+        I = kFailed;
         skip = OPT1 >= 0.0;
       }
       if (!skip) {
@@ -152,7 +156,7 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       if (delta >= 1.0 && std::fabs(delta - kSingle628) >= 1.0) {
         R(k2, 21) = -R(k2, 21);
         Msg(12, R(k2, 1), R(k2, 21));
-        I = 1000;
+        I = kFailed;
         Msg(11, R(k2, 1));
         return;
       }

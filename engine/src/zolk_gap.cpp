@@ -3,7 +3,10 @@
 // trying the tangent constructions pairing by pairing, storing the adjusted
 // neighbours and completing the gap element; and the radius iteration built
 // on top of it.
-#include "zolk_drivers.h"
+#include "zolk_gap.h"
+
+#include "zolk_gap_clothoid.h"
+#include "zolk_gap_construct.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"
@@ -215,15 +218,15 @@ void ZolkCheckAdjusted(int32_t a, int32_t b) {
     if (len == 0.0 || (0.0 < len && len < R(e, 22))) continue;
     if (R(e, 2) != R(e, 3) || M(e) >= 10 || std::isnan(len)) {
       Msg(14, R(e, 1), len);
-      I = 1000;
+      I = kFailed;
     } else if (len < 0.0) {
       if (R(e, 21) != 0.0) {
-        if (ZolkNegativeLengthTest(e, len) < 0) I = 1000;
+        if (ZolkNegativeLengthTest(e, len) < 0) I = kFailed;
       } else if (e == 1 || e == NAR) {
         Msg(6, R(e, 1), len);
       }
     }
-    if (I == 1000) return;
+    if (I == kFailed) return;
   }
   if (b > 1007) {
     b = a;
@@ -355,9 +358,25 @@ void Construct(int32_t product, int32_t& a, int32_t& b, int32_t& g) {
       ZolkGapClothoidClothoid(a, b, g);
       break;
     default:
-      I = 1000;
+      I = kFailed;
       break;
   }
+}
+
+// True when every element first..last turns between its stored start and
+// end directions (columns 17, 18) as its length and radii say: length x the
+// mean of its end curvatures (a radius of 0 is a straight end), within the
+// engine's direction tolerance. The joins then are tangent in the geometry
+// itself, not only in the directions handed from element to element.
+bool TurnsAsShaped(int32_t first, int32_t last) {
+  for (int32_t k = first >= 1 ? first : 1; k <= last && k <= kElements; ++k) {
+    const double c2 = R(k, 2) != 0.0 ? 1.0 / R(k, 2) : 0.0;
+    const double c3 = R(k, 3) != 0.0 ? 1.0 / R(k, 3) : 0.0;
+    const double shaped = R(k, 21) * (c2 + c3) / 2.0;
+    const double miss = std::remainder(R(k, 18) - R(k, 17) - shaped, kTwoPiE);
+    if (!(std::fabs(miss) < kSingle000157)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -395,7 +414,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       Construct(product, a, b, g);
       // A construction that failed has left stale candidate cells: it stays
       // failed whatever the options say.
-      if (I == 1000) break;
+      if (I == kFailed) break;
       if (OPT1 >= 0.0) {
         I = 0;
         const double keep22 = R(1003, 22), keep23 = R(1003, 23);
@@ -404,7 +423,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
         ZolkCheckAdjusted(a, b);
         R(1003, 22) = keep22;
         R(1003, 23) = keep23;
-        if (I == 1000) break;
+        if (I == kFailed) break;
       }
       // The neighbour before the gap.
       k1 = k1p + 1;
@@ -447,12 +466,12 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
         }
         Msg(6, R(g, 1), R(g, 21));
         if (attempts >= 2) {
-          I = 1000;
+          I = kFailed;
           R(g, 22) = R(g, 21);
           break;
         }
         Msg(17, R(a, 1), R(b, 1));
-        I = 5555;
+        I = kOtherCandidate;
         kk2 = k2 + 1;
         continue;
       }
@@ -461,7 +480,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       const double e = std::fabs(R(g, 17) - phi);
       if (e >= 1.0 && std::fabs(e - kSingle628) >= 1.0) {
         if (ZolkNegativeLengthTest(g, R(g, 21)) < 0) {
-          I = 1000;
+          I = kFailed;
           R(g, 22) = R(g, 21);
           break;
         }
@@ -472,7 +491,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
     }
   }
   Msg(8, R(k1 >= 1 ? k1 : 1, 1), R(k2, 1));
-  I = 1000;
+  I = kFailed;
   R(g, 22) = R(g, 21);
 }
 
@@ -487,6 +506,12 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
   const double p0y = R(g, 5), p0x = R(g, 6);
   const double r0 = R(g, 2);
   const int32_t k1In = k1, k2In = k2;
+  // The transitions that join the arc take its radius at every attempt. The
+  // restore below may put back the arc's own row with its first radius, so
+  // which neighbour follows is decided here, once, and not by comparing
+  // with the arc's radius after the restore.
+  const bool followBefore = R(g - 1, 3) == r0;
+  const bool followAfter = R(g + 1, 2) == r0;
   int32_t n = 0, f = 0, s = 0;
   double w = 0.0, p = r0, e = 0.0, r = r0;
   // Every attempt solves the whole gap; the count of them is capped as well,
@@ -497,7 +522,7 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     int32_t ka = k1In, kb = k2In;
     R(g, 3) = R(g, 2);
     ZolkSolveGap(ka, kb, g);
-    if (I == 1000) {
+    if (I == kFailed) {
       I = 0;
       if (n == 1) {
         if (f > 2) break;
@@ -532,6 +557,10 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
         r = e < t ? p + h * q : p - h * q;
       } else {
         if (std::fabs(t - d) < kHalfMm) {
+          // A radius that has changed its hand on the way can leave
+          // elements of the stretch turning against their own curvature:
+          // their joins kink, and that is no solution.
+          if (!TurnsAsShaped(ka, kb)) break;
           k1 = ka;
           k2 = kb;
           Msg(17, R(k1In, 1), R(k2In, 1));
@@ -554,10 +583,10 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     }
     R(g, 5) = p0y;
     R(g, 6) = p0x;
-    if (R(g - 1, 3) == R(g, 2) || R(g - 1, 3) == r0) R(g - 1, 3) = r;
-    if (R(g + 1, 2) == R(g, 2)) R(g + 1, 2) = r;
+    if (followBefore) R(g - 1, 3) = r;
+    if (followAfter) R(g + 1, 2) = r;
     R(g, 2) = r;
   }
   Msg(16, R(k1In, 1), R(k2In, 1));
-  I = 1000;
+  I = kFailed;
 }

@@ -2,6 +2,9 @@
 // clothoid's centre locus has no closed form: it is sampled (at most 21
 // samples per table) and the crossing is refined by narrowing the bracket,
 // a bounded number of times.
+#include "zolk_gap_clothoid.h"
+
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"
@@ -111,7 +114,7 @@ void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist, c
 // signed distance e0 from Z; the gap straight is the clothoid side's run
 // end tangent that has the same distance. The clothoid is sampled once for
 // a sign change of that distance, which secant steps then close (at most 30
-// steps; message 21 and I = 1000 when there is no sign change or no
+// steps; message 21 and I = kFailed when there is no sign change or no
 // convergence).
 void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clothoidIsA,
                          double ecy, double ecx, double wc) {
@@ -136,7 +139,7 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
   }
   if (m == 0) {
     Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
-    I = 1000;
+    I = kFailed;
     return;
   }
   for (int32_t v = 1;; ++v) {
@@ -152,7 +155,7 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
     if (v >= 30 || !Finite(dist)) {
       saved.Restore(k, 5, 24);
       Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
-      I = 1000;
+      I = kFailed;
       return;
     }
     saved.Restore(k, 5, 24);
@@ -179,7 +182,7 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
     }
     if (!Finite(dev)) {
       Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
-      I = 1000;
+      I = kFailed;
       return;
     }
   }
@@ -204,7 +207,7 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
     const double tau2 = R(k, 3) != 0.0 ? (am / R(k, 3)) * (am / R(k, 3)) / 2.0 : 0.0;
     if (!(delta > 0.0) || std::fabs(delta) > std::fabs(tau2 - tau1) || am == 0.0) {
       Msg(24, R(k, 1), delta * kGonPerRad, R(k, 2) + R(k, 3) < 0.0 ? -1.0 : 1.0);
-      I = 1000;
+      I = kFailed;
       return;
     }
     // The cut lies |delta| of tangent turn away from the clothoid's held
@@ -279,7 +282,7 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
     }
     if (best == 0) {
       ZolkFindBracket(1001, n, k, 0);
-      if (I == 1000) {
+      if (I == kFailed) {
         saved.Restore(k, 5, 24);
         return;
       }
@@ -299,7 +302,7 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
     // No crossing close enough after the allowed samplings.
     double dev = R(1007, 1);
     Msg(21, R(k, 1), dev, 0.0);
-    I = 1000;
+    I = kFailed;
     return;
   }
   if (clothoidIsA) {
@@ -329,7 +332,7 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
   if (am == 0.0) {
     // A clothoid without a parameter has no shape to search along.
     Msg(21, R(k, 1), 0.0, 1.0);
-    I = 1000;
+    I = kFailed;
     return;
   }
   if (R(g, 2) == 0.0) {
@@ -376,7 +379,7 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
     if (refine) continue;
     if (cycle == 1 || !kept) {
       ZolkFindBracket(1001, n, k, 0);
-      if (I == 1000) {
+      if (I == kFailed) {
         if (!kept) {
           saved.Restore(k, 5, 24);
           return;
@@ -417,7 +420,7 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
   }
   saved.Restore(k, 5, 24);
   Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
-  I = 1000;
+  I = kFailed;
 }
 
 namespace {
@@ -430,7 +433,7 @@ namespace {
 // distance from the line that b's cut carries to. Samples for which b
 // would have to turn the wrong way, or further than it can, are skipped;
 // the samples next to them bound the next sampling. At most 30 samplings;
-// message 25 and I = 1000 when no interval is left to sample.
+// message 25 and I = kFailed when no interval is left to sample.
 void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
   RowCopy savedB;
   savedB.Save(b, 5, 24);
@@ -522,13 +525,13 @@ void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
     }
     if (lo == 0 || hi == 0 || lo == hi) {
       Msg(25, R(a, 1), R(1001, n), R(1004, n));
-      I = 1000;
+      I = kFailed;
       return;
     }
     R(1004, 2) = std::fmin(R(1001, lo), R(1001, hi));
     R(1004, 3) = std::fmax(R(1001, lo), R(1001, hi));
   }
-  I = 1000;
+  I = kFailed;
 }
 
 // Centre of the gap element carried from clothoid k cut as its row now
@@ -647,7 +650,7 @@ void ClothoidClothoidArc(int32_t a, int32_t b, int32_t g) {
         savedB.Restore(b, 5, 24);
         Msg(22, R(a, 1), v22b, v22c);
         Msg(23, R(b, 1), v23b, v23c);
-        I = 1000;
+        I = kFailed;
         return;
       }
       c = cNear;
@@ -712,7 +715,7 @@ void ClothoidClothoidArc(int32_t a, int32_t b, int32_t g) {
   }
   savedA.Restore(a, 5, 24);
   savedB.Restore(b, 5, 24);
-  I = 1000;
+  I = kFailed;
 }
 
 }  // namespace
@@ -721,7 +724,7 @@ void ZolkGapClothoidClothoid(int32_t& a, int32_t& b, int32_t& g) {
   if (R(a, 4) == 0.0 || R(b, 4) == 0.0) {
     // A clothoid without a parameter has no shape to search along.
     Msg(25, R(a, 1), 0.0, 0.0);
-    I = 1000;
+    I = kFailed;
     return;
   }
   R(a, 17) = R(a, 19);

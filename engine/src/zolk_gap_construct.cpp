@@ -2,6 +2,9 @@
 // and the gap element fit together tangent-continuously, given as the new
 // part length of the neighbour before the gap (R(1003,22)) and the new
 // remaining length of the neighbour after it (R(1003,23)).
+#include "zolk_gap_construct.h"
+
+#include "zolk_gap.h"
 #include "zolk_messages.h"
 #include "zolk_num.h"
 #include "zolk_num_util.h"
@@ -66,7 +69,7 @@ double P0Error(double y, double x, int32_t g) {
 
 void ZolkGapLineLine(int32_t& a, int32_t& b, int32_t& g) {
   if (R(g, 2) == 0.0) {
-    I = 1000;
+    I = kFailed;
     Msg(7, R(g, 1));
     return;
   }
@@ -90,9 +93,9 @@ void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
   if (R(g, 2) != 0.0) {
     const double beta = Bearing(zy, zx, sc_.cy, sc_.cx);
     const double rho = Dist(zy, zx, sc_.cy, sc_.cx);
-    const bool retry = I == 5555;
+    const bool retry = I == kOtherCandidate;
     ZolkLineCircle(ss.cy, ss.cx, std::sin(ss.u), std::cos(ss.u), rho, zy, zx);
-    if (I == 1000) return;
+    if (I == kFailed) return;
     const double d1 = P0Error(R(1003, 23), R(1003, 24), g);  // far point X2
     const double d2 = P0Error(R(1004, 23), R(1004, 24), g);  // near point X1
     const bool takeFar = retry ? std::fabs(d1) >= std::fabs(d2) : std::fabs(d2) >= std::fabs(d1);
@@ -120,7 +123,7 @@ void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
     if (sh == 0.0 || !Finite(sh)) {
       // Without a turn in the straight side's run the gap straight has no
       // single position.
-      I = 1000;
+      I = kFailed;
       Msg(7, R(g, 1));
       return;
     }
@@ -152,9 +155,9 @@ void ZolkGapArcArc(int32_t& a, int32_t& b, int32_t& g) {
   if (R(g, 2) != 0.0) {
     const double rhoA = Dist(zay, zax, sa.cy, sa.cx), betaA = Bearing(zay, zax, sa.cy, sa.cx);
     const double rhoB = Dist(zby, zbx, sb.cy, sb.cx), betaB = Bearing(zby, zbx, sb.cy, sb.cx);
-    const bool retry = I == 5555;
+    const bool retry = I == kOtherCandidate;
     ZolkCircleCircle(rhoA, zay, zax, rhoB, zby, zbx);
-    if (I == 1000) return;
+    if (I == kFailed) return;
     const double rg = std::fabs(R(g, 2));
     const double c1 = Dist(R(1006, 22), R(1006, 23), R(1003, 23), R(1003, 24));
     const double c2 = Dist(R(1006, 22), R(1006, 23), R(1004, 23), R(1004, 24));
@@ -172,7 +175,7 @@ void ZolkGapArcArc(int32_t& a, int32_t& b, int32_t& g) {
     const double eB = std::cos(sb.w) * (zby - sb.ey) - std::sin(sb.w) * (zbx - sb.ex);
     const double wy = (zay + zby) / 2.0, wx = (zax + zbx) / 2.0;
     ZolkCircleCircle(eA - eB, zay, zax, Dist(zay, zax, wy, wx), wy, wx);
-    if (I == 1000) return;
+    if (I == kFailed) return;
     double m = 1.0;
     if (eA * eB >= 0.0 && std::fabs(eA) < std::fabs(eB)) m = -1.0;
     if (eA < 0.0) m = -m;

@@ -5,9 +5,16 @@
 
 #include <cmath>
 
+#include "zolk_chain.h"
+#include "zolk_class.h"
 #include "zolk_driver.h"
-#include "zolk_drivers.h"
+#include "zolk_fit_radius.h"
+#include "zolk_fit_transition.h"
+#include "zolk_free_driver.h"
+#include "zolk_gap.h"
+#include "zolk_geo.h"
 #include "zolk_messages.h"
+#include "zolk_num.h"
 #include "zolk_records.h"
 #include "zolk_results.h"
 #include "zolk_storage.h"
@@ -513,7 +520,7 @@ void HPHP() {
             ZolkSolveGap(KA, KE, KFREE);
             break;
         }
-        if (I == 1000) {
+        if (I == kFailed) {
           step = kStop;
           break;
         }

@@ -4,6 +4,8 @@
 // drivers rely on.
 #include "zolk_num.h"
 
+#include "zolk_class.h"
+
 #include "zolk_messages.h"
 #include "zolk_num_util.h"
 #include "zolk_storage.h"
@@ -162,7 +164,7 @@ void ZolkLineCircle(double y0, double x0, double st, double ct, double d, double
   const double b = dy * ct - dx * st;
   // Also refuses values that are not numbers.
   if (!(std::fabs(b) <= std::fabs(d))) {
-    I = 1000;
+    I = kFailed;
     Msg(4, b);
     return;
   }
@@ -180,7 +182,7 @@ void ZolkCircleCircle(double r1, double y1, double x1, double r2, double y2, dou
   const double d2 = std::fabs(r2);
   const double c = Dist(y1, x1, y2, x2);
   if (!(c <= d1 + d2 && d1 <= d2 + c && d2 < d1 + c)) {
-    I = 1000;
+    I = kFailed;
     Msg(5, c);
     return;
   }
@@ -327,7 +329,7 @@ void ZolkFindBracket(int32_t row, int32_t n, int32_t k, int32_t mode) {
     m = c;
   }
   if (!flagged) {
-    I = 1000;
+    I = kFailed;
     double best = R(1007, 1);
     for (int32_t c = 3; c <= n; c += 2)
       if (std::fabs(R(1007, c)) < std::fabs(best)) best = R(1007, c);

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "zolk_cells.h"
+
 namespace zolk {
 
 // Sizes of the tables.

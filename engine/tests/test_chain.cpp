@@ -1,7 +1,7 @@
 // Known chain closed by a point element: the first element's length, the
 // point element, and the group spreading that must stay inside its group.
 #include "test_num_support.h"
-#include "zolk_num.h"
+#include "zolk_chain.h"
 #include "zolk_storage.h"
 
 #include <cmath>
@@ -63,7 +63,7 @@ TEST_F(ChainTest, GroupLengthLongerThanTheGroupFails) {
   zolktest::OverlongGroupRows();
   int32_t a = 1, b = 5, d = 1;
   ZolkLayKnownChain(a, b, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(1));
   EXPECT_EQ(R(4, 7), 0.0);  // the element after the group is untouched
   EXPECT_EQ(M(4), 1);

@@ -1,8 +1,7 @@
 // Element classification and checks: element codes, contradictions in the
 // input, and the placing of elements held at both ends.
 #include "test_num_support.h"
-#include "zolk_drivers.h"
-#include "zolk_num.h"
+#include "zolk_class.h"
 #include "zolk_storage.h"
 
 #include <cmath>

@@ -2,7 +2,8 @@
 // the failures.
 #include "test_num_e2e.h"
 #include "test_num_support.h"
-#include "zolk_num.h"
+#include "zolk_fit_radius.h"
+#include "zolk_fit_transition.h"
 #include "zolk_storage.h"
 
 #include <cmath>
@@ -46,7 +47,7 @@ TEST_F(FitRadiusTest, TrialLadderThenMessage16) {
   FitTable(100, -600, 50);
   int32_t a = 1, b = 2, d = 1;
   ZolkFitRadius(a, b, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   // Runs with R0 and 1.1, 0.9, 1.2, 0.8, 1.3 times R0; 0.7 R0 is not run.
   EXPECT_EQ(cap.CountCalc(11), 6) << [&] {
     std::string t;
@@ -62,7 +63,7 @@ TEST_F(FitRadiusTest, ConvergesToTheRadiusOfTheGivenLength) {
   FitTable(250, r - r * std::cos(phi), xt + r * std::sin(phi));
   int32_t a = 1, b = 2, d = 1;
   ZolkFitRadius(a, b, d);
-  EXPECT_NE(I, 1000);
+  EXPECT_NE(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(17));
   EXPECT_NEAR(R(2, 2), 300, 0.05);
 }
@@ -72,7 +73,7 @@ TEST_F(FitRadiusTest, ZeroRadiusEndsWithAFailure) {
   R(2, 3) = static_cast<double>(0.11f);
   int32_t a = 1, b = 2, d = 1;
   ZolkFitRadius(a, b, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(16));
 }
 
@@ -83,7 +84,7 @@ TEST_F(FitRadiusTest, GroupSpreadingStopsAtTheGroupsEnd) {
   R(5, 1) = 5;
   int32_t a = 1, b = 5, d = 1;
   ZolkFitRadius(a, b, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(16));
   EXPECT_EQ(M(4), 1);
   EXPECT_EQ(R(4, 7), 0.0);
@@ -104,6 +105,30 @@ TEST(FitTransitionEndToEnd, SideAgainstTheTurnIsReported) {
   EXPECT_TRUE(run.feeder.ReportHas("33.333")) << run.feeder.ReportText();  // 30 deg in gon
 }
 
+TEST(FitTransitionEndToEnd, AFailedFitLeavesTheNextHeldElementAsGiven) {
+  // As above: every attempt fails, after trial runs that were laid up to
+  // the held straight 4. The calculation goes on from straight 4 as given.
+  using namespace zolktest;
+  const double delta = M_PI / 6.0;
+  const Pt v{500, 0};
+  const Pt b0 = Along(v, delta, 50), b1 = Along(v, delta, 500);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 400, 0, 0, 3, 3), Rec02a(2, 0, -300, 1),
+           Rec02a(3, -300, 0, 1), Rec02a(4, 0, 0, 0), Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+  ASSERT_GE(run.feeder.AskedCount(32170), 1);  // message 8: the fit failed
+  // Element 4's records: the fourth pair (its number marked negative).
+  ASSERT_EQ(run.feeder.results.size(), 8u);
+  int code = 0;
+  double first[6], points[6];
+  ASSERT_TRUE(testsupport::ParseResultRecord(run.feeder.results[6], code, first));
+  ASSERT_TRUE(testsupport::ParseResultRecord(run.feeder.results[7], code, points));
+  EXPECT_EQ(first[0], -4.0);
+  EXPECT_NEAR(points[0], b0.x, 1e-6);
+  EXPECT_NEAR(points[1], b0.y, 1e-6);
+  EXPECT_NEAR(points[2], b1.x, 1e-6);
+  EXPECT_NEAR(points[3], b1.y, 1e-6);
+}
+
 using TransitionTest = EngineNumTest;
 
 TEST_F(TransitionTest, NotANumberTurnFailsWithMessage13) {
@@ -116,6 +141,6 @@ TEST_F(TransitionTest, NotANumberTurnFailsWithMessage13) {
   R(1003, 24) = NAN;
   int32_t j = 2;
   ZolkTransitionBetweenStraights(j);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(13));
 }

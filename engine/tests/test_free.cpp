@@ -1,7 +1,7 @@
 // Free-length kernels and driver: the straight kernel's rules, failures on
 // input that cannot be solved, and bounded searches.
 #include "test_num_support.h"
-#include "zolk_num.h"
+#include "zolk_free.h"
 #include "zolk_storage.h"
 
 #include <chrono>
@@ -34,7 +34,7 @@ TEST_F(FreeKernelTest, StraightToParallelStraightUsesTheParallelRule) {
   R(1006, 23) = 50;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeStraight(k, k2, d);
-  EXPECT_NE(I, 1000);
+  EXPECT_NE(I, kFailed);
   EXPECT_DOUBLE_EQ(R(1003, 22), 50);
 }
 
@@ -62,7 +62,7 @@ TEST_F(FreeKernelTest, StraightToAnArcFarAwayFailsWhateverTheOption) {
     R(1003, 22) = 12345;
     int32_t k = 1, k2 = 2, d = 1;
     ZolkFreeStraight(k, k2, d);
-    EXPECT_EQ(I, 1000);
+    EXPECT_EQ(I, kFailed);
     EXPECT_EQ(R(1003, 22), 12345);  // no length from stale cells
   }
   EXPECT_EQ(cap.CountCalc(4), 2);
@@ -82,7 +82,7 @@ TEST_F(FreeKernelTest, StraightToAnArcSelectorChoosesThePlace) {
     int32_t k = 1, k2 = 2, d = 1;
     I = 0;
     ZolkFreeStraight(k, k2, d);
-    EXPECT_NE(I, 1000);
+    EXPECT_NE(I, kFailed);
     if (sel < 0)
       EXPECT_NEAR(R(1003, 22), 30, 1e-9);
     else
@@ -103,7 +103,7 @@ TEST_F(FreeKernelTest, ArcToAnArcWhoseCirclesCannotMeetFails) {
   R(1003, 22) = 12345;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeArc(k, k2, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_EQ(R(1003, 22), 12345);
 }
 
@@ -117,7 +117,7 @@ TEST_F(FreeKernelTest, ClothoidFarElementWithoutAnswerEndsWithMessage21) {
   R(1006, 23) = NAN;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeStraight(k, k2, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(21));
 }
 
@@ -133,7 +133,7 @@ TEST_F(FreeKernelTest, ClothoidSearchIsBounded) {
   R(1006, 23) = big + 117.31;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeStraight(k, k2, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(21));
 }
 
@@ -145,7 +145,7 @@ TEST_F(FreeKernelTest, FreeClothoidWithoutParameterFails) {
   R(2, 1) = 2;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(25));
 }
 
@@ -166,6 +166,6 @@ TEST_F(FreeKernelTest, FreeClothoidToAStraightThroughAPoint) {
   R(1006, 23) = kX60 + 50 * std::cos(0.18);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
-  ASSERT_NE(I, 1000);
+  ASSERT_NE(I, kFailed);
   EXPECT_NEAR(R(1003, 22), 60, 0.01);
 }

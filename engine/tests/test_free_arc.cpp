@@ -1,8 +1,8 @@
 // The free-arc kernel with a clothoid far element: the chain turns about
 // the arc's centre until the clothoid passes through P.
 #include "test_num_support.h"
+#include "zolk_free.h"
 #include "zolk_geo.h"
-#include "zolk_num.h"
 #include "zolk_storage.h"
 
 #include <cmath>
@@ -46,7 +46,7 @@ TEST_F(FreeArcTest, ClothoidFarElementThroughP) {
   PointOnClothoid(0.3, 40);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeArc(k, k2, d);
-  ASSERT_NE(I, 1000);
+  ASSERT_NE(I, kFailed);
   EXPECT_NEAR(R(1003, 22), 60, 0.01);
   // The clothoid's accepted point lies on P's circle about the arc's centre.
   EXPECT_NEAR(std::hypot(R(2, 23) - 200, R(2, 24)), std::hypot(R(1006, 22) - 200, R(1006, 23)),
@@ -61,7 +61,7 @@ TEST_F(FreeArcTest, ClothoidFarElementThatNeverReachesPReports21) {
   R(1003, 22) = 12345;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeArc(k, k2, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(21));
   EXPECT_EQ(R(1003, 22), 12345);
 }

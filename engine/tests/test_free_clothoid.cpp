@@ -3,8 +3,8 @@
 // backwards, and its failures.
 #include "test_num_e2e.h"
 #include "test_num_support.h"
+#include "zolk_free.h"
 #include "zolk_geo.h"
-#include "zolk_num.h"
 #include "zolk_storage.h"
 
 #include <cmath>
@@ -68,7 +68,7 @@ TEST_F(FreeClothoidTest, ArcFarElementThroughPChosenBySelector) {
     I = 0;
     int32_t k = 1, k2 = 2, d = 1;
     ZolkFreeClothoid(k, k2, d);
-    ASSERT_NE(I, 1000);
+    ASSERT_NE(I, kFailed);
     if (sel < 0) {
       // Closed to half a millimetre on K2's circle; the cut itself moves
       // little of that across the circle here.
@@ -99,7 +99,7 @@ TEST_F(FreeClothoidTest, ClothoidFarElementThroughP) {
   R(1006, 23) = q.x + lx * std::cos(q.t) - ly * std::sin(q.t);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
-  ASSERT_NE(I, 1000) << (cap.HasCalc(25) ? "message 25" : "");
+  ASSERT_NE(I, kFailed) << (cap.HasCalc(25) ? "message 25" : "");
   EXPECT_NEAR(R(1003, 22), 60, 0.002);
 }
 
@@ -115,7 +115,7 @@ TEST_F(FreeClothoidTest, BackwardsGivesTheLengthFromTheKnownEnd) {
   R(1006, 23) = q.x - 30 * std::cos(q.t);
   int32_t k = 2, k2 = 1, d = -1;
   ZolkFreeClothoid(k, k2, d);
-  ASSERT_NE(I, 1000);
+  ASSERT_NE(I, kFailed);
   EXPECT_NEAR(R(1003, 22), 60, 0.002);  // from the cut to the clothoid's end
 }
 
@@ -128,7 +128,7 @@ TEST_F(FreeClothoidTest, StraightWithoutCrossingReports25WithTheLastSample) {
   R(1006, 23) = 50;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(25));
   const auto& v = cap.Calc(25)->values;
   ASSERT_EQ(v.size(), 3u);
@@ -146,7 +146,7 @@ TEST_F(FreeClothoidTest, UnreachableClothoidFarElementFailsWithin50Steps) {
   R(1006, 23) = 60;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(25));
   EXPECT_EQ(R(1, 7), 0);
 }
@@ -160,7 +160,7 @@ TEST_F(FreeClothoidTest, ArcFarElementThatNeverReachesPFails) {
   R(1006, 23) = 5000;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(21));  // no bracket among the samples
 }
 

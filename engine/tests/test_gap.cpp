@@ -2,7 +2,8 @@
 // neighbour length check, candidate choice and its retry, and failures.
 #include "test_num_e2e.h"
 #include "test_num_support.h"
-#include "zolk_num.h"
+#include "zolk_gap.h"
+#include "zolk_gap_construct.h"
 #include "zolk_storage.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ TEST_F(GapTest, CheckAdjustedBounds) {
   EXPECT_EQ(I, 0);
   R(1003, 23) = 50;
   ZolkCheckAdjusted(2, 3);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(14));
   EXPECT_DOUBLE_EQ(cap.Calc(14)->values.at(0), 3);
   EXPECT_DOUBLE_EQ(cap.Calc(14)->values.at(1), 50);
@@ -63,7 +64,7 @@ TEST_F(GapTest, CheckAdjustedBounds) {
   I = 0;
   R(1003, 22) = NAN;
   ZolkCheckAdjusted(2, 1007);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
 }
 
 namespace {
@@ -96,9 +97,9 @@ TEST_F(GapTest, LineArcTakesTheCandidateNearerP0AndTheOtherOnRetry) {
   int32_t a = 1, b = 3, g = 2;
   I = 0;
   ZolkGapLineArc(a, b, g);
-  EXPECT_NE(I, 1000);
+  EXPECT_NE(I, kFailed);
   EXPECT_NEAR(R(1003, 22), 100 - h, 1e-9);
-  I = 5555;
+  I = kOtherCandidate;
   ZolkGapLineArc(a, b, g);
   EXPECT_NEAR(R(1003, 22), 100 + h, 1e-9);
 }
@@ -110,7 +111,7 @@ TEST_F(GapTest, LineArcLocusMissingTheCircle) {
   int32_t a = 1, b = 3, g = 2;
   I = 0;
   ZolkGapLineArc(a, b, g);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(4));
 }
 
@@ -128,7 +129,7 @@ TEST_F(GapTest, ArcArcCirclesApart) {
   R(3, 20) = 0;
   int32_t a = 1, b = 3, g = 2;
   ZolkGapArcArc(a, b, g);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(5));
 }
 
@@ -136,7 +137,7 @@ TEST_F(GapTest, GapStraightBetweenTwoStraightsIsRefused) {
   R(2, 1) = 2;
   int32_t a = 1, b = 3, g = 2;
   ZolkGapLineLine(a, b, g);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(7));
 }
 

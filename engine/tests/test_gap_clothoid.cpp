@@ -5,8 +5,9 @@
 // that construction is driven directly.)
 #include "test_num_e2e.h"
 #include "test_num_support.h"
+#include "zolk_class.h"
+#include "zolk_gap_clothoid.h"
 #include "zolk_geo.h"
-#include "zolk_num.h"
 #include "zolk_storage.h"
 
 #include <cmath>
@@ -87,7 +88,7 @@ TEST_F(GapClothoidTest, ArcClothoidGivesBothCuts) {
   const double keep7 = R(3, 7), keep22 = R(3, 22);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapArcClothoid(a, b, g);
-  ASSERT_NE(I, 1000);
+  ASSERT_NE(I, kFailed);
   EXPECT_NEAR(R(1003, 22), 100, 0.002);                      // the arc up to the straight
   EXPECT_NEAR(R(1003, 23), 200.0 * 200 / 150 - 150, 0.002);  // the clothoid after it
   // The clothoid's row is left as it was.
@@ -102,7 +103,7 @@ TEST_F(GapClothoidTest, ArcClothoidWithoutCommonTangentReports21) {
   const double keep5 = R(3, 5), keep20 = R(3, 20);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapArcClothoid(a, b, g);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(21));
   EXPECT_DOUBLE_EQ(cap.Calc(21)->values.at(0), 3);
   EXPECT_EQ(R(3, 5), keep5);
@@ -133,7 +134,7 @@ TEST_F(GapClothoidTest, ClothoidClothoidGivesBothCuts) {
   TwoClothoidRows(0);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapClothoidClothoid(a, b, g);
-  ASSERT_NE(I, 1000);
+  ASSERT_NE(I, kFailed);
   EXPECT_NEAR(R(1003, 22), 150, 0.002);
   EXPECT_NEAR(R(1003, 23), 250.0 * 250 / 300 - 150, 0.002);
 }
@@ -145,11 +146,24 @@ TEST_F(GapClothoidTest, ClothoidClothoidThatCannotTurnEnoughReports25) {
   const double keep5 = R(1, 5), keep17b = R(3, 17);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapClothoidClothoid(a, b, g);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(25));
   EXPECT_DOUBLE_EQ(cap.Calc(25)->values.at(0), 1);
   EXPECT_EQ(R(1, 5), keep5);
   EXPECT_EQ(R(3, 17), keep17b);
+}
+
+TEST_F(GapClothoidTest, ClothoidClothoidStraightWithNoIntervalAfterItsRunReports25) {
+  // Clothoid 3 turned on by 0.5 rad: the deviations of the evaluated samples
+  // never change sign, and the search comes to a table with no interval
+  // after its evaluated samples to sample next. That is reported, not
+  // sampled on elsewhere until the cycles run out.
+  TwoClothoidRows(0.5);
+  int32_t a = 1, b = 3, g = 2;
+  ZolkGapClothoidClothoid(a, b, g);
+  EXPECT_EQ(I, kFailed);
+  ASSERT_TRUE(cap.HasCalc(25));
+  EXPECT_DOUBLE_EQ(cap.Calc(25)->values.at(0), 1);
 }
 
 namespace {
@@ -183,7 +197,7 @@ TEST_F(GapClothoidTest, ClothoidClothoidGapArcGivesBothCuts) {
   const double keep7 = R(3, 7), keep19 = R(1, 19);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapClothoidClothoid(a, b, g);
-  ASSERT_NE(I, 1000);
+  ASSERT_NE(I, kFailed);
   EXPECT_NEAR(R(1003, 22), 150, 0.002);
   EXPECT_NEAR(R(1003, 23), 250.0 * 250 / 300 - 100, 0.002);
   EXPECT_EQ(R(3, 7), keep7);
@@ -200,7 +214,7 @@ TEST_F(GapClothoidTest, ClothoidClothoidGapArcNearTheCuspFailsAsTheChordSearchDo
   const double keep7 = R(3, 7), keep19 = R(1, 19);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapClothoidClothoid(a, b, g);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   EXPECT_EQ(R(3, 7), keep7);
   EXPECT_EQ(R(1, 19), keep19);
   // Lost crossings are reported once each.
@@ -214,7 +228,7 @@ TEST_F(GapClothoidTest, ClothoidClothoidGapArcApartReports22And23) {
   ClothoidArcClothoidRows(0, 2000);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapClothoidClothoid(a, b, g);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(22));
   ASSERT_TRUE(cap.HasCalc(23));
   EXPECT_DOUBLE_EQ(cap.Calc(22)->values.at(0), 1);

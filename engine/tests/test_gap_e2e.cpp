@@ -226,3 +226,53 @@ TEST(GapEndToEnd, GapStraightBetweenAStraightAndAClothoid) {
   EXPECT_NEAR(e4->y1, j2.y, 0.002);
   EXPECT_NEAR(e4->s1 - e4->s0, ab * ab / 150 - sb, 0.002);
 }
+
+TEST(GapEndToEnd, RadiusFoundWithATransitionAfterTheArcOnly) {
+  // Straight 1 along x to (100, 0); arc 2 of radius 300 (sought from a
+  // first guess of 280 through a point on it) turning 0.6; transition 3
+  // (A = 150) from radius 300 to the straight, 150^2 / 300 = 75 m long and
+  // turning 75 / 600 = 0.125; straight 4 held beyond it. The transition
+  // must follow the radius that the arc converges to.
+  const double r = 300, turn = 0.6, a = 150;
+  double t = 0;
+  const Pt t1{100, 0};
+  const Pt p0 = ArcAt(100, r, r, turn / 2);
+  const Pt e1 = ArcAt(100, r, r, turn);
+  t = turn;
+  const Pt e2 = LayElement(e1, t, 1 / r, 0, a * a / r);
+  ASSERT_NEAR(t, turn + 0.125, 1e-12);
+  const Pt b0 = Along(e2, t, -30), b1 = Along(e2, t, 200);
+  E2eRun run;
+  run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 150, 0, 0, 3, 3), Rec02a(2, 280, 280, 0, 0, 3),
+           Rec02b(p0.x, 0, p0.y, 0, 3), Rec02a(3, 280, 0, a), Rec02a(4, 0, 0, 0),
+           Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+  ASSERT_E2E_ELEMENTS(run, 4u);
+  const auto* e1r = run.Element(1);
+  const auto* e2r = run.Element(2);
+  const auto* e3r = run.Element(3);
+  ASSERT_TRUE(e1r && e2r && e3r);
+  EXPECT_NEAR(e1r->x2, t1.x, 0.002);
+  EXPECT_NEAR(e2r->r1, r, 0.01);
+  EXPECT_NEAR(e2r->s1 - e2r->s0, r * turn, 0.002);
+  EXPECT_NEAR(e3r->r1, e2r->r2, 1e-6);  // no jump of curvature at the join
+  EXPECT_NEAR(e3r->s1 - e3r->s0, a * a / r, 0.002);
+  EXPECT_NEAR(e3r->x2, e2.x, 0.002);
+  EXPECT_NEAR(e3r->y2, e2.y, 0.002);
+}
+
+TEST(GapEndToEnd, ARadiusThatChangesItsHandIsNoSolution) {
+  // A generated stretch whose deflection the first radius's hand cannot
+  // reach: the iteration ends on a radius of the other hand that passes
+  // through the point, but the transitions, laid with their first hand,
+  // turn against their own curvature. That is a failed iteration (message
+  // 16), not a radius found.
+  E2eRun run;
+  run.Run({"02 1 - - - - -", "02 - 150.000000 - - - - - - 3 3", "02 2 - -149.626812 135.738390 - -",
+           "02 3 -149.626812 -149.626812 - - 3.000000", "02 175.891263 - 47.138842 - - - - - 3 -",
+           "02 4 -149.626812 - 135.738390 - -", "02 5 - - - - -",
+           "02 370.381554 496.480595 165.073236 459.180414 - - - - 3 3"});
+  EXPECT_GT(run.feeder.AskedCount(32191), 0);
+  // The stretch is not placed: its first element is marked as such.
+  ASSERT_FALSE(run.feeder.results.empty());
+  EXPECT_EQ(run.feeder.results[0].substr(0, 27), "10       -1.000000000000000");
+}

@@ -217,13 +217,13 @@ TEST_F(EngineNumTest, LineCircle) {
   EXPECT_NEAR(R(1003, 24), 8, 1e-12);
   R(1003, 24) = 99;
   ZolkLineCircle(0, 0, 0.0, 1.0, 2.0, -3, 4);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(4));
   EXPECT_DOUBLE_EQ(cap.Calc(4)->values.at(0), 3);
   EXPECT_EQ(R(1003, 24), 99);  // nothing written
   I = 0;
   ZolkLineCircle(0, 0, 0.0, 1.0, NAN, 3, 4);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
 }
 
 TEST_F(EngineNumTest, CircleCircle) {
@@ -245,12 +245,12 @@ TEST_F(EngineNumTest, CircleCircle) {
 
   // d2 = d1 + c is refused (strict test), as are coincident centres.
   ZolkCircleCircle(1, 0, 0, 3, 0, 2);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(5));
   EXPECT_DOUBLE_EQ(cap.Calc(5)->values.at(0), 2);
   I = 0;
   ZolkCircleCircle(1, 0, 0, 1, 0, 0);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
 }
 
 TEST_F(EngineNumTest, CircleChordCodes) {
@@ -360,7 +360,7 @@ TEST_F(EngineNumTest, FindBracketFlags) {
   BracketTable();
   R(1007, 7) = -0.5;
   ZolkFindBracket(1001, 11, 2, 0);
-  EXPECT_EQ(I, 1000);
+  EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(21));
   const auto& v = cap.Calc(21)->values;
   ASSERT_EQ(v.size(), 2u);

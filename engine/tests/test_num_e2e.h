@@ -67,6 +67,25 @@ inline Pt ArcAt(double cx, double cy, double r, double t) {
   return {cx + r * std::sin(t), cy - r * std::cos(t)};
 }
 
+// Lays an element of length len whose curvature runs linearly from k0 to
+// k1 (1 / radius, positive turning towards +y), starting at p with direction
+// t: returns its end point and turns t to its end direction. Simpson's rule
+// over 2000 steps, far below the engine's tolerances.
+inline Pt LayElement(Pt p, double& t, double k0, double k1, double len) {
+  const int n = 2000;
+  const double h = len / n;
+  double x = 0, y = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double s = i * h;
+    const double phi = t + k0 * s + (k1 - k0) * s * s / (2.0 * len);
+    const double w = (i == 0 || i == n) ? 1.0 : (i % 2 ? 4.0 : 2.0);
+    x += w * std::cos(phi);
+    y += w * std::sin(phi);
+  }
+  t += k0 * len + (k1 - k0) * len / 2.0;
+  return {p.x + x * h / 3.0, p.y + y * h / 3.0};
+}
+
 struct E2eRun {
   testsupport::ZolkFeeder feeder;
   std::vector<testsupport::ZolkResultElement> elements;

@@ -30,23 +30,6 @@ struct Piece {
   Pt p0{}, p1{};
 };
 
-// Lays an element of length len whose curvature runs from k0 to k1,
-// starting at p with direction t; returns its end point and direction.
-Pt Lay(Pt p, double& t, double k0, double k1, double len) {
-  const int n = 2000;
-  const double h = len / n;
-  double x = 0, y = 0;
-  for (int i = 0; i <= n; ++i) {
-    const double s = i * h;
-    const double phi = t + k0 * s + (k1 - k0) * s * s / (2.0 * len);
-    const double w = (i == 0 || i == n) ? 1.0 : (i % 2 ? 4.0 : 2.0);
-    x += w * std::cos(phi);
-    y += w * std::sin(phi);
-  }
-  t += k0 * len + (k1 - k0) * len / 2.0;
-  return {p.x + x * h / 3.0, p.y + y * h / 3.0};
-}
-
 double Curv(double r) { return r == 0.0 ? 0.0 : 1.0 / r; }
 
 // Straight, transition, arc, transition, ... with random lengths, radii
@@ -77,7 +60,7 @@ std::vector<Piece> Alignment(Lcg& g, int n) {
         e.a = 0;
       }
     }
-    p = Lay(p, t, Curv(e.r1), Curv(e.r2), e.len);
+    p = LayElement(p, t, Curv(e.r1), Curv(e.r2), e.len);
     e.p1 = p;
     r = e.r2;
     out.push_back(e);

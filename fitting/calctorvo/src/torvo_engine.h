@@ -62,6 +62,9 @@ struct TorvoStorage {
   // Set when the store was full: the alignment ends at the last element
   // that fitted.
   bool capped = false;
+  // Runs the plain longest-straight search instead of the fast one (the
+  // reference the tests compare with).
+  bool plainSearch = false;
   // The line being composed and the listing (null when none).
   char line[133];
   std::FILE* listing = nullptr;
@@ -97,6 +100,10 @@ void TorvoLongestStraightsPlain(TorvoStorage& t);
 void TorvoLongestStraights(TorvoStorage& t);
 // The greedy choice of straights not shorter than minLength.
 void TorvoChooseStraights(TorvoStorage& t, double minLength);
+// The radius an arc between two straights gets from the mean of its
+// points' tangent radii: at least 10 in magnitude (0 becomes 10), at most
+// 25,000 in plan and 50,000 in profile mode.
+double TorvoArcRadius(double mean, bool plan);
 // Arcs between chosen straights into the element store (plan mode) or
 // vertex lines (profile mode).
 void TorvoArcsBetweenStraights(TorvoStorage& t);

@@ -1,5 +1,6 @@
 // The straights-and-radii engine run: listing, point intake, straights,
 // arcs between them and the records around the element pass.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -194,6 +195,12 @@ struct ListingFile {
 
 }  // namespace
 
+double TorvoArcRadius(double mean, bool plan) {
+  double r = mean;
+  if (std::fabs(r) < kRadiusFloor) r = r < 0.0 ? -kRadiusFloor : kRadiusFloor;
+  return Capped(r, plan ? kPlanRadiusCap : kProfileRadiusCap);
+}
+
 void TorvoArcsBetweenStraights(TorvoStorage& t) {
   const bool plan = t.mode == kTorvoModePlan;
   const double cap = plan ? kPlanRadiusCap : kProfileRadiusCap;
@@ -252,8 +259,7 @@ void TorvoArcsBetweenStraights(TorvoStorage& t) {
       TorvoEmitListingLine(t);
     }
     ++count;
-    if (std::fabs(radius) < kRadiusFloor) radius = radius < 0.0 ? -kRadiusFloor : kRadiusFloor;
-    radius = Capped(radius, cap);
+    radius = TorvoArcRadius(radius, plan);
     if (plan) {
       const int32_t p = (sk.to + sj.from) / 2;
       TorvoStoreElement(t, static_cast<float>(radius), t.X[p], t.Y[p], 0.0, 0.0);
@@ -302,7 +308,9 @@ void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, cons
 
   // 2. and 3. Start and intake.
   t.dev2 = maxDeviation * maxDeviation;
-  t.radiusLimit = static_cast<float>(radiusLimit);
+  // Held in single precision; a limit beyond its range means every arc.
+  t.radiusLimit = std::fabs(radiusLimit) > FLT_MAX ? (radiusLimit > 0 ? HUGE_VALF : -HUGE_VALF)
+                                                   : static_cast<float>(radiusLimit);
   t.capped = false;
   elementCount = 0;
   t.N = 0;
@@ -335,7 +343,10 @@ void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, cons
   }
 
   // 4. to 8.
-  TorvoLongestStraights(t);
+  if (t.plainSearch)
+    TorvoLongestStraightsPlain(t);
+  else
+    TorvoLongestStraights(t);
   TorvoChooseStraights(t, minLength);
   if (t.listing) ListStraights(t);
   TorvoArcsBetweenStraights(t);

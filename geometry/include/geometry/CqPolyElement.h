@@ -71,8 +71,12 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
 
   int KlasseType() const override { return ClassType(); }          // slot 10
   const char* KlasseNavn() const override { return ClassName(); }  // slot 11
-  virtual int ClassType() const;                                   // slot 16: 101
-  virtual const char* ClassName() const;                           // slot 17: "CqPolyElement"
+  // Beside the root class's ClassType(int) and ClassName(), not in their place.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+  virtual int ClassType() const;          // slot 16: 101
+  virtual const char* ClassName() const;  // slot 17: "CqPolyElement"
+#pragma GCC diagnostic pop
   // Mode 0/10: the TIT lines of code 11/10 as text (codes 1, 2); mode 1 the
   // geometry; any other mode every value (codes -10 to -21).
   virtual int Equal(CqPolyElement* other, int mode, double tolerance, bool anyNumber,

@@ -3,6 +3,7 @@
 #include <normcheck/Normcheck.h>
 
 #include "RulesInternal.h"
+#include "SharedServer.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ int Back(int result, W&... wrapped) {
 }
 
 }  // namespace
+
+CqRailReqServerBase& normcheck::SharedServer() { return g_server; }
 
 extern "C" {
 

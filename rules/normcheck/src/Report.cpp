@@ -6,6 +6,7 @@
 
 #include <base/Fil.h>
 #include <platform/files.h>
+#include <platform/process.h>
 #include <base/WinQds.h>
 #include <normcheck/CqRailReqServerBase.h>
 #include <platform/numfmt.h>
@@ -103,6 +104,10 @@ int CqRailReqServerBase::Write(Streng* fileName) {
 
   // Written to a new file beside the target and renamed over it, so a
   // failed write leaves the old report as it was.
+  // A file whose folder does not exist cannot be opened (-2); any other
+  // failure is a failed write (-3).
+  const std::string folder = platform::FolderOf(platform::NativePath(fileName->Get()));
+  if (!folder.empty() && !platform::PathExists(folder.c_str())) return -2;
   if (!platform::ReplaceFileContents(fileName->Get(), r.Text(), true)) return -3;
   return 1;
 }
