@@ -13,8 +13,9 @@
 
 namespace {
 
+// Made once and kept to the end: the clean-up at exit still needs it.
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     char tmpl[] = "/tmp/fuzz-jernserv-XXXXXX";
     const char* made = ::mkdtemp(tmpl);
     if (!made) std::abort();
@@ -25,9 +26,9 @@ const std::string& Folder() {
       std::remove((Folder() + "/REPORT.TXT").c_str());
       ::rmdir(Folder().c_str());
     });
-    return std::string(made);
+    return new std::string(made);
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace
