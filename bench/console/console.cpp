@@ -11,6 +11,7 @@
 #include <platform/files.h>
 #include <platform/module.h>
 #include <platform/numfmt.h>
+#include <platform/process.h>
 #include <plugins/zpplugin.h>
 #include <survey/CqMeasurePointSort.h>
 #include <testsupport/survey_generator.h>

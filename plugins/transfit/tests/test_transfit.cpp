@@ -210,7 +210,9 @@ TEST_F(TransFit, WindowAndSilenceGiveTheSameRecordsAndACancelKeepsTheBest) {
   plugins::TransFitOutcome o = plugins::RunTransFit(0, &points, &cancelled);
   plugins::CProgressWnd::SetInputSource(previous);
   EXPECT_EQ(o.runs, 2);
-  if (o.bestIndex >= 0) EXPECT_GT(cancelled.Antall(), 0);
+  if (o.bestIndex >= 0) {
+    EXPECT_GT(cancelled.Antall(), 0);
+  }
 }
 
 TEST(ProgressWindow, CaptionShowsThePercentage) {
