@@ -120,6 +120,11 @@ void CqDirectFileStatic::ResetFile() {
 }
 
 void CqDirectFileStatic::Log(const char* format, ...) {
+#ifdef TROMAK_OLDER_BUILD
+  // The older build keeps no open-file log.
+  (void)format;
+  return;
+#endif
   std::string name;
   if (!platform::Registry::GetString(platform::Hive::CurrentUser, kLogKey, kLogValue, name) ||
       name.empty())

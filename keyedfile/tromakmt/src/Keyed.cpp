@@ -397,6 +397,10 @@ long CqTromakStatic::GetCurrBounded(int reg, void* key, void* record, long capac
   if (key) std::memcpy(key, m_cursorKey[reg], 4 * KeyWords(reg));
   const int32_t pointer = m_cursorPointer[reg];
   if (m_recordType[reg] != kVariableRecords) {
+    if (record && capacity < m_recordBytes[reg]) {
+      ErrCode(kBadArgument);
+      return 0;
+    }
     if (record && !m_dataFile[reg]->Read(record, 4L * pointer, m_recordBytes[reg])) {
       ErrCode(m_dataFile[reg]->ErrCode(-9999));
       return 0;

@@ -39,7 +39,7 @@ void UnitBox(const std::string& text, unsigned type) {
     CurrentUnit() = kMessageUnit;
     g_units[kMessageUnit]->GiveMessage(text.c_str(), kCaption, type);
   } else {
-    CqTromakStatic messenger(kTromakVersion, kTromakVersionText);
+    CqTromakStatic messenger(kUnitVersion, kUnitVersionText);
     messenger.SetDebugLevel(g_messageLevel);
     CurrentUnit() = kMessageUnit;
     messenger.GiveMessage(text.c_str(), kCaption, type);
@@ -61,7 +61,7 @@ CqTromakStatic* Check(const int32_t* unit) {
     return nullptr;
   }
   if (!g_units[u]) {
-    g_units[u] = new CqTromakStatic(kTromakVersion, kTromakVersionText);
+    g_units[u] = new CqTromakStatic(kUnitVersion, kUnitVersionText);
     g_units[u]->SetDebugLevel(g_messageLevel);
   }
   CurrentUnit() = u;
