@@ -206,6 +206,7 @@ int CqDirectFileStatic::WriteBufferToFile(int index) {
       s.failed = true;
       return kShortWrite;
     }
+    s.written = true;
     s.diskEnd = std::max(s.diskEnd, offset + count);
     s.validEnd = std::max(s.validEnd, offset + count);
   }

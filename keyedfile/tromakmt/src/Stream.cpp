@@ -211,7 +211,14 @@ int CommitStream(OpenStream& s) {
     if (StartJournal(s) != 0 || Io().Truncate(s.fd, s.validEnd) != 0) return -1;
     s.diskEnd = s.validEnd;
   }
-  if (s.journalFd < 0) return 0;
+  if (s.journalFd < 0) {
+    // Only new bytes past the committed end: nothing to undo, but they are
+    // made durable all the same.
+    if (s.written && Io().Sync(s.fd) != 0) return -1;
+    s.written = false;
+    s.committedEnd = s.diskEnd;
+    return 0;
+  }
   if (Io().Sync(s.fd) != 0) return -1;
   ::close(s.journalFd);
   s.journalFd = -1;
@@ -220,6 +227,7 @@ int CommitStream(OpenStream& s) {
   s.journaled.clear();
   s.journalEnd = 0;
   s.committedEnd = s.diskEnd;
+  s.written = false;
   return 0;
 }
 

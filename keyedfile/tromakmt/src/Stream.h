@@ -24,6 +24,8 @@ struct OpenStream {
   // A write failed since the last commit: the cache may hold half an
   // operation, so these changes are never committed, only rolled back.
   bool failed = false;
+  // Something was written since the last commit.
+  bool written = false;
 };
 
 // Opens name (a native path) with the share emulation. Returns the
