@@ -24,12 +24,11 @@ void Run(benchmark::State& state, int buffers) {
   const auto order = bench::Order(w);
   std::vector<unsigned char> record(static_cast<std::size_t>(w.recordBytes), 7);
   unsigned char key[8];
-  double insert = 0, lookup = 0, scan = 0, compact = 0, repair = 0;
-  int64_t sizeBefore = 0, sizeAfter = 0;
+  bench::Phases phases;
   for (auto _ : state) {
     CqTromakStatic f;
     Open(f, path, w, buffers);
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = bench::Clock::now();
     int64_t ops = 0;
     for (int64_t i : order) {
       bench::KeyOf(w, i, key);
@@ -37,48 +36,39 @@ void Run(benchmark::State& state, int buffers) {
       if (w.commitEach1000 && ++ops % 1000 == 0) f.Flush();
     }
     f.Flush();
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = bench::Clock::now();
     std::mt19937_64 random(5);
     const int64_t lookups = std::min<int64_t>(w.records, 100000);
     for (int64_t i = 0; i < lookups; ++i) {
       bench::KeyOf(w, static_cast<int64_t>(random() % w.records), key);
       benchmark::DoNotOptimize(f.Get(0, key, record.data()));
     }
-    auto t2 = std::chrono::steady_clock::now();
+    auto t2 = bench::Clock::now();
     int64_t seen = 0;
     for (long got = f.GetFirst(0, key, record.data()); got > 0;
          got = f.GetNext(0, key, record.data()))
       ++seen;
-    auto t3 = std::chrono::steady_clock::now();
+    auto t3 = bench::Clock::now();
     if (seen != w.records) state.SkipWithError("scan lost records");
     for (int64_t i = 0; i < w.records; i += 3) {
       bench::KeyOf(w, i, key);
       f.Delete(0, key);
     }
     f.Flush();
-    sizeBefore = f.GetSize();
-    auto t4 = std::chrono::steady_clock::now();
+    phases.bytesBefore = f.GetSize();
+    auto t4 = bench::Clock::now();
     f.Compact();
-    auto t5 = std::chrono::steady_clock::now();
-    sizeAfter = f.GetSize();
+    auto t5 = bench::Clock::now();
+    phases.bytesAfter = f.GetSize();
     f.Repair();
-    auto t6 = std::chrono::steady_clock::now();
-    auto ms = [](auto a, auto b) {
-      return std::chrono::duration<double, std::milli>(b - a).count();
-    };
-    insert = ms(t0, t1);
-    lookup = ms(t1, t2);
-    scan = ms(t2, t3);
-    compact = ms(t4, t5);
-    repair = ms(t5, t6);
+    auto t6 = bench::Clock::now();
+    phases.insert = bench::Ms(t0, t1);
+    phases.lookup = bench::Ms(t1, t2);
+    phases.scan = bench::Ms(t2, t3);
+    phases.compact = bench::Ms(t4, t5);
+    phases.repair = bench::Ms(t5, t6);
   }
-  state.counters["insert_ms"] = insert;
-  state.counters["lookup100k_ms"] = lookup;
-  state.counters["scan_ms"] = scan;
-  state.counters["compact_ms"] = compact;
-  state.counters["repair_ms"] = repair;
-  state.counters["bytes_before_compact"] = static_cast<double>(sizeBefore);
-  state.counters["bytes_after_compact"] = static_cast<double>(sizeAfter);
+  bench::Report(state, phases);
   std::filesystem::remove_all(folder);
 }
 

@@ -13,8 +13,7 @@ void BM_Lmdb(benchmark::State& state) {
   const auto order = bench::Order(w);
   std::vector<unsigned char> record(static_cast<std::size_t>(w.recordBytes), 7);
   unsigned char key[8];
-  double insert = 0, lookup = 0, scan = 0, compact = 0;
-  int64_t before = 0, after = 0;
+  bench::Phases phases;
   for (auto _ : state) {
     MDB_env* env;
     mdb_env_create(&env);
@@ -24,7 +23,7 @@ void BM_Lmdb(benchmark::State& state) {
     MDB_dbi dbi;
     mdb_txn_begin(env, nullptr, 0, &txn);
     mdb_dbi_open(txn, nullptr, 0, &dbi);
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = bench::Clock::now();
     int64_t ops = 0;
     for (int64_t i : order) {
       MDB_val k{static_cast<size_t>(bench::KeyOf(w, i, key)), key};
@@ -36,7 +35,7 @@ void BM_Lmdb(benchmark::State& state) {
       }
     }
     mdb_txn_commit(txn);
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = bench::Clock::now();
     std::mt19937_64 random(5);
     mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn);
     const int64_t lookups = std::min<int64_t>(w.records, 100000);
@@ -47,7 +46,7 @@ void BM_Lmdb(benchmark::State& state) {
       MDB_val v;
       benchmark::DoNotOptimize(mdb_get(txn, dbi, &k, &v));
     }
-    auto t2 = std::chrono::steady_clock::now();
+    auto t2 = bench::Clock::now();
     MDB_cursor* cursor;
     mdb_cursor_open(txn, dbi, &cursor);
     MDB_val k, v;
@@ -57,38 +56,30 @@ void BM_Lmdb(benchmark::State& state) {
       ++seen;
     mdb_cursor_close(cursor);
     mdb_txn_abort(txn);
-    auto t3 = std::chrono::steady_clock::now();
+    auto t3 = bench::Clock::now();
     mdb_txn_begin(env, nullptr, 0, &txn);
     for (int64_t i = 0; i < w.records; i += 3) {
       MDB_val dk{static_cast<size_t>(bench::KeyOf(w, i, key)), key};
       mdb_del(txn, dbi, &dk, nullptr);
     }
     mdb_txn_commit(txn);
-    before = bench::FolderBytes(folder);
+    phases.bytesBefore = bench::FolderBytes(folder);
     const std::string copy = folder + "-copy";
     std::filesystem::remove_all(copy);
     std::filesystem::create_directories(copy);
-    auto t4 = std::chrono::steady_clock::now();
+    auto t4 = bench::Clock::now();
     mdb_env_copy2(env, copy.c_str(), MDB_CP_COMPACT);
-    auto t5 = std::chrono::steady_clock::now();
-    after = bench::FolderBytes(copy);
+    auto t5 = bench::Clock::now();
+    phases.bytesAfter = bench::FolderBytes(copy);
     std::filesystem::remove_all(copy);
     mdb_env_close(env);
-    auto ms = [](auto a, auto b) {
-      return std::chrono::duration<double, std::milli>(b - a).count();
-    };
-    insert = ms(t0, t1);
-    lookup = ms(t1, t2);
-    scan = ms(t2, t3);
-    compact = ms(t4, t5);
+    phases.insert = bench::Ms(t0, t1);
+    phases.lookup = bench::Ms(t1, t2);
+    phases.scan = bench::Ms(t2, t3);
+    phases.compact = bench::Ms(t4, t5);
     if (seen != w.records) state.SkipWithError("scan lost records");
   }
-  state.counters["insert_ms"] = insert;
-  state.counters["lookup100k_ms"] = lookup;
-  state.counters["scan_ms"] = scan;
-  state.counters["compact_ms"] = compact;
-  state.counters["bytes_before_compact"] = static_cast<double>(before);
-  state.counters["bytes_after_compact"] = static_cast<double>(after);
+  bench::Report(state, phases);
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Lmdb)->Apply(bench::Arguments);

@@ -11,8 +11,7 @@ void BM_Sqlite(benchmark::State& state) {
   const std::string folder = bench::Folder("sqlite");
   const auto order = bench::Order(w);
   std::vector<unsigned char> record(static_cast<std::size_t>(w.recordBytes), 7);
-  double insert = 0, lookup = 0, scan = 0, compact = 0;
-  int64_t before = 0, after = 0;
+  bench::Phases phases;
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open((folder + "/data.db").c_str(), &db);
@@ -30,7 +29,7 @@ void BM_Sqlite(benchmark::State& state) {
       else
         sqlite3_bind_int64(s, 1, i);
     };
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = bench::Clock::now();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     int64_t ops = 0;
     for (int64_t i : order) {
@@ -44,7 +43,7 @@ void BM_Sqlite(benchmark::State& state) {
       }
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = bench::Clock::now();
     std::mt19937_64 random(5);
     const int64_t lookups = std::min<int64_t>(w.records, 100000);
     for (int64_t i = 0; i < lookups; ++i) {
@@ -52,13 +51,13 @@ void BM_Sqlite(benchmark::State& state) {
       benchmark::DoNotOptimize(sqlite3_step(get));
       sqlite3_reset(get);
     }
-    auto t2 = std::chrono::steady_clock::now();
+    auto t2 = bench::Clock::now();
     sqlite3_stmt* all;
     sqlite3_prepare_v2(db, "SELECT k, v FROM t ORDER BY k", -1, &all, nullptr);
     int64_t seen = 0;
     while (sqlite3_step(all) == SQLITE_ROW) ++seen;
     sqlite3_finalize(all);
-    auto t3 = std::chrono::steady_clock::now();
+    auto t3 = bench::Clock::now();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (int64_t i = 0; i < w.records; i += 3) {
       bind(del, i);
@@ -66,30 +65,22 @@ void BM_Sqlite(benchmark::State& state) {
       sqlite3_reset(del);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    before = bench::FolderBytes(folder);
-    auto t4 = std::chrono::steady_clock::now();
+    phases.bytesBefore = bench::FolderBytes(folder);
+    auto t4 = bench::Clock::now();
     sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
-    auto t5 = std::chrono::steady_clock::now();
-    after = bench::FolderBytes(folder);
+    auto t5 = bench::Clock::now();
+    phases.bytesAfter = bench::FolderBytes(folder);
     sqlite3_finalize(put);
     sqlite3_finalize(get);
     sqlite3_finalize(del);
     sqlite3_close(db);
-    auto ms = [](auto a, auto b) {
-      return std::chrono::duration<double, std::milli>(b - a).count();
-    };
-    insert = ms(t0, t1);
-    lookup = ms(t1, t2);
-    scan = ms(t2, t3);
-    compact = ms(t4, t5);
+    phases.insert = bench::Ms(t0, t1);
+    phases.lookup = bench::Ms(t1, t2);
+    phases.scan = bench::Ms(t2, t3);
+    phases.compact = bench::Ms(t4, t5);
     if (seen != w.records) state.SkipWithError("scan lost records");
   }
-  state.counters["insert_ms"] = insert;
-  state.counters["lookup100k_ms"] = lookup;
-  state.counters["scan_ms"] = scan;
-  state.counters["compact_ms"] = compact;
-  state.counters["bytes_before_compact"] = static_cast<double>(before);
-  state.counters["bytes_after_compact"] = static_cast<double>(after);
+  bench::Report(state, phases);
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Sqlite)->Apply(bench::Arguments);

@@ -12,28 +12,27 @@ void BM_Tkrzw(benchmark::State& state) {
   const auto order = bench::Order(w);
   std::string record(static_cast<std::size_t>(w.recordBytes), '\x07');
   unsigned char key[8];
-  double insert = 0, lookup = 0, scan = 0, compact = 0;
-  int64_t before = 0, after = 0;
+  bench::Phases phases;
   for (auto _ : state) {
     tkrzw::TreeDBM dbm;
     dbm.Open(folder + "/data.tkt", true, tkrzw::File::OPEN_TRUNCATE);
     auto keyOf = [&](int64_t i) {
       return std::string_view(reinterpret_cast<const char*>(key), bench::KeyOf(w, i, key));
     };
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = bench::Clock::now();
     int64_t ops = 0;
     for (int64_t i : order) {
       dbm.Set(keyOf(i), record);
       if (w.commitEach1000 && ++ops % 1000 == 0) dbm.Synchronize(true);
     }
     dbm.Synchronize(true);
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = bench::Clock::now();
     std::mt19937_64 random(5);
     std::string value;
     const int64_t lookups = std::min<int64_t>(w.records, 100000);
     for (int64_t i = 0; i < lookups; ++i)
       benchmark::DoNotOptimize(dbm.Get(keyOf(static_cast<int64_t>(random() % w.records)), &value));
-    auto t2 = std::chrono::steady_clock::now();
+    auto t2 = bench::Clock::now();
     int64_t seen = 0;
     auto it = dbm.MakeIterator();
     it->First();
@@ -42,31 +41,23 @@ void BM_Tkrzw(benchmark::State& state) {
       ++seen;
       it->Next();
     }
-    auto t3 = std::chrono::steady_clock::now();
+    auto t3 = bench::Clock::now();
     for (int64_t i = 0; i < w.records; i += 3) dbm.Remove(keyOf(i));
     dbm.Synchronize(true);
-    before = bench::FolderBytes(folder);
-    auto t4 = std::chrono::steady_clock::now();
+    phases.bytesBefore = bench::FolderBytes(folder);
+    auto t4 = bench::Clock::now();
     dbm.Rebuild();
     dbm.Synchronize(true);
-    auto t5 = std::chrono::steady_clock::now();
-    after = bench::FolderBytes(folder);
+    auto t5 = bench::Clock::now();
+    phases.bytesAfter = bench::FolderBytes(folder);
     dbm.Close();
-    auto ms = [](auto a, auto b) {
-      return std::chrono::duration<double, std::milli>(b - a).count();
-    };
-    insert = ms(t0, t1);
-    lookup = ms(t1, t2);
-    scan = ms(t2, t3);
-    compact = ms(t4, t5);
+    phases.insert = bench::Ms(t0, t1);
+    phases.lookup = bench::Ms(t1, t2);
+    phases.scan = bench::Ms(t2, t3);
+    phases.compact = bench::Ms(t4, t5);
     if (seen != w.records) state.SkipWithError("scan lost records");
   }
-  state.counters["insert_ms"] = insert;
-  state.counters["lookup100k_ms"] = lookup;
-  state.counters["scan_ms"] = scan;
-  state.counters["compact_ms"] = compact;
-  state.counters["bytes_before_compact"] = static_cast<double>(before);
-  state.counters["bytes_after_compact"] = static_cast<double>(after);
+  bench::Report(state, phases);
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Tkrzw)->Apply(bench::Arguments);

@@ -65,6 +65,28 @@ inline int64_t FolderBytes(const std::string& folder) {
   return total;
 }
 
+// The time of each phase of one run, and the store's size around the
+// compaction; reported as counters.
+struct Phases {
+  double insert = 0, lookup = 0, scan = 0, compact = 0, repair = -1;
+  int64_t bytesBefore = 0, bytesAfter = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+inline double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+inline void Report(benchmark::State& state, const Phases& p) {
+  state.counters["insert_ms"] = p.insert;
+  state.counters["lookup100k_ms"] = p.lookup;
+  state.counters["scan_ms"] = p.scan;
+  state.counters["compact_ms"] = p.compact;
+  if (p.repair >= 0) state.counters["repair_ms"] = p.repair;
+  state.counters["bytes_before_compact"] = static_cast<double>(p.bytesBefore);
+  state.counters["bytes_after_compact"] = static_cast<double>(p.bytesAfter);
+}
+
 // records, double keys, record bytes, random order, commit every 1000.
 inline void Arguments(benchmark::internal::Benchmark* b) {
   for (int64_t n : {100000, 1000000})

@@ -20,11 +20,6 @@ using namespace keyedfile;
 
 namespace {
 
-int EntryWords(int keyWords) { return keyWords + 2; }
-int KeyIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords); }
-int PtrIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords) + keyWords; }
-int ChildIndex(int keyWords, int j) { return j == 0 ? 2 : PtrIndex(keyWords, j - 1) + 1; }
-
 constexpr int kAccessReadWrite = 2;
 constexpr std::size_t kShortBase = 7;
 constexpr std::size_t kCutBase = 6;
