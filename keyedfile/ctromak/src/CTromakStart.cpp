@@ -1,14 +1,11 @@
 // What starting the older build does: the first process of a user removes
 // the message file, and every start writes "Program Mode" 0.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <platform/files.h>
 #include <platform/registry.h>
 #include <string>
 
 #include "Library.h"
+#include "Stream.h"
 
 namespace keyedfile {
 
@@ -24,20 +21,16 @@ int g_usersFd = -1;
 void OlderBuildStarted() {
   ++AttachCount();
   const std::string users = platform::StateFolder() + kUsersFile;
-  g_usersFd = ::open(users.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (g_usersFd >= 0) {
-    if (::flock(g_usersFd, LOCK_EX | LOCK_NB) == 0) platform::RemoveFile(MessageFilePath().c_str());
-    ::flock(g_usersFd, LOCK_SH);
-  }
+  bool first = false;
+  g_usersFd = JoinUsers(users, first);
+  if (first) platform::RemoveFile(MessageFilePath().c_str());
   platform::Registry::SetDword(platform::Hive::CurrentUser, kServerKey, kProgramMode, 0);
 }
 
 void OlderBuildEnded() {
   --AttachCount();
-  if (g_usersFd >= 0) {
-    ::close(g_usersFd);
-    g_usersFd = -1;
-  }
+  LeaveUsers(g_usersFd);
+  g_usersFd = -1;
 }
 
 }  // namespace keyedfile

@@ -1,8 +1,6 @@
 // Walks over the key trees: record count, structural check and the rebuild
 // behind Repair and Compact.
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <keyedfile/CqTromakStatic.h>
@@ -201,11 +199,7 @@ int CqTromakStatic::Repair() {
     if (letter > 'Z') return ErrCode(kNotOpen);
     temp[mark] = letter;
     native = platform::NativePath(temp.c_str());
-    int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
+    if (CreateExclusive(native) == 0) break;
     if (errno != EEXIST) return ErrCode(LibraryErrno(errno));
   }
   const long savedLevel = GetDebugLevel();

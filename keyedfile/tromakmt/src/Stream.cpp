@@ -3,6 +3,7 @@
 #include "Stream.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,6 +263,36 @@ void RollBackFile(const std::string& nativePath) {
     if (Io().Remove(path) == 0) SyncFolder(nativePath);
   }
   ::close(fd);
+}
+
+bool IsRegularFile(const std::string& nativePath) {
+  struct stat st;
+  return ::stat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int CreateExclusive(const std::string& nativePath) {
+  int fd = ::open(nativePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  ::close(fd);
+  return 0;
+}
+
+int64_t LengthOf(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+int JoinUsers(const std::string& nativePath, bool& first) {
+  first = false;
+  int fd = ::open(nativePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  first = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::flock(fd, LOCK_SH);
+  return fd;
+}
+
+void LeaveUsers(int fd) {
+  if (fd >= 0) ::close(fd);
 }
 
 int LibraryErrno(int error) {
