@@ -185,3 +185,34 @@ TEST_F(TextOpenTest, DumpTextIsNeverAFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextOpenTest, OpenReportNumbers) {
+  { std::ofstream(Path("plain.dat")) << std::string(3000, 'x'); }
+  Keyed(Path("held.dat"));
+  CqTromakStatic holder;
+  ASSERT_EQ(holder.OpenDF(Path("held.dat").c_str(), 1, nullptr, 1, 0, 16), 1);
+  struct Case {
+    const char* file;
+    int32_t status;
+    const char* text;
+  };
+  const Case cases[] = {{"plain.dat", -9, "*** FILE NOT INITIALIZED ***"},
+                        {"held.dat", 13, "*** FILE IS BUSY ***"},
+                        {"missing.dat", -1, "*** ERROR IN OPENING FILE ***"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string name = Path(c.file);
+    int32_t unit = 14, status = 0, type = 2, kind = 1, search = 1, mode = 1;
+    ASSERT_EQ(bftsdi(&unit, name.data(), static_cast<int32_t>(name.size()), &type, &kind, &search,
+                     &mode, &status),
+              1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(bgetle(nullptr), c.status);
+    EXPECT_EQ(keyedfile::LastReportLine(),
+              std::string("BFTSDI  -  ") + c.text + "   " + name + "\n");
+  }
+}
+
+}  // namespace
