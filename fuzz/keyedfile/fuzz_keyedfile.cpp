@@ -45,10 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file.Open(path.c_str(), 1, 2, nullptr, 1, 2, -1, nullptr)) {
       file.CheckFile(0);
       std::vector<unsigned char> record(kLargestRecord + 4);
-      int32_t key[CqTromakStatic::kCursorKeyWords] = {};
-      for (int reg = 0; reg < CqTromakStatic::kRegisters && file.IsOpen(); ++reg) {
+      int32_t key[keyedfile::kCursorKeyWords] = {};
+      for (int reg = 0; reg < keyedfile::kRegisters && file.IsOpen(); ++reg) {
         if (file.GetKeyLength(reg) == 0) continue;
-        const bool readable = file.GetRecordType(reg) == 1 || file.GetRecordLength(reg) <= kLargestRecord;
+        const bool readable =
+            file.GetRecordType(reg) == 1 || file.GetRecordLength(reg) <= kLargestRecord;
         int steps = 0;
         for (int ok = file.MoveFirst(reg, key); ok && file.IsOpen() && steps < 100000;
              ok = file.MoveNext(reg, key), ++steps)

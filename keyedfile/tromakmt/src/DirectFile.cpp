@@ -1,8 +1,5 @@
 // The word file: block cache, open and close, name search and the open-file
 // log.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -120,6 +117,11 @@ void CqDirectFileStatic::ResetFile() {
 }
 
 void CqDirectFileStatic::Log(const char* format, ...) {
+#ifdef TROMAK_OLDER_BUILD
+  // The older build keeps no open-file log.
+  (void)format;
+  return;
+#endif
   std::string name;
   if (!platform::Registry::GetString(platform::Hive::CurrentUser, kLogKey, kLogValue, name) ||
       name.empty())
@@ -201,6 +203,7 @@ int CqDirectFileStatic::WriteBufferToFile(int index) {
       s.failed = true;
       return kShortWrite;
     }
+    s.written = true;
     s.diskEnd = std::max(s.diskEnd, offset + count);
     s.validEnd = std::max(s.validEnd, offset + count);
   }
@@ -487,15 +490,12 @@ int CqDirectFileStatic::FindFile(const char* name, int how, const char* envVar, 
     }
     const std::string native = platform::NativePath(path.c_str());
     bool found = false;
-    struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (IsRegularFile(native)) {
       found = true;
     } else if (kind == 2) {
       // Probe whether a new file can be made here; only what the probe
       // created is removed again.
-      int fd = OpenShared(native, true, kDenyNone, true, true);
-      if (fd >= 0) {
-        ::close(fd);
+      if (CreateExclusive(native) == 0) {
         Io().Remove(native);
         found = true;
       } else if (errno == EEXIST) {
@@ -578,13 +578,11 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   auto* s = new OpenStream;
   s->fd = fd;
   s->nativePath = native;
-  struct stat st;
-  ::fstat(fd, &st);
-  s->diskEnd = s->committedEnd = s->validEnd = st.st_size;
+  s->diskEnd = s->committedEnd = s->validEnd = LengthOf(fd);
   m_stream = s;
   m_access = access;
   m_share = share;
-  m_size = st.st_size;
+  m_size = s->diskEnd;
   // A new file starts empty; the old content is cut at the first flush.
   if (mode == 2) {
     s->validEnd = 0;
