@@ -71,7 +71,7 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       if (j != g) {
         R(j, 7) = R(g, 7);
         for (int32_t e = j + 1; e <= g; ++e) {
-          M(e) = 1007;
+          M(e) = kTakenOut;
           R(e, 21) = 1.0;
         }
       }
@@ -95,7 +95,7 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
     R(i, 7) = 0.0;
     g = k;
     for (int32_t e = k; e <= i - 1; ++e) {
-      M(e) = 1007;
+      M(e) = kTakenOut;
       R(e, 21) = 1.0;
     }
     k = i;

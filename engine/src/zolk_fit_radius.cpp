@@ -44,7 +44,7 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         }
         R(c, 7) = R(g, 7);
         for (int32_t j = c; j <= g - 1; ++j) {
-          M(j) = 1007;
+          M(j) = kTakenOut;
           R(j, 21) = R(j, 22);
         }
         for (int32_t col = 1; col <= kCols; ++col) R(g, col) = R(c, col);
@@ -69,7 +69,7 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         R(c, 7) = 0.0;
         for (int32_t j = c; j >= k + 1; --j) {
           R(j, 21) = R(j, 22);
-          M(j) = 1007;
+          M(j) = kTakenOut;
         }
         for (int32_t col = 1; col <= kCols; ++col) R(k, col) = R(c, col);
       }

@@ -41,12 +41,12 @@ void ZolkTransitionBetweenStraights(int32_t& j) {
   const bool pair = R(j, 4) != 0.0;
   const double q = R(j, 4);
   if (pair) R(j, 4) = R(j + 1, 4) = 0.0;
-  const int32_t first = M(1002), last = M(1003);
-  R(first, 5) = R(1002, 22);
-  R(first, 6) = R(1002, 23);
-  R(first, 17) = R(1002, 24);
+  const int32_t first = M(kCodeRunFirst), last = M(kCodeRunLast);
+  R(first, 5) = R(kRowFirstEndRef, kColRefY);
+  R(first, 6) = R(kRowFirstEndRef, kColRefX);
+  R(first, 17) = R(kRowFirstEndRef, kColRefDir);
   ZolkPropagateRun(first, last, 1);
-  const double delta = ZolkFoldAngle(R(1003, 24) - R(last + 1, 17));
+  const double delta = ZolkFoldAngle(R(kRowSecondEndRef, kColRefDir) - R(last + 1, 17));
   double s1, a1, b1, c1;
   TransitionTerms(j, s1, a1, b1, c1);
   bool ok;
@@ -69,14 +69,17 @@ void ZolkTransitionBetweenStraights(int32_t& j) {
     return;
   }
   ZolkPropagateRun(first, last, 1);
-  const double u = R(1002, 24);
-  double xy = R(1003, 22), xx = R(1003, 23);
-  ZolkLineIntersection(xy, xx, std::sin(R(1003, 24)), std::cos(R(1003, 24)), R(last, 9),
-                       R(last, 10), std::sin(u), std::cos(u));
+  const double u = R(kRowFirstEndRef, kColRefDir);
+  double xy = R(kRowSecondEndRef, kColRefY), xx = R(kRowSecondEndRef, kColRefX);
+  ZolkLineIntersection(xy, xx, std::sin(R(kRowSecondEndRef, kColRefDir)),
+                       std::cos(R(kRowSecondEndRef, kColRefDir)), R(last, 9), R(last, 10),
+                       std::sin(u), std::cos(u));
   const double su = std::sin(u), cu = std::cos(u);
-  R(1003, 22) = su * (xy - R(1002, 22)) + cu * (xx - R(1002, 23)) -
-                (su * (R(last, 9) - R(1002, 22)) + cu * (R(last, 10) - R(1002, 23)));
-  R(1003, 23) = 0.0;
+  R(kRowResult, kColNewPart) = su * (xy - R(kRowFirstEndRef, kColRefY)) +
+                               cu * (xx - R(kRowFirstEndRef, kColRefX)) -
+                               (su * (R(last, 9) - R(kRowFirstEndRef, kColRefY)) +
+                                cu * (R(last, 10) - R(kRowFirstEndRef, kColRefX)));
+  R(kRowResult, kColNewRest) = 0.0;
 }
 
 void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
@@ -87,9 +90,9 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
   if (arc1 && !arc2) {
     // Solved from the straight: the run is laid backwards.
     f = 0;
-    const int32_t t = M(1002);
-    M(1002) = M(1003);
-    M(1003) = t;
+    const int32_t t = M(kCodeRunFirst);
+    M(kCodeRunFirst) = M(kCodeRunLast);
+    M(kCodeRunLast) = t;
   }
   const int32_t dir = 2 * f - 1;
   const bool bothArcs = arc1 && arc2;
@@ -114,7 +117,7 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
   }
   const double q = R(j, 4);
   if (q != 0.0) R(j, 4) = R(j + 1, 4) = 0.0;
-  const int32_t first = M(1002), last = M(1003);
+  const int32_t first = M(kCodeRunFirst), last = M(kCodeRunLast);
   if (f == 1) {
     R(first, 5) = q0y;
     R(first, 6) = q0x;
@@ -160,20 +163,20 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
       continue;
     }
     if (std::fabs(w - target) < kHalfMm) {
-      R(1003, 22) = R(1003, 23) = 0.0;
+      R(kRowResult, kColNewPart) = R(kRowResult, kColNewRest) = 0.0;
       if (bothArcs) {
         const double phi = ZolkFoldAngle((Bearing(R(e1, 15), R(e1, 16), R(e2, 15), R(e2, 16)) -
                                           Bearing(R(e1, 15), R(e1, 16), c2y, c2x)) *
                                          Sgn(R(e1, 2)));
-        R(1003, 22) = phi * std::fabs(R(e1, 2));
+        R(kRowResult, kColNewPart) = phi * std::fabs(R(e1, 2));
       } else {
         const double len =
             (along - (std::sin(theta) * (c2y - q0y) + std::cos(theta) * (c2x - q0x))) *
             std::cos(std::fabs(tilt));
         if (f == 1)
-          R(1003, 22) = len;
+          R(kRowResult, kColNewPart) = len;
         else
-          R(1003, 23) = -len;
+          R(kRowResult, kColNewRest) = -len;
       }
       return;
     }
@@ -222,8 +225,8 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
   ZolkNeighbour(aArg, 1, t1, t2);
   ZolkNeighbour(bArg, -1, t3, t4);
   const int32_t a = aArg, b = bArg;
-  M(1002) = M(a) > 10 ? a + 2 : a + 1;
-  M(1003) = b - 1;
+  M(kCodeRunFirst) = M(a) > 10 ? a + 2 : a + 1;
+  M(kCodeRunLast) = b - 1;
   const int32_t codes[4] = {a, a + 1, b, b + 1};
   // The trial runs hand their ends on to the held elements beside the
   // stretch, also in attempts whose kernel fails; a fit that fails in the
@@ -246,22 +249,22 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
     row2.Save(e2);
     int32_t savedM[4];
     for (int c = 0; c < 4; ++c) savedM[c] = M(codes[c]);
-    const int32_t m1002 = M(1002), m1003 = M(1003);
-    R(1006, 22) = R(e2, 5);
-    R(1006, 23) = R(e2, 6);
+    const int32_t m1002 = M(kCodeRunFirst), m1003 = M(kCodeRunLast);
+    R(kRowTarget, kColTargetY) = R(e2, 5);
+    R(kRowTarget, kColTargetX) = R(e2, 6);
     const bool open1 = R(e1, 9) + R(e1, 10) == 0.0;
     const bool open2 = R(e2, 5) + R(e2, 6) == 0.0;
     bool kernelFailed = false;
     if (product == 1) {
       const double u1 = R(e1, 19) + OffsetTurn(e1);
-      R(1002, 22) = R(e1, 5) + R(e1, 8) * std::cos(R(e1, 19));
-      R(1002, 23) = R(e1, 6) - R(e1, 8) * std::sin(R(e1, 19));
-      R(1002, 24) = u1;
-      R(1003, 22) = R(e2, 9) + R(e2, 12) * std::cos(R(e2, 20));
-      R(1003, 23) = R(e2, 10) - R(e2, 12) * std::sin(R(e2, 20));
-      R(1003, 24) = R(e2, 20) + OffsetTurn(e2);
+      R(kRowFirstEndRef, kColRefY) = R(e1, 5) + R(e1, 8) * std::cos(R(e1, 19));
+      R(kRowFirstEndRef, kColRefX) = R(e1, 6) - R(e1, 8) * std::sin(R(e1, 19));
+      R(kRowFirstEndRef, kColRefDir) = u1;
+      R(kRowSecondEndRef, kColRefY) = R(e2, 9) + R(e2, 12) * std::cos(R(e2, 20));
+      R(kRowSecondEndRef, kColRefX) = R(e2, 10) - R(e2, 12) * std::sin(R(e2, 20));
+      R(kRowSecondEndRef, kColRefDir) = R(e2, 20) + OffsetTurn(e2);
       ZolkTransitionBetweenStraights(j);
-      R(1003, 22) *= std::cos(OffsetTurn(e1));
+      R(kRowResult, kColNewPart) *= std::cos(OffsetTurn(e1));
       kernelFailed = I == kFailed;
     } else if (product == 2 || product == 4) {
       ZolkTransitionToArc(e1, e2, j);
@@ -271,36 +274,36 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
       kernelFailed = true;
     }
     if (!kernelFailed) {
-      const int32_t rr = M(1003);
+      const int32_t rr = M(kCodeRunLast);
       int32_t x, s;
-      if (R(1003, 22) != 0.0) {
+      if (R(kRowResult, kColNewPart) != 0.0) {
         R(e1, 17) = R(e1, 19);
-        R(e1, 7) = R(1003, 22);
-        if (open1) R(1003, 22) = 0.0;
+        R(e1, 7) = R(kRowResult, kColNewPart);
+        if (open1) R(kRowResult, kColNewPart) = 0.0;
         x = e1;
         s = 1;
       } else {
         R(e2, 18) = R(e2, 20);
-        R(e2, 11) = R(1003, 23);
-        R(1003, 22) = R(1003, 23);
+        R(e2, 11) = R(kRowResult, kColNewRest);
+        R(kRowResult, kColNewPart) = R(kRowResult, kColNewRest);
         x = e2;
         s = 0;
       }
       I = 0;
-      ZolkCheckAdjusted(x, 1007);
+      ZolkCheckAdjusted(x, kCheckAlone);
       if (I != kFailed) {
         ZolkElementEnd(x, 1);
-        ZolkStoreAdjusted(x, M(1002));
-        ZolkPropagateRun(M(1002), rr, 2 * s - 1);
+        ZolkStoreAdjusted(x, M(kCodeRunFirst));
+        ZolkPropagateRun(M(kCodeRunFirst), rr, 2 * s - 1);
         const int32_t y = s == 1 ? e2 : e1;
         bool yOk = true;
         if (R(y, 2) == 0.0 && R(y, 3) == 0.0) {
           R(y, 11) = std::sin(R(y, 20)) * (R(y, 9) - R(rr, 9)) +
                      std::cos(R(y, 20)) * (R(y, 10) - R(rr, 10));
-          R(1003, 22) = R(y, 11);
+          R(kRowResult, kColNewPart) = R(y, 11);
           R(y, 18) = R(y, 20);
-          R(y, 5) = R(1006, 22);
-          R(y, 6) = R(1006, 23);
+          R(y, 5) = R(kRowTarget, kColTargetY);
+          R(y, 6) = R(kRowTarget, kColTargetX);
         } else if (R(y, 2) == R(y, 3)) {
           const double r = R(y, 2);
           double phi = (R(y, 19 + s) - R(rr, 17 + s)) * Sgn(r);
@@ -311,31 +314,31 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
             R(y, 11) = len;
           else
             R(y, 7) = len;
-          R(1003, 22) = len;
+          R(kRowResult, kColNewPart) = len;
           if (s == 0) {
             if (open1) {
               R(y, 9) = R(y, 10) = 0.0;
-              R(1003, 22) = 0.0;
+              R(kRowResult, kColNewPart) = 0.0;
             }
             R(y, 17) = R(y, 19);
           } else if (open2) {
             R(y, 5) = R(y, 9);
             R(y, 6) = R(y, 10);
-            R(1003, 22) = 0.0;
+            R(kRowResult, kColNewPart) = 0.0;
             R(y, 7) = -R(y, 11);
             R(y, 11) = 0.0;
             R(y, 17) = R(y, 20);
           } else {
             R(y, 18) = R(y, 20);
-            R(y, 5) = R(1006, 22);
-            R(y, 6) = R(1006, 23);
+            R(y, 5) = R(kRowTarget, kColTargetY);
+            R(y, 6) = R(kRowTarget, kColTargetX);
           }
         } else {
           yOk = false;
         }
         if (yOk) {
           I = 0;
-          ZolkCheckAdjusted(y, 1007);
+          ZolkCheckAdjusted(y, kCheckAlone);
           if (I != kFailed) {
             if (open2) R(y, 9) = R(y, 10) = 0.0;
             ZolkElementEnd(y, 1);
@@ -352,8 +355,8 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
       row2.Restore(e2);
       for (int c = 0; c < 4; ++c) M(codes[c]) = savedM[c];
     }
-    M(1002) = m1002;
-    M(1003) = m1003;
+    M(kCodeRunFirst) = m1002;
+    M(kCodeRunLast) = m1003;
   }
   for (int c = 0; c < 4; ++c) {
     given[c].Restore(codes[c]);

@@ -28,9 +28,11 @@ struct Chain {
 
 Chain Lay(double q0y, double q0x, double theta) {
   Chain c;
-  c.qy = q0y + R(1001, 22) * std::sin(theta) + R(1001, 23) * std::cos(theta);
-  c.qx = q0x + R(1001, 22) * std::cos(theta) - R(1001, 23) * std::sin(theta);
-  c.th = theta + R(1001, 24);
+  c.qy = q0y + R(kRowForwardRun, kColAlong) * std::sin(theta) +
+         R(kRowForwardRun, kColAcross) * std::cos(theta);
+  c.qx = q0x + R(kRowForwardRun, kColAlong) * std::cos(theta) -
+         R(kRowForwardRun, kColAcross) * std::sin(theta);
+  c.th = theta + R(kRowForwardRun, kColTurn);
   return c;
 }
 
@@ -63,8 +65,13 @@ void PlaceClothoid(int32_t k2, int32_t d, const Chain& ch) {
 }
 
 void NarrowAround(int32_t c, int32_t n) {
-  R(1004, 2) = c <= 3 ? R(1001, 1) : R(1001, c - 2) - (R(1001, c - 2) - R(1001, c - 4)) / 3.0;
-  R(1004, 3) = c >= n ? R(1001, n) : R(1001, c) + (R(1001, c + 2) - R(1001, c)) / 3.0;
+  R(kRowBracket, kColBracketLow) =
+      c <= 3
+          ? R(kRowSampleDist, 1)
+          : R(kRowSampleDist, c - 2) - (R(kRowSampleDist, c - 2) - R(kRowSampleDist, c - 4)) / 3.0;
+  R(kRowBracket, kColBracketHigh) =
+      c >= n ? R(kRowSampleDist, n)
+             : R(kRowSampleDist, c) + (R(kRowSampleDist, c + 2) - R(kRowSampleDist, c)) / 3.0;
 }
 
 // On the first sampling a crossing may sit just beyond the table's ends,
@@ -72,8 +79,8 @@ void NarrowAround(int32_t c, int32_t n) {
 // offer for it (3 at the start, n at the end), or 0 when neither end is
 // close enough.
 int32_t EndBracketColumn(int32_t n) {
-  if (R(1001, 2) > std::fabs(R(1007, 1))) return 3;
-  if (std::fabs(R(1007, n)) <= R(1001, n - 1)) return n;
+  if (R(kRowSampleDist, 2) > std::fabs(R(kRowDeviation, 1))) return 3;
+  if (std::fabs(R(kRowDeviation, n)) <= R(kRowSampleDist, n - 1)) return n;
   return 0;
 }
 
@@ -90,31 +97,33 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
   saved.Save(k2, 5, 24);
   int32_t mode = 1;
   for (int sampling = 0; sampling < kMaxSamplings; ++sampling) {
-    int32_t n = 1001;
+    int32_t n = kRowSampleDist;
     ZolkSampleClothoid(k2, k2, n, mode);
     mode = 2;
-    for (int32_t c = 1; c <= n; c += 2) R(1007, c) = dev(R(1002, c), R(1003, c));
+    for (int32_t c = 1; c <= n; c += 2)
+      R(kRowDeviation, c) = dev(R(kRowSampleY, c), R(kRowSampleX, c));
     int32_t m = 0;
     double dStar = 0.0;
     for (int32_t c = 3; c <= n; c += 2) {
-      if (!(R(1007, c - 2) * R(1007, c) <= 0.0)) continue;
-      const double den = R(1007, c - 2) - R(1007, c);
-      const double ds = den != 0.0
-                            ? R(1001, c - 2) + R(1007, c - 2) * (R(1001, c) - R(1001, c - 2)) / den
-                            : R(1001, c - 2);
+      if (!(R(kRowDeviation, c - 2) * R(kRowDeviation, c) <= 0.0)) continue;
+      const double den = R(kRowDeviation, c - 2) - R(kRowDeviation, c);
+      const double ds = den != 0.0 ? R(kRowSampleDist, c - 2) +
+                                         R(kRowDeviation, c - 2) *
+                                             (R(kRowSampleDist, c) - R(kRowSampleDist, c - 2)) / den
+                                   : R(kRowSampleDist, c - 2);
       if (m == 0) {
         m = c;
         dStar = ds;
         continue;
       }
-      const double e = std::fabs(R(1001, c) - le) - std::fabs(R(1001, m) - le);
+      const double e = std::fabs(R(kRowSampleDist, c) - le) - std::fabs(R(kRowSampleDist, m) - le);
       if ((sel < 0.0 && e <= 0.0) || (sel >= 0.0 && e >= 0.0)) {
         m = c;
         dStar = ds;
       }
     }
     if (m == 0) {
-      ZolkFindBracket(1001, n, k2, 0);
+      ZolkFindBracket(kRowSampleDist, n, k2, 0);
       if (I == kFailed) return false;
       continue;
     }
@@ -124,7 +133,7 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
     saved.Restore(k2, 5, 24);
     NarrowAround(m, n);
   }
-  Msg(21, R(k2, 1), R(1007, 1), 0.0);
+  Msg(21, R(k2, 1), R(kRowDeviation, 1), 0.0);
   I = kFailed;
   return false;
 }
@@ -155,10 +164,11 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
   const double cy = R(centreRow, 15), cx = R(centreRow, 16);
   int32_t mode = 1;
   for (int32_t sampling = 1; sampling <= kMaxSamplings; ++sampling) {
-    int32_t n = 1001;
+    int32_t n = kRowSampleDist;
     ZolkSampleClothoid(sampled, k2, n, mode);
     mode = 2;
-    for (int32_t c = 1; c <= n; c += 2) R(1007, c) = Dist(cy, cx, R(1002, c), R(1003, c)) - radius;
+    for (int32_t c = 1; c <= n; c += 2)
+      R(kRowDeviation, c) = Dist(cy, cx, R(kRowSampleY, c), R(kRowSampleX, c)) - radius;
     bool have = false, atOnce = false, resample = false;
     int32_t m = 0;
     double dist = 0.0, candKey = 0.0;
@@ -181,20 +191,24 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
       }
     };
     for (int32_t c = 3; c <= n; c += 2) {
-      if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0))) continue;
+      if (!(R(kRowDeviation, c - 2) * R(kRowDeviation, c) < 0.0 ||
+            (sampling == 1 && R(kRowDeviation, c) >= 0.0)))
+        continue;
       ZolkCircleChord(centreRow, radius, c);
-      if (I == 3) {
+      if (I == kChordResample) {
         m = c;
         resample = true;
         break;
       }
-      if (I != 2) continue;
-      const double den = R(1007, c - 2) - R(1007, c);
-      const double dir = den != 0.0
-                             ? R(1004, c - 2) + R(1007, c - 2) * (R(1004, c) - R(1004, c - 2)) / den
-                             : R(1004, c);
+      if (I != kChordCrossed) continue;
+      const double den = R(kRowDeviation, c - 2) - R(kRowDeviation, c);
+      const double dir = den != 0.0 ? R(kRowSampleDir, c - 2) +
+                                          R(kRowDeviation, c - 2) *
+                                              (R(kRowSampleDir, c) - R(kRowSampleDir, c - 2)) / den
+                                    : R(kRowSampleDir, c);
       const bool had = have;
-      offer(c, R(1004, 23), R(1003, 23), R(1003, 24), dir);
+      offer(c, R(kRowChordCrossing, kColChordCrossingDist), R(kRowCrossingPoint, kColPointY),
+            R(kRowCrossingPoint, kColPointX), dir);
       if (had) {
         atOnce = true;
         break;
@@ -206,7 +220,7 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
       continue;
     }
     if (!atOnce) {
-      if (!have || sampling == 1) ZolkFindBracket(1001, n, bracketElement, 0);
+      if (!have || sampling == 1) ZolkFindBracket(kRowSampleDist, n, bracketElement, 0);
       if (!have) {
         if (I == kFailed) return CircleSearchEnd::kBracketFailed;
         continue;
@@ -214,7 +228,8 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
       I = 0;
       if (sampling == 1) {
         const int32_t b = EndBracketColumn(n);
-        if (b != 0 && b != m) offer(b, R(1001, b), R(1002, b), R(1003, b), R(1004, b));
+        if (b != 0 && b != m)
+          offer(b, R(kRowSampleDist, b), R(kRowSampleY, b), R(kRowSampleX, b), R(kRowSampleDir, b));
       }
     }
     I = 0;
@@ -251,8 +266,8 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
     R(k2, 7) = std::fabs(l0 - dist);
     ZolkElementEnd(k2, 1);
     const double xy = R(k2, 23), xx = R(k2, 24);
-    R(1003, 23) = xy;
-    R(1003, 24) = xx;
+    R(kRowCrossingPoint, kColPointY) = xy;
+    R(kRowCrossingPoint, kColPointX) = xx;
     if (std::fabs(Dist(xy, xx, cy, cx) - rho) <= kHalfMm) return CandidateVerdict::kAccept;
     saved.Restore(k2, 5, 24);
     if (!Finite(xy) || !Finite(xx)) return CandidateVerdict::kGiveUp;
@@ -267,7 +282,7 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
     case CircleSearchEnd::kExhausted:
       break;
   }
-  Msg(21, R(k2, 1), R(1007, 1), 0.0);
+  Msg(21, R(k2, 1), R(kRowDeviation, 1), 0.0);
   I = kFailed;
   return false;
 }
@@ -280,7 +295,8 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
   KnownEnd(k, d, theta, q0y, q0x);
   const double u = theta + a;
   const Chain ch = Lay(q0y, q0x, u);
-  const double py = R(1006, 22), px = R(1006, 23), sel = R(1006, 24);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX),
+               sel = R(kRowTarget, kColSelector);
   const double su = std::sin(u), cu = std::cos(u);
   double t;
   if (R(k2, 2) != R(k2, 3)) {
@@ -298,18 +314,18 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
     s *= Sgn(r);
     if (sel != 0.0) s *= Sgn(sel);
     if (s >= 0.0) {
-      R(1004, 23) = R(1003, 23);
-      R(1004, 24) = R(1003, 24);
+      R(kRowNearPoint, kColPointY) = R(kRowFarPoint, kColPointY);
+      R(kRowNearPoint, kColPointX) = R(kRowFarPoint, kColPointX);
     }
-    t = su * (R(1004, 23) - c2y) + cu * (R(1004, 24) - c2x);
+    t = su * (R(kRowNearPoint, kColPointY) - c2y) + cu * (R(kRowNearPoint, kColPointX) - c2x);
   } else {
     double xy = py, xx = px;
     ZolkLineIntersection(xy, xx, su, cu, ch.qy, ch.qx, std::sin(ch.th), std::cos(ch.th));
     t = su * (py - xy) + cu * (px - xx);
   }
-  R(1003, 22) = t * std::cos(std::fabs(a));
-  if (d < 0) R(1003, 22) = -R(1003, 22);
-  if (!Finite(R(1003, 22))) {
+  R(kRowResult, kColNewPart) = t * std::cos(std::fabs(a));
+  if (d < 0) R(kRowResult, kColNewPart) = -R(kRowResult, kColNewPart);
+  if (!Finite(R(kRowResult, kColNewPart))) {
     Msg(21, R(k, 1), 0.0, 0.0);
     I = kFailed;
   }
@@ -320,7 +336,8 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
   double theta, q0y, q0x;
   KnownEnd(k, d, theta, q0y, q0x);
   const Chain ch = Lay(q0y, q0x, theta);
-  const double py = R(1006, 22), px = R(1006, 23), sel = R(1006, 24);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX),
+               sel = R(kRowTarget, kColSelector);
   const double rho = Dist(py, px, cy, cx);
   double phiX, phiT;
   if (R(k2, 2) != R(k2, 3)) {
@@ -339,27 +356,29 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
     phiX = Bearing(cy, cx, c2y, c2x);
     ZolkCircleCircle(Dist(c2y, c2x, cy, cx), cy, cx, r, py, px);
     if (I == kFailed) return;  // no place: failed, no length from stale cells
-    const int32_t row = s <= 0.0 ? 1004 : 1003;
-    phiT = Bearing(cy, cx, R(row, 23), R(row, 24));
+    const int32_t row = s <= 0.0 ? kRowNearPoint : kRowFarPoint;
+    phiT = Bearing(cy, cx, R(row, kColPointY), R(row, kColPointX));
   } else {
     phiT = Bearing(cy, cx, py, px);
     ZolkLineCircle(ch.qy, ch.qx, std::sin(ch.th), std::cos(ch.th), rho, cy, cx);
     if (I == kFailed) return;
     const double st = std::sin(ch.th), ct = std::cos(ch.th);
-    double e1 = st * (R(1003, 23) - ch.qy) + ct * (R(1003, 24) - ch.qx);
-    double e2 = st * (R(1004, 23) - ch.qy) + ct * (R(1004, 24) - ch.qx);
+    double e1 =
+        st * (R(kRowFarPoint, kColPointY) - ch.qy) + ct * (R(kRowFarPoint, kColPointX) - ch.qx);
+    double e2 =
+        st * (R(kRowNearPoint, kColPointY) - ch.qy) + ct * (R(kRowNearPoint, kColPointX) - ch.qx);
     if (d < 0) {
       e1 = -e1;
       e2 = -e2;
     }
     const bool rear =
         e1 < 0.0 || (e2 >= 0.0 && (e2 <= e1 || sel >= 0.0) && (e1 <= e2 || sel != 0.0));
-    const int32_t row = rear ? 1004 : 1003;
-    phiX = Bearing(cy, cx, R(row, 23), R(row, 24));
+    const int32_t row = rear ? kRowNearPoint : kRowFarPoint;
+    phiX = Bearing(cy, cx, R(row, kColPointY), R(row, kColPointX));
   }
   const double phi = ZolkFoldAngle((phiT - phiX) * d * Sgn(R(k, 2)));
-  R(1003, 22) = phi * std::fabs(R(k, 2));
-  if (!Finite(R(1003, 22))) {
+  R(kRowResult, kColNewPart) = phi * std::fabs(R(k, 2));
+  if (!Finite(R(kRowResult, kColNewPart))) {
     Msg(21, R(k, 1), 0.0, 0.0);
     I = kFailed;
   }
@@ -370,15 +389,16 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   // part length x is searched by laying the chain from the clothoid's point
   // at x and measuring how far the far element misses P.
   const double am = R(k, 4);
-  const double py = R(1006, 22), px = R(1006, 23), sel = R(1006, 24);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX),
+               sel = R(kRowTarget, kColSelector);
   if (am == 0.0) {
     Msg(25, R(k, 1), 0.0, 0.0);
     I = kFailed;
     return;
   }
   // The circle about P, for the chord intersections of an arc far element.
-  R(1005, 15) = py;
-  R(1005, 16) = px;
+  R(kRowCircle, kColCentreY) = py;
+  R(kRowCircle, kColCentreX) = px;
   R(k, 17) = R(k, 19);
   RowCopy saved;
   saved.Save(k, 5, 24);
@@ -400,11 +420,11 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   // The length counted from K's known end, after an evaluation whose
   // deviation is dev. True when the search is over (I = kFailed on failure).
   auto result = [&](double dev) {
-    R(1003, 22) = d < 0 ? R(k, 11) : R(k, 7);
+    R(kRowResult, kColNewPart) = d < 0 ? R(k, 11) : R(k, 7);
     saved.Restore(k, 5, 24);
     ++evaluations;
-    if (evaluations > 49 || !Finite(dev) || !Finite(R(1003, 22))) {
-      fail(R(1003, 22), dev);
+    if (evaluations > 49 || !Finite(dev) || !Finite(R(kRowResult, kColNewPart))) {
+      fail(R(kRowResult, kColNewPart), dev);
       return true;
     }
     return std::fabs(dev) < kHalfMm;
@@ -436,7 +456,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
           ZolkProjectOnClothoid(o, a2, k2);
           if (std::fabs(std::fabs(o) - std::fabs(op)) > 5e-5) secants = 0;
           if (!(std::fabs(o) > kHalfMm)) {
-            R(1007, 1) = o;
+            R(kRowDeviation, 1) = o;
             result(o);
             return;
           }
@@ -499,10 +519,10 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     auto evaluate = [&](int32_t m, double dist) {
       const Chain ch = layAt(std::fabs(dist - start));
       const double cy = ch.qy + r * std::cos(ch.th), cx = ch.qx - r * std::sin(ch.th);
-      R(1007, m) = Dist(py, px, cy, cx) - std::fabs(r);
-      return result(R(1007, m)) ? CandidateVerdict::kStop : CandidateVerdict::kNarrow;
+      R(kRowDeviation, m) = Dist(py, px, cy, cx) - std::fabs(r);
+      return result(R(kRowDeviation, m)) ? CandidateVerdict::kStop : CandidateVerdict::kNarrow;
     };
-    switch (CircleSearch(-k, k2, 1005, std::fabs(r), sel, angleToP, evaluate)) {
+    switch (CircleSearch(-k, k2, kRowCircle, std::fabs(r), sel, angleToP, evaluate)) {
       case CircleSearchEnd::kFound:
       case CircleSearchEnd::kStopped:
         return;
@@ -510,27 +530,28 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
         saved.Restore(k, 5, 24);
         return;
       case CircleSearchEnd::kExhausted:
-        fail(R(1003, 22), R(1007, 1));
+        fail(R(kRowResult, kColNewPart), R(kRowDeviation, 1));
         return;
     }
   }
 
   // A straight far element: the carried line must pass through P.
-  int32_t n = 1001;
+  int32_t n = kRowSampleDist;
   ZolkSampleClothoid(-k, k2, n, 1);
   auto ahead = [&](int32_t c) {
-    return std::sin(R(1004, c)) * (py - R(1002, c)) + std::cos(R(1004, c)) * (px - R(1003, c));
+    return std::sin(R(kRowSampleDir, c)) * (py - R(kRowSampleY, c)) +
+           std::cos(R(kRowSampleDir, c)) * (px - R(kRowSampleX, c));
   };
   for (int32_t c = 1; c <= n; c += 2)
-    R(1007, c) =
-        std::cos(R(1004, c)) * (py - R(1002, c)) - std::sin(R(1004, c)) * (px - R(1003, c));
+    R(kRowDeviation, c) = std::cos(R(kRowSampleDir, c)) * (py - R(kRowSampleY, c)) -
+                          std::sin(R(kRowSampleDir, c)) * (px - R(kRowSampleX, c));
   int32_t m = 0;
   double bm = 0.0;
   for (int32_t c = 3; c <= n; c += 2) {
-    if (!(R(1007, c - 2) * R(1007, c) <= 0.0)) continue;
-    const double den = R(1007, c - 2) - R(1007, c);
+    if (!(R(kRowDeviation, c - 2) * R(kRowDeviation, c) <= 0.0)) continue;
+    const double den = R(kRowDeviation, c - 2) - R(kRowDeviation, c);
     const double b0 = ahead(c - 2), b1 = ahead(c);
-    double b = den != 0.0 ? b0 + R(1007, c - 2) * (b1 - b0) / den : b1;
+    double b = den != 0.0 ? b0 + R(kRowDeviation, c - 2) * (b1 - b0) / den : b1;
     if (d < 0) b = -b;
     if (m == 0 || bm < 0.0 ||
         (b >= 0.0 && (bm - b) * sel <= 0.0 && (bm - b <= 0.0 || sel != 0.0))) {
@@ -539,23 +560,24 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     }
   }
   if (m == 0) {
-    fail(R(1001, n), R(1007, n));
+    fail(R(kRowSampleDist, n), R(kRowDeviation, n));
     return;
   }
-  double dist = R(1001, m);
+  double dist = R(kRowSampleDist, m);
   for (;;) {
     const Chain ch = layAt(std::fabs(dist - start));
-    R(1007, m) = std::cos(ch.th) * (py - ch.qy) - std::sin(ch.th) * (px - ch.qx);
-    if (result(R(1007, m))) return;
+    R(kRowDeviation, m) = std::cos(ch.th) * (py - ch.qy) - std::sin(ch.th) * (px - ch.qx);
+    if (result(R(kRowDeviation, m))) return;
     // Secant step on the two latest distances.
-    const double den = R(1007, m - 2) - R(1007, m);
+    const double den = R(kRowDeviation, m - 2) - R(kRowDeviation, m);
     if (den == 0.0) {
-      fail(R(1003, 22), R(1007, m));
+      fail(R(kRowResult, kColNewPart), R(kRowDeviation, m));
       return;
     }
-    dist = R(1001, m - 2) + (R(1001, m) - R(1001, m - 2)) * R(1007, m - 2) / den;
-    R(1001, m - 2) = R(1001, m);
-    R(1007, m - 2) = R(1007, m);
-    R(1001, m) = dist;
+    dist = R(kRowSampleDist, m - 2) +
+           (R(kRowSampleDist, m) - R(kRowSampleDist, m - 2)) * R(kRowDeviation, m - 2) / den;
+    R(kRowSampleDist, m - 2) = R(kRowSampleDist, m);
+    R(kRowDeviation, m - 2) = R(kRowDeviation, m);
+    R(kRowSampleDist, m) = dist;
   }
 }

@@ -22,23 +22,23 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   const int32_t k2 = dArg >= 1 ? bArg : aArg;
   int32_t type = 0, nextType = 0;
   ZolkNeighbour(k, d, type, nextType);
-  R(1006, 22) = R(k2, 5);
-  R(1006, 23) = R(k2, 6);
-  R(1006, 24) = R(k2, 10);
+  R(kRowTarget, kColTargetY) = R(k2, 5);
+  R(kRowTarget, kColTargetX) = R(k2, 6);
+  R(kRowTarget, kColSelector) = R(k2, 10);
   int32_t r1 = k + d;
   if (k >= 1 && M(k) > 10 && d > 0) r1 += 1;
   const int32_t r2 = k2 - d;
-  R(1001, 22) = R(1001, 23) = R(1001, 24) = 0.0;
+  R(kRowForwardRun, kColAlong) = R(kRowForwardRun, kColAcross) = R(kRowForwardRun, kColTurn) = 0.0;
   if (r1 - d != r2) {
     ZolkPropagateRun(r1, r2, d);
     if (d < 0) {
-      R(1001, 23) = R(r2, 5);
-      R(1001, 22) = R(r2, 6);
-      R(1001, 24) = R(r2, 17);
+      R(kRowForwardRun, kColAcross) = R(r2, 5);
+      R(kRowForwardRun, kColAlong) = R(r2, 6);
+      R(kRowForwardRun, kColTurn) = R(r2, 17);
     } else {
-      R(1001, 23) = R(r2, 9);
-      R(1001, 22) = R(r2, 10);
-      R(1001, 24) = R(r2, 18);
+      R(kRowForwardRun, kColAcross) = R(r2, 9);
+      R(kRowForwardRun, kColAlong) = R(r2, 10);
+      R(kRowForwardRun, kColTurn) = R(r2, 18);
     }
   }
 
@@ -67,12 +67,12 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         return;
     }
     if (I == kFailed) continue;
-    len = R(1003, 22);
+    len = R(kRowResult, kColNewPart);
     const bool noFar = d > 0 ? R(k, 9) + R(k, 10) == 0.0 : R(k, 5) + R(k, 6) == 0.0;
-    if (noFar) R(1003, 22) = 0.0;
+    if (noFar) R(kRowResult, kColNewPart) = 0.0;
     I = 0;
     ZolkCheckAdjusted(k, 1008 - d);
-    R(1003, 22) = len;
+    R(kRowResult, kColNewPart) = len;
     if (I != kFailed) ok = true;
   }
   if (!ok) {
@@ -100,7 +100,7 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   ZolkPropagateRun(r1, r2, d);
   if (d < 0) M(k2) = 1;
 
-  const double py = R(1006, 22), px = R(1006, 23);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX);
   if (R(k2, 2) != R(k2, 3)) {
     ZolkLayAlone(k2, d);
     ZolkClothoidPlace(k2);

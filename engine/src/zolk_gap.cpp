@@ -29,7 +29,7 @@ namespace {
 // Kind of element k: 3 clothoid, 1 straight, 2 arc. An arc known only by
 // its centre gets a point on its circle on the side the search comes from.
 void ClassifyKind(int32_t k, int32_t d, int32_t& kind) {
-  if (M(k) == 1007) return;
+  if (M(k) == kTakenOut) return;
   if (R(k, 2) != R(k, 3))
     kind = 3;
   else if (R(k, 2) == 0.0)
@@ -78,13 +78,13 @@ void ZolkNeighbour(int32_t& kArg, int32_t d, int32_t& kind, int32_t& nextKind) {
   }
   if (d >= 0) {
     if (M(k) > 10) k = k - 1;
-    M(1004) = k;
-    R(1005, 24) = R(k, 7);
-    R(1004, 22) = R(k, 11);
+    M(kCodeForwardNeighbour) = k;
+    R(kRowKeptLengths, kColForwardPart) = R(k, 7);
+    R(kRowForwardRest, kColForwardRest) = R(k, 11);
   } else {
-    M(1005) = k;
-    R(1005, 22) = R(k, 7);
-    R(1005, 23) = R(k, 11);
+    M(kCodeBackwardNeighbour) = k;
+    R(kRowKeptLengths, kColBackwardPart) = R(k, 7);
+    R(kRowKeptLengths, kColBackwardRest) = R(k, 11);
     R(k, 7) = 0.0;
   }
 }
@@ -212,9 +212,9 @@ int32_t ZolkNegativeLengthTest(int32_t e, double len) {
 
 void ZolkCheckAdjusted(int32_t a, int32_t b) {
   for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1 && b > 1006) break;
+    if (pass == 1 && b >= kCheckAlone) break;
     const int32_t e = pass == 0 ? a : b;
-    const double len = pass == 0 ? R(1003, 22) : R(1003, 23);
+    const double len = pass == 0 ? R(kRowResult, kColNewPart) : R(kRowResult, kColNewRest);
     if (len == 0.0 || (0.0 < len && len < R(e, 22))) continue;
     if (R(e, 2) != R(e, 3) || M(e) >= 10 || std::isnan(len)) {
       Msg(14, R(e, 1), len);
@@ -228,22 +228,22 @@ void ZolkCheckAdjusted(int32_t a, int32_t b) {
     }
     if (I == kFailed) return;
   }
-  if (b > 1007) {
+  if (b > kCheckAlone) {
     b = a;
   } else if (M(a) >= 10) {
-    if (a == 2) M(1) = 1007;
+    if (a == 2) M(1) = kTakenOut;
     if (M(a + 1) > 10) {
-      M(a + 1) = 1007;
+      M(a + 1) = kTakenOut;
       R(a + 1, 21) = R(a + 1, 22);
     }
   }
   if (M(b) >= 10) {
     if (M(b - 1) > 10) {
-      M(b - 1) = 1007;
+      M(b - 1) = kTakenOut;
       R(b - 1, 21) = R(b - 1, 22);
     }
     if (b == NAR - 1) {
-      M(NAR) = 1007;
+      M(NAR) = kTakenOut;
       R(NAR, 21) = R(NAR, 22);
     }
   }
@@ -287,12 +287,13 @@ void ZolkStoreAdjusted(int32_t e, int32_t x) {
     R(x, 17) = R(e, 22);
     R(e, 12) = o;
     value = R(e, 11);
-    RestoreRemembered(M(1004), R(1005, 24), R(1004, 22));
-    M(1004) = 0;
+    RestoreRemembered(M(kCodeForwardNeighbour), R(kRowKeptLengths, kColForwardPart),
+                      R(kRowForwardRest, kColForwardRest));
+    M(kCodeForwardNeighbour) = 0;
     code = 19;
     if (clothoid) {
-      R(e, 24) = R(1007, 22);
-      R(e, 3) = R(1007, 23);
+      R(e, 24) = R(kRowClothoidEnd, kColEndAxis);
+      R(e, 3) = R(kRowClothoidEnd, kColEndRadius);
     }
   } else {
     if (R(e, 9) + R(e, 10) == 0.0) {
@@ -310,12 +311,13 @@ void ZolkStoreAdjusted(int32_t e, int32_t x) {
     R(x, 10) = R(e, 20);
     R(x, 18) = R(e, 22);
     value = R(e, 7);
-    RestoreRemembered(M(1005), R(1005, 22), R(1005, 23));
-    M(1005) = 0;
+    RestoreRemembered(M(kCodeBackwardNeighbour), R(kRowKeptLengths, kColBackwardPart),
+                      R(kRowKeptLengths, kColBackwardRest));
+    M(kCodeBackwardNeighbour) = 0;
     code = 18;
     if (clothoid) {
-      R(e, 24) = R(1007, 22);
-      R(e, 2) = R(1007, 23);
+      R(e, 24) = R(kRowClothoidEnd, kColEndAxis);
+      R(e, 2) = R(kRowClothoidEnd, kColEndRadius);
     }
   }
   R(e, 19) = R(e, 17);
@@ -382,8 +384,8 @@ bool TurnsAsShaped(int32_t first, int32_t last) {
 }  // namespace
 
 void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
-  R(1006, 22) = R(g, 5);
-  R(1006, 23) = R(g, 6);
+  R(kRowTarget, kColTargetY) = R(g, 5);
+  R(kRowTarget, kColTargetX) = R(g, 6);
   int32_t a1, a2, b1, b2;
   ZolkNeighbour(k1, 1, a1, a2);
   ZolkNeighbour(k2, -1, b1, b2);
@@ -392,13 +394,13 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
   // is held by both ends.
   const int32_t k1p = k1 >= 1 && M(k1) > 10 ? k1 + 1 : k1;
   ZolkPropagateRun(k1p + 1, g - 1, 1);
-  R(1001, 23) = R(g, 5);
-  R(1001, 22) = R(g, 6);
-  R(1001, 24) = R(g, 17);
+  R(kRowForwardRun, kColAcross) = R(g, 5);
+  R(kRowForwardRun, kColAlong) = R(g, 6);
+  R(kRowForwardRun, kColTurn) = R(g, 17);
   ZolkPropagateRun(k2 - 1, g + 1, -1);
-  R(1002, 23) = R(g, 9);
-  R(1002, 22) = R(g, 10);
-  R(1002, 24) = R(g, 18);
+  R(kRowBackwardRun, kColAcross) = R(g, 9);
+  R(kRowBackwardRun, kColAlong) = R(g, 10);
+  R(kRowBackwardRun, kColTurn) = R(g, 18);
 
   const int32_t k1In = k1, k2In = k2;
   for (int32_t p = 1; p <= 4; ++p) {
@@ -417,28 +419,28 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       if (I == kFailed) break;
       if (OPT1 >= 0.0) {
         I = 0;
-        const double keep22 = R(1003, 22), keep23 = R(1003, 23);
-        if (R(a, 9) + R(a, 10) == 0.0) R(1003, 22) = 0.0;
-        if (R(b, 5) + R(b, 6) == 0.0) R(1003, 23) = 0.0;
+        const double keep22 = R(kRowResult, kColNewPart), keep23 = R(kRowResult, kColNewRest);
+        if (R(a, 9) + R(a, 10) == 0.0) R(kRowResult, kColNewPart) = 0.0;
+        if (R(b, 5) + R(b, 6) == 0.0) R(kRowResult, kColNewRest) = 0.0;
         ZolkCheckAdjusted(a, b);
-        R(1003, 22) = keep22;
-        R(1003, 23) = keep23;
+        R(kRowResult, kColNewPart) = keep22;
+        R(kRowResult, kColNewRest) = keep23;
         if (I == kFailed) break;
       }
       // The neighbour before the gap.
       k1 = k1p + 1;
-      R(a, 7) = R(1003, 22);
+      R(a, 7) = R(kRowResult, kColNewPart);
       R(a, 17) = R(a, 19);
       ZolkElementEnd(a, 1);
       ZolkStoreAdjusted(a, k1);
       ZolkPropagateRun(k1, g - 1, 1);
       // The neighbour after the gap.
       k2 = kk2 - 1;
-      R(b, 11) = R(1003, 23);
+      R(b, 11) = R(kRowResult, kColNewRest);
       if (R(b, 5) + R(b, 6) == 0.0) {
         R(b, 5) = R(b, 9);
         R(b, 6) = R(b, 10);
-        R(b, 7) = -R(1003, 23);
+        R(b, 7) = -R(kRowResult, kColNewRest);
         R(b, 9) = R(b, 10) = R(b, 11) = 0.0;
       }
       R(b, 18) = R(b, 20);

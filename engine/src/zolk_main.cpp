@@ -218,7 +218,7 @@ void ZolkFinishAlignment(double& y0, double& x0) {
   // directions in columns 19 and 20 and their length in column 22: take
   // them over before the stations reuse those columns.
   for (int32_t k = 1; k <= nar; ++k) {
-    if (M(k) == 1007 || M(k) <= 10 || R(k, 21) != 0.0) continue;
+    if (M(k) == kTakenOut || M(k) <= 10 || R(k, 21) != 0.0) continue;
     R(k, 17) = R(k, 19);
     R(k, 18) = R(k, 20);
     if (R(k, 2) != 0.0 || R(k, 3) != 0.0)
@@ -238,10 +238,10 @@ void ZolkFinishAlignment(double& y0, double& x0) {
   } else {
     R(1, 19) = P01C;
     if (M(1) > 10) R(2, 19) = P01C + R(1, 22) * s;
-    j = M(1) == 1007 ? 2 : 1;
+    j = M(1) == kTakenOut ? 2 : 1;
   }
   for (int32_t k = j + 1; k <= nar; ++k) {
-    if (M(k) == 1007) continue;
+    if (M(k) == kTakenOut) continue;
     if (R(k, 21) == 0.0 && k < NEND) R(k, 21) = R(k, 22);
     R(k, 19) = R(j, 19) + R(j, 21) * s;
     R(j, 20) = R(k, 19);
@@ -250,7 +250,7 @@ void ZolkFinishAlignment(double& y0, double& x0) {
   if (nar >= 1) R(nar, 20) = R(j, 19) + R(j, 21) * s;
 
   for (int32_t k = 1; k <= nar; ++k) {
-    if (M(k) == 1007) continue;
+    if (M(k) == kTakenOut) continue;
     if (R(k, 8) + R(k, 12) != 0.0) {
       M(k) = 50;
       I = k;

@@ -128,9 +128,9 @@ void ZolkElementEnd(int32_t k, int32_t mode) {
   // stand-in for that is 1.6e13, which also keeps the radius handed on in
   // R(1007,23) a finite number.
   const double rho = d != 0.0 ? am * am / d : kClothoidInfinite;
-  R(1007, 23) = rho * s2;
+  R(kRowClothoidEnd, kColEndRadius) = rho * s2;
   const double w = R(k, 24);
-  R(1007, 22) = w;
+  R(kRowClothoidEnd, kColEndAxis) = w;
   ZolkClothoidAtRadius(rho, k);
   const double x = R(k, 20);
   const double y = R(k, 19);
@@ -170,10 +170,10 @@ void ZolkLineCircle(double y0, double x0, double st, double ct, double d, double
   }
   const double p = dy * st + dx * ct;
   const double h = std::sqrt(d * d - b * b);
-  R(1004, 23) = y0 + (p - h) * st;
-  R(1004, 24) = x0 + (p - h) * ct;
-  R(1003, 23) = y0 + (p + h) * st;
-  R(1003, 24) = x0 + (p + h) * ct;
+  R(kRowNearPoint, kColPointY) = y0 + (p - h) * st;
+  R(kRowNearPoint, kColPointX) = x0 + (p - h) * ct;
+  R(kRowFarPoint, kColPointY) = y0 + (p + h) * st;
+  R(kRowFarPoint, kColPointX) = x0 + (p + h) * ct;
 }
 
 void ZolkCircleCircle(double r1, double y1, double x1, double r2, double y2, double x2) {
@@ -192,17 +192,17 @@ void ZolkCircleCircle(double r1, double y1, double x1, double r2, double y2, dou
   const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
   const double uy = (y2 - y1) / c;
   const double ux = (x2 - x1) / c;
-  R(1003, 23) = y1 + a * uy + h * ux;
-  R(1003, 24) = x1 + a * ux - h * uy;
-  R(1004, 23) = y1 + a * uy - h * ux;
-  R(1004, 24) = x1 + a * ux + h * uy;
+  R(kRowFarPoint, kColPointY) = y1 + a * uy + h * ux;
+  R(kRowFarPoint, kColPointX) = x1 + a * ux - h * uy;
+  R(kRowNearPoint, kColPointY) = y1 + a * uy - h * ux;
+  R(kRowNearPoint, kColPointX) = x1 + a * ux + h * uy;
 }
 
 void ZolkCircleChord(int32_t k, double r, int32_t c) {
-  const double y0 = R(1002, c - 2), x0 = R(1003, c - 2);
-  const double yc = R(1002, c), xc = R(1003, c);
+  const double y0 = R(kRowSampleY, c - 2), x0 = R(kRowSampleX, c - 2);
+  const double yc = R(kRowSampleY, c), xc = R(kRowSampleX, c);
   const double q = Dist(y0, x0, yc, xc);
-  I = 1;
+  I = kChordMissed;
   if (!(q > 0.0) || !Finite(q)) return;  // coincident samples: no chord
   const double uy = (yc - y0) / q;
   const double ux = (xc - x0) / q;
@@ -214,40 +214,41 @@ void ZolkCircleChord(int32_t k, double r, int32_t c) {
   const double sigma = p - h >= 0.0 ? 1.0 : -1.0;
   for (int pass = 0; pass < 2; ++pass) {
     const double b = p - h * sigma;
-    if (R(1007, c - 2) * R(1007, c) < 0.0) {
-      R(1003, 23) = y0 + b * uy;
-      R(1003, 24) = x0 + b * ux;
-      R(1004, 23) = R(1001, c - 2) + b * (R(1001, c) - R(1001, c - 2)) / q;
-      I = 2;
+    if (R(kRowDeviation, c - 2) * R(kRowDeviation, c) < 0.0) {
+      R(kRowCrossingPoint, kColPointY) = y0 + b * uy;
+      R(kRowCrossingPoint, kColPointX) = x0 + b * ux;
+      R(kRowChordCrossing, kColChordCrossingDist) =
+          R(kRowSampleDist, c - 2) + b * (R(kRowSampleDist, c) - R(kRowSampleDist, c - 2)) / q;
+      I = kChordCrossed;
       return;
     }
     if (b < 0.0 || b > q) {
-      I = 1;
+      I = kChordMissed;
       return;
     }
     if (h < 0.0) {
-      I = 3;
+      I = kChordResample;
       return;
     }
     h = -h;
   }
   // h = 0 on both passes: a touching circle inside the chord.
-  I = 3;
+  I = kChordResample;
 }
 
 void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
   const int32_t e = j < 0 ? -j : j;
   const int32_t row = rowN;
-  const int32_t tr = k < j ? 1002 : 1001;
+  const int32_t tr = k < j ? kRowBackwardRun : kRowForwardRun;
   const double a = R(e, 4);
   if (mode == 1) {
-    R(1004, 2) = OriginDistance(a, R(e, 2));
-    R(1004, 3) = OriginDistance(a, R(e, 3));
+    R(kRowBracket, kColBracketLow) = OriginDistance(a, R(e, 2));
+    R(kRowBracket, kColBracketHigh) = OriginDistance(a, R(e, 3));
   }
   double tau1 = 0.0, tau2 = 0.0;
   if (a != 0.0) {
-    const double q1 = std::fabs(R(1004, 2)) / a;
-    const double q2 = std::fabs(R(1004, 3)) / a;
+    const double q1 = std::fabs(R(kRowBracket, kColBracketLow)) / a;
+    const double q2 = std::fabs(R(kRowBracket, kColBracketHigh)) / a;
     tau1 = q1 * q1 / 2.0;
     tau2 = q2 * q2 / 2.0;
   }
@@ -258,12 +259,12 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
   saved.Save(e, 5, 24);
   if (mode == 1) {
     double rho, g;
-    if (std::fabs(R(1004, 2)) <= std::fabs(R(1004, 3))) {
+    if (std::fabs(R(kRowBracket, kColBracketLow)) <= std::fabs(R(kRowBracket, kColBracketHigh))) {
       rho = R(e, 3);
-      g = std::fabs(R(1004, 3)) - a * std::sqrt(2.0 * tau2 - f);
+      g = std::fabs(R(kRowBracket, kColBracketHigh)) - a * std::sqrt(2.0 * tau2 - f);
     } else {
       rho = R(e, 2);
-      g = std::fabs(R(1004, 2)) - a * std::sqrt(2.0 * tau1 + f);
+      g = std::fabs(R(kRowBracket, kColBracketLow)) - a * std::sqrt(2.0 * tau1 + f);
     }
     if (std::fabs(g * g * g / (24.0 * rho * rho)) >= kSingle01) {
       nHalf = 10;
@@ -315,14 +316,14 @@ void ZolkFindBracket(int32_t row, int32_t n, int32_t k, int32_t mode) {
   bool flagged = false;
   for (int32_t c = 3; c <= n; c += 2) {
     int32_t flag = 0;
-    if (std::fabs(R(1007, c - 2)) < R(1001, c - 1)) flag += 1;
-    if (std::fabs(R(1007, c)) < R(1001, c - 1)) flag += 2;
+    if (std::fabs(R(kRowDeviation, c - 2)) < R(kRowSampleDist, c - 1)) flag += 1;
+    if (std::fabs(R(kRowDeviation, c)) < R(kRowSampleDist, c - 1)) flag += 2;
     if (flag == 0) continue;
     flagged = true;
-    R(1004, 2) = R(1001, c - 2);
-    R(1004, 3) = R(1001, c);
+    R(kRowBracket, kColBracketLow) = R(kRowSampleDist, c - 2);
+    R(kRowBracket, kColBracketHigh) = R(kRowSampleDist, c);
     if (flag == 1) {
-      if (c != 3) R(1004, 2) = R(1001, c - 4);
+      if (c != 3) R(kRowBracket, kColBracketLow) = R(kRowSampleDist, c - 4);
       return;
     }
     if (flag == 3) return;
@@ -330,25 +331,26 @@ void ZolkFindBracket(int32_t row, int32_t n, int32_t k, int32_t mode) {
   }
   if (!flagged) {
     I = kFailed;
-    double best = R(1007, 1);
+    double best = R(kRowDeviation, 1);
     for (int32_t c = 3; c <= n; c += 2)
-      if (std::fabs(R(1007, c)) < std::fabs(best)) best = R(1007, c);
+      if (std::fabs(R(kRowDeviation, c)) < std::fabs(best)) best = R(kRowDeviation, c);
     Msg(21, R(k, 1), best, q);
     return;
   }
-  if (m != 0 && m != n) R(1004, 3) = R(1001, m + 2);
+  if (m != 0 && m != n) R(kRowBracket, kColBracketHigh) = R(kRowSampleDist, m + 2);
 }
 
 void ZolkPickInterval(int32_t& c1, int32_t c2) {
-  const double py = R(1006, 22), px = R(1006, 23);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX);
   auto value = [&](int32_t c) {
     auto cross = [&](int32_t s) {
-      const double d = R(1004, s);
-      return std::cos(d) * (py - R(1002, s)) - std::sin(d) * (px - R(1003, s));
+      const double d = R(kRowSampleDir, s);
+      return std::cos(d) * (py - R(kRowSampleY, s)) - std::sin(d) * (px - R(kRowSampleX, s));
     };
     const double o0 = cross(c - 2);
     const double o1 = cross(c);
-    return std::fabs(o0 - R(1007, c - 2) * (o0 - o1) / (R(1007, c - 2) - R(1007, c)));
+    return std::fabs(o0 - R(kRowDeviation, c - 2) * (o0 - o1) /
+                              (R(kRowDeviation, c - 2) - R(kRowDeviation, c)));
   };
   if (c1 == c2) return;
   const double v1 = value(c1);
@@ -367,7 +369,7 @@ void ZolkProjectOnClothoid(double& f0, double f1, int32_t k) {
   // back to the caller.
   double g0 = f0;
   double g1 = f1;
-  const double py = R(1006, 22), px = R(1006, 23);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX);
   for (int step = 1; step <= 30; ++step) {
     if (g0 == g1) break;
     const double xn = x0 + g0 * (x1 - x0) / (g0 - g1);

@@ -120,7 +120,7 @@ void LES2() {
     } else if (number == 2) {
       double f[10];
       ReadFields(f, 10, col);
-      for (int32_t j = 1; j <= 10; ++j) R(1007, j) = f[j - 1];
+      for (int32_t j = 1; j <= 10; ++j) R(kRowRecord, j) = f[j - 1];
       const bool first = f[8] == 0.0;
       const int32_t k = first ? NAR : NAR - 1;
       if (k < 1 || k > kRows) {
