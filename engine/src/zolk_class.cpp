@@ -25,13 +25,13 @@ void InputError(int32_t code, int32_t p = 0, double v = 0.0, int32_t q = 0, int3
   ZolkInputError(code, p, v, q, r);
 }
 
-bool IsClothoid(int32_t k) { return R(k, 2) != R(k, 3); }
-bool LengthGiven(int32_t k) { return R(k, 7) != 0.0 || R(k, 11) != 0.0; }
+bool IsClothoid(int32_t k) { return R(k, kColRadiusStart) != R(k, kColRadiusEnd); }
+bool LengthGiven(int32_t k) { return R(k, kColPartLength) != 0.0 || R(k, kColRestLength) != 0.0; }
 double CodeSum(int32_t k) { return R(k, 15) + R(k, 16); }
 
 // The direction of a straight from its start point to its end point.
 void StraightDirections(int32_t k) {
-  const double t = std::atan2(R(k, 9) - R(k, 5), R(k, 10) - R(k, 6));
+  const double t = std::atan2(R(k, kColEndY) - R(k, kColStartY), R(k, kColEndX) - R(k, kColStartX));
   R(k, 19) = t;
   R(k, 20) = t;
 }
@@ -39,9 +39,9 @@ void StraightDirections(int32_t k) {
 // Swaps the start and end point of element k, which runs the other way
 // round in a chain of held elements.
 void Reverse(int32_t k) {
-  std::swap(R(k, 5), R(k, 9));
-  std::swap(R(k, 6), R(k, 10));
-  if (R(k, 2) == 0.0 && R(k, 3) == 0.0)
+  std::swap(R(k, kColStartY), R(k, kColEndY));
+  std::swap(R(k, kColStartX), R(k, kColEndX));
+  if (R(k, kColRadiusStart) == 0.0 && R(k, kColRadiusEnd) == 0.0)
     // A reversed straight points the other way: its direction follows its
     // chord again, so the direction check that follows sees the real joint.
     StraightDirections(k);
@@ -53,8 +53,8 @@ const double kB = kClothoidInfinite;
 
 // A radius of 0 becomes +-1.6e13 with the sign of the other radius.
 void InfiniteRadii(int32_t k) {
-  if (R(k, 2) == 0.0) R(k, 2) = R(k, 3) >= 0.0 ? kB : -kB;
-  if (R(k, 3) == 0.0) R(k, 3) = R(k, 2) >= 0.0 ? kB : -kB;
+  if (R(k, kColRadiusStart) == 0.0) R(k, kColRadiusStart) = R(k, kColRadiusEnd) >= 0.0 ? kB : -kB;
+  if (R(k, kColRadiusEnd) == 0.0) R(k, kColRadiusEnd) = R(k, kColRadiusStart) >= 0.0 ? kB : -kB;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void ZolkSetFixFlags() {
 }
 
 void ZolkTakeFedBack(int32_t k) {
-  const double number = R(k, 5);
+  const double number = R(k, kColStartY);
   int32_t rows = NRES > 1007 ? kEresRows : NRES - 1;
   if (rows > kEresRows) rows = kEresRows;
   bool seen = false;
@@ -73,7 +73,7 @@ void ZolkTakeFedBack(int32_t k) {
     if (ERES(1, p) != number) continue;
     seen = true;
     const double e3 = ERES(3, p), e4 = ERES(4, p), e5 = ERES(5, p);
-    double r2 = R(k, 2), r3 = R(k, 3), a = R(k, 4);
+    double r2 = R(k, kColRadiusStart), r3 = R(k, kColRadiusEnd), a = R(k, kColParameter);
     int forward = -1;  // 1 forward, 0 reversed, -1 the row does not fit
     bool infinite = false;
     if (R(k, 14) == 3.0) {
@@ -83,7 +83,7 @@ void ZolkTakeFedBack(int32_t k) {
         infinite = true;
         forward = 1;
       } else {
-        r2 = r3 = std::fabs(e3) * Sgn(R(k, 2));
+        r2 = r3 = std::fabs(e3) * Sgn(R(k, kColRadiusStart));
         forward = 0;
       }
     } else if (r2 != r3) {
@@ -118,22 +118,22 @@ void ZolkTakeFedBack(int32_t k) {
       }
     }
     if (forward < 0) continue;
-    R(k, 2) = r2;
-    R(k, 3) = r3;
-    R(k, 4) = a;
+    R(k, kColRadiusStart) = r2;
+    R(k, kColRadiusEnd) = r3;
+    R(k, kColParameter) = a;
     if (infinite) InfiniteRadii(k);
     if (forward == 1) {
-      R(k, 5) = ERES(7, p);
-      R(k, 6) = ERES(6, p);
-      R(k, 9) = ERES(9, p);
-      R(k, 10) = ERES(8, p);
+      R(k, kColStartY) = ERES(7, p);
+      R(k, kColStartX) = ERES(6, p);
+      R(k, kColEndY) = ERES(9, p);
+      R(k, kColEndX) = ERES(8, p);
       R(k, 17) = ERES(2, p);
       R(k, 18) = ERES(10, p);
     } else {
-      R(k, 5) = ERES(9, p);
-      R(k, 6) = ERES(8, p);
-      R(k, 9) = ERES(7, p);
-      R(k, 10) = ERES(6, p);
+      R(k, kColStartY) = ERES(9, p);
+      R(k, kColStartX) = ERES(8, p);
+      R(k, kColEndY) = ERES(7, p);
+      R(k, kColEndX) = ERES(6, p);
       R(k, 17) = ERES(10, p);
       R(k, 18) = ERES(2, p);
     }
@@ -151,7 +151,7 @@ void ZolkTakeAuxiliary(int32_t col, int32_t k) {
   if (NEND != 0) {
     const int32_t last = NEND < kElements ? NEND : kElements;
     for (int32_t j = NAR + 1; j <= last; ++j) {
-      if (R(j, 1) == R(k, col)) {
+      if (R(j, kColNumber) == R(k, col)) {
         found = j;
         break;
       }
@@ -165,11 +165,11 @@ void ZolkTakeAuxiliary(int32_t col, int32_t k) {
   if (R(j, 15) > 4.0) ZolkTakeFedBack(j);
   if (IsClothoid(j)) {
     ZolkClothoidPlace(j);
-  } else if (R(j, 2) != 0.0) {
+  } else if (R(j, kColRadiusStart) != 0.0) {
     ZolkArcPlace(j);
   } else {
-    R(j, 22) = Dist(R(j, 5), R(j, 6), R(j, 9), R(j, 10));
-    R(j, 19) = std::atan2(R(j, 9) - R(j, 5), R(j, 10) - R(j, 6));
+    R(j, 22) = Dist(R(j, kColStartY), R(j, kColStartX), R(j, kColEndY), R(j, kColEndX));
+    R(j, 19) = std::atan2(R(j, kColEndY) - R(j, kColStartY), R(j, kColEndX) - R(j, kColStartX));
   }
   const int32_t keep = I;
   ZolkElementEnd(j, 0);
@@ -183,19 +183,21 @@ void ZolkClothoidSigns() {
   bool changed = false;
   if (k > 1) {
     const int32_t p = k - 1;
-    const bool arcLike = R(p, 2) == R(p, 3) || R(p, 3) == kMark011;
-    if (arcLike && R(p, 2) != 0.0 && R(p, 2) == -R(k, 2)) {
-      R(k, 2) = R(p, 2);
-      R(k, 3) = std::fabs(R(k, 3)) * Sgn(R(k, 2));
+    const bool arcLike =
+        R(p, kColRadiusStart) == R(p, kColRadiusEnd) || R(p, kColRadiusEnd) == kMark011;
+    if (arcLike && R(p, kColRadiusStart) != 0.0 &&
+        R(p, kColRadiusStart) == -R(k, kColRadiusStart)) {
+      R(k, kColRadiusStart) = R(p, kColRadiusStart);
+      R(k, kColRadiusEnd) = std::fabs(R(k, kColRadiusEnd)) * Sgn(R(k, kColRadiusStart));
       changed = true;
     }
   }
   if (!changed && k < NAR) {
     const int32_t n = k + 1;
-    const bool arcLike = R(n, 2) == R(n, 3) || R(n, 14) == 3.0;
-    if (arcLike && R(n, 2) != 0.0 && R(n, 2) == -R(k, 3)) {
-      R(k, 3) = R(n, 2);
-      R(k, 2) = std::fabs(R(k, 2)) * Sgn(R(k, 3));
+    const bool arcLike = R(n, kColRadiusStart) == R(n, kColRadiusEnd) || R(n, 14) == 3.0;
+    if (arcLike && R(n, kColRadiusStart) != 0.0 && R(n, kColRadiusStart) == -R(k, kColRadiusEnd)) {
+      R(k, kColRadiusEnd) = R(n, kColRadiusStart);
+      R(k, kColRadiusStart) = std::fabs(R(k, kColRadiusStart)) * Sgn(R(k, kColRadiusEnd));
       changed = true;
     }
   }
@@ -208,36 +210,39 @@ void ZolkClothoidPlace(int32_t k) {
   const int32_t keep = I;
   I = k;
   double s1, s2;
-  if (R(k, 2) == 0.0 || (R(k, 3) != 0.0 && std::fabs(R(k, 2)) >= std::fabs(R(k, 3)))) {
+  if (R(k, kColRadiusStart) == 0.0 ||
+      (R(k, kColRadiusEnd) != 0.0 &&
+       std::fabs(R(k, kColRadiusStart)) >= std::fabs(R(k, kColRadiusEnd)))) {
     s1 = 1.0;
-    s2 = Sgn(R(k, 3));
+    s2 = Sgn(R(k, kColRadiusEnd));
   } else {
     s1 = -1.0;
-    s2 = Sgn(R(k, 2));
+    s2 = Sgn(R(k, kColRadiusStart));
   }
-  ZolkClothoidAtRadius(R(k, 2), k);
+  ZolkClothoidAtRadius(R(k, kColRadiusStart), k);
   const double tau1 = R(k, 24), l1 = R(k, 22), x1 = R(k, 20), y1 = R(k, 19);
-  ZolkClothoidAtRadius(R(k, 3), k);
+  ZolkClothoidAtRadius(R(k, kColRadiusEnd), k);
   const double tau2 = R(k, 24), l2 = R(k, 22), x2 = R(k, 20), y2 = R(k, 19);
   R(k, 22) = std::fabs(l2 - l1);
   R(k, 23) = std::sqrt((y1 - y2) * (y1 - y2) + (x1 - x2) * (x1 - x2));
   const double beta = std::atan2(std::fabs(y1 - y2), std::fabs(x1 - x2));
-  const double gamma = std::atan2(R(k, 9) - R(k, 5), R(k, 10) - R(k, 6));
+  const double gamma =
+      std::atan2(R(k, kColEndY) - R(k, kColStartY), R(k, kColEndX) - R(k, kColStartX));
   const double axis = gamma - beta * s1 * s2;
   R(k, 24) = axis;
   R(k, 19) = axis + tau1 * s1 * s2;
   R(k, 20) = axis + tau2 * s1 * s2;
-  R(k, 15) = R(k, 5) - x1 * s1 * std::sin(axis) - y1 * s2 * std::cos(axis);
-  R(k, 16) = R(k, 6) - x1 * s1 * std::cos(axis) + y1 * s2 * std::sin(axis);
+  R(k, 15) = R(k, kColStartY) - x1 * s1 * std::sin(axis) - y1 * s2 * std::cos(axis);
+  R(k, 16) = R(k, kColStartX) - x1 * s1 * std::cos(axis) + y1 * s2 * std::sin(axis);
   I = keep;
 }
 
 void ZolkArcPlace(int32_t k) {
   const int32_t keep = I;
   I = k;
-  const double r = R(k, 2);
-  const double dy = R(k, 9) - R(k, 5);
-  const double dx = R(k, 10) - R(k, 6);
+  const double r = R(k, kColRadiusStart);
+  const double dy = R(k, kColEndY) - R(k, kColStartY);
+  const double dx = R(k, kColEndX) - R(k, kColStartX);
   const double c = std::sqrt(dy * dy + dx * dx);
   // Coincident points give no chord direction; a chord longer than the
   // diameter (refused before the classification places an arc) is taken
@@ -249,8 +254,8 @@ void ZolkArcPlace(int32_t k) {
   const double hs = h * Sgn(r);
   double g = 1.0;
   if (R(k, 18) != 0.0 && r != 0.0 && std::fabs((R(k, 17) - R(k, 18)) / r) > kPiE) g = -1.0;
-  R(k, 15) = (R(k, 5) + R(k, 9)) * 0.5 + g * ux * hs;
-  R(k, 16) = (R(k, 6) + R(k, 10)) * 0.5 - g * uy * hs;
+  R(k, 15) = (R(k, kColStartY) + R(k, kColEndY)) * 0.5 + g * ux * hs;
+  R(k, 16) = (R(k, kColStartX) + R(k, kColEndX)) * 0.5 - g * uy * hs;
   const double alpha = std::atan2(c * 0.5, h);
   R(k, 24) = 2.0 * alpha;
   R(k, 22) = g > 0.0 ? std::fabs(r) * 2.0 * alpha : (kTwoPiE - 2.0 * alpha) * std::fabs(r);
@@ -288,22 +293,23 @@ void ZolkClassify(double& y0, double& x0) {
   int32_t k = 1;
   while (k <= nar) {
     I = k;
-    R(k, 4) = std::fabs(R(k, 4));
+    R(k, kColParameter) = std::fabs(R(k, kColParameter));
     if (R(k, 15) == 0.0) {
       // A free element.
-      if (R(k, 4) == 0.0) R(k, 4) = R(k, 13);
+      if (R(k, kColParameter) == 0.0) R(k, kColParameter) = R(k, 13);
       if (R(k, 14) == 3.0) {
-        R(k, 3) = kMark011;
-        if (R(k, 4) == 0.0) InputError(12);
+        R(k, kColRadiusEnd) = kMark011;
+        if (R(k, kColParameter) == 0.0) InputError(12);
         stepD(k);
       } else if (IsClothoid(k)) {
         ZolkClothoidSigns();
-        const bool prevOne = k > 1 && R(k - 1, 4) == 1.0;
-        if (R(k, 4) == 0.0 || R(k, 4) < 1.0 || (R(k, 4) == 1.0 && !prevOne))
+        const bool prevOne = k > 1 && R(k - 1, kColParameter) == 1.0;
+        if (R(k, kColParameter) == 0.0 || R(k, kColParameter) < 1.0 ||
+            (R(k, kColParameter) == 1.0 && !prevOne))
           stepC(k);
         else
           M(k) = 10;
-      } else if (R(k, 4) == 0.0) {
+      } else if (R(k, kColParameter) == 0.0) {
         stepD(k);
       } else {
         M(k) = 10;
@@ -316,9 +322,9 @@ void ZolkClassify(double& y0, double& x0) {
         else
           ZolkTakeFedBack(k);
       }
-      R(k, 5) -= y0;
-      R(k, 6) -= x0;
-      if (R(k, 13) * (R(k, 7) + R(k, 11)) != 0.0) InputError(7);
+      R(k, kColStartY) -= y0;
+      R(k, kColStartX) -= x0;
+      if (R(k, 13) * (R(k, kColPartLength) + R(k, kColRestLength)) != 0.0) InputError(7);
       bool bothEnds = false;
       if (R(k, 16) == 4.0) {
         ZolkTakeAuxiliary(9, k);
@@ -329,41 +335,41 @@ void ZolkClassify(double& y0, double& x0) {
 
       if (!bothEnds && R(k, 15) == 2.0) {
         // Held by its centre.
-        R(k, 15) = R(k, 5);
-        R(k, 16) = R(k, 6);
-        R(k, 5) = 0.0;
-        R(k, 6) = 0.0;
+        R(k, 15) = R(k, kColStartY);
+        R(k, 16) = R(k, kColStartX);
+        R(k, kColStartY) = 0.0;
+        R(k, kColStartX) = 0.0;
         c += 1;
         if (LengthGiven(k)) InputError(2);
         if (R(k, 13) != 0.0) {
           c += 1;
-          R(k, 4) = R(k, 13);
+          R(k, kColParameter) = R(k, 13);
         }
         M(k) = c;
         if (IsClothoid(k)) InputError(8);
       } else if (!bothEnds) {
         // Held by its start point only.
         if (R(k, 15) == 1.0) {
-          if (R(k, 2) == R(k, 3) && R(k, 13) == 0.0) {
-            R(k, 9) = 1.0;
+          if (R(k, kColRadiusStart) == R(k, kColRadiusEnd) && R(k, 13) == 0.0) {
+            R(k, kColEndY) = 1.0;
             stepC(k);
-          } else if (R(k, 2) == R(k, 3) && R(k, 14) == 3.0) {
-            R(k, 9) = 1.0;
-            R(k, 4) = R(k, 13);
-            R(k, 3) = kMark011;
+          } else if (R(k, kColRadiusStart) == R(k, kColRadiusEnd) && R(k, 14) == 3.0) {
+            R(k, kColEndY) = 1.0;
+            R(k, kColParameter) = R(k, 13);
+            R(k, kColRadiusEnd) = kMark011;
             stepD(k);
           } else {
-            if (R(k, 2) == R(k, 3)) R(k, 9) = 1.0;
+            if (R(k, kColRadiusStart) == R(k, kColRadiusEnd)) R(k, kColEndY) = 1.0;
             InputError(5);
             stepC(k);
           }
         } else {
-          R(k, 9) = -1.0;
-          if (R(k, 14) != 2.0) R(k, 10) = -1.0;
-          if (R(k, 4) == 0.0) R(k, 4) = R(k, 13);
+          R(k, kColEndY) = -1.0;
+          if (R(k, 14) != 2.0) R(k, kColEndX) = -1.0;
+          if (R(k, kColParameter) == 0.0) R(k, kColParameter) = R(k, 13);
           if (R(k, 14) == 3.0) {
-            R(k, 3) = kMark011;
-            if (R(k, 4) != 0.0) {
+            R(k, kColRadiusEnd) = kMark011;
+            if (R(k, kColParameter) != 0.0) {
               M(k) = c;
               if (c != 2 && c != -1) InputError(9, c, -1.0);
             } else {
@@ -376,7 +382,7 @@ void ZolkClassify(double& y0, double& x0) {
             M(k) = c;
             if (c != 0 && c != 2) InputError(4, c);
             ZolkClothoidSigns();
-          } else if (R(k, 4) != 0.0) {
+          } else if (R(k, kColParameter) != 0.0) {
             c += 1;
             M(k) = c;
             if (c != 0 && c != 2) InputError(9, c);
@@ -385,39 +391,44 @@ void ZolkClassify(double& y0, double& x0) {
             if (c != 0 && c != 1) InputError(9, c);
           }
         }
-        if (R(k, 7) + R(k, 8) + R(k, 11) + R(k, 12) != 0.0) {
+        if (R(k, kColPartLength) + R(k, kColOffsetStart) + R(k, kColRestLength) +
+                R(k, kColOffsetEnd) !=
+            0.0) {
           InputError(18);
-          R(k, 7) = R(k, 8) = R(k, 11) = R(k, 12) = 0.0;
+          R(k, kColPartLength) = R(k, kColOffsetStart) = R(k, kColRestLength) =
+              R(k, kColOffsetEnd) = 0.0;
         }
       } else {
         // Held by both end points.
-        R(k, 9) -= y0;
-        R(k, 10) -= x0;
-        const double chord = Dist(R(k, 5), R(k, 6), R(k, 9), R(k, 10));
+        R(k, kColEndY) -= y0;
+        R(k, kColEndX) -= x0;
+        const double chord =
+            Dist(R(k, kColStartY), R(k, kColStartX), R(k, kColEndY), R(k, kColEndX));
         if (IsClothoid(k)) {
-          if (R(k, 4) != 0.0) {
+          if (R(k, kColParameter) != 0.0) {
             ZolkClothoidPlace(k);
             const double d = R(k, 23) - chord;
             if (!(std::fabs(d) < kSingle015)) InputError(16, c, d);
           } else {
             InputError(10);
           }
-        } else if (R(k, 2) != 0.0) {
-          const double r = R(k, 2);
-          if (R(k, 8) != R(k, 12) && !LengthGiven(k)) {
-            Msg(9, R(k, 1));
-            R(k, 12) = R(k, 8);
+        } else if (R(k, kColRadiusStart) != 0.0) {
+          const double r = R(k, kColRadiusStart);
+          if (R(k, kColOffsetStart) != R(k, kColOffsetEnd) && !LengthGiven(k)) {
+            Msg(9, R(k, kColNumber));
+            R(k, kColOffsetEnd) = R(k, kColOffsetStart);
             g_errCode = 9;
           }
-          if (R(k, 8) != 0.0) {
-            if (k != 1 && r == R(k - 1, 3) && (R(k - 1, 9) == 0.0 || R(k - 1, 9) == -1.0)) {
-              R(k - 1, 3) = r - R(k, 8);
-              Msg(20, R(k - 1, 1));
+          if (R(k, kColOffsetStart) != 0.0) {
+            if (k != 1 && r == R(k - 1, kColRadiusEnd) &&
+                (R(k - 1, kColEndY) == 0.0 || R(k - 1, kColEndY) == -1.0)) {
+              R(k - 1, kColRadiusEnd) = r - R(k, kColOffsetStart);
+              Msg(20, R(k - 1, kColNumber));
             }
-            if (k < nar && R(k, 3) == R(k + 1, 2) &&
+            if (k < nar && R(k, kColRadiusEnd) == R(k + 1, kColRadiusStart) &&
                 !(CodeSum(k + 1) > 4.0 || R(k + 1, 16) == 4.0)) {
-              R(k + 1, 2) = R(k, 3) - R(k, 8);
-              Msg(20, R(k + 1, 1));
+              R(k + 1, kColRadiusStart) = R(k, kColRadiusEnd) - R(k, kColOffsetStart);
+              Msg(20, R(k + 1, kColNumber));
             }
           }
           const double e = chord - 2.0 * std::fabs(r);
@@ -432,14 +443,15 @@ void ZolkClassify(double& y0, double& x0) {
 
         if (h > 0) {
           const int32_t p = k - 1;
-          if (R(k, 5) != R(p, 9) || R(k, 6) != R(p, 10)) {
-            if (R(k, 2) + R(k, 3) != 0.0) {
-              if (R(p, 2) == 0.0 && R(p, 3) == 0.0 && R(p, 5) == R(k, 5) && R(p, 6) == R(k, 6))
+          if (R(k, kColStartY) != R(p, kColEndY) || R(k, kColStartX) != R(p, kColEndX)) {
+            if (R(k, kColRadiusStart) + R(k, kColRadiusEnd) != 0.0) {
+              if (R(p, kColRadiusStart) == 0.0 && R(p, kColRadiusEnd) == 0.0 &&
+                  R(p, kColStartY) == R(k, kColStartY) && R(p, kColStartX) == R(k, kColStartX))
                 Reverse(p);
               else
                 InputError(15);
             } else {
-              if (R(k, 9) == R(p, 9) && R(k, 10) == R(p, 10))
+              if (R(k, kColEndY) == R(p, kColEndY) && R(k, kColEndX) == R(p, kColEndX))
                 Reverse(k);
               else
                 InputError(15);
@@ -460,40 +472,40 @@ void ZolkClassify(double& y0, double& x0) {
             const int32_t first = k - h;
             if (LengthGiven(k)) {
               c += 1;
-              if (R(k, 7) != 0.0) {
-                R(k, 11) = R(k, 22) - R(k, 7);
-                R(k, 7) = 0.0;
+              if (R(k, kColPartLength) != 0.0) {
+                R(k, kColRestLength) = R(k, 22) - R(k, kColPartLength);
+                R(k, kColPartLength) = 0.0;
               }
             } else if (R(k, 13) != 0.0) {
               c += 1;
-              R(k, 7) = R(k, 13);
-              R(k, 11) = kMark011;
+              R(k, kColPartLength) = R(k, 13);
+              R(k, kColRestLength) = kMark011;
               if (c != 2) {
-                R(first, 7) = R(k, 7);
-                R(first, 11) = kMark011;
-                R(k, 7) = 0.0;
-                R(k, 11) = 0.0;
+                R(first, kColPartLength) = R(k, kColPartLength);
+                R(first, kColRestLength) = kMark011;
+                R(k, kColPartLength) = 0.0;
+                R(k, kColRestLength) = 0.0;
               }
-            } else if (R(first, 11) == kMark011 && c != 1) {
-              R(k, 7) = R(first, 7);
-              R(k, 11) = kMark011;
-              R(first, 7) = 0.0;
-              R(first, 11) = 0.0;
+            } else if (R(first, kColRestLength) == kMark011 && c != 1) {
+              R(k, kColPartLength) = R(first, kColPartLength);
+              R(k, kColRestLength) = kMark011;
+              R(first, kColPartLength) = 0.0;
+              R(first, kColRestLength) = 0.0;
             }
             for (int32_t j = first; j <= k; ++j) M(j) = c + 10;
             h = 0;
           } else {
             if (LengthGiven(k)) {
               c += 2;
-              if (R(k, 7) != 0.0) {
-                R(k, 11) = R(k, 22) - R(k, 7);
-                R(k, 7) = 0.0;
+              if (R(k, kColPartLength) != 0.0) {
+                R(k, kColRestLength) = R(k, 22) - R(k, kColPartLength);
+                R(k, kColPartLength) = 0.0;
               }
             } else {
               if (R(k, 13) != 0.0) {
                 c += 1;
-                R(k, 7) = R(k, 13);
-                R(k, 11) = kMark011;
+                R(k, kColPartLength) = R(k, 13);
+                R(k, kColRestLength) = kMark011;
               }
               c += 1;
             }

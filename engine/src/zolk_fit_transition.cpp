@@ -17,12 +17,14 @@ using namespace zolk::num;
 namespace {
 
 double OffsetTurn(int32_t e) {
-  return R(e, 12) != R(e, 8) ? std::atan2(R(e, 12) - R(e, 8), R(e, 22)) : 0.0;
+  return R(e, kColOffsetEnd) != R(e, kColOffsetStart)
+             ? std::atan2(R(e, kColOffsetEnd) - R(e, kColOffsetStart), R(e, 22))
+             : 0.0;
 }
 
 // Side, non-zero radii and radius term of transition k.
 void TransitionTerms(int32_t k, double& s, double& a, double& b, double& c) {
-  const double r2 = R(k, 2), r3 = R(k, 3);
+  const double r2 = R(k, kColRadiusStart), r3 = R(k, kColRadiusEnd);
   s = Sgn(r2 != 0.0 ? r2 : r3);
   if (r2 != 0.0 && r3 != 0.0) {
     a = r2;
@@ -38,33 +40,33 @@ void TransitionTerms(int32_t k, double& s, double& a, double& b, double& c) {
 }  // namespace
 
 void ZolkTransitionBetweenStraights(int32_t& j) {
-  const bool pair = R(j, 4) != 0.0;
-  const double q = R(j, 4);
-  if (pair) R(j, 4) = R(j + 1, 4) = 0.0;
+  const bool pair = R(j, kColParameter) != 0.0;
+  const double q = R(j, kColParameter);
+  if (pair) R(j, kColParameter) = R(j + 1, kColParameter) = 0.0;
   const int32_t first = M(kCodeRunFirst), last = M(kCodeRunLast);
-  R(first, 5) = R(kRowFirstEndRef, kColRefY);
-  R(first, 6) = R(kRowFirstEndRef, kColRefX);
-  R(first, 17) = R(kRowFirstEndRef, kColRefDir);
+  R(first, kColStartY) = R(kRowFirstEndRef, kColRefY);
+  R(first, kColStartX) = R(kRowFirstEndRef, kColRefX);
+  R(first, kColDirStart) = R(kRowFirstEndRef, kColRefDir);
   ZolkPropagateRun(first, last, 1);
-  const double delta = ZolkFoldAngle(R(kRowSecondEndRef, kColRefDir) - R(last + 1, 17));
+  const double delta = ZolkFoldAngle(R(kRowSecondEndRef, kColRefDir) - R(last + 1, kColDirStart));
   double s1, a1, b1, c1;
   TransitionTerms(j, s1, a1, b1, c1);
   bool ok;
   if (!pair) {
     ok = !(s1 * delta < 0.0);
-    if (ok) R(j, 4) = std::fabs(a1 * b1 * std::sqrt(2.0 * delta / (c1 * s1)));
+    if (ok) R(j, kColParameter) = std::fabs(a1 * b1 * std::sqrt(2.0 * delta / (c1 * s1)));
   } else {
     double s2, a2, b2, c2;
     TransitionTerms(j + 1, s2, a2, b2, c2);
     const double dd = q * q * a2 * a2 * b2 * b2 * c1 * s1 + a1 * a1 * b1 * b1 * c2 * s2;
     ok = dd * delta > 0.0;
     if (ok) {
-      R(j + 1, 4) = std::fabs(a1 * a2 * b1 * b2 * std::sqrt(2.0 * delta / dd));
-      R(j, 4) = R(j + 1, 4) * q;
+      R(j + 1, kColParameter) = std::fabs(a1 * a2 * b1 * b2 * std::sqrt(2.0 * delta / dd));
+      R(j, kColParameter) = R(j + 1, kColParameter) * q;
     }
   }
-  if (!ok || !Finite(R(j, 4))) {
-    Msg(13, R(j, 1), delta * kGonPerRad);
+  if (!ok || !Finite(R(j, kColParameter))) {
+    Msg(13, R(j, kColNumber), delta * kGonPerRad);
     I = kFailed;
     return;
   }
@@ -72,20 +74,20 @@ void ZolkTransitionBetweenStraights(int32_t& j) {
   const double u = R(kRowFirstEndRef, kColRefDir);
   double xy = R(kRowSecondEndRef, kColRefY), xx = R(kRowSecondEndRef, kColRefX);
   ZolkLineIntersection(xy, xx, std::sin(R(kRowSecondEndRef, kColRefDir)),
-                       std::cos(R(kRowSecondEndRef, kColRefDir)), R(last, 9), R(last, 10),
-                       std::sin(u), std::cos(u));
+                       std::cos(R(kRowSecondEndRef, kColRefDir)), R(last, kColEndY),
+                       R(last, kColEndX), std::sin(u), std::cos(u));
   const double su = std::sin(u), cu = std::cos(u);
   R(kRowResult, kColNewPart) = su * (xy - R(kRowFirstEndRef, kColRefY)) +
                                cu * (xx - R(kRowFirstEndRef, kColRefX)) -
-                               (su * (R(last, 9) - R(kRowFirstEndRef, kColRefY)) +
-                                cu * (R(last, 10) - R(kRowFirstEndRef, kColRefX)));
+                               (su * (R(last, kColEndY) - R(kRowFirstEndRef, kColRefY)) +
+                                cu * (R(last, kColEndX) - R(kRowFirstEndRef, kColRefX)));
   R(kRowResult, kColNewRest) = 0.0;
 }
 
 void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
   int32_t e1 = e1In, e2 = e2In;
-  const bool arc1 = R(e1, 2) != 0.0 && R(e1, 2) == R(e1, 3);
-  const bool arc2 = R(e2, 2) != 0.0 && R(e2, 2) == R(e2, 3);
+  const bool arc1 = R(e1, kColRadiusStart) != 0.0 && R(e1, kColRadiusStart) == R(e1, kColRadiusEnd);
+  const bool arc2 = R(e2, kColRadiusStart) != 0.0 && R(e2, kColRadiusStart) == R(e2, kColRadiusEnd);
   int32_t f = 1;
   if (arc1 && !arc2) {
     // Solved from the straight: the run is laid backwards.
@@ -102,8 +104,8 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
   const double cy = R(arc, 15), cx = R(arc, 16);
   if (bothArcs) {
     theta = R(e1, 19);
-    q0y = R(e1, 5) + R(e1, 8) * std::cos(theta);
-    q0x = R(e1, 6) - R(e1, 8) * std::sin(theta);
+    q0y = R(e1, kColStartY) + R(e1, kColOffsetStart) * std::cos(theta);
+    q0x = R(e1, kColStartX) - R(e1, kColOffsetStart) * std::sin(theta);
     target = Dist(R(e1, 15), R(e1, 16), R(e2, 15), R(e2, 16));
   } else {
     const int32_t py = f == 1 ? 5 : 9, off = f == 1 ? 8 : 12;
@@ -115,51 +117,56 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
     along = std::sin(theta) * (cy - q0y) + std::cos(theta) * (cx - q0x);
     target = std::cos(theta) * (cy - q0y) - std::sin(theta) * (cx - q0x);
   }
-  const double q = R(j, 4);
-  if (q != 0.0) R(j, 4) = R(j + 1, 4) = 0.0;
+  const double q = R(j, kColParameter);
+  if (q != 0.0) R(j, kColParameter) = R(j + 1, kColParameter) = 0.0;
   const int32_t first = M(kCodeRunFirst), last = M(kCodeRunLast);
   if (f == 1) {
-    R(first, 5) = q0y;
-    R(first, 6) = q0x;
-    R(first, 17) = theta;
+    R(first, kColStartY) = q0y;
+    R(first, kColStartX) = q0x;
+    R(first, kColDirStart) = theta;
   } else {
-    R(first, 9) = q0y;
-    R(first, 10) = q0x;
-    R(first, 18) = theta;
+    R(first, kColEndY) = q0y;
+    R(first, kColEndX) = q0x;
+    R(first, kColDirEnd) = theta;
   }
-  const double r = R(arc, 2), v = R(arc, 8);
+  const double r = R(arc, kColRadiusStart), v = R(arc, kColOffsetStart);
   double tauPrev = 0.0, wPrev = 0.0;
   int retries = 0;
   for (int step = 1; step <= 40; ++step) {
     ZolkPropagateRun(first, last, dir);
     double ey, ex, t;
     if (f == 1) {
-      ey = R(last, 9);
-      ex = R(last, 10);
-      t = R(last, 18);
+      ey = R(last, kColEndY);
+      ex = R(last, kColEndX);
+      t = R(last, kColDirEnd);
     } else {
-      ey = R(last, 5);
-      ex = R(last, 6);
-      t = R(last, 17);
+      ey = R(last, kColStartY);
+      ex = R(last, kColStartX);
+      t = R(last, kColDirStart);
     }
     const double c2y = ey + (r - v) * std::cos(t), c2x = ex - (r - v) * std::sin(t);
     const double w = bothArcs ? Dist(c2y, c2x, R(e1, 15), R(e1, 16))
                               : std::cos(theta) * (c2y - q0y) - std::sin(theta) * (c2x - q0x);
     if (!Finite(w)) break;
     if (step == 1) {
-      double a = R(j, 2);
-      if (R(j, 2) == 0.0 || (R(j, 3) != 0.0 && std::fabs(R(j, 3)) < std::fabs(R(j, 2))))
-        a = R(j, 3);
+      double a = R(j, kColRadiusStart);
+      if (R(j, kColRadiusStart) == 0.0 ||
+          (R(j, kColRadiusEnd) != 0.0 &&
+           std::fabs(R(j, kColRadiusEnd)) < std::fabs(R(j, kColRadiusStart))))
+        a = R(j, kColRadiusEnd);
       if (q != 0.0) {
-        const double n2 = std::fabs(R(j + 1, 2)) < std::fabs(R(j + 1, 3)) && R(j + 1, 2) != 0.0
-                              ? R(j + 1, 2)
-                              : (R(j + 1, 3) != 0.0 ? R(j + 1, 3) : R(j + 1, 2));
+        const double n2 =
+            std::fabs(R(j + 1, kColRadiusStart)) < std::fabs(R(j + 1, kColRadiusEnd)) &&
+                    R(j + 1, kColRadiusStart) != 0.0
+                ? R(j + 1, kColRadiusStart)
+                : (R(j + 1, kColRadiusEnd) != 0.0 ? R(j + 1, kColRadiusEnd)
+                                                  : R(j + 1, kColRadiusStart));
         if (n2 != 0.0 && std::fabs(n2) < std::fabs(a)) a = n2 * q;
       }
-      R(j, 4) = std::fabs(a);
+      R(j, kColParameter) = std::fabs(a);
       tauPrev = 0.0;
       wPrev = w;
-      if (q != 0.0) R(j + 1, 4) = R(j, 4) / q;
+      if (q != 0.0) R(j + 1, kColParameter) = R(j, kColParameter) / q;
       continue;
     }
     if (std::fabs(w - target) < kHalfMm) {
@@ -167,8 +174,8 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
       if (bothArcs) {
         const double phi = ZolkFoldAngle((Bearing(R(e1, 15), R(e1, 16), R(e2, 15), R(e2, 16)) -
                                           Bearing(R(e1, 15), R(e1, 16), c2y, c2x)) *
-                                         Sgn(R(e1, 2)));
-        R(kRowResult, kColNewPart) = phi * std::fabs(R(e1, 2));
+                                         Sgn(R(e1, kColRadiusStart)));
+        R(kRowResult, kColNewPart) = phi * std::fabs(R(e1, kColRadiusStart));
       } else {
         const double len =
             (along - (std::sin(theta) * (c2y - q0y) + std::cos(theta) * (c2x - q0x))) *
@@ -180,12 +187,12 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
       }
       return;
     }
-    double tau = R(j, 18) - R(j, 17);
+    double tau = R(j, kColDirEnd) - R(j, kColDirStart);
     double wCur = w;
     if ((step == 2 || (step == 3 && retries == 1)) && (target - wPrev) * (w - wPrev) <= 0.0) {
       if (retries > 0) break;
       ++retries;
-      R(j, 4) = R(j, 4) / 3.0;
+      R(j, kColParameter) = R(j, kColParameter) / 3.0;
       tau = 0.0;
       wCur = wPrev;
     } else {
@@ -196,31 +203,31 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
       const double den = sigma(wPrev - w);
       if (den == 0.0) break;
       const double tauNew = std::fabs(tauK + (tauPrev - tau) * sigma(target - wK) / den);
-      const double a = R(j, 2), b = R(j, 3);
+      const double a = R(j, kColRadiusStart), b = R(j, kColRadiusEnd);
       double am;
       if (a == 0.0 || b == 0.0)
         am = (a + b) * std::sqrt(2.0 * tauNew);
       else
         am = a * b * std::sqrt(2.0 * tauNew / std::fabs(a * a - b * b));
       if (!Finite(am)) break;
-      R(j, 4) = am;
+      R(j, kColParameter) = am;
     }
-    R(j, 4) = std::fabs(R(j, 4));
+    R(j, kColParameter) = std::fabs(R(j, kColParameter));
     wPrev = wCur;
     tauPrev = tau;
-    if (q != 0.0) R(j + 1, 4) = R(j, 4) / q;
+    if (q != 0.0) R(j + 1, kColParameter) = R(j, kColParameter) / q;
   }
-  Msg(13, R(j, 1), target);
+  Msg(13, R(j, kColNumber), target);
   I = kFailed;
 }
 
 void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
   int32_t& j = jArg;
-  if (j > 1 && R(j - 1, 2) != R(j - 1, 3)) {
-    const double inv = std::fabs(R(j, 4)) < 1e-6 ? 0.0 : 1.0 / R(j, 4);
-    if (inv - R(j - 1, 4) > -0.5) j = j - 1;
+  if (j > 1 && R(j - 1, kColRadiusStart) != R(j - 1, kColRadiusEnd)) {
+    const double inv = std::fabs(R(j, kColParameter)) < 1e-6 ? 0.0 : 1.0 / R(j, kColParameter);
+    if (inv - R(j - 1, kColParameter) > -0.5) j = j - 1;
   }
-  const double q = R(j, 4);
+  const double q = R(j, kColParameter);
   int32_t t1, t2, t3, t4;
   ZolkNeighbour(aArg, 1, t1, t2);
   ZolkNeighbour(bArg, -1, t3, t4);
@@ -242,7 +249,7 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
     int32_t e1 = (v == 1 || v == 3) ? a + 1 : a;
     int32_t e2 = v <= 2 ? b : b + 1;
     const int32_t product = (v <= 2 ? t3 : t4) * ((v == 1 || v == 3) ? t2 : t1);
-    R(j, 4) = q;
+    R(j, kColParameter) = q;
     I = 0;
     RowCopy row1, row2;
     row1.Save(e1);
@@ -250,18 +257,20 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
     int32_t savedM[4];
     for (int c = 0; c < 4; ++c) savedM[c] = M(codes[c]);
     const int32_t m1002 = M(kCodeRunFirst), m1003 = M(kCodeRunLast);
-    R(kRowTarget, kColTargetY) = R(e2, 5);
-    R(kRowTarget, kColTargetX) = R(e2, 6);
-    const bool open1 = R(e1, 9) + R(e1, 10) == 0.0;
-    const bool open2 = R(e2, 5) + R(e2, 6) == 0.0;
+    R(kRowTarget, kColTargetY) = R(e2, kColStartY);
+    R(kRowTarget, kColTargetX) = R(e2, kColStartX);
+    const bool open1 = R(e1, kColEndY) + R(e1, kColEndX) == 0.0;
+    const bool open2 = R(e2, kColStartY) + R(e2, kColStartX) == 0.0;
     bool kernelFailed = false;
     if (product == 1) {
       const double u1 = R(e1, 19) + OffsetTurn(e1);
-      R(kRowFirstEndRef, kColRefY) = R(e1, 5) + R(e1, 8) * std::cos(R(e1, 19));
-      R(kRowFirstEndRef, kColRefX) = R(e1, 6) - R(e1, 8) * std::sin(R(e1, 19));
+      R(kRowFirstEndRef, kColRefY) =
+          R(e1, kColStartY) + R(e1, kColOffsetStart) * std::cos(R(e1, 19));
+      R(kRowFirstEndRef, kColRefX) =
+          R(e1, kColStartX) - R(e1, kColOffsetStart) * std::sin(R(e1, 19));
       R(kRowFirstEndRef, kColRefDir) = u1;
-      R(kRowSecondEndRef, kColRefY) = R(e2, 9) + R(e2, 12) * std::cos(R(e2, 20));
-      R(kRowSecondEndRef, kColRefX) = R(e2, 10) - R(e2, 12) * std::sin(R(e2, 20));
+      R(kRowSecondEndRef, kColRefY) = R(e2, kColEndY) + R(e2, kColOffsetEnd) * std::cos(R(e2, 20));
+      R(kRowSecondEndRef, kColRefX) = R(e2, kColEndX) - R(e2, kColOffsetEnd) * std::sin(R(e2, 20));
       R(kRowSecondEndRef, kColRefDir) = R(e2, 20) + OffsetTurn(e2);
       ZolkTransitionBetweenStraights(j);
       R(kRowResult, kColNewPart) *= std::cos(OffsetTurn(e1));
@@ -277,14 +286,14 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
       const int32_t rr = M(kCodeRunLast);
       int32_t x, s;
       if (R(kRowResult, kColNewPart) != 0.0) {
-        R(e1, 17) = R(e1, 19);
-        R(e1, 7) = R(kRowResult, kColNewPart);
+        R(e1, kColDirStart) = R(e1, 19);
+        R(e1, kColPartLength) = R(kRowResult, kColNewPart);
         if (open1) R(kRowResult, kColNewPart) = 0.0;
         x = e1;
         s = 1;
       } else {
-        R(e2, 18) = R(e2, 20);
-        R(e2, 11) = R(kRowResult, kColNewRest);
+        R(e2, kColDirEnd) = R(e2, 20);
+        R(e2, kColRestLength) = R(kRowResult, kColNewRest);
         R(kRowResult, kColNewPart) = R(kRowResult, kColNewRest);
         x = e2;
         s = 0;
@@ -297,41 +306,41 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
         ZolkPropagateRun(M(kCodeRunFirst), rr, 2 * s - 1);
         const int32_t y = s == 1 ? e2 : e1;
         bool yOk = true;
-        if (R(y, 2) == 0.0 && R(y, 3) == 0.0) {
-          R(y, 11) = std::sin(R(y, 20)) * (R(y, 9) - R(rr, 9)) +
-                     std::cos(R(y, 20)) * (R(y, 10) - R(rr, 10));
-          R(kRowResult, kColNewPart) = R(y, 11);
-          R(y, 18) = R(y, 20);
-          R(y, 5) = R(kRowTarget, kColTargetY);
-          R(y, 6) = R(kRowTarget, kColTargetX);
-        } else if (R(y, 2) == R(y, 3)) {
-          const double r = R(y, 2);
+        if (R(y, kColRadiusStart) == 0.0 && R(y, kColRadiusEnd) == 0.0) {
+          R(y, kColRestLength) = std::sin(R(y, 20)) * (R(y, kColEndY) - R(rr, kColEndY)) +
+                                 std::cos(R(y, 20)) * (R(y, kColEndX) - R(rr, kColEndX));
+          R(kRowResult, kColNewPart) = R(y, kColRestLength);
+          R(y, kColDirEnd) = R(y, 20);
+          R(y, kColStartY) = R(kRowTarget, kColTargetY);
+          R(y, kColStartX) = R(kRowTarget, kColTargetX);
+        } else if (R(y, kColRadiusStart) == R(y, kColRadiusEnd)) {
+          const double r = R(y, kColRadiusStart);
           double phi = (R(y, 19 + s) - R(rr, 17 + s)) * Sgn(r);
           if (s == 0) phi = -phi;
           phi = ZolkFoldAngle(phi);
           const double len = std::fabs(r) * phi;
           if (s == 1)
-            R(y, 11) = len;
+            R(y, kColRestLength) = len;
           else
-            R(y, 7) = len;
+            R(y, kColPartLength) = len;
           R(kRowResult, kColNewPart) = len;
           if (s == 0) {
             if (open1) {
-              R(y, 9) = R(y, 10) = 0.0;
+              R(y, kColEndY) = R(y, kColEndX) = 0.0;
               R(kRowResult, kColNewPart) = 0.0;
             }
-            R(y, 17) = R(y, 19);
+            R(y, kColDirStart) = R(y, 19);
           } else if (open2) {
-            R(y, 5) = R(y, 9);
-            R(y, 6) = R(y, 10);
+            R(y, kColStartY) = R(y, kColEndY);
+            R(y, kColStartX) = R(y, kColEndX);
             R(kRowResult, kColNewPart) = 0.0;
-            R(y, 7) = -R(y, 11);
-            R(y, 11) = 0.0;
-            R(y, 17) = R(y, 20);
+            R(y, kColPartLength) = -R(y, kColRestLength);
+            R(y, kColRestLength) = 0.0;
+            R(y, kColDirStart) = R(y, 20);
           } else {
-            R(y, 18) = R(y, 20);
-            R(y, 5) = R(kRowTarget, kColTargetY);
-            R(y, 6) = R(kRowTarget, kColTargetX);
+            R(y, kColDirEnd) = R(y, 20);
+            R(y, kColStartY) = R(kRowTarget, kColTargetY);
+            R(y, kColStartX) = R(kRowTarget, kColTargetX);
           }
         } else {
           yOk = false;
@@ -340,7 +349,7 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
           I = 0;
           ZolkCheckAdjusted(y, kCheckAlone);
           if (I != kFailed) {
-            if (open2) R(y, 9) = R(y, 10) = 0.0;
+            if (open2) R(y, kColEndY) = R(y, kColEndX) = 0.0;
             ZolkElementEnd(y, 1);
             ZolkStoreAdjusted(y, rr);
             return;
@@ -362,6 +371,6 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
     given[c].Restore(codes[c]);
     M(codes[c]) = givenM[c];
   }
-  Msg(8, R(aArg, 1), R(bArg, 1));
+  Msg(8, R(aArg, kColNumber), R(bArg, kColNumber));
   I = kFailed;
 }

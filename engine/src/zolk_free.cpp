@@ -40,26 +40,26 @@ Chain Lay(double q0y, double q0x, double theta) {
 void KnownEnd(int32_t k, int32_t d, double& theta, double& q0y, double& q0x) {
   if (d >= 0) {
     theta = R(k, 19);
-    q0y = R(k, 5) + R(k, 8) * std::cos(theta);
-    q0x = R(k, 6) - R(k, 8) * std::sin(theta);
+    q0y = R(k, kColStartY) + R(k, kColOffsetStart) * std::cos(theta);
+    q0x = R(k, kColStartX) - R(k, kColOffsetStart) * std::sin(theta);
   } else {
     theta = R(k, 20);
-    q0y = R(k, 9) + R(k, 12) * std::cos(theta);
-    q0x = R(k, 10) - R(k, 12) * std::sin(theta);
+    q0y = R(k, kColEndY) + R(k, kColOffsetEnd) * std::cos(theta);
+    q0x = R(k, kColEndX) - R(k, kColOffsetEnd) * std::sin(theta);
   }
 }
 
 // Places clothoid K2 at the chain end, then its origin and axis.
 void PlaceClothoid(int32_t k2, int32_t d, const Chain& ch) {
   if (d >= 0) {
-    R(k2, 5) = ch.qy;
-    R(k2, 6) = ch.qx;
+    R(k2, kColStartY) = ch.qy;
+    R(k2, kColStartX) = ch.qx;
   } else {
-    R(k2, 9) = ch.qy;
-    R(k2, 10) = ch.qx;
-    R(k2, 18) = ch.th;
+    R(k2, kColEndY) = ch.qy;
+    R(k2, kColEndX) = ch.qx;
+    R(k2, kColDirEnd) = ch.th;
   }
-  R(k2, 17) = ch.th;
+  R(k2, kColDirStart) = ch.th;
   ZolkLayAlone(k2, d);
   ZolkClothoidPlace(k2);
 }
@@ -90,9 +90,9 @@ int32_t EndBracketColumn(int32_t n) {
 // failure.
 template <typename Dev>
 bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
-  const double a2 = R(k2, 4);
-  const double l0 = OriginDistance(a2, std::fabs(R(k2, 2)));
-  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, 3)));
+  const double a2 = R(k2, kColParameter);
+  const double l0 = OriginDistance(a2, std::fabs(R(k2, kColRadiusStart)));
+  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, kColRadiusEnd)));
   RowCopy saved;
   saved.Save(k2, 5, 24);
   int32_t mode = 1;
@@ -127,13 +127,13 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
       if (I == kFailed) return false;
       continue;
     }
-    R(k2, 7) = std::fabs(l0 - dStar);
+    R(k2, kColPartLength) = std::fabs(l0 - dStar);
     ZolkElementEnd(k2, 1);
     if (std::fabs(dev(R(k2, 23), R(k2, 24))) < kHalfMm) return true;
     saved.Restore(k2, 5, 24);
     NarrowAround(m, n);
   }
-  Msg(21, R(k2, 1), R(kRowDeviation, 1), 0.0);
+  Msg(21, R(k2, kColNumber), R(kRowDeviation, 1), 0.0);
   I = kFailed;
   return false;
 }
@@ -254,16 +254,16 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
 // R(1003,23..24)) and true is returned; I = kFailed on failure.
 bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double rho) {
   const double cy = R(k, 15), cx = R(k, 16);
-  const double a2 = R(k2, 4);
-  const double l0 = OriginDistance(a2, std::fabs(R(k2, 2)));
-  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, 3)));
+  const double a2 = R(k2, kColParameter);
+  const double l0 = OriginDistance(a2, std::fabs(R(k2, kColRadiusStart)));
+  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, kColRadiusEnd)));
   RowCopy saved;
   saved.Save(k2, 5, 24);
   auto lengthFromEntry = [&](int32_t, double dn, double, double, double) {
     return std::fabs(dn - le);
   };
   auto evaluate = [&](int32_t, double dist) {
-    R(k2, 7) = std::fabs(l0 - dist);
+    R(k2, kColPartLength) = std::fabs(l0 - dist);
     ZolkElementEnd(k2, 1);
     const double xy = R(k2, 23), xx = R(k2, 24);
     R(kRowCrossingPoint, kColPointY) = xy;
@@ -282,7 +282,7 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
     case CircleSearchEnd::kExhausted:
       break;
   }
-  Msg(21, R(k2, 1), R(kRowDeviation, 1), 0.0);
+  Msg(21, R(k2, kColNumber), R(kRowDeviation, 1), 0.0);
   I = kFailed;
   return false;
 }
@@ -290,7 +290,9 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
 }  // namespace
 
 void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
-  const double a = R(k, 12) != R(k, 8) ? std::atan2(R(k, 12) - R(k, 8), R(k, 22)) : 0.0;
+  const double a = R(k, kColOffsetEnd) != R(k, kColOffsetStart)
+                       ? std::atan2(R(k, kColOffsetEnd) - R(k, kColOffsetStart), R(k, 22))
+                       : 0.0;
   double theta, q0y, q0x;
   KnownEnd(k, d, theta, q0y, q0x);
   const double u = theta + a;
@@ -299,13 +301,13 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
                sel = R(kRowTarget, kColSelector);
   const double su = std::sin(u), cu = std::cos(u);
   double t;
-  if (R(k2, 2) != R(k2, 3)) {
+  if (R(k2, kColRadiusStart) != R(k2, kColRadiusEnd)) {
     PlaceClothoid(k2, d, ch);
     auto dev = [&](double y, double x) { return cu * (y - py) - su * (x - px); };
     if (!SearchClothoid(k2, d, sel, dev)) return;
     t = su * (py - R(k2, 23)) + cu * (px - R(k2, 24));
-  } else if (R(k2, 2) != 0.0) {
-    const double r = R(k2, 2);
+  } else if (R(k2, kColRadiusStart) != 0.0) {
+    const double r = R(k2, kColRadiusStart);
     double s = (py - ch.qy) * cu - (px - ch.qx) * su >= 0.0 ? d : -d;
     const double c2y = ch.qy + r * std::cos(ch.th), c2x = ch.qx - r * std::sin(ch.th);
     ZolkLineCircle(c2y, c2x, su, cu, r, py, px);
@@ -326,7 +328,7 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
   R(kRowResult, kColNewPart) = t * std::cos(std::fabs(a));
   if (d < 0) R(kRowResult, kColNewPart) = -R(kRowResult, kColNewPart);
   if (!Finite(R(kRowResult, kColNewPart))) {
-    Msg(21, R(k, 1), 0.0, 0.0);
+    Msg(21, R(k, kColNumber), 0.0, 0.0);
     I = kFailed;
   }
 }
@@ -340,15 +342,15 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
                sel = R(kRowTarget, kColSelector);
   const double rho = Dist(py, px, cy, cx);
   double phiX, phiT;
-  if (R(k2, 2) != R(k2, 3)) {
+  if (R(k2, kColRadiusStart) != R(k2, kColRadiusEnd)) {
     PlaceClothoid(k2, d, ch);
     // A point of K2 comes to P by a rotation about C when it lies on the
     // circle through P about C.
     if (!SearchClothoidOnCircle(k, k2, d, sel, rho)) return;
     phiX = Bearing(cy, cx, R(k2, 23), R(k2, 24));
     phiT = Bearing(cy, cx, py, px);
-  } else if (R(k2, 2) != 0.0) {
-    const double r = R(k2, 2);
+  } else if (R(k2, kColRadiusStart) != 0.0) {
+    const double r = R(k2, kColRadiusStart);
     double s = Dist(ch.qy, ch.qx, cy, cx) >= rho ? 1.0 : -1.0;
     s *= Sgn(r) * d;
     if (sel != 0.0) s *= Sgn(sel);
@@ -376,10 +378,10 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
     const int32_t row = rear ? kRowNearPoint : kRowFarPoint;
     phiX = Bearing(cy, cx, R(row, kColPointY), R(row, kColPointX));
   }
-  const double phi = ZolkFoldAngle((phiT - phiX) * d * Sgn(R(k, 2)));
-  R(kRowResult, kColNewPart) = phi * std::fabs(R(k, 2));
+  const double phi = ZolkFoldAngle((phiT - phiX) * d * Sgn(R(k, kColRadiusStart)));
+  R(kRowResult, kColNewPart) = phi * std::fabs(R(k, kColRadiusStart));
   if (!Finite(R(kRowResult, kColNewPart))) {
-    Msg(21, R(k, 1), 0.0, 0.0);
+    Msg(21, R(k, kColNumber), 0.0, 0.0);
     I = kFailed;
   }
 }
@@ -388,39 +390,40 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   // A free clothoid moves the chain in a way without a closed form: its
   // part length x is searched by laying the chain from the clothoid's point
   // at x and measuring how far the far element misses P.
-  const double am = R(k, 4);
+  const double am = R(k, kColParameter);
   const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX),
                sel = R(kRowTarget, kColSelector);
   if (am == 0.0) {
-    Msg(25, R(k, 1), 0.0, 0.0);
+    Msg(25, R(k, kColNumber), 0.0, 0.0);
     I = kFailed;
     return;
   }
   // The circle about P, for the chord intersections of an arc far element.
   R(kRowCircle, kColCentreY) = py;
   R(kRowCircle, kColCentreX) = px;
-  R(k, 17) = R(k, 19);
+  R(k, kColDirStart) = R(k, 19);
   RowCopy saved;
   saved.Save(k, 5, 24);
-  const double lmax = std::fabs(OriginDistance(am, R(k, 2)) - OriginDistance(am, R(k, 3)));
-  const double start = OriginDistance(am, std::fabs(R(k, 2)));
+  const double lmax = std::fabs(OriginDistance(am, R(k, kColRadiusStart)) -
+                                OriginDistance(am, R(k, kColRadiusEnd)));
+  const double start = OriginDistance(am, std::fabs(R(k, kColRadiusStart)));
   int32_t evaluations = 0;
   auto fail = [&](double v2, double v3) {
     saved.Restore(k, 5, 24);
-    Msg(25, R(k, 1), v2, v3);
+    Msg(25, R(k, kColNumber), v2, v3);
     I = kFailed;
   };
   // Lays the chain from K's offset point at part length x.
   auto layAt = [&](double x) {
     saved.Restore(k, 5, 24);
-    R(k, 7) = x;
+    R(k, kColPartLength) = x;
     ZolkElementEnd(k, 1);
     return Lay(R(k, 19), R(k, 20), R(k, 22));
   };
   // The length counted from K's known end, after an evaluation whose
   // deviation is dev. True when the search is over (I = kFailed on failure).
   auto result = [&](double dev) {
-    R(kRowResult, kColNewPart) = d < 0 ? R(k, 11) : R(k, 7);
+    R(kRowResult, kColNewPart) = d < 0 ? R(k, kColRestLength) : R(k, kColPartLength);
     saved.Restore(k, 5, 24);
     ++evaluations;
     if (evaluations > 49 || !Finite(dev) || !Finite(R(kRowResult, kColNewPart))) {
@@ -430,7 +433,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     return std::fabs(dev) < kHalfMm;
   };
 
-  if (R(k2, 2) != R(k2, 3)) {
+  if (R(k2, kColRadiusStart) != R(k2, kColRadiusEnd)) {
     // A clothoid far element: P is projected onto it, and the cross offset
     // of the projection is driven to 0 by secant steps on x.
     double x = kSingle1em4, lp = -1.0, h = 0.0, o = 0.0, op = 0.0;
@@ -446,8 +449,10 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
       if (std::fabs(xr - lp) >= kSingle1em4) {
         const Chain ch = layAt(xr);
         PlaceClothoid(k2, d, ch);
-        a1 = std::sin(R(k2, 17)) * (py - R(k2, 5)) + std::cos(R(k2, 17)) * (px - R(k2, 6));
-        a2 = std::sin(R(k2, 18)) * (py - R(k2, 9)) + std::cos(R(k2, 18)) * (px - R(k2, 10));
+        a1 = std::sin(R(k2, kColDirStart)) * (py - R(k2, kColStartY)) +
+             std::cos(R(k2, kColDirStart)) * (px - R(k2, kColStartX));
+        a2 = std::sin(R(k2, kColDirEnd)) * (py - R(k2, kColEndY)) +
+             std::cos(R(k2, kColDirEnd)) * (px - R(k2, kColEndX));
         if (a1 * a2 < 0.0) {
           // P lies between the normals at K2's ends.
           ++projections;
@@ -505,7 +510,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     }
   }
 
-  const double r = R(k2, 2);
+  const double r = R(k2, kColRadiusStart);
   if (r != 0.0) {
     // An arc far element: K is sampled, each sample carried to where K2's
     // centre would be; that centre must lie |r| from P.

@@ -37,30 +37,32 @@ Locus StraightLocus(int32_t n, bool before, int32_t g) {
   Locus l;
   double py, px, t0, o;
   if (before) {
-    py = R(n, 5);
-    px = R(n, 6);
+    py = R(n, kColStartY);
+    px = R(n, kColStartX);
     t0 = R(n, 19);
-    o = R(n, 8);
+    o = R(n, kColOffsetStart);
   } else {
-    py = R(n, 9);
-    px = R(n, 10);
+    py = R(n, kColEndY);
+    px = R(n, kColEndX);
     t0 = R(n, 20);
-    o = R(n, 12);
+    o = R(n, kColOffsetEnd);
   }
   const double fy = py + o * std::cos(t0), fx = px - o * std::sin(t0);
-  if (R(n, 12) != R(n, 8)) l.tilt = std::atan2(R(n, 12) - R(n, 8), R(n, 22));
+  if (R(n, kColOffsetEnd) != R(n, kColOffsetStart))
+    l.tilt = std::atan2(R(n, kColOffsetEnd) - R(n, kColOffsetStart), R(n, 22));
   l.u = t0 + l.tilt;
   const int32_t run = before ? kRowForwardRun : kRowBackwardRun;
   const double ey = fy + R(run, 22) * std::sin(l.u) + R(run, 23) * std::cos(l.u);
   const double ex = fx + R(run, 22) * std::cos(l.u) - R(run, 23) * std::sin(l.u);
   l.w = l.u + R(run, 24);
-  l.cy = ey + R(g, 2) * std::cos(l.w);
-  l.cx = ex - R(g, 2) * std::sin(l.w);
+  l.cy = ey + R(g, kColRadiusStart) * std::cos(l.w);
+  l.cx = ex - R(g, kColRadiusStart) * std::sin(l.w);
   return l;
 }
 
 double P0Err(double y, double x, int32_t g) {
-  return Dist(R(kRowTarget, kColTargetY), R(kRowTarget, kColTargetX), y, x) - std::fabs(R(g, 2));
+  return Dist(R(kRowTarget, kColTargetY), R(kRowTarget, kColTargetX), y, x) -
+         std::fabs(R(g, kColRadiusStart));
 }
 
 // Narrows the bracket around the sample interval that ends at column c of
@@ -87,7 +89,9 @@ void CarryThroughRun(int32_t k, int32_t run, double& y, double& x, double& dir) 
 // Sign of a clothoid's curvature: that of its sharper end's radius (a
 // straight end may stand as 0 or as the large radius of either sign).
 double CurvatureSign(int32_t k) {
-  return Sgn(std::fabs(R(k, 2)) < std::fabs(R(k, 3)) ? R(k, 2) : R(k, 3));
+  return Sgn(std::fabs(R(k, kColRadiusStart)) < std::fabs(R(k, kColRadiusEnd))
+                 ? R(k, kColRadiusStart)
+                 : R(k, kColRadiusEnd));
 }
 
 // The smaller of the end deviations of an n-column table, with its sign.
@@ -103,16 +107,16 @@ double SmallerEndDeviation(int32_t n) {
 // saved, since the cut is only a trial until the centre proves close enough.
 void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist, const RowCopy& saved,
                     double& cy, double& cx) {
-  R(k, 7) = std::fabs(OriginDistance(am, std::fabs(R(k, 2))) - dist);
-  R(k, 17) = R(k, 19);
+  R(k, kColPartLength) = std::fabs(OriginDistance(am, std::fabs(R(k, kColRadiusStart))) - dist);
+  R(k, kColDirStart) = R(k, 19);
   ZolkElementEnd(k, 1);
   double y, x, dir;
   CarryThroughRun(k, run, y, x, dir);
-  R(kRowResult, kColNewPart) = R(k, 7);
-  R(kRowResult, kColNewRest) = R(k, 11);
+  R(kRowResult, kColNewPart) = R(k, kColPartLength);
+  R(kRowResult, kColNewRest) = R(k, kColRestLength);
   saved.Restore(k, 5, 24);
-  cy = y + R(g, 2) * std::cos(dir);
-  cx = x - R(g, 2) * std::sin(dir);
+  cy = y + R(g, kColRadiusStart) * std::cos(dir);
+  cx = x - R(g, kColRadiusStart) * std::sin(dir);
 }
 
 // Gap straight between arc c and clothoid k. As the arc grows, the arc
@@ -125,9 +129,9 @@ void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist, c
 void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clothoidIsA,
                          double ecy, double ecx, double wc) {
   const double zy = R(c, 15), zx = R(c, 16);
-  const double sc = Sgn(R(c, 2));
+  const double sc = Sgn(R(c, kColRadiusStart));
   const double e0 = std::cos(wc) * (zy - ecy) - std::sin(wc) * (zx - ecx);
-  const double start = OriginDistance(R(k, 4), std::fabs(R(k, 2)));
+  const double start = OriginDistance(R(k, kColParameter), std::fabs(R(k, kColRadiusStart)));
   RowCopy saved;
   saved.Save(k, 5, 24);
   int32_t n = kRowSampleDist;
@@ -144,7 +148,7 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
       ZolkPickInterval(m, cc);
   }
   if (m == 0) {
-    Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
+    Msg(21, R(k, kColNumber), SmallerEndDeviation(n), 1.0);
     I = kFailed;
     return;
   }
@@ -161,25 +165,25 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
     R(kRowSampleDist, m) = dist;
     if (v >= 30 || !Finite(dist)) {
       saved.Restore(k, 5, 24);
-      Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
+      Msg(21, R(k, kColNumber), SmallerEndDeviation(n), 1.0);
       I = kFailed;
       return;
     }
     saved.Restore(k, 5, 24);
-    R(k, 7) = std::fabs(start - dist);
-    R(k, 17) = R(k, 19);
+    R(k, kColPartLength) = std::fabs(start - dist);
+    R(k, kColDirStart) = R(k, 19);
     ZolkElementEnd(k, 1);
     double y, x, dir;
     CarryThroughRun(k, runK, y, x, dir);
-    R(kRowResult, kColNewPart) = R(k, 7);
-    R(kRowResult, kColNewRest) = R(k, 11);
+    R(kRowResult, kColNewPart) = R(k, kColPartLength);
+    R(kRowResult, kColNewRest) = R(k, kColRestLength);
     saved.Restore(k, 5, 24);
     const double dev = std::cos(dir) * (zy - y) - std::sin(dir) * (zx - x) - e0;
     R(kRowDeviation, m) = dev;
     if (std::fabs(dev) < kHalfMm) {
       double delta = (wc - dir) * sc;
       if (!clothoidIsA) delta = -delta;  // the arc is A
-      const double arcLen = ZolkFoldAngle(delta) * std::fabs(R(c, 2));
+      const double arcLen = ZolkFoldAngle(delta) * std::fabs(R(c, kColRadiusStart));
       if (clothoidIsA)
         R(kRowResult, kColNewRest) = arcLen;
       else
@@ -188,7 +192,7 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
       return;
     }
     if (!Finite(dev)) {
-      Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
+      Msg(21, R(k, kColNumber), SmallerEndDeviation(n), 1.0);
       I = kFailed;
       return;
     }
@@ -198,22 +202,28 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
 }  // namespace
 
 void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
-  const bool clothoidIsA = R(a, 4) != 0.0 && R(a, 2) != R(a, 3);
+  const bool clothoidIsA =
+      R(a, kColParameter) != 0.0 && R(a, kColRadiusStart) != R(a, kColRadiusEnd);
   const int32_t k = clothoidIsA ? a : b;
   const int32_t s = clothoidIsA ? b : a;
   const int32_t run = clothoidIsA ? kRowForwardRun : kRowBackwardRun;
-  if (R(g, 2) == 0.0) {
+  if (R(g, kColRadiusStart) == 0.0) {
     // A gap straight between a straight and a clothoid: the clothoid must
     // turn by the angle between the two runs' end directions.
     const Locus ls = StraightLocus(s, !clothoidIsA, g);
-    const double am = R(k, 4);
-    const double sideK = Sgn(R(k, 2) + R(k, 3));
+    const double am = R(k, kColParameter);
+    const double sideK = Sgn(R(k, kColRadiusStart) + R(k, kColRadiusEnd));
     const double t0 = clothoidIsA ? R(k, 19) : R(k, 20);
     double delta = ZolkFoldAngle((ls.w - R(run, 24) - t0) * sideK * (clothoidIsA ? 1.0 : -1.0));
-    const double tau1 = R(k, 2) != 0.0 ? (am / R(k, 2)) * (am / R(k, 2)) / 2.0 : 0.0;
-    const double tau2 = R(k, 3) != 0.0 ? (am / R(k, 3)) * (am / R(k, 3)) / 2.0 : 0.0;
+    const double tau1 = R(k, kColRadiusStart) != 0.0
+                            ? (am / R(k, kColRadiusStart)) * (am / R(k, kColRadiusStart)) / 2.0
+                            : 0.0;
+    const double tau2 = R(k, kColRadiusEnd) != 0.0
+                            ? (am / R(k, kColRadiusEnd)) * (am / R(k, kColRadiusEnd)) / 2.0
+                            : 0.0;
     if (!(delta > 0.0) || std::fabs(delta) > std::fabs(tau2 - tau1) || am == 0.0) {
-      Msg(24, R(k, 1), delta * kGonPerRad, R(k, 2) + R(k, 3) < 0.0 ? -1.0 : 1.0);
+      Msg(24, R(k, kColNumber), delta * kGonPerRad,
+          R(k, kColRadiusStart) + R(k, kColRadiusEnd) < 0.0 ? -1.0 : 1.0);
       I = kFailed;
       return;
     }
@@ -222,18 +232,19 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
     // towards its other end.
     const double tauHeld = clothoidIsA ? tau1 : tau2, tauOther = clothoidIsA ? tau2 : tau1;
     const double tau = tauHeld + std::fabs(delta) * Sgn(tauOther - tauHeld);
-    const double lk = std::fabs(OriginDistance(am, std::fabs(R(k, 2))) - am * std::sqrt(2.0 * tau));
+    const double lk =
+        std::fabs(OriginDistance(am, std::fabs(R(k, kColRadiusStart))) - am * std::sqrt(2.0 * tau));
     // The straight's length: where the clothoid's new end tangent meets the
     // straight side's line, measured along it.
     RowCopy saved;
     saved.Save(k, 5, 24);
-    R(k, 7) = lk;
-    R(k, 17) = R(k, 19);
+    R(k, kColPartLength) = lk;
+    R(k, kColDirStart) = R(k, 19);
     ZolkElementEnd(k, 1);
     const double d = R(k, 22);
     const double yy = R(k, 19) + R(run, 22) * std::sin(d) + R(run, 23) * std::cos(d);
     const double xx = R(k, 20) + R(run, 22) * std::cos(d) - R(run, 23) * std::sin(d);
-    const double outK7 = R(k, 7), outK11 = R(k, 11);
+    const double outK7 = R(k, kColPartLength), outK11 = R(k, kColRestLength);
     saved.Restore(k, 5, 24);
     // As the straight grows, the straight side's run end moves along the
     // locus direction u; the gap straight leaves it in direction w and must
@@ -257,7 +268,7 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
   }
 
   const Locus ls = StraightLocus(s, !clothoidIsA, g);
-  const double am = R(k, 4);
+  const double am = R(k, kColParameter);
   RowCopy saved;
   saved.Save(k, 5, 24);
   int32_t mode = 1;
@@ -313,7 +324,7 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
   if (!done) {
     // No crossing close enough after the allowed samplings.
     double dev = R(kRowDeviation, 1);
-    Msg(21, R(k, 1), dev, 0.0);
+    Msg(21, R(k, kColNumber), dev, 0.0);
     I = kFailed;
     return;
   }
@@ -326,32 +337,35 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
 }
 
 void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
-  const bool clothoidIsA = R(a, 4) != 0.0 && R(a, 2) != R(a, 3);
+  const bool clothoidIsA =
+      R(a, kColParameter) != 0.0 && R(a, kColRadiusStart) != R(a, kColRadiusEnd);
   const int32_t k = clothoidIsA ? a : b;
   const int32_t c = clothoidIsA ? b : a;
   const int32_t runK = clothoidIsA ? kRowForwardRun : kRowBackwardRun;
   const int32_t runC = clothoidIsA ? kRowBackwardRun : kRowForwardRun;
-  const double am = R(k, 4);
-  const double sc = Sgn(R(c, 2));
+  const double am = R(k, kColParameter);
+  const double sc = Sgn(R(c, kColRadiusStart));
   const double zy = R(c, 15), zx = R(c, 16);
   // The arc side's run end and the carried centre of the gap element.
   const double t0 = clothoidIsA ? R(c, 20) : R(c, 19);
-  const double py0 = clothoidIsA ? R(c, 9) : R(c, 5), px0 = clothoidIsA ? R(c, 10) : R(c, 6);
-  const double off = R(c, 8) + R(runC, 23);
+  const double py0 = clothoidIsA ? R(c, kColEndY) : R(c, kColStartY),
+               px0 = clothoidIsA ? R(c, kColEndX) : R(c, kColStartX);
+  const double off = R(c, kColOffsetStart) + R(runC, 23);
   const double ecy = py0 + off * std::cos(t0) + R(runC, 22) * std::sin(t0);
   const double ecx = px0 - off * std::sin(t0) + R(runC, 22) * std::cos(t0);
   const double wc = t0 + R(runC, 24);
   if (am == 0.0) {
     // A clothoid without a parameter has no shape to search along.
-    Msg(21, R(k, 1), 0.0, 1.0);
+    Msg(21, R(k, kColNumber), 0.0, 1.0);
     I = kFailed;
     return;
   }
-  if (R(g, 2) == 0.0) {
+  if (R(g, kColRadiusStart) == 0.0) {
     ArcClothoidStraight(k, c, g, runK, clothoidIsA, ecy, ecx, wc);
     return;
   }
-  const double pcy = ecy + R(g, 2) * std::cos(wc), pcx = ecx - R(g, 2) * std::sin(wc);
+  const double pcy = ecy + R(g, kColRadiusStart) * std::cos(wc),
+               pcx = ecx - R(g, kColRadiusStart) * std::sin(wc);
   const double rho = Dist(zy, zx, pcy, pcx);
   RowCopy saved;
   saved.Save(k, 5, 24);
@@ -426,17 +440,17 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
     if (std::fabs(rho - rho2) <= kHalfMm) {
       double delta = (Bearing(zy, zx, pcy, pcx) - Bearing(zy, zx, cy, cx)) * sc;
       if (clothoidIsA) {
-        R(kRowResult, kColNewRest) = ZolkFoldAngle(delta) * std::fabs(R(c, 2));
+        R(kRowResult, kColNewRest) = ZolkFoldAngle(delta) * std::fabs(R(c, kColRadiusStart));
       } else {
         delta = -delta;
-        R(kRowResult, kColNewPart) = ZolkFoldAngle(delta) * std::fabs(R(c, 2));
+        R(kRowResult, kColNewPart) = ZolkFoldAngle(delta) * std::fabs(R(c, kColRadiusStart));
       }
       return;
     }
     NarrowAround(keptC, n);
   }
   saved.Restore(k, 5, 24);
-  Msg(21, R(k, 1), SmallerEndDeviation(n), 1.0);
+  Msg(21, R(k, kColNumber), SmallerEndDeviation(n), 1.0);
   I = kFailed;
 }
 
@@ -454,14 +468,18 @@ namespace {
 void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
   RowCopy savedB;
   savedB.Save(b, 5, 24);
-  const double ab = R(b, 4);
-  const double tau2 = R(b, 2) != 0.0 ? (ab / R(b, 2)) * (ab / R(b, 2)) / 2.0 : 0.0;
-  const double tau3 = R(b, 3) != 0.0 ? (ab / R(b, 3)) * (ab / R(b, 3)) / 2.0 : 0.0;
-  const double lb = OriginDistance(ab, std::fabs(R(b, 3)));
+  const double ab = R(b, kColParameter);
+  const double tau2 = R(b, kColRadiusStart) != 0.0
+                          ? (ab / R(b, kColRadiusStart)) * (ab / R(b, kColRadiusStart)) / 2.0
+                          : 0.0;
+  const double tau3 = R(b, kColRadiusEnd) != 0.0
+                          ? (ab / R(b, kColRadiusEnd)) * (ab / R(b, kColRadiusEnd)) / 2.0
+                          : 0.0;
+  const double lb = OriginDistance(ab, std::fabs(R(b, kColRadiusEnd)));
   const double tauLo = std::fmin(tau2, tau3), tauHi = std::fmax(tau2, tau3);
   const double sideB = CurvatureSign(b);
   const double endDir = R(b, 20);
-  const double startA = OriginDistance(R(a, 4), std::fabs(R(a, 2)));
+  const double startA = OriginDistance(R(a, kColParameter), std::fabs(R(a, kColRadiusStart)));
   bool evaluated[22] = {};
   int32_t mode = 1;
   for (int32_t cycle = 1; cycle <= 30; ++cycle) {
@@ -486,12 +504,12 @@ void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
         continue;
       }
       savedB.Restore(b, 5, 24);
-      R(b, 7) = 0.0;
-      R(b, 11) = std::fabs(lb - ab * std::sqrt(2.0 * tau));
+      R(b, kColPartLength) = 0.0;
+      R(b, kColRestLength) = std::fabs(lb - ab * std::sqrt(2.0 * tau));
       ZolkElementEnd(b, 1);
       double y, x, dir;
       CarryThroughRun(b, kRowBackwardRun, y, x, dir);
-      R(kRowResult, kColNewRest) = R(b, 11);
+      R(kRowResult, kColNewRest) = R(b, kColRestLength);
       savedB.Restore(b, 5, 24);
       R(kRowDeviation, c) =
           std::cos(dir) * (R(kRowSampleY, c) - y) - std::sin(dir) * (R(kRowSampleX, c) - x);
@@ -545,7 +563,7 @@ void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
       }
     }
     if (lo == 0 || hi == 0 || lo == hi) {
-      Msg(25, R(a, 1), R(kRowSampleDist, n), R(kRowSampleDir, n));
+      Msg(25, R(a, kColNumber), R(kRowSampleDist, n), R(kRowSampleDir, n));
       I = kFailed;
       return;
     }
@@ -563,8 +581,8 @@ void CarriedCentre(int32_t k, int32_t run, int32_t g, double& cy, double& cx) {
   ZolkElementEnd(k, 1);
   double y, x, dir;
   CarryThroughRun(k, run, y, x, dir);
-  cy = y + R(g, 2) * std::cos(dir);
-  cx = x - R(g, 2) * std::sin(dir);
+  cy = y + R(g, kColRadiusStart) * std::cos(dir);
+  cx = x - R(g, kColRadiusStart) * std::sin(dir);
 }
 
 // Gap arc between clothoids a and b. Both clothoids are sampled, each
@@ -579,8 +597,8 @@ void ClothoidClothoidArc(int32_t a, int32_t b, int32_t g) {
   savedA.Save(a, 5, 24);
   savedB.Save(b, 5, 24);
   const double p0y = R(kRowTarget, kColTargetY), p0x = R(kRowTarget, kColTargetX),
-               rg = std::fabs(R(g, 2));
-  const double aa = R(a, 4), ab = R(b, 4);
+               rg = std::fabs(R(g, kColRadiusStart));
+  const double aa = R(a, kColParameter), ab = R(b, kColParameter);
   int32_t mode = 1;
   double loA = 0, hiA = 0, loB = 0, hiB = 0;  // the brackets of the next sampling
   auto sideError = [&](double y, double x) { return std::fabs(Dist(p0y, p0x, y, x) - rg); };
@@ -676,8 +694,8 @@ void ClothoidClothoidArc(int32_t a, int32_t b, int32_t g) {
                      v23b = R(kRowDeviation, 1), v23c = R(kRowDeviation, nB);
         savedA.Restore(a, 5, 24);
         savedB.Restore(b, 5, 24);
-        Msg(22, R(a, 1), v22b, v22c);
-        Msg(23, R(b, 1), v23b, v23c);
+        Msg(22, R(a, kColNumber), v22b, v22c);
+        Msg(23, R(b, kColNumber), v23b, v23c);
         I = kFailed;
         return;
       }
@@ -715,15 +733,15 @@ void ClothoidClothoidArc(int32_t a, int32_t b, int32_t g) {
                    : R(kRowSecondSampleDist, j - 2);
       double cay, cax, cby, cbx;
       savedA.Restore(a, 5, 24);
-      R(a, 7) = std::fabs(sA - OriginDistance(aa, std::fabs(R(a, 2))));
+      R(a, kColPartLength) = std::fabs(sA - OriginDistance(aa, std::fabs(R(a, kColRadiusStart))));
       CarriedCentre(a, kRowForwardRun, g, cay, cax);
-      const double partA = R(a, 7);
+      const double partA = R(a, kColPartLength);
       savedA.Restore(a, 5, 24);
       savedB.Restore(b, 5, 24);
-      R(b, 7) = 0.0;
-      R(b, 11) = std::fabs(sB - OriginDistance(ab, std::fabs(R(b, 3))));
+      R(b, kColPartLength) = 0.0;
+      R(b, kColRestLength) = std::fabs(sB - OriginDistance(ab, std::fabs(R(b, kColRadiusEnd))));
       CarriedCentre(b, kRowBackwardRun, g, cby, cbx);
-      const double restB = R(b, 11);
+      const double restB = R(b, kColRestLength);
       savedB.Restore(b, 5, 24);
       R(kRowResult, kColNewPart) = partA;
       R(kRowResult, kColNewRest) = restB;
@@ -759,15 +777,15 @@ void ClothoidClothoidArc(int32_t a, int32_t b, int32_t g) {
 }  // namespace
 
 void ZolkGapClothoidClothoid(int32_t& a, int32_t& b, int32_t& g) {
-  if (R(a, 4) == 0.0 || R(b, 4) == 0.0) {
+  if (R(a, kColParameter) == 0.0 || R(b, kColParameter) == 0.0) {
     // A clothoid without a parameter has no shape to search along.
-    Msg(25, R(a, 1), 0.0, 0.0);
+    Msg(25, R(a, kColNumber), 0.0, 0.0);
     I = kFailed;
     return;
   }
-  R(a, 17) = R(a, 19);
-  R(b, 18) = R(b, 20);
-  if (R(g, 2) == 0.0) {
+  R(a, kColDirStart) = R(a, 19);
+  R(b, kColDirEnd) = R(b, 20);
+  if (R(g, kColRadiusStart) == 0.0) {
     ClothoidClothoidStraight(a, b, g);
     return;
   }

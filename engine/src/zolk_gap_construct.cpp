@@ -32,45 +32,47 @@ struct Side {
 // or after it (its end is fixed, run 1002).
 Side Frame(int32_t n, bool before, int32_t g) {
   Side s;
-  const bool straight = R(n, 2) == 0.0 && R(n, 3) == 0.0;
-  const bool arc = !straight && R(n, 2) == R(n, 3);
+  const bool straight = R(n, kColRadiusStart) == 0.0 && R(n, kColRadiusEnd) == 0.0;
+  const bool arc = !straight && R(n, kColRadiusStart) == R(n, kColRadiusEnd);
   double py, px, o;
   if (before) {
-    py = R(n, 5);
-    px = R(n, 6);
+    py = R(n, kColStartY);
+    px = R(n, kColStartX);
     s.t0 = R(n, 19);
-    o = R(n, 8);
+    o = R(n, kColOffsetStart);
   } else {
-    py = R(n, 9);
-    px = R(n, 10);
+    py = R(n, kColEndY);
+    px = R(n, kColEndX);
     s.t0 = R(n, 20);
-    o = arc ? R(n, 8) : R(n, 12);
+    o = arc ? R(n, kColOffsetStart) : R(n, kColOffsetEnd);
   }
   s.fy = py + o * std::cos(s.t0);
   s.fx = px - o * std::sin(s.t0);
-  if (straight && R(n, 12) != R(n, 8)) s.tilt = std::atan2(R(n, 12) - R(n, 8), R(n, 22));
+  if (straight && R(n, kColOffsetEnd) != R(n, kColOffsetStart))
+    s.tilt = std::atan2(R(n, kColOffsetEnd) - R(n, kColOffsetStart), R(n, 22));
   s.u = s.t0 + s.tilt;
   const int32_t run = before ? kRowForwardRun : kRowBackwardRun;
   const double along = R(run, 22), across = R(run, 23);
   s.ey = s.fy + along * std::sin(s.u) + across * std::cos(s.u);
   s.ex = s.fx + along * std::cos(s.u) - across * std::sin(s.u);
   s.w = s.u + R(run, 24);
-  const double rg = R(g, 2);
+  const double rg = R(g, kColRadiusStart);
   s.cy = s.ey + rg * std::cos(s.w);
   s.cx = s.ex - rg * std::sin(s.w);
   return s;
 }
 
 double P0Error(double y, double x, int32_t g) {
-  return Dist(R(kRowTarget, kColTargetY), R(kRowTarget, kColTargetX), y, x) - std::fabs(R(g, 2));
+  return Dist(R(kRowTarget, kColTargetY), R(kRowTarget, kColTargetX), y, x) -
+         std::fabs(R(g, kColRadiusStart));
 }
 
 }  // namespace
 
 void ZolkGapLineLine(int32_t& a, int32_t& b, int32_t& g) {
-  if (R(g, 2) == 0.0) {
+  if (R(g, kColRadiusStart) == 0.0) {
     I = kFailed;
-    Msg(7, R(g, 1));
+    Msg(7, R(g, kColNumber));
     return;
   }
   const Side sa = Frame(a, true, g);
@@ -85,14 +87,14 @@ void ZolkGapLineLine(int32_t& a, int32_t& b, int32_t& g) {
 }
 
 void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
-  const bool arcIsA = R(a, 2) != 0.0;
+  const bool arcIsA = R(a, kColRadiusStart) != 0.0;
   const int32_t c = arcIsA ? a : b;
-  const double sc = Sgn(R(c, 2));
+  const double sc = Sgn(R(c, kColRadiusStart));
   const Side ss = Frame(arcIsA ? b : a, !arcIsA, g);
   const Side sc_ = Frame(c, arcIsA, g);
   const double zy = R(c, 15), zx = R(c, 16);
   double len, delta;
-  if (R(g, 2) != 0.0) {
+  if (R(g, kColRadiusStart) != 0.0) {
     const double beta = Bearing(zy, zx, sc_.cy, sc_.cx);
     const double rho = Dist(zy, zx, sc_.cy, sc_.cx);
     const bool retry = I == kOtherCandidate;
@@ -128,7 +130,7 @@ void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
       // Without a turn in the straight side's run the gap straight has no
       // single position.
       I = kFailed;
-      Msg(7, R(g, 1));
+      Msg(7, R(g, kColNumber));
       return;
     }
     len = (dd - gg) * Sgn(h) * sc / sh;
@@ -140,7 +142,7 @@ void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
     }
   }
   const double straightLen = len * std::cos(ss.tilt);
-  const double arcLen = ZolkFoldAngle(delta) * std::fabs(R(c, 2));
+  const double arcLen = ZolkFoldAngle(delta) * std::fabs(R(c, kColRadiusStart));
   if (arcIsA) {
     R(kRowResult, kColNewPart) = arcLen;
     R(kRowResult, kColNewRest) = straightLen;
@@ -154,15 +156,15 @@ void ZolkGapArcArc(int32_t& a, int32_t& b, int32_t& g) {
   const Side sa = Frame(a, true, g);
   const Side sb = Frame(b, false, g);
   const double zay = R(a, 15), zax = R(a, 16), zby = R(b, 15), zbx = R(b, 16);
-  const double sA = Sgn(R(a, 2)), sB = Sgn(R(b, 2));
+  const double sA = Sgn(R(a, kColRadiusStart)), sB = Sgn(R(b, kColRadiusStart));
   double deltaA, deltaB;
-  if (R(g, 2) != 0.0) {
+  if (R(g, kColRadiusStart) != 0.0) {
     const double rhoA = Dist(zay, zax, sa.cy, sa.cx), betaA = Bearing(zay, zax, sa.cy, sa.cx);
     const double rhoB = Dist(zby, zbx, sb.cy, sb.cx), betaB = Bearing(zby, zbx, sb.cy, sb.cx);
     const bool retry = I == kOtherCandidate;
     ZolkCircleCircle(rhoA, zay, zax, rhoB, zby, zbx);
     if (I == kFailed) return;
-    const double rg = std::fabs(R(g, 2));
+    const double rg = std::fabs(R(g, kColRadiusStart));
     const double c1 = Dist(R(kRowTarget, kColTargetY), R(kRowTarget, kColTargetX),
                            R(kRowFarPoint, kColPointY), R(kRowFarPoint, kColPointX));
     const double c2 = Dist(R(kRowTarget, kColTargetY), R(kRowTarget, kColTargetX),
@@ -193,6 +195,6 @@ void ZolkGapArcArc(int32_t& a, int32_t& b, int32_t& g) {
     deltaA = (phi - sa.w) * sA;
     deltaB = (sb.w - phi) * sB;
   }
-  R(kRowResult, kColNewPart) = ZolkFoldAngle(deltaA) * std::fabs(R(a, 2));
-  R(kRowResult, kColNewRest) = ZolkFoldAngle(deltaB) * std::fabs(R(b, 2));
+  R(kRowResult, kColNewPart) = ZolkFoldAngle(deltaA) * std::fabs(R(a, kColRadiusStart));
+  R(kRowResult, kColNewRest) = ZolkFoldAngle(deltaB) * std::fabs(R(b, kColRadiusStart));
 }

@@ -43,7 +43,7 @@ void ClothoidSeries(double tau, double& sx, double& sy) {
 void ZolkClothoidAtRadius(double rho, int32_t k) {
   const int32_t keep = I;
   I = k;
-  const double a = R(k, 4);
+  const double a = R(k, kColParameter);
   if (rho == 0.0 || a == 0.0 || std::isnan(rho) || std::isnan(a)) {
     R(k, 24) = 0.0;
     R(k, 22) = 0.0;
@@ -64,17 +64,19 @@ void ZolkClothoidAtRadius(double rho, int32_t k) {
 }
 
 void ZolkElementEnd(int32_t k, int32_t mode) {
-  if (R(k, 7) == 0.0)
-    R(k, 7) = R(k, 22) - R(k, 11);
+  if (R(k, kColPartLength) == 0.0)
+    R(k, kColPartLength) = R(k, 22) - R(k, kColRestLength);
   else
-    R(k, 11) = R(k, 22) - R(k, 7);
-  if (mode < 1 && !(0.0 < R(k, 7) && R(k, 7) < R(k, 22))) Msg(1, R(k, 1), R(k, 7), R(k, 22));
+    R(k, kColRestLength) = R(k, 22) - R(k, kColPartLength);
+  if (mode < 1 && !(0.0 < R(k, kColPartLength) && R(k, kColPartLength) < R(k, 22)))
+    Msg(1, R(k, kColNumber), R(k, kColPartLength), R(k, 22));
 
   // Offset at the point, interpolated along the element; an element of no
   // length keeps its start offset.
-  double v = R(k, 8);
-  if (R(k, 12) != R(k, 8) && R(k, 22) != 0.0)
-    v = R(k, 8) + (R(k, 12) - R(k, 8)) / R(k, 22) * R(k, 7);
+  double v = R(k, kColOffsetStart);
+  if (R(k, kColOffsetEnd) != R(k, kColOffsetStart) && R(k, 22) != 0.0)
+    v = R(k, kColOffsetStart) +
+        (R(k, kColOffsetEnd) - R(k, kColOffsetStart)) / R(k, 22) * R(k, kColPartLength);
   // A large offset is reported; the point is still offset to its own side.
   if (!(std::fabs(v) < 99.0)) {
     // The message names the element by the shared index.
@@ -83,20 +85,23 @@ void ZolkElementEnd(int32_t k, int32_t mode) {
     Msg(2, v);
     I = keep;
   }
-  const double a = R(k, 12) != R(k, 8) ? std::atan2(R(k, 12) - R(k, 8), R(k, 22)) : 0.0;
+  const double a = R(k, kColOffsetEnd) != R(k, kColOffsetStart)
+                       ? std::atan2(R(k, kColOffsetEnd) - R(k, kColOffsetStart), R(k, 22))
+                       : 0.0;
 
-  if (R(k, 2) == 0.0 && R(k, 3) == 0.0) {
+  if (R(k, kColRadiusStart) == 0.0 && R(k, kColRadiusEnd) == 0.0) {
     const double t = R(k, 19);
     R(k, 22) = t + a;
-    R(k, 23) = R(k, 5) + R(k, 7) * std::sin(t);
-    R(k, 24) = R(k, 6) + R(k, 7) * std::cos(t);
+    R(k, 23) = R(k, kColStartY) + R(k, kColPartLength) * std::sin(t);
+    R(k, 24) = R(k, kColStartX) + R(k, kColPartLength) * std::cos(t);
     R(k, 19) = R(k, 23) + v * std::cos(t);
     R(k, 20) = R(k, 24) - v * std::sin(t);
     return;
   }
-  if (R(k, 2) == R(k, 3)) {
-    const double r = R(k, 2);
-    const double b = std::atan2(R(k, 5) - R(k, 15), R(k, 6) - R(k, 16)) + R(k, 7) / r;
+  if (R(k, kColRadiusStart) == R(k, kColRadiusEnd)) {
+    const double r = R(k, kColRadiusStart);
+    const double b = std::atan2(R(k, kColStartY) - R(k, 15), R(k, kColStartX) - R(k, 16)) +
+                     R(k, kColPartLength) / r;
     R(k, 23) = R(k, 15) + std::fabs(r) * std::sin(b);
     R(k, 24) = R(k, 16) + std::fabs(r) * std::cos(b);
     R(k, 19) = R(k, 15) + std::fabs(r - v) * std::sin(b);
@@ -105,24 +110,24 @@ void ZolkElementEnd(int32_t k, int32_t mode) {
     return;
   }
 
-  const double am = R(k, 4);
+  const double am = R(k, kColParameter);
   double s1, s2, d;
-  if (R(k, 2) == 0.0) {
+  if (R(k, kColRadiusStart) == 0.0) {
     s1 = 1.0;
-    s2 = Sgn(R(k, 3));
-    d = R(k, 7);
-  } else if (R(k, 3) == 0.0) {
+    s2 = Sgn(R(k, kColRadiusEnd));
+    d = R(k, kColPartLength);
+  } else if (R(k, kColRadiusEnd) == 0.0) {
     s1 = -1.0;
-    s2 = Sgn(R(k, 2));
-    d = R(k, 11);
-  } else if (std::fabs(R(k, 3)) <= std::fabs(R(k, 2))) {
+    s2 = Sgn(R(k, kColRadiusStart));
+    d = R(k, kColRestLength);
+  } else if (std::fabs(R(k, kColRadiusEnd)) <= std::fabs(R(k, kColRadiusStart))) {
     s1 = 1.0;
-    s2 = Sgn(R(k, 3));
-    d = am * am / std::fabs(R(k, 2)) + R(k, 7);
+    s2 = Sgn(R(k, kColRadiusEnd));
+    d = am * am / std::fabs(R(k, kColRadiusStart)) + R(k, kColPartLength);
   } else {
     s1 = -1.0;
-    s2 = Sgn(R(k, 2));
-    d = am * am / std::fabs(R(k, 3)) + R(k, 11);
+    s2 = Sgn(R(k, kColRadiusStart));
+    d = am * am / std::fabs(R(k, kColRadiusEnd)) + R(k, kColRestLength);
   }
   // At the origin itself (d = 0) the radius is infinite: the engine's
   // stand-in for that is 1.6e13, which also keeps the radius handed on in
@@ -240,10 +245,10 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
   const int32_t e = j < 0 ? -j : j;
   const int32_t row = rowN;
   const int32_t tr = k < j ? kRowBackwardRun : kRowForwardRun;
-  const double a = R(e, 4);
+  const double a = R(e, kColParameter);
   if (mode == 1) {
-    R(kRowBracket, kColBracketLow) = OriginDistance(a, R(e, 2));
-    R(kRowBracket, kColBracketHigh) = OriginDistance(a, R(e, 3));
+    R(kRowBracket, kColBracketLow) = OriginDistance(a, R(e, kColRadiusStart));
+    R(kRowBracket, kColBracketHigh) = OriginDistance(a, R(e, kColRadiusEnd));
   }
   double tau1 = 0.0, tau2 = 0.0;
   if (a != 0.0) {
@@ -254,16 +259,16 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
   }
   double f = (tau2 - tau1) / 5.0;
   int32_t nHalf = 5;
-  R(e, 17) = R(e, 19);
+  R(e, kColDirStart) = R(e, 19);
   RowCopy saved;
   saved.Save(e, 5, 24);
   if (mode == 1) {
     double rho, g;
     if (std::fabs(R(kRowBracket, kColBracketLow)) <= std::fabs(R(kRowBracket, kColBracketHigh))) {
-      rho = R(e, 3);
+      rho = R(e, kColRadiusEnd);
       g = std::fabs(R(kRowBracket, kColBracketHigh)) - a * std::sqrt(2.0 * tau2 - f);
     } else {
-      rho = R(e, 2);
+      rho = R(e, kColRadiusStart);
       g = std::fabs(R(kRowBracket, kColBracketLow)) - a * std::sqrt(2.0 * tau1 + f);
     }
     if (std::fabs(g * g * g / (24.0 * rho * rho)) >= kSingle01) {
@@ -273,11 +278,11 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
   }
   const int32_t n = 2 * nHalf + 1;
   rowN = n;
-  const double start = OriginDistance(a, std::fabs(R(e, 2)));
+  const double start = OriginDistance(a, std::fabs(R(e, kColRadiusStart)));
   for (int32_t c = 1; c <= n; c += 2) {
     const int32_t kk = (c - 1) / 2;
     const double dist = a * std::sqrt(2.0 * std::fabs(tau1 + kk * f));
-    R(e, 7) = std::fabs(start - dist) + 1e-6;
+    R(e, kColPartLength) = std::fabs(start - dist) + 1e-6;
     R(row, c) = dist;
     ZolkElementEnd(e, 1);
     if (k != e) {
@@ -286,8 +291,8 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
       const double xx = R(e, 20) + std::cos(d) * R(tr, 22) - std::sin(d) * R(tr, 23);
       const double d2 = d + R(tr, 24);
       R(e, 22) = d2;
-      R(e, 19) = yy + R(k, 2) * std::cos(d2);
-      R(e, 20) = xx - R(k, 2) * std::sin(d2);
+      R(e, 19) = yy + R(k, kColRadiusStart) * std::cos(d2);
+      R(e, 20) = xx - R(k, kColRadiusStart) * std::sin(d2);
     }
     R(row + 1, c) = R(e, 19);
     R(row + 2, c) = R(e, 20);
@@ -297,7 +302,7 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
 }
 
 void ZolkFindBracket(int32_t row, int32_t n, int32_t k, int32_t mode) {
-  const double a = R(k, 4);
+  const double a = R(k, kColParameter);
   double rhoPrev = 0.0;
   double q = 0.0;
   for (int32_t c = 1; c <= n; c += 2) {
@@ -334,7 +339,7 @@ void ZolkFindBracket(int32_t row, int32_t n, int32_t k, int32_t mode) {
     double best = R(kRowDeviation, 1);
     for (int32_t c = 3; c <= n; c += 2)
       if (std::fabs(R(kRowDeviation, c)) < std::fabs(best)) best = R(kRowDeviation, c);
-    Msg(21, R(k, 1), best, q);
+    Msg(21, R(k, kColNumber), best, q);
     return;
   }
   if (m != 0 && m != n) R(kRowBracket, kColBracketHigh) = R(kRowSampleDist, m + 2);
@@ -362,9 +367,10 @@ void ZolkProjectOnClothoid(double& f0, double f1, int32_t k) {
   ZolkClothoidPlace(k);
   RowCopy saved;
   saved.Save(k, 5, 24);
-  const double a = R(k, 4);
+  const double a = R(k, kColParameter);
   double x0 = 0.0;
-  double x1 = std::fabs(OriginDistance(a, R(k, 2)) - OriginDistance(a, R(k, 3)));
+  double x1 =
+      std::fabs(OriginDistance(a, R(k, kColRadiusStart)) - OriginDistance(a, R(k, kColRadiusEnd)));
   // The secant runs on the along distance; the cross offset is only handed
   // back to the caller.
   double g0 = f0;
@@ -374,7 +380,7 @@ void ZolkProjectOnClothoid(double& f0, double f1, int32_t k) {
     if (g0 == g1) break;
     const double xn = x0 + g0 * (x1 - x0) / (g0 - g1);
     if (!Finite(xn)) break;
-    R(k, 7) = xn;
+    R(k, kColPartLength) = xn;
     x0 = x1;
     g0 = g1;
     x1 = xn;

@@ -133,10 +133,10 @@ void LES2() {
         continue;
       }
       if (first) {
-        R(k, 1) = f[0];
-        R(k, 2) = f[1];
-        R(k, 3) = f[2];
-        R(k, 4) = f[3];
+        R(k, kColNumber) = f[0];
+        R(k, kColRadiusStart) = f[1];
+        R(k, kColRadiusEnd) = f[2];
+        R(k, kColParameter) = f[3];
         R(k, 13) = f[4];
         R(k, 14) = f[5];
         ++NAR;
@@ -149,14 +149,14 @@ void LES2() {
         }
         ClearRow(NAR);
       } else {
-        R(k, 6) = f[0];
-        R(k, 10) = f[1];
-        R(k, 5) = f[2];
-        R(k, 9) = f[3];
-        R(k, 7) = f[4];
-        R(k, 11) = f[5];
-        R(k, 8) = f[6];
-        R(k, 12) = f[7];
+        R(k, kColStartX) = f[0];
+        R(k, kColEndX) = f[1];
+        R(k, kColStartY) = f[2];
+        R(k, kColEndY) = f[3];
+        R(k, kColPartLength) = f[4];
+        R(k, kColRestLength) = f[5];
+        R(k, kColOffsetStart) = f[6];
+        R(k, kColOffsetEnd) = f[7];
         R(k, 15) = f[8];
         R(k, 16) = f[9];
       }
@@ -250,38 +250,41 @@ void ZolkPrepareElements() {
            FmtValue(HEAD(15), kHeadLen), FmtValue(day), FmtValue(month), FmtValue(year)});
       ZolkMessage(32132, 6, {FmtValue(P01A), FmtValue(P01B), FmtValue(P01C)});
     }
-    const int32_t number = ZolkIntegerPart(R(I, 1));
+    const int32_t number = ZolkIntegerPart(R(I, kColNumber));
     const int32_t code = ZolkIntegerPart(R(I, 14));
     if (R(I, 15) != 0.0) {
       if (LIST) {
         const FmtValue v[] = {number,
-                              R(I, 2),
-                              R(I, 4),
+                              R(I, kColRadiusStart),
+                              R(I, kColParameter),
                               code,
-                              R(I, 6),
-                              R(I, 5),
-                              R(I, 7),
-                              R(I, 8),
+                              R(I, kColStartX),
+                              R(I, kColStartY),
+                              R(I, kColPartLength),
+                              R(I, kColOffsetStart),
                               ZolkIntegerPart(R(I, 15)),
-                              R(I, 3),
+                              R(I, kColRadiusEnd),
                               R(I, 13),
-                              R(I, 10),
-                              R(I, 9),
-                              R(I, 11),
-                              R(I, 12),
+                              R(I, kColEndX),
+                              R(I, kColEndY),
+                              R(I, kColRestLength),
+                              R(I, kColOffsetEnd),
                               ZolkIntegerPart(R(I, 16))};
         ZolkFormatWrite(kFull, sizeof kFull - 1, block, 2, v, 16);
         ZolkReportLines(block, 2);
       }
-      R(I, 11) = -R(I, 11);
+      R(I, kColRestLength) = -R(I, kColRestLength);
     } else if (LIST) {
-      const FmtValue v[] = {number, R(I, 2), R(I, 4), code, R(I, 3), R(I, 13)};
+      const FmtValue v[] = {number, R(I, kColRadiusStart), R(I, kColParameter),
+                            code,   R(I, kColRadiusEnd),   R(I, 13)};
       ZolkFormatWrite(kShort, sizeof kShort - 1, block, 2, v, 6);
       ZolkReportLines(block, 2);
     }
-    if (R(I, 2) != R(I, 3)) {
-      if (R(I, 2) == 0.0) R(I, 2) = R(I, 3) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
-      if (R(I, 3) == 0.0) R(I, 3) = R(I, 2) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
+    if (R(I, kColRadiusStart) != R(I, kColRadiusEnd)) {
+      if (R(I, kColRadiusStart) == 0.0)
+        R(I, kColRadiusStart) = R(I, kColRadiusEnd) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
+      if (R(I, kColRadiusEnd) == 0.0)
+        R(I, kColRadiusEnd) = R(I, kColRadiusStart) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
     }
   }
 }
