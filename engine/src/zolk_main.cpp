@@ -52,10 +52,10 @@ int32_t g_arcCode1 = 0;
 // held at all.
 bool LocalOrigin(double& y0, double& x0) {
   int32_t k = 1;
-  while (k <= NAR && R(k, 15) == 0.0) ++k;
+  while (k <= NAR && R(k, kColCodeFirst) == 0.0) ++k;
   if (k > NAR) return false;
   double y = R(k, kColStartY), x = R(k, kColStartX);
-  const int32_t code = ZolkIntegerPart(R(k, 15));
+  const int32_t code = ZolkIntegerPart(R(k, kColCodeFirst));
   if (code == 5 || code == 6) {
     const int32_t rows = NRES - 1 < kEresRows ? NRES - 1 : kEresRows;
     for (int32_t p = 1; p <= rows; ++p) {
@@ -95,8 +95,8 @@ void TangentPoint(int32_t k) {
   const double t1 = R(k, kColDirStart), t2 = R(k, kColDirEnd);
   ZolkLineIntersection(y1, x1, std::sin(t1), std::cos(t1), R(k, kColEndY), R(k, kColEndX),
                        std::sin(t2), std::cos(t2));
-  R(k, 13) = y1;
-  R(k, 14) = x1;
+  R(k, kColTangentY) = y1;
+  R(k, kColTangentX) = x1;
 }
 
 // Tangent point of the one-element calculation from two 100 m lines along
@@ -107,11 +107,11 @@ void TangentFromLines(double t0, double t1) {
   double xa = 0, ya = 0, xb = 0, yb = 0;
   ZolkPolarPoint(xs, ys, t0, 100.0, xa, ya);
   ZolkPolarPoint(xe, ye, t1, 100.0, xb, yb);
-  double x = R(1, 14), y = R(1, 13);
+  double x = R(1, kColTangentX), y = R(1, kColTangentY);
   int32_t found = 0;
   ZolkOffsetIntersection(xs, ys, xa, ya, 0.0, xe, ye, xb, yb, 0.0, x, y, found);
-  R(1, 14) = x;
-  R(1, 13) = y;
+  R(1, kColTangentX) = x;
+  R(1, kColTangentY) = y;
 }
 
 // Alignment of one element, in survey coordinates.
@@ -127,12 +127,12 @@ void OneElement() {
     const double l2 = R(1, kColRadiusEnd) != 0.0 ? a2 / R(1, kColRadiusEnd) : 0.0;
     length = std::fabs(l2 - l1);
     R(1, kColLength) = length;
-    R(1, 20) = R(1, 19) + length;
-    const double s0 = R(1, 19), s1 = R(1, 20);
-    ZolkClothoidElement(R(1, 19), R(1, kColRadiusStart), R(1, kColRadiusEnd), R(1, kColParameter),
-                        xs, ys, xe, ye, &s0, &d0, 1);
-    ZolkClothoidElement(R(1, 19), R(1, kColRadiusStart), R(1, kColRadiusEnd), R(1, kColParameter),
-                        xs, ys, xe, ye, &s1, &d1, 1);
+    R(1, kColStationEnd) = R(1, kColStationStart) + length;
+    const double s0 = R(1, kColStationStart), s1 = R(1, kColStationEnd);
+    ZolkClothoidElement(R(1, kColStationStart), R(1, kColRadiusStart), R(1, kColRadiusEnd),
+                        R(1, kColParameter), xs, ys, xe, ye, &s0, &d0, 1);
+    ZolkClothoidElement(R(1, kColStationStart), R(1, kColRadiusStart), R(1, kColRadiusEnd),
+                        R(1, kColParameter), xs, ys, xe, ye, &s1, &d1, 1);
     TangentFromLines(d0, d1);
   } else if (R(1, kColRadiusStart) != 0.0) {
     const double r = R(1, kColRadiusStart);
@@ -142,11 +142,11 @@ void OneElement() {
     if (ratio < -1.0) ratio = -1.0;
     double a = std::asin(ratio);
     if (g_arcCode1 == 2) {
-      double cx = R(1, 16), cy = R(1, 15);
+      double cx = R(1, kColCentreX), cy = R(1, kColCentreY);
       int32_t side = -1;
       ZolkCircleCenter(xs, ys, xe, ye, r, cx, cy, side);
-      R(1, 16) = cx;
-      R(1, 15) = cy;
+      R(1, kColCentreX) = cx;
+      R(1, kColCentreY) = cy;
       a = kPiWritten - std::fabs(a);
       if (r < 0.0) a = -a;
       d0 = t - a;
@@ -157,13 +157,13 @@ void OneElement() {
       d1 = t + a;
       const double ca = std::cos(a);
       if (ca > 0.0) {
-        const double cx = R(1, 16), cy = R(1, 15);
+        const double cx = R(1, kColCentreX), cy = R(1, kColCentreY);
         const double mx = (xs + xe) * 0.5, my = (ys + ye) * 0.5;
         const double dir = ZolkDirectionAngle(cx, cy, mx, my);
         double px = 0, py = 0;
         ZolkPolarPoint(cx, cy, dir, std::fabs(r / ca), px, py);
-        R(1, 14) = px;
-        R(1, 13) = py;
+        R(1, kColTangentX) = px;
+        R(1, kColTangentY) = py;
       }
     }
     length = 2.0 * std::fabs(a) * std::fabs(r);
@@ -173,7 +173,7 @@ void OneElement() {
   R(1, kColDirStart) = d0 * 200.0 / kPiWritten;
   R(1, kColDirEnd) = d1 * 200.0 / kPiWritten;
   R(1, kColLength) = length;
-  R(1, 20) = R(1, 19) + length;
+  R(1, kColStationEnd) = R(1, kColStationStart) + length;
 }
 
 // Length along the offset line of element k (calculation message 15).
@@ -204,9 +204,9 @@ void ZolkCloseLastElement() {
     R(n, kColPartLength) = R(n, kColParameter);
   ZolkElementEnd(n, 1);
   R(n, kColLength) = R(n, kColPartLength);
-  R(n, kColEndY) = R(n, 23);
-  R(n, kColEndX) = R(n, 24);
-  R(n, kColDirEnd) = R(n, 22);
+  R(n, kColEndY) = R(n, kColPointY);
+  R(n, kColEndX) = R(n, kColPointX);
+  R(n, kColDirEnd) = R(n, kColEndDirection);
   TangentPoint(n);
   const double whole = R(n, kColPartLength) + R(n, kColRestLength);
   if (whole != 0.0)
@@ -227,35 +227,35 @@ void ZolkFinishAlignment(double& y0, double& x0) {
   // them over before the stations reuse those columns.
   for (int32_t k = 1; k <= nar; ++k) {
     if (M(k) == kTakenOut || M(k) <= 10 || R(k, kColLength) != 0.0) continue;
-    R(k, kColDirStart) = R(k, 19);
-    R(k, kColDirEnd) = R(k, 20);
+    R(k, kColDirStart) = R(k, kColRefDirStart);
+    R(k, kColDirEnd) = R(k, kColRefDirEnd);
     if (R(k, kColRadiusStart) != 0.0 || R(k, kColRadiusEnd) != 0.0)
       TangentPoint(k);
     else
-      R(k, 13) = R(k, 14) = 0.0;
-    if (k < NEND) R(k, kColLength) = R(k, 22);
+      R(k, kColTangentY) = R(k, kColTangentX) = 0.0;
+    if (k < NEND) R(k, kColLength) = R(k, kColLengthBefore);
   }
 
-  R(1, 19) = 0.0;
+  R(1, kColStationStart) = 0.0;
   int32_t j = 1;
   if (P01A != 0.0) {
     j = M(1) > 10 ? 2 : 1;
-    R(j, 19) = 0.0;
-    R(j + 1, 19) = P01C;
+    R(j, kColStationStart) = 0.0;
+    R(j + 1, kColStationStart) = P01C;
     j = j + 1;
   } else {
-    R(1, 19) = P01C;
-    if (M(1) > 10) R(2, 19) = P01C + R(1, 22) * s;
+    R(1, kColStationStart) = P01C;
+    if (M(1) > 10) R(2, kColStationStart) = P01C + R(1, kColLengthBefore) * s;
     j = M(1) == kTakenOut ? 2 : 1;
   }
   for (int32_t k = j + 1; k <= nar; ++k) {
     if (M(k) == kTakenOut) continue;
-    if (R(k, kColLength) == 0.0 && k < NEND) R(k, kColLength) = R(k, 22);
-    R(k, 19) = R(j, 19) + R(j, kColLength) * s;
-    R(j, 20) = R(k, 19);
+    if (R(k, kColLength) == 0.0 && k < NEND) R(k, kColLength) = R(k, kColLengthBefore);
+    R(k, kColStationStart) = R(j, kColStationStart) + R(j, kColLength) * s;
+    R(j, kColStationEnd) = R(k, kColStationStart);
     j = k;
   }
-  if (nar >= 1) R(nar, 20) = R(j, 19) + R(j, kColLength) * s;
+  if (nar >= 1) R(nar, kColStationEnd) = R(j, kColStationStart) + R(j, kColLength) * s;
 
   for (int32_t k = 1; k <= nar; ++k) {
     if (M(k) == kTakenOut) continue;
@@ -265,16 +265,16 @@ void ZolkFinishAlignment(double& y0, double& x0) {
       double len = OffsetLength(k);
       ZolkCalcMessage(15, len);
     }
-    if (R(k, 13) + R(k, 14) != 0.0) {
-      R(k, 13) += y0;
-      R(k, 14) += x0;
+    if (R(k, kColTangentY) + R(k, kColTangentX) != 0.0) {
+      R(k, kColTangentY) += y0;
+      R(k, kColTangentX) += x0;
     }
     R(k, kColStartY) += y0;
     R(k, kColStartX) += x0;
     R(k, kColEndY) += y0;
     R(k, kColEndX) += x0;
-    R(k, 15) += y0;
-    R(k, 16) += x0;
+    R(k, kColCentreY) += y0;
+    R(k, kColCentreX) += x0;
     R(k, kColDirStart) *= kGonPerRadian;
     R(k, kColDirEnd) *= kGonPerRadian;
     FoldGon(R(k, kColDirStart));
@@ -295,7 +295,7 @@ void HPHP() {
   KSEC = 0;
   LES2();
   if (KSTOP || KREFUSED) return;
-  g_arcCode1 = ZolkIntegerPart(R(1, 14));
+  g_arcCode1 = ZolkIntegerPart(R(1, kColArcSize));
   ZolkSetFixFlags();
 
   if (!LocalOrigin(Y0, X0) || NAR < 1) {

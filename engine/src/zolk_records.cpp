@@ -137,8 +137,8 @@ void LES2() {
         R(k, kColRadiusStart) = f[1];
         R(k, kColRadiusEnd) = f[2];
         R(k, kColParameter) = f[3];
-        R(k, 13) = f[4];
-        R(k, 14) = f[5];
+        R(k, kColFixedLength) = f[4];
+        R(k, kColArcSize) = f[5];
         ++NAR;
         if (NAR > kRows) {
           // The 1007th element fills the last row: the rest of the section
@@ -157,8 +157,8 @@ void LES2() {
         R(k, kColRestLength) = f[5];
         R(k, kColOffsetStart) = f[6];
         R(k, kColOffsetEnd) = f[7];
-        R(k, 15) = f[8];
-        R(k, 16) = f[9];
+        R(k, kColCodeFirst) = f[8];
+        R(k, kColCodeSecond) = f[9];
       }
     } else if (number == 10) {
       double f[5];
@@ -211,7 +211,7 @@ void LES2() {
       NAR = NAR - 1;
       if (NAR < 0) NAR = 0;
       const int32_t before = NAR;
-      while (NAR >= 1 && R(NAR, 14) == 4.0) --NAR;
+      while (NAR >= 1 && R(NAR, kColArcSize) == 4.0) --NAR;
       if (NAR != before) NEND = before;
     }
     if (OPT1 < 1.0) ZolkPrepareElements();
@@ -251,8 +251,8 @@ void ZolkPrepareElements() {
       ZolkMessage(32132, 6, {FmtValue(P01A), FmtValue(P01B), FmtValue(P01C)});
     }
     const int32_t number = ZolkIntegerPart(R(I, kColNumber));
-    const int32_t code = ZolkIntegerPart(R(I, 14));
-    if (R(I, 15) != 0.0) {
+    const int32_t code = ZolkIntegerPart(R(I, kColArcSize));
+    if (R(I, kColCodeFirst) != 0.0) {
       if (LIST) {
         const FmtValue v[] = {number,
                               R(I, kColRadiusStart),
@@ -262,21 +262,21 @@ void ZolkPrepareElements() {
                               R(I, kColStartY),
                               R(I, kColPartLength),
                               R(I, kColOffsetStart),
-                              ZolkIntegerPart(R(I, 15)),
+                              ZolkIntegerPart(R(I, kColCodeFirst)),
                               R(I, kColRadiusEnd),
-                              R(I, 13),
+                              R(I, kColFixedLength),
                               R(I, kColEndX),
                               R(I, kColEndY),
                               R(I, kColRestLength),
                               R(I, kColOffsetEnd),
-                              ZolkIntegerPart(R(I, 16))};
+                              ZolkIntegerPart(R(I, kColCodeSecond))};
         ZolkFormatWrite(kFull, sizeof kFull - 1, block, 2, v, 16);
         ZolkReportLines(block, 2);
       }
       R(I, kColRestLength) = -R(I, kColRestLength);
     } else if (LIST) {
       const FmtValue v[] = {number, R(I, kColRadiusStart), R(I, kColParameter),
-                            code,   R(I, kColRadiusEnd),   R(I, 13)};
+                            code,   R(I, kColRadiusEnd),   R(I, kColFixedLength)};
       ZolkFormatWrite(kShort, sizeof kShort - 1, block, 2, v, 6);
       ZolkReportLines(block, 2);
     }

@@ -67,8 +67,8 @@ void ZolkWriteResults() {
     ERES(7, row) = R(I, kColStartY);
     const double number = std::trunc(std::fabs(R(I, kColNumber)) + 0.001);
     ERES(1, row) = R(I, kColNumber) < 0.0 ? -number : number;
-    ERES(2, row) = R(I, 19);
-    ERES(10, row) = R(I, 20);
+    ERES(2, row) = R(I, kColStationStart);
+    ERES(10, row) = R(I, kColStationEnd);
     ERES(3, row) = R(I, kColRadiusStart);
     ERES(4, row) = R(I, kColRadiusEnd);
     ERES(5, row) = R(I, kColParameter);
@@ -241,7 +241,7 @@ void ZolkListing() {
         b.Add("7X,'-',");
       } else {
         b.Add("F11.3,");
-        b.Value(FmtValue(R(I, 19)));
+        b.Value(FmtValue(R(I, kColStationStart)));
       }
       const char* endLine = "' ',F15.3,F12.3,11X,'S',2F11.3,F8.3";
       const char* endStraight = "' ',F15.3,8X,'-',14X,'S',2F11.3,F8.3";
@@ -262,7 +262,8 @@ void ZolkListing() {
         b.Add("/' ',38X,'V',2F11.3/' ',38X,'C',2F11.3)");
         for (double x : {R(I, kColRadiusStart), R(I, kColStartX), R(I, kColStartY),
                          R(I, kColDirStart), R(I, kColLength), R(I, kColRadiusEnd), R(I, kColEndX),
-                         R(I, kColEndY), R(I, kColDirEnd), R(I, 14), R(I, 13), R(I, 16), R(I, 15)})
+                         R(I, kColEndY), R(I, kColDirEnd), R(I, kColTangentX), R(I, kColTangentY),
+                         R(I, kColCentreX), R(I, kColCentreY)})
           b.Value(FmtValue(x));
         n = 5;
       } else {
@@ -284,7 +285,8 @@ void ZolkListing() {
           b.Add(endStraight);
         }
         b.Add("/' ',38X,'V',2F11.3)");
-        for (double x : {R(I, kColEndX), R(I, kColEndY), R(I, kColDirEnd), R(I, 14), R(I, 13)})
+        for (double x : {R(I, kColEndX), R(I, kColEndY), R(I, kColDirEnd), R(I, kColTangentX),
+                         R(I, kColTangentY)})
           b.Value(FmtValue(x));
         n = 4;
       }
@@ -294,8 +296,8 @@ void ZolkListing() {
     L.lines += type == 2 ? 3 : type == 3 ? 5 : 4;
   }
 
-  if (NAR >= 1 && R(NAR, 20) != 0.0 && !L.stationsOff && LIST)
-    L.Write("(1X,F15.3)", {R(NAR, 20)}, 1);
+  if (NAR >= 1 && R(NAR, kColStationEnd) != 0.0 && !L.stationsOff && LIST)
+    L.Write("(1X,F15.3)", {R(NAR, kColStationEnd)}, 1);
   if (NEND < NAR) NAR = NEND;
   if (NLIM == 1) NLIM = 0;
 }
