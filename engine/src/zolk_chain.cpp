@@ -32,7 +32,7 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
     if (R(k, kColPartLength) + R(k, kColRestLength) == 0.0) {
       double len;
       if (R(k, kColRadiusStart) != R(k, kColRadiusEnd)) {
-        len = R(k, 22);
+        len = R(k, kColLengthBefore);
       } else {
         len = R(k, kColParameter);
         R(k, kColParameter) = 0.0;
@@ -59,13 +59,13 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       // Spread the group's part length over its elements; a length that
       // uses the whole group up has no element to end in.
       int32_t j = k;
-      while (j <= g && R(j, 22) <= R(g, kColPartLength)) {
-        R(g, kColPartLength) -= R(j, 22);
+      while (j <= g && R(j, kColLengthBefore) <= R(g, kColPartLength)) {
+        R(g, kColPartLength) -= R(j, kColLengthBefore);
         ++j;
       }
       if (j > g) {
         I = kFailed;
-        Msg(1, R(g, kColNumber), R(g, kColPartLength), R(g, 22));
+        Msg(1, R(g, kColNumber), R(g, kColPartLength), R(g, kColLengthBefore));
         return;
       }
       if (j != g) {
@@ -81,14 +81,14 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
     int32_t c = k;
     while (c < NAR && c < 1002 && R(c, kColLength) == 0.0) ++c;
     int32_t i = c;
-    while (i >= k && R(i, 22) <= R(k, kColPartLength)) {
-      R(i, kColLength) = R(i, 22);
-      R(k, kColPartLength) -= R(i, 22);
+    while (i >= k && R(i, kColLengthBefore) <= R(k, kColPartLength)) {
+      R(i, kColLength) = R(i, kColLengthBefore);
+      R(k, kColPartLength) -= R(i, kColLengthBefore);
       --i;
     }
     if (i < k) {
       I = kFailed;
-      Msg(1, R(k, kColNumber), R(k, kColPartLength), R(k, 22));
+      Msg(1, R(k, kColNumber), R(k, kColPartLength), R(k, kColLengthBefore));
       return;
     }
     R(i, kColRestLength) = R(k, kColPartLength);
@@ -102,21 +102,21 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   }
 
   if (d > 0)
-    R(k, kColDirStart) = R(k, 19);
+    R(k, kColDirStart) = R(k, kColRefDirStart);
   else
-    R(k, kColDirEnd) = R(k, 20);
+    R(k, kColDirEnd) = R(k, kColRefDirEnd);
   ZolkElementEnd(k, mode);
   if (g == 0) g = k;
   ZolkStoreAdjusted(k, d + g);
   ZolkPropagateRun(d + g, z - d, d);
 
-  R(z, kColLength) = R(z, 22) = 1e-5;
+  R(z, kColLength) = R(z, kColLengthBefore) = 1e-5;
   const double t = d > 0 ? R(z, kColDirStart) : R(z, kColDirEnd);
-  R(z, kColDirStart) = R(z, kColDirEnd) = R(z, 19) = R(z, 20) = t;
+  R(z, kColDirStart) = R(z, kColDirEnd) = R(z, kColRefDirStart) = R(z, kColRefDirEnd) = t;
   const int32_t nc = 7 - 2 * d;  // near-end point columns
   const int32_t fc = 2 * d + 7;  // far-end point columns
-  R(z, 15) = R(z, nc) + R(z, kColRadiusStart) * std::cos(t);
-  R(z, 16) = R(z, nc + 1) - R(z, kColRadiusStart) * std::sin(t);
+  R(z, kColCentreY) = R(z, nc) + R(z, kColRadiusStart) * std::cos(t);
+  R(z, kColCentreX) = R(z, nc + 1) - R(z, kColRadiusStart) * std::sin(t);
   R(z, fc) = R(z, nc);
   R(z, fc + 1) = R(z, nc + 1);
 }

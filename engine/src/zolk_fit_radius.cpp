@@ -33,8 +33,8 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         // Spread the group's part length over its elements, never past the
         // group's last element.
         int32_t c = a0;
-        while (c <= g && R(c, 22) <= R(g, kColPartLength)) {
-          R(g, kColPartLength) -= R(c, 22);
+        while (c <= g && R(c, kColLengthBefore) <= R(g, kColPartLength)) {
+          R(g, kColPartLength) -= R(c, kColLengthBefore);
           ++c;
         }
         if (c > g) {
@@ -45,7 +45,7 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         R(c, kColPartLength) = R(g, kColPartLength);
         for (int32_t j = c; j <= g - 1; ++j) {
           M(j) = kTakenOut;
-          R(j, kColLength) = R(j, 22);
+          R(j, kColLength) = R(j, kColLengthBefore);
         }
         for (int32_t col = 1; col <= kCols; ++col) R(g, col) = R(c, col);
       }
@@ -55,9 +55,9 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       if (R(k, kColRestLength) == kMark011) {
         int32_t c = k;
         while (c < NAR && R(c, kColLength) == 0.0) ++c;
-        while (c >= k && R(k, kColPartLength) >= R(c, 22)) {
-          R(k, kColPartLength) -= R(c, 22);
-          R(c, kColLength) = R(c, 22);
+        while (c >= k && R(k, kColPartLength) >= R(c, kColLengthBefore)) {
+          R(k, kColPartLength) -= R(c, kColLengthBefore);
+          R(c, kColLength) = R(c, kColLengthBefore);
           --c;
         }
         if (c < k) {
@@ -68,7 +68,7 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         R(c, kColRestLength) = rest;
         R(c, kColPartLength) = 0.0;
         for (int32_t j = c; j >= k + 1; --j) {
-          R(j, kColLength) = R(j, 22);
+          R(j, kColLength) = R(j, kColLengthBefore);
           M(j) = kTakenOut;
         }
         for (int32_t col = 1; col <= kCols; ++col) R(k, col) = R(c, col);
@@ -81,8 +81,9 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   const double p2y = R(k2, kColStartY), p2x = R(k2, kColStartX);
   double sel = R(k2, kColEndX);
 
-  double t = R(k, kColPartLength) != 0.0 ? R(k, kColPartLength) : R(k, 22) - R(k, kColRestLength);
-  if (d < 0) t = R(k, 22) - t;
+  double t = R(k, kColPartLength) != 0.0 ? R(k, kColPartLength)
+                                         : R(k, kColLengthBefore) - R(k, kColRestLength);
+  if (d < 0) t = R(k, kColLengthBefore) - t;
   if (R(k, kColPartLength) + R(k, kColRestLength) == 0.0) t = R(k, kColParameter);
   if (std::fabs(t) < kSingle1em4) t = kSingle1em4;
   if (t == R(k, kColPartLength)) t -= kSingle1em4;

@@ -39,11 +39,11 @@ Chain Lay(double q0y, double q0x, double theta) {
 // Known end of K moved by its offset to the right.
 void KnownEnd(int32_t k, int32_t d, double& theta, double& q0y, double& q0x) {
   if (d >= 0) {
-    theta = R(k, 19);
+    theta = R(k, kColRefDirStart);
     q0y = R(k, kColStartY) + R(k, kColOffsetStart) * std::cos(theta);
     q0x = R(k, kColStartX) - R(k, kColOffsetStart) * std::sin(theta);
   } else {
-    theta = R(k, 20);
+    theta = R(k, kColRefDirEnd);
     q0y = R(k, kColEndY) + R(k, kColOffsetEnd) * std::cos(theta);
     q0x = R(k, kColEndX) - R(k, kColOffsetEnd) * std::sin(theta);
   }
@@ -129,7 +129,7 @@ bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
     }
     R(k2, kColPartLength) = std::fabs(l0 - dStar);
     ZolkElementEnd(k2, 1);
-    if (std::fabs(dev(R(k2, 23), R(k2, 24))) < kHalfMm) return true;
+    if (std::fabs(dev(R(k2, kColPointY), R(k2, kColPointX))) < kHalfMm) return true;
     saved.Restore(k2, 5, 24);
     NarrowAround(m, n);
   }
@@ -161,7 +161,7 @@ template <typename Key, typename Evaluate>
 CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, double radius,
                              double sel, Key key, Evaluate evaluate) {
   const int32_t bracketElement = sampled < 0 ? -sampled : sampled;
-  const double cy = R(centreRow, 15), cx = R(centreRow, 16);
+  const double cy = R(centreRow, kColCentreY), cx = R(centreRow, kColCentreX);
   int32_t mode = 1;
   for (int32_t sampling = 1; sampling <= kMaxSamplings; ++sampling) {
     int32_t n = kRowSampleDist;
@@ -253,7 +253,7 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
 // entry. On success the accepted point is in R(K2,23..24) (and
 // R(1003,23..24)) and true is returned; I = kFailed on failure.
 bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double rho) {
-  const double cy = R(k, 15), cx = R(k, 16);
+  const double cy = R(k, kColCentreY), cx = R(k, kColCentreX);
   const double a2 = R(k2, kColParameter);
   const double l0 = OriginDistance(a2, std::fabs(R(k2, kColRadiusStart)));
   const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, kColRadiusEnd)));
@@ -265,7 +265,7 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
   auto evaluate = [&](int32_t, double dist) {
     R(k2, kColPartLength) = std::fabs(l0 - dist);
     ZolkElementEnd(k2, 1);
-    const double xy = R(k2, 23), xx = R(k2, 24);
+    const double xy = R(k2, kColPointY), xx = R(k2, kColPointX);
     R(kRowCrossingPoint, kColPointY) = xy;
     R(kRowCrossingPoint, kColPointX) = xx;
     if (std::fabs(Dist(xy, xx, cy, cx) - rho) <= kHalfMm) return CandidateVerdict::kAccept;
@@ -290,9 +290,10 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
 }  // namespace
 
 void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
-  const double a = R(k, kColOffsetEnd) != R(k, kColOffsetStart)
-                       ? std::atan2(R(k, kColOffsetEnd) - R(k, kColOffsetStart), R(k, 22))
-                       : 0.0;
+  const double a =
+      R(k, kColOffsetEnd) != R(k, kColOffsetStart)
+          ? std::atan2(R(k, kColOffsetEnd) - R(k, kColOffsetStart), R(k, kColLengthBefore))
+          : 0.0;
   double theta, q0y, q0x;
   KnownEnd(k, d, theta, q0y, q0x);
   const double u = theta + a;
@@ -305,7 +306,7 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
     PlaceClothoid(k2, d, ch);
     auto dev = [&](double y, double x) { return cu * (y - py) - su * (x - px); };
     if (!SearchClothoid(k2, d, sel, dev)) return;
-    t = su * (py - R(k2, 23)) + cu * (px - R(k2, 24));
+    t = su * (py - R(k2, kColPointY)) + cu * (px - R(k2, kColPointX));
   } else if (R(k2, kColRadiusStart) != 0.0) {
     const double r = R(k2, kColRadiusStart);
     double s = (py - ch.qy) * cu - (px - ch.qx) * su >= 0.0 ? d : -d;
@@ -334,7 +335,7 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
 }
 
 void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
-  const double cy = R(k, 15), cx = R(k, 16);
+  const double cy = R(k, kColCentreY), cx = R(k, kColCentreX);
   double theta, q0y, q0x;
   KnownEnd(k, d, theta, q0y, q0x);
   const Chain ch = Lay(q0y, q0x, theta);
@@ -347,7 +348,7 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
     // A point of K2 comes to P by a rotation about C when it lies on the
     // circle through P about C.
     if (!SearchClothoidOnCircle(k, k2, d, sel, rho)) return;
-    phiX = Bearing(cy, cx, R(k2, 23), R(k2, 24));
+    phiX = Bearing(cy, cx, R(k2, kColPointY), R(k2, kColPointX));
     phiT = Bearing(cy, cx, py, px);
   } else if (R(k2, kColRadiusStart) != 0.0) {
     const double r = R(k2, kColRadiusStart);
@@ -401,7 +402,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   // The circle about P, for the chord intersections of an arc far element.
   R(kRowCircle, kColCentreY) = py;
   R(kRowCircle, kColCentreX) = px;
-  R(k, kColDirStart) = R(k, 19);
+  R(k, kColDirStart) = R(k, kColRefDirStart);
   RowCopy saved;
   saved.Save(k, 5, 24);
   const double lmax = std::fabs(OriginDistance(am, R(k, kColRadiusStart)) -
@@ -418,7 +419,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     saved.Restore(k, 5, 24);
     R(k, kColPartLength) = x;
     ZolkElementEnd(k, 1);
-    return Lay(R(k, 19), R(k, 20), R(k, 22));
+    return Lay(R(k, kColOffsetPointY), R(k, kColOffsetPointX), R(k, kColEndDirection));
   };
   // The length counted from K's known end, after an evaluation whose
   // deviation is dev. True when the search is over (I = kFailed on failure).

@@ -91,10 +91,10 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       R(k, kColPartLength) = -len;
       R(k, kColRestLength) = 0.0;
     }
-    R(k, kColDirEnd) = R(k, 20);
+    R(k, kColDirEnd) = R(k, kColRefDirEnd);
   } else {
     R(k, kColPartLength) = len;
-    R(k, kColDirStart) = R(k, 19);
+    R(k, kColDirStart) = R(k, kColRefDirStart);
   }
   ZolkElementEnd(k, 1);
   ZolkStoreAdjusted(k, r1);
@@ -114,15 +114,15 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       const double r = R(k2, kColRadiusStart);
       double b0;
       if (d >= 0) {
-        R(k2, 15) = R(k2, kColStartY) + r * std::cos(R(k2, kColDirStart));
-        R(k2, 16) = R(k2, kColStartX) - r * std::sin(R(k2, kColDirStart));
+        R(k2, kColCentreY) = R(k2, kColStartY) + r * std::cos(R(k2, kColDirStart));
+        R(k2, kColCentreX) = R(k2, kColStartX) - r * std::sin(R(k2, kColDirStart));
         b0 = R(k2, kColDirStart) - kHalfPiE * Sgn(r);
       } else {
-        R(k2, 15) = R(k2, kColEndY) + r * std::cos(R(k2, kColDirEnd));
-        R(k2, 16) = R(k2, kColEndX) - r * std::sin(R(k2, kColDirEnd));
+        R(k2, kColCentreY) = R(k2, kColEndY) + r * std::cos(R(k2, kColDirEnd));
+        R(k2, kColCentreX) = R(k2, kColEndX) - r * std::sin(R(k2, kColDirEnd));
         b0 = R(k2, kColDirEnd) - kHalfPiE * Sgn(r);
       }
-      double phi = (std::atan2(py - R(k2, 15), px - R(k2, 16)) - b0) * Sgn(r);
+      double phi = (std::atan2(py - R(k2, kColCentreY), px - R(k2, kColCentreX)) - b0) * Sgn(r);
       if (d < 0) phi = -phi;
       phi = ZolkFoldAngle(phi);
       R(k2, kColLength) = phi * std::fabs(r);
@@ -137,14 +137,14 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
           R(k2, kColDirEnd) = R(k2, kColDirStart) + phi * Sgn(r);
         else
           R(k2, kColDirStart) = R(k2, kColDirEnd) - phi * Sgn(r);
-        R(k2, 13) = R(k2, 14) = 0.0;
+        R(k2, kColTangentY) = R(k2, kColTangentX) = 0.0;
         if (phi <= kPiE) {
           double y = R(k2, kColStartY), x = R(k2, kColStartX);
           ZolkLineIntersection(y, x, std::sin(R(k2, kColDirStart)), std::cos(R(k2, kColDirStart)),
                                R(k2, kColEndY), R(k2, kColEndX), std::sin(R(k2, kColDirEnd)),
                                std::cos(R(k2, kColDirEnd)));
-          R(k2, 13) = y;
-          R(k2, 14) = x;
+          R(k2, kColTangentY) = y;
+          R(k2, kColTangentX) = x;
         }
       }
     } else {
@@ -166,7 +166,7 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       }
     }
   }
-  R(k2, 19) = R(k2, kColDirStart);
-  R(k2, 20) = R(k2, kColDirEnd);
-  R(k2, 22) = R(k2, kColLength);
+  R(k2, kColRefDirStart) = R(k2, kColDirStart);
+  R(k2, kColRefDirEnd) = R(k2, kColDirEnd);
+  R(k2, kColLengthBefore) = R(k2, kColLength);
 }

@@ -38,24 +38,24 @@ Side Frame(int32_t n, bool before, int32_t g) {
   if (before) {
     py = R(n, kColStartY);
     px = R(n, kColStartX);
-    s.t0 = R(n, 19);
+    s.t0 = R(n, kColRefDirStart);
     o = R(n, kColOffsetStart);
   } else {
     py = R(n, kColEndY);
     px = R(n, kColEndX);
-    s.t0 = R(n, 20);
+    s.t0 = R(n, kColRefDirEnd);
     o = arc ? R(n, kColOffsetStart) : R(n, kColOffsetEnd);
   }
   s.fy = py + o * std::cos(s.t0);
   s.fx = px - o * std::sin(s.t0);
   if (straight && R(n, kColOffsetEnd) != R(n, kColOffsetStart))
-    s.tilt = std::atan2(R(n, kColOffsetEnd) - R(n, kColOffsetStart), R(n, 22));
+    s.tilt = std::atan2(R(n, kColOffsetEnd) - R(n, kColOffsetStart), R(n, kColLengthBefore));
   s.u = s.t0 + s.tilt;
   const int32_t run = before ? kRowForwardRun : kRowBackwardRun;
-  const double along = R(run, 22), across = R(run, 23);
+  const double along = R(run, kColAlong), across = R(run, kColAcross);
   s.ey = s.fy + along * std::sin(s.u) + across * std::cos(s.u);
   s.ex = s.fx + along * std::cos(s.u) - across * std::sin(s.u);
-  s.w = s.u + R(run, 24);
+  s.w = s.u + R(run, kColTurn);
   const double rg = R(g, kColRadiusStart);
   s.cy = s.ey + rg * std::cos(s.w);
   s.cx = s.ex - rg * std::sin(s.w);
@@ -92,7 +92,7 @@ void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
   const double sc = Sgn(R(c, kColRadiusStart));
   const Side ss = Frame(arcIsA ? b : a, !arcIsA, g);
   const Side sc_ = Frame(c, arcIsA, g);
-  const double zy = R(c, 15), zx = R(c, 16);
+  const double zy = R(c, kColCentreY), zx = R(c, kColCentreX);
   double len, delta;
   if (R(g, kColRadiusStart) != 0.0) {
     const double beta = Bearing(zy, zx, sc_.cy, sc_.cx);
@@ -155,7 +155,8 @@ void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
 void ZolkGapArcArc(int32_t& a, int32_t& b, int32_t& g) {
   const Side sa = Frame(a, true, g);
   const Side sb = Frame(b, false, g);
-  const double zay = R(a, 15), zax = R(a, 16), zby = R(b, 15), zbx = R(b, 16);
+  const double zay = R(a, kColCentreY), zax = R(a, kColCentreX), zby = R(b, kColCentreY),
+               zbx = R(b, kColCentreX);
   const double sA = Sgn(R(a, kColRadiusStart)), sB = Sgn(R(b, kColRadiusStart));
   double deltaA, deltaB;
   if (R(g, kColRadiusStart) != 0.0) {
