@@ -18,7 +18,7 @@ namespace {
 
 double OffsetTurn(int32_t e) {
   return R(e, kColOffsetEnd) != R(e, kColOffsetStart)
-             ? std::atan2(R(e, kColOffsetEnd) - R(e, kColOffsetStart), R(e, 22))
+             ? std::atan2(R(e, kColOffsetEnd) - R(e, kColOffsetStart), R(e, kColLengthBefore))
              : 0.0;
 }
 
@@ -101,15 +101,15 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
   const int32_t base = f == 1 ? e1 : e2;  // straight base, or E1 for two arcs
   const int32_t arc = f == 1 ? e2 : e1;   // the arc whose centre is the target
   double q0y, q0x, theta, tilt = 0.0, along = 0.0, target;
-  const double cy = R(arc, 15), cx = R(arc, 16);
+  const double cy = R(arc, kColCentreY), cx = R(arc, kColCentreX);
   if (bothArcs) {
-    theta = R(e1, 19);
+    theta = R(e1, kColRefDirStart);
     q0y = R(e1, kColStartY) + R(e1, kColOffsetStart) * std::cos(theta);
     q0x = R(e1, kColStartX) - R(e1, kColOffsetStart) * std::sin(theta);
-    target = Dist(R(e1, 15), R(e1, 16), R(e2, 15), R(e2, 16));
+    target = Dist(R(e1, kColCentreY), R(e1, kColCentreX), R(e2, kColCentreY), R(e2, kColCentreX));
   } else {
     const int32_t py = f == 1 ? 5 : 9, off = f == 1 ? 8 : 12;
-    const double t0 = R(base, 19);
+    const double t0 = R(base, kColRefDirStart);
     q0y = R(base, py) + R(base, off) * std::cos(t0);
     q0x = R(base, py + 1) - R(base, off) * std::sin(t0);
     tilt = OffsetTurn(base);
@@ -145,7 +145,7 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
       t = R(last, kColDirStart);
     }
     const double c2y = ey + (r - v) * std::cos(t), c2x = ex - (r - v) * std::sin(t);
-    const double w = bothArcs ? Dist(c2y, c2x, R(e1, 15), R(e1, 16))
+    const double w = bothArcs ? Dist(c2y, c2x, R(e1, kColCentreY), R(e1, kColCentreX))
                               : std::cos(theta) * (c2y - q0y) - std::sin(theta) * (c2x - q0x);
     if (!Finite(w)) break;
     if (step == 1) {
@@ -172,9 +172,11 @@ void ZolkTransitionToArc(int32_t& e1In, int32_t& e2In, int32_t& j) {
     if (std::fabs(w - target) < kHalfMm) {
       R(kRowResult, kColNewPart) = R(kRowResult, kColNewRest) = 0.0;
       if (bothArcs) {
-        const double phi = ZolkFoldAngle((Bearing(R(e1, 15), R(e1, 16), R(e2, 15), R(e2, 16)) -
-                                          Bearing(R(e1, 15), R(e1, 16), c2y, c2x)) *
-                                         Sgn(R(e1, kColRadiusStart)));
+        const double phi =
+            ZolkFoldAngle((Bearing(R(e1, kColCentreY), R(e1, kColCentreX), R(e2, kColCentreY),
+                                   R(e2, kColCentreX)) -
+                           Bearing(R(e1, kColCentreY), R(e1, kColCentreX), c2y, c2x)) *
+                          Sgn(R(e1, kColRadiusStart)));
         R(kRowResult, kColNewPart) = phi * std::fabs(R(e1, kColRadiusStart));
       } else {
         const double len =
@@ -263,15 +265,17 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
     const bool open2 = R(e2, kColStartY) + R(e2, kColStartX) == 0.0;
     bool kernelFailed = false;
     if (product == 1) {
-      const double u1 = R(e1, 19) + OffsetTurn(e1);
+      const double u1 = R(e1, kColRefDirStart) + OffsetTurn(e1);
       R(kRowFirstEndRef, kColRefY) =
-          R(e1, kColStartY) + R(e1, kColOffsetStart) * std::cos(R(e1, 19));
+          R(e1, kColStartY) + R(e1, kColOffsetStart) * std::cos(R(e1, kColRefDirStart));
       R(kRowFirstEndRef, kColRefX) =
-          R(e1, kColStartX) - R(e1, kColOffsetStart) * std::sin(R(e1, 19));
+          R(e1, kColStartX) - R(e1, kColOffsetStart) * std::sin(R(e1, kColRefDirStart));
       R(kRowFirstEndRef, kColRefDir) = u1;
-      R(kRowSecondEndRef, kColRefY) = R(e2, kColEndY) + R(e2, kColOffsetEnd) * std::cos(R(e2, 20));
-      R(kRowSecondEndRef, kColRefX) = R(e2, kColEndX) - R(e2, kColOffsetEnd) * std::sin(R(e2, 20));
-      R(kRowSecondEndRef, kColRefDir) = R(e2, 20) + OffsetTurn(e2);
+      R(kRowSecondEndRef, kColRefY) =
+          R(e2, kColEndY) + R(e2, kColOffsetEnd) * std::cos(R(e2, kColRefDirEnd));
+      R(kRowSecondEndRef, kColRefX) =
+          R(e2, kColEndX) - R(e2, kColOffsetEnd) * std::sin(R(e2, kColRefDirEnd));
+      R(kRowSecondEndRef, kColRefDir) = R(e2, kColRefDirEnd) + OffsetTurn(e2);
       ZolkTransitionBetweenStraights(j);
       R(kRowResult, kColNewPart) *= std::cos(OffsetTurn(e1));
       kernelFailed = I == kFailed;
@@ -286,13 +290,13 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
       const int32_t rr = M(kCodeRunLast);
       int32_t x, s;
       if (R(kRowResult, kColNewPart) != 0.0) {
-        R(e1, kColDirStart) = R(e1, 19);
+        R(e1, kColDirStart) = R(e1, kColRefDirStart);
         R(e1, kColPartLength) = R(kRowResult, kColNewPart);
         if (open1) R(kRowResult, kColNewPart) = 0.0;
         x = e1;
         s = 1;
       } else {
-        R(e2, kColDirEnd) = R(e2, 20);
+        R(e2, kColDirEnd) = R(e2, kColRefDirEnd);
         R(e2, kColRestLength) = R(kRowResult, kColNewRest);
         R(kRowResult, kColNewPart) = R(kRowResult, kColNewRest);
         x = e2;
@@ -307,10 +311,11 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
         const int32_t y = s == 1 ? e2 : e1;
         bool yOk = true;
         if (R(y, kColRadiusStart) == 0.0 && R(y, kColRadiusEnd) == 0.0) {
-          R(y, kColRestLength) = std::sin(R(y, 20)) * (R(y, kColEndY) - R(rr, kColEndY)) +
-                                 std::cos(R(y, 20)) * (R(y, kColEndX) - R(rr, kColEndX));
+          R(y, kColRestLength) =
+              std::sin(R(y, kColRefDirEnd)) * (R(y, kColEndY) - R(rr, kColEndY)) +
+              std::cos(R(y, kColRefDirEnd)) * (R(y, kColEndX) - R(rr, kColEndX));
           R(kRowResult, kColNewPart) = R(y, kColRestLength);
-          R(y, kColDirEnd) = R(y, 20);
+          R(y, kColDirEnd) = R(y, kColRefDirEnd);
           R(y, kColStartY) = R(kRowTarget, kColTargetY);
           R(y, kColStartX) = R(kRowTarget, kColTargetX);
         } else if (R(y, kColRadiusStart) == R(y, kColRadiusEnd)) {
@@ -329,16 +334,16 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
               R(y, kColEndY) = R(y, kColEndX) = 0.0;
               R(kRowResult, kColNewPart) = 0.0;
             }
-            R(y, kColDirStart) = R(y, 19);
+            R(y, kColDirStart) = R(y, kColRefDirStart);
           } else if (open2) {
             R(y, kColStartY) = R(y, kColEndY);
             R(y, kColStartX) = R(y, kColEndX);
             R(kRowResult, kColNewPart) = 0.0;
             R(y, kColPartLength) = -R(y, kColRestLength);
             R(y, kColRestLength) = 0.0;
-            R(y, kColDirStart) = R(y, 20);
+            R(y, kColDirStart) = R(y, kColRefDirEnd);
           } else {
-            R(y, kColDirEnd) = R(y, 20);
+            R(y, kColDirEnd) = R(y, kColRefDirEnd);
             R(y, kColStartY) = R(kRowTarget, kColTargetY);
             R(y, kColStartX) = R(kRowTarget, kColTargetX);
           }

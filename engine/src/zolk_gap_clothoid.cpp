@@ -39,22 +39,22 @@ Locus StraightLocus(int32_t n, bool before, int32_t g) {
   if (before) {
     py = R(n, kColStartY);
     px = R(n, kColStartX);
-    t0 = R(n, 19);
+    t0 = R(n, kColRefDirStart);
     o = R(n, kColOffsetStart);
   } else {
     py = R(n, kColEndY);
     px = R(n, kColEndX);
-    t0 = R(n, 20);
+    t0 = R(n, kColRefDirEnd);
     o = R(n, kColOffsetEnd);
   }
   const double fy = py + o * std::cos(t0), fx = px - o * std::sin(t0);
   if (R(n, kColOffsetEnd) != R(n, kColOffsetStart))
-    l.tilt = std::atan2(R(n, kColOffsetEnd) - R(n, kColOffsetStart), R(n, 22));
+    l.tilt = std::atan2(R(n, kColOffsetEnd) - R(n, kColOffsetStart), R(n, kColLengthBefore));
   l.u = t0 + l.tilt;
   const int32_t run = before ? kRowForwardRun : kRowBackwardRun;
-  const double ey = fy + R(run, 22) * std::sin(l.u) + R(run, 23) * std::cos(l.u);
-  const double ex = fx + R(run, 22) * std::cos(l.u) - R(run, 23) * std::sin(l.u);
-  l.w = l.u + R(run, 24);
+  const double ey = fy + R(run, kColAlong) * std::sin(l.u) + R(run, kColAcross) * std::cos(l.u);
+  const double ex = fx + R(run, kColAlong) * std::cos(l.u) - R(run, kColAcross) * std::sin(l.u);
+  l.w = l.u + R(run, kColTurn);
   l.cy = ey + R(g, kColRadiusStart) * std::cos(l.w);
   l.cx = ex - R(g, kColRadiusStart) * std::sin(l.w);
   return l;
@@ -80,10 +80,10 @@ void NarrowAround(int32_t c, int32_t n) {
 // Carries the end of clothoid k, just computed by ZolkElementEnd, through
 // the run of its side to the run's far end (y, x) and its direction.
 void CarryThroughRun(int32_t k, int32_t run, double& y, double& x, double& dir) {
-  const double d = R(k, 22);
-  y = R(k, 19) + R(run, 22) * std::sin(d) + R(run, 23) * std::cos(d);
-  x = R(k, 20) + R(run, 22) * std::cos(d) - R(run, 23) * std::sin(d);
-  dir = d + R(run, 24);
+  const double d = R(k, kColEndDirection);
+  y = R(k, kColOffsetPointY) + R(run, kColAlong) * std::sin(d) + R(run, kColAcross) * std::cos(d);
+  x = R(k, kColOffsetPointX) + R(run, kColAlong) * std::cos(d) - R(run, kColAcross) * std::sin(d);
+  dir = d + R(run, kColTurn);
 }
 
 // Sign of a clothoid's curvature: that of its sharper end's radius (a
@@ -108,7 +108,7 @@ double SmallerEndDeviation(int32_t n) {
 void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist, const RowCopy& saved,
                     double& cy, double& cx) {
   R(k, kColPartLength) = std::fabs(OriginDistance(am, std::fabs(R(k, kColRadiusStart))) - dist);
-  R(k, kColDirStart) = R(k, 19);
+  R(k, kColDirStart) = R(k, kColRefDirStart);
   ZolkElementEnd(k, 1);
   double y, x, dir;
   CarryThroughRun(k, run, y, x, dir);
@@ -128,7 +128,7 @@ void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist, c
 // convergence).
 void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clothoidIsA,
                          double ecy, double ecx, double wc) {
-  const double zy = R(c, 15), zx = R(c, 16);
+  const double zy = R(c, kColCentreY), zx = R(c, kColCentreX);
   const double sc = Sgn(R(c, kColRadiusStart));
   const double e0 = std::cos(wc) * (zy - ecy) - std::sin(wc) * (zx - ecx);
   const double start = OriginDistance(R(k, kColParameter), std::fabs(R(k, kColRadiusStart)));
@@ -171,7 +171,7 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
     }
     saved.Restore(k, 5, 24);
     R(k, kColPartLength) = std::fabs(start - dist);
-    R(k, kColDirStart) = R(k, 19);
+    R(k, kColDirStart) = R(k, kColRefDirStart);
     ZolkElementEnd(k, 1);
     double y, x, dir;
     CarryThroughRun(k, runK, y, x, dir);
@@ -213,8 +213,9 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
     const Locus ls = StraightLocus(s, !clothoidIsA, g);
     const double am = R(k, kColParameter);
     const double sideK = Sgn(R(k, kColRadiusStart) + R(k, kColRadiusEnd));
-    const double t0 = clothoidIsA ? R(k, 19) : R(k, 20);
-    double delta = ZolkFoldAngle((ls.w - R(run, 24) - t0) * sideK * (clothoidIsA ? 1.0 : -1.0));
+    const double t0 = clothoidIsA ? R(k, kColRefDirStart) : R(k, kColRefDirEnd);
+    double delta =
+        ZolkFoldAngle((ls.w - R(run, kColTurn) - t0) * sideK * (clothoidIsA ? 1.0 : -1.0));
     const double tau1 = R(k, kColRadiusStart) != 0.0
                             ? (am / R(k, kColRadiusStart)) * (am / R(k, kColRadiusStart)) / 2.0
                             : 0.0;
@@ -239,11 +240,13 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
     RowCopy saved;
     saved.Save(k, 5, 24);
     R(k, kColPartLength) = lk;
-    R(k, kColDirStart) = R(k, 19);
+    R(k, kColDirStart) = R(k, kColRefDirStart);
     ZolkElementEnd(k, 1);
-    const double d = R(k, 22);
-    const double yy = R(k, 19) + R(run, 22) * std::sin(d) + R(run, 23) * std::cos(d);
-    const double xx = R(k, 20) + R(run, 22) * std::cos(d) - R(run, 23) * std::sin(d);
+    const double d = R(k, kColEndDirection);
+    const double yy =
+        R(k, kColOffsetPointY) + R(run, kColAlong) * std::sin(d) + R(run, kColAcross) * std::cos(d);
+    const double xx =
+        R(k, kColOffsetPointX) + R(run, kColAlong) * std::cos(d) - R(run, kColAcross) * std::sin(d);
     const double outK7 = R(k, kColPartLength), outK11 = R(k, kColRestLength);
     saved.Restore(k, 5, 24);
     // As the straight grows, the straight side's run end moves along the
@@ -345,15 +348,15 @@ void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
   const int32_t runC = clothoidIsA ? kRowBackwardRun : kRowForwardRun;
   const double am = R(k, kColParameter);
   const double sc = Sgn(R(c, kColRadiusStart));
-  const double zy = R(c, 15), zx = R(c, 16);
+  const double zy = R(c, kColCentreY), zx = R(c, kColCentreX);
   // The arc side's run end and the carried centre of the gap element.
-  const double t0 = clothoidIsA ? R(c, 20) : R(c, 19);
+  const double t0 = clothoidIsA ? R(c, kColRefDirEnd) : R(c, kColRefDirStart);
   const double py0 = clothoidIsA ? R(c, kColEndY) : R(c, kColStartY),
                px0 = clothoidIsA ? R(c, kColEndX) : R(c, kColStartX);
-  const double off = R(c, kColOffsetStart) + R(runC, 23);
-  const double ecy = py0 + off * std::cos(t0) + R(runC, 22) * std::sin(t0);
-  const double ecx = px0 - off * std::sin(t0) + R(runC, 22) * std::cos(t0);
-  const double wc = t0 + R(runC, 24);
+  const double off = R(c, kColOffsetStart) + R(runC, kColAcross);
+  const double ecy = py0 + off * std::cos(t0) + R(runC, kColAlong) * std::sin(t0);
+  const double ecx = px0 - off * std::sin(t0) + R(runC, kColAlong) * std::cos(t0);
+  const double wc = t0 + R(runC, kColTurn);
   if (am == 0.0) {
     // A clothoid without a parameter has no shape to search along.
     Msg(21, R(k, kColNumber), 0.0, 1.0);
@@ -478,7 +481,7 @@ void ClothoidClothoidStraight(int32_t a, int32_t b, int32_t g) {
   const double lb = OriginDistance(ab, std::fabs(R(b, kColRadiusEnd)));
   const double tauLo = std::fmin(tau2, tau3), tauHi = std::fmax(tau2, tau3);
   const double sideB = CurvatureSign(b);
-  const double endDir = R(b, 20);
+  const double endDir = R(b, kColRefDirEnd);
   const double startA = OriginDistance(R(a, kColParameter), std::fabs(R(a, kColRadiusStart)));
   bool evaluated[22] = {};
   int32_t mode = 1;
@@ -783,8 +786,8 @@ void ZolkGapClothoidClothoid(int32_t& a, int32_t& b, int32_t& g) {
     I = kFailed;
     return;
   }
-  R(a, kColDirStart) = R(a, 19);
-  R(b, kColDirEnd) = R(b, 20);
+  R(a, kColDirStart) = R(a, kColRefDirStart);
+  R(b, kColDirEnd) = R(b, kColRefDirEnd);
   if (R(g, kColRadiusStart) == 0.0) {
     ClothoidClothoidStraight(a, b, g);
     return;

@@ -287,9 +287,9 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
     ZolkElementEnd(e, 1);
     if (k != e) {
       const double d = R(e, 22);
-      const double yy = R(e, 19) + std::sin(d) * R(tr, 22) + std::cos(d) * R(tr, 23);
-      const double xx = R(e, 20) + std::cos(d) * R(tr, 22) - std::sin(d) * R(tr, 23);
-      const double d2 = d + R(tr, 24);
+      const double yy = R(e, 19) + std::sin(d) * R(tr, kColAlong) + std::cos(d) * R(tr, kColAcross);
+      const double xx = R(e, 20) + std::cos(d) * R(tr, kColAlong) - std::sin(d) * R(tr, kColAcross);
+      const double d2 = d + R(tr, kColTurn);
       R(e, 22) = d2;
       R(e, 19) = yy + R(k, kColRadiusStart) * std::cos(d2);
       R(e, 20) = xx - R(k, kColRadiusStart) * std::sin(d2);
