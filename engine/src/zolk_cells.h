@@ -55,6 +55,11 @@ inline constexpr int32_t kColChord = 23;         // chord of a clothoid held at 
 inline constexpr int32_t kColPointY = 23;        // end point on the element, from
 inline constexpr int32_t kColPointX = 24;        // ZolkElementEnd
 inline constexpr int32_t kColAxis = 24;          // direction of a clothoid's axis
+// A clothoid point in the clothoid's own frame, from ZolkClothoidAtRadius.
+inline constexpr int32_t kColFrameY = 19;     // across the axis
+inline constexpr int32_t kColFrameX = 20;     // along the axis
+inline constexpr int32_t kColFrameDist = 22;  // distance from the origin
+inline constexpr int32_t kColFrameTurn = 24;  // tangent turn from the axis
 
 // ---- Scratch rows ---------------------------------------------------------
 

@@ -45,38 +45,38 @@ void ZolkClothoidAtRadius(double rho, int32_t k) {
   I = k;
   const double a = R(k, kColParameter);
   if (rho == 0.0 || a == 0.0 || std::isnan(rho) || std::isnan(a)) {
-    R(k, 24) = 0.0;
-    R(k, 22) = 0.0;
-    R(k, 19) = 0.0;
-    R(k, 20) = 0.0;
+    R(k, kColFrameTurn) = 0.0;
+    R(k, kColFrameDist) = 0.0;
+    R(k, kColFrameY) = 0.0;
+    R(k, kColFrameX) = 0.0;
     I = keep;
     return;
   }
   const double tau = a * a / (2.0 * rho * rho);
-  R(k, 24) = tau;
-  R(k, 22) = a * a / rho;
+  R(k, kColFrameTurn) = tau;
+  R(k, kColFrameDist) = a * a / rho;
   double sx, sy;
   ClothoidSeries(tau, sx, sy);
   const double lead = a * std::sqrt(2.0 * tau);
-  R(k, 20) = lead * sx;
-  R(k, 19) = lead * sy;
+  R(k, kColFrameX) = lead * sx;
+  R(k, kColFrameY) = lead * sy;
   I = keep;
 }
 
 void ZolkElementEnd(int32_t k, int32_t mode) {
   if (R(k, kColPartLength) == 0.0)
-    R(k, kColPartLength) = R(k, 22) - R(k, kColRestLength);
+    R(k, kColPartLength) = R(k, kColLengthBefore) - R(k, kColRestLength);
   else
-    R(k, kColRestLength) = R(k, 22) - R(k, kColPartLength);
-  if (mode < 1 && !(0.0 < R(k, kColPartLength) && R(k, kColPartLength) < R(k, 22)))
-    Msg(1, R(k, kColNumber), R(k, kColPartLength), R(k, 22));
+    R(k, kColRestLength) = R(k, kColLengthBefore) - R(k, kColPartLength);
+  if (mode < 1 && !(0.0 < R(k, kColPartLength) && R(k, kColPartLength) < R(k, kColLengthBefore)))
+    Msg(1, R(k, kColNumber), R(k, kColPartLength), R(k, kColLengthBefore));
 
   // Offset at the point, interpolated along the element; an element of no
   // length keeps its start offset.
   double v = R(k, kColOffsetStart);
-  if (R(k, kColOffsetEnd) != R(k, kColOffsetStart) && R(k, 22) != 0.0)
-    v = R(k, kColOffsetStart) +
-        (R(k, kColOffsetEnd) - R(k, kColOffsetStart)) / R(k, 22) * R(k, kColPartLength);
+  if (R(k, kColOffsetEnd) != R(k, kColOffsetStart) && R(k, kColLengthBefore) != 0.0)
+    v = R(k, kColOffsetStart) + (R(k, kColOffsetEnd) - R(k, kColOffsetStart)) /
+                                    R(k, kColLengthBefore) * R(k, kColPartLength);
   // A large offset is reported; the point is still offset to its own side.
   if (!(std::fabs(v) < 99.0)) {
     // The message names the element by the shared index.
@@ -85,28 +85,30 @@ void ZolkElementEnd(int32_t k, int32_t mode) {
     Msg(2, v);
     I = keep;
   }
-  const double a = R(k, kColOffsetEnd) != R(k, kColOffsetStart)
-                       ? std::atan2(R(k, kColOffsetEnd) - R(k, kColOffsetStart), R(k, 22))
-                       : 0.0;
+  const double a =
+      R(k, kColOffsetEnd) != R(k, kColOffsetStart)
+          ? std::atan2(R(k, kColOffsetEnd) - R(k, kColOffsetStart), R(k, kColLengthBefore))
+          : 0.0;
 
   if (R(k, kColRadiusStart) == 0.0 && R(k, kColRadiusEnd) == 0.0) {
-    const double t = R(k, 19);
-    R(k, 22) = t + a;
-    R(k, 23) = R(k, kColStartY) + R(k, kColPartLength) * std::sin(t);
-    R(k, 24) = R(k, kColStartX) + R(k, kColPartLength) * std::cos(t);
-    R(k, 19) = R(k, 23) + v * std::cos(t);
-    R(k, 20) = R(k, 24) - v * std::sin(t);
+    const double t = R(k, kColRefDirStart);
+    R(k, kColEndDirection) = t + a;
+    R(k, kColPointY) = R(k, kColStartY) + R(k, kColPartLength) * std::sin(t);
+    R(k, kColPointX) = R(k, kColStartX) + R(k, kColPartLength) * std::cos(t);
+    R(k, kColOffsetPointY) = R(k, kColPointY) + v * std::cos(t);
+    R(k, kColOffsetPointX) = R(k, kColPointX) - v * std::sin(t);
     return;
   }
   if (R(k, kColRadiusStart) == R(k, kColRadiusEnd)) {
     const double r = R(k, kColRadiusStart);
-    const double b = std::atan2(R(k, kColStartY) - R(k, 15), R(k, kColStartX) - R(k, 16)) +
-                     R(k, kColPartLength) / r;
-    R(k, 23) = R(k, 15) + std::fabs(r) * std::sin(b);
-    R(k, 24) = R(k, 16) + std::fabs(r) * std::cos(b);
-    R(k, 19) = R(k, 15) + std::fabs(r - v) * std::sin(b);
-    R(k, 20) = R(k, 16) + std::fabs(r - v) * std::cos(b);
-    R(k, 22) = r >= 0.0 ? b + a + kHalfPiE : b + a - kHalfPiE;
+    const double b =
+        std::atan2(R(k, kColStartY) - R(k, kColCentreY), R(k, kColStartX) - R(k, kColCentreX)) +
+        R(k, kColPartLength) / r;
+    R(k, kColPointY) = R(k, kColCentreY) + std::fabs(r) * std::sin(b);
+    R(k, kColPointX) = R(k, kColCentreX) + std::fabs(r) * std::cos(b);
+    R(k, kColOffsetPointY) = R(k, kColCentreY) + std::fabs(r - v) * std::sin(b);
+    R(k, kColOffsetPointX) = R(k, kColCentreX) + std::fabs(r - v) * std::cos(b);
+    R(k, kColEndDirection) = r >= 0.0 ? b + a + kHalfPiE : b + a - kHalfPiE;
     return;
   }
 
@@ -134,18 +136,18 @@ void ZolkElementEnd(int32_t k, int32_t mode) {
   // R(1007,23) a finite number.
   const double rho = d != 0.0 ? am * am / d : kClothoidInfinite;
   R(kRowClothoidEnd, kColEndRadius) = rho * s2;
-  const double w = R(k, 24);
+  const double w = R(k, kColAxis);
   R(kRowClothoidEnd, kColEndAxis) = w;
   ZolkClothoidAtRadius(rho, k);
-  const double x = R(k, 20);
-  const double y = R(k, 19);
-  const double tau = R(k, 24);
+  const double x = R(k, kColFrameX);
+  const double y = R(k, kColFrameY);
+  const double tau = R(k, kColFrameTurn);
   const double dir = w + tau * s1 * s2;
-  R(k, 23) = R(k, 15) + x * std::sin(w) * s1 + y * std::cos(w) * s2;
-  R(k, 24) = R(k, 16) + x * std::cos(w) * s1 - y * std::sin(w) * s2;
-  R(k, 19) = R(k, 23) + v * std::cos(dir);
-  R(k, 20) = R(k, 24) - v * std::sin(dir);
-  R(k, 22) = dir + a;
+  R(k, kColPointY) = R(k, kColCentreY) + x * std::sin(w) * s1 + y * std::cos(w) * s2;
+  R(k, kColPointX) = R(k, kColCentreX) + x * std::cos(w) * s1 - y * std::sin(w) * s2;
+  R(k, kColOffsetPointY) = R(k, kColPointY) + v * std::cos(dir);
+  R(k, kColOffsetPointX) = R(k, kColPointX) - v * std::sin(dir);
+  R(k, kColEndDirection) = dir + a;
 }
 
 void ZolkLineIntersection(double& y1, double& x1, double st1, double ct1, double y2, double x2,
@@ -211,7 +213,7 @@ void ZolkCircleChord(int32_t k, double r, int32_t c) {
   if (!(q > 0.0) || !Finite(q)) return;  // coincident samples: no chord
   const double uy = (yc - y0) / q;
   const double ux = (xc - x0) / q;
-  const double qy = R(k, 15), qx = R(k, 16);
+  const double qy = R(k, kColCentreY), qx = R(k, kColCentreX);
   const double e = (qy - yc) * ux - (qx - xc) * uy;
   if (!(std::fabs(e) <= std::fabs(r))) return;
   double h = std::sqrt(r * r - e * e);
@@ -259,7 +261,7 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
   }
   double f = (tau2 - tau1) / 5.0;
   int32_t nHalf = 5;
-  R(e, kColDirStart) = R(e, 19);
+  R(e, kColDirStart) = R(e, kColRefDirStart);
   RowCopy saved;
   saved.Save(e, 5, 24);
   if (mode == 1) {
@@ -286,17 +288,19 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
     R(row, c) = dist;
     ZolkElementEnd(e, 1);
     if (k != e) {
-      const double d = R(e, 22);
-      const double yy = R(e, 19) + std::sin(d) * R(tr, kColAlong) + std::cos(d) * R(tr, kColAcross);
-      const double xx = R(e, 20) + std::cos(d) * R(tr, kColAlong) - std::sin(d) * R(tr, kColAcross);
+      const double d = R(e, kColEndDirection);
+      const double yy =
+          R(e, kColOffsetPointY) + std::sin(d) * R(tr, kColAlong) + std::cos(d) * R(tr, kColAcross);
+      const double xx =
+          R(e, kColOffsetPointX) + std::cos(d) * R(tr, kColAlong) - std::sin(d) * R(tr, kColAcross);
       const double d2 = d + R(tr, kColTurn);
-      R(e, 22) = d2;
-      R(e, 19) = yy + R(k, kColRadiusStart) * std::cos(d2);
-      R(e, 20) = xx - R(k, kColRadiusStart) * std::sin(d2);
+      R(e, kColEndDirection) = d2;
+      R(e, kColOffsetPointY) = yy + R(k, kColRadiusStart) * std::cos(d2);
+      R(e, kColOffsetPointX) = xx - R(k, kColRadiusStart) * std::sin(d2);
     }
-    R(row + 1, c) = R(e, 19);
-    R(row + 2, c) = R(e, 20);
-    R(row + 3, c) = R(e, 22);
+    R(row + 1, c) = R(e, kColOffsetPointY);
+    R(row + 2, c) = R(e, kColOffsetPointX);
+    R(row + 3, c) = R(e, kColEndDirection);
     saved.Restore(e, 5, 24);
   }
 }
@@ -385,9 +389,11 @@ void ZolkProjectOnClothoid(double& f0, double f1, int32_t k) {
     g0 = g1;
     x1 = xn;
     ZolkElementEnd(k, 1);
-    const double d = R(k, 22);
-    const double cross = std::cos(d) * (py - R(k, 19)) - std::sin(d) * (px - R(k, 20));
-    const double along = std::sin(d) * (py - R(k, 19)) + std::cos(d) * (px - R(k, 20));
+    const double d = R(k, kColEndDirection);
+    const double cross =
+        std::cos(d) * (py - R(k, kColOffsetPointY)) - std::sin(d) * (px - R(k, kColOffsetPointX));
+    const double along =
+        std::sin(d) * (py - R(k, kColOffsetPointY)) + std::cos(d) * (px - R(k, kColOffsetPointX));
     saved.Restore(k, 5, 24);
     if (!Finite(cross) || !Finite(along)) break;
     f0 = cross;
