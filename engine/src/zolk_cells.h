@@ -55,6 +55,10 @@ inline constexpr int32_t kColChord = 23;         // chord of a clothoid held at 
 inline constexpr int32_t kColPointY = 23;        // end point on the element, from
 inline constexpr int32_t kColPointX = 24;        // ZolkElementEnd
 inline constexpr int32_t kColAxis = 24;          // direction of a clothoid's axis
+inline constexpr int32_t kColArcTurn = 24;       // turn of an arc held at both ends
+// The start and end stations of an element taken from a fed-back result.
+inline constexpr int32_t kColFedStationStart = 17;
+inline constexpr int32_t kColFedStationEnd = 18;
 // A clothoid point in the clothoid's own frame, from ZolkClothoidAtRadius.
 inline constexpr int32_t kColFrameY = 19;     // across the axis
 inline constexpr int32_t kColFrameX = 20;     // along the axis

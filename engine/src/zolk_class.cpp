@@ -27,13 +27,13 @@ void InputError(int32_t code, int32_t p = 0, double v = 0.0, int32_t q = 0, int3
 
 bool IsClothoid(int32_t k) { return R(k, kColRadiusStart) != R(k, kColRadiusEnd); }
 bool LengthGiven(int32_t k) { return R(k, kColPartLength) != 0.0 || R(k, kColRestLength) != 0.0; }
-double CodeSum(int32_t k) { return R(k, 15) + R(k, 16); }
+double CodeSum(int32_t k) { return R(k, kColCodeFirst) + R(k, kColCodeSecond); }
 
 // The direction of a straight from its start point to its end point.
 void StraightDirections(int32_t k) {
   const double t = std::atan2(R(k, kColEndY) - R(k, kColStartY), R(k, kColEndX) - R(k, kColStartX));
-  R(k, 19) = t;
-  R(k, 20) = t;
+  R(k, kColRefDirStart) = t;
+  R(k, kColRefDirEnd) = t;
 }
 
 // Swaps the start and end point of element k, which runs the other way
@@ -46,7 +46,7 @@ void Reverse(int32_t k) {
     // chord again, so the direction check that follows sees the real joint.
     StraightDirections(k);
   else
-    std::swap(R(k, 19), R(k, 20));
+    std::swap(R(k, kColRefDirStart), R(k, kColRefDirEnd));
 }
 
 const double kB = kClothoidInfinite;
@@ -61,7 +61,7 @@ void InfiniteRadii(int32_t k) {
 
 void ZolkSetFixFlags() {
   for (int32_t k = 1; k <= NAR && k <= kElements; ++k)
-    KFIX(k) = (CodeSum(k) > 4.0 || R(k, 15) == 2.0) ? 1 : 0;
+    KFIX(k) = (CodeSum(k) > 4.0 || R(k, kColCodeFirst) == 2.0) ? 1 : 0;
 }
 
 void ZolkTakeFedBack(int32_t k) {
@@ -76,7 +76,7 @@ void ZolkTakeFedBack(int32_t k) {
     double r2 = R(k, kColRadiusStart), r3 = R(k, kColRadiusEnd), a = R(k, kColParameter);
     int forward = -1;  // 1 forward, 0 reversed, -1 the row does not fit
     bool infinite = false;
-    if (R(k, 14) == 3.0) {
+    if (R(k, kColArcSize) == 3.0) {
       if (r2 * e3 > 0.0) {
         r2 = e3;
         r3 = e4;
@@ -114,7 +114,7 @@ void ZolkTakeFedBack(int32_t k) {
         else if (std::fabs(r2) == std::fabs(e3))
           forward = 0;
       } else if (e3 + e4 == 0.0) {
-        forward = R(k, 15) == 6.0 ? 0 : 1;
+        forward = R(k, kColCodeFirst) == 6.0 ? 0 : 1;
       }
     }
     if (forward < 0) continue;
@@ -127,19 +127,19 @@ void ZolkTakeFedBack(int32_t k) {
       R(k, kColStartX) = ERES(6, p);
       R(k, kColEndY) = ERES(9, p);
       R(k, kColEndX) = ERES(8, p);
-      R(k, 17) = ERES(2, p);
-      R(k, 18) = ERES(10, p);
+      R(k, kColFedStationStart) = ERES(2, p);
+      R(k, kColFedStationEnd) = ERES(10, p);
     } else {
       R(k, kColStartY) = ERES(9, p);
       R(k, kColStartX) = ERES(8, p);
       R(k, kColEndY) = ERES(7, p);
       R(k, kColEndX) = ERES(6, p);
-      R(k, 17) = ERES(10, p);
-      R(k, 18) = ERES(2, p);
+      R(k, kColFedStationStart) = ERES(10, p);
+      R(k, kColFedStationEnd) = ERES(2, p);
     }
     if (P01A == 2.0) {
       P01A = 0.0;
-      P01C = R(k, 17);
+      P01C = R(k, kColFedStationStart);
     }
     return;
   }
@@ -162,20 +162,22 @@ void ZolkTakeAuxiliary(int32_t col, int32_t k) {
     return;
   }
   const int32_t j = found;
-  if (R(j, 15) > 4.0) ZolkTakeFedBack(j);
+  if (R(j, kColCodeFirst) > 4.0) ZolkTakeFedBack(j);
   if (IsClothoid(j)) {
     ZolkClothoidPlace(j);
   } else if (R(j, kColRadiusStart) != 0.0) {
     ZolkArcPlace(j);
   } else {
-    R(j, 22) = Dist(R(j, kColStartY), R(j, kColStartX), R(j, kColEndY), R(j, kColEndX));
-    R(j, 19) = std::atan2(R(j, kColEndY) - R(j, kColStartY), R(j, kColEndX) - R(j, kColStartX));
+    R(j, kColLengthBefore) =
+        Dist(R(j, kColStartY), R(j, kColStartX), R(j, kColEndY), R(j, kColEndX));
+    R(j, kColRefDirStart) =
+        std::atan2(R(j, kColEndY) - R(j, kColStartY), R(j, kColEndX) - R(j, kColStartX));
   }
   const int32_t keep = I;
   ZolkElementEnd(j, 0);
   I = keep;
-  R(k, col) = R(j, 19);
-  R(k, col + 1) = R(j, 20);
+  R(k, col) = R(j, kColOffsetPointY);
+  R(k, col + 1) = R(j, kColOffsetPointX);
 }
 
 void ZolkClothoidSigns() {
@@ -194,7 +196,7 @@ void ZolkClothoidSigns() {
   }
   if (!changed && k < NAR) {
     const int32_t n = k + 1;
-    const bool arcLike = R(n, kColRadiusStart) == R(n, kColRadiusEnd) || R(n, 14) == 3.0;
+    const bool arcLike = R(n, kColRadiusStart) == R(n, kColRadiusEnd) || R(n, kColArcSize) == 3.0;
     if (arcLike && R(n, kColRadiusStart) != 0.0 && R(n, kColRadiusStart) == -R(k, kColRadiusEnd)) {
       R(k, kColRadiusEnd) = R(n, kColRadiusStart);
       R(k, kColRadiusStart) = std::fabs(R(k, kColRadiusStart)) * Sgn(R(k, kColRadiusEnd));
@@ -220,20 +222,22 @@ void ZolkClothoidPlace(int32_t k) {
     s2 = Sgn(R(k, kColRadiusStart));
   }
   ZolkClothoidAtRadius(R(k, kColRadiusStart), k);
-  const double tau1 = R(k, 24), l1 = R(k, 22), x1 = R(k, 20), y1 = R(k, 19);
+  const double tau1 = R(k, kColFrameTurn), l1 = R(k, kColFrameDist), x1 = R(k, kColFrameX),
+               y1 = R(k, kColFrameY);
   ZolkClothoidAtRadius(R(k, kColRadiusEnd), k);
-  const double tau2 = R(k, 24), l2 = R(k, 22), x2 = R(k, 20), y2 = R(k, 19);
-  R(k, 22) = std::fabs(l2 - l1);
-  R(k, 23) = std::sqrt((y1 - y2) * (y1 - y2) + (x1 - x2) * (x1 - x2));
+  const double tau2 = R(k, kColFrameTurn), l2 = R(k, kColFrameDist), x2 = R(k, kColFrameX),
+               y2 = R(k, kColFrameY);
+  R(k, kColLengthBefore) = std::fabs(l2 - l1);
+  R(k, kColChord) = std::sqrt((y1 - y2) * (y1 - y2) + (x1 - x2) * (x1 - x2));
   const double beta = std::atan2(std::fabs(y1 - y2), std::fabs(x1 - x2));
   const double gamma =
       std::atan2(R(k, kColEndY) - R(k, kColStartY), R(k, kColEndX) - R(k, kColStartX));
   const double axis = gamma - beta * s1 * s2;
-  R(k, 24) = axis;
-  R(k, 19) = axis + tau1 * s1 * s2;
-  R(k, 20) = axis + tau2 * s1 * s2;
-  R(k, 15) = R(k, kColStartY) - x1 * s1 * std::sin(axis) - y1 * s2 * std::cos(axis);
-  R(k, 16) = R(k, kColStartX) - x1 * s1 * std::cos(axis) + y1 * s2 * std::sin(axis);
+  R(k, kColAxis) = axis;
+  R(k, kColRefDirStart) = axis + tau1 * s1 * s2;
+  R(k, kColRefDirEnd) = axis + tau2 * s1 * s2;
+  R(k, kColCentreY) = R(k, kColStartY) - x1 * s1 * std::sin(axis) - y1 * s2 * std::cos(axis);
+  R(k, kColCentreX) = R(k, kColStartX) - x1 * s1 * std::cos(axis) + y1 * s2 * std::sin(axis);
   I = keep;
 }
 
@@ -253,12 +257,15 @@ void ZolkArcPlace(int32_t k) {
   const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
   const double hs = h * Sgn(r);
   double g = 1.0;
-  if (R(k, 18) != 0.0 && r != 0.0 && std::fabs((R(k, 17) - R(k, 18)) / r) > kPiE) g = -1.0;
-  R(k, 15) = (R(k, kColStartY) + R(k, kColEndY)) * 0.5 + g * ux * hs;
-  R(k, 16) = (R(k, kColStartX) + R(k, kColEndX)) * 0.5 - g * uy * hs;
+  if (R(k, kColFedStationEnd) != 0.0 && r != 0.0 &&
+      std::fabs((R(k, kColFedStationStart) - R(k, kColFedStationEnd)) / r) > kPiE)
+    g = -1.0;
+  R(k, kColCentreY) = (R(k, kColStartY) + R(k, kColEndY)) * 0.5 + g * ux * hs;
+  R(k, kColCentreX) = (R(k, kColStartX) + R(k, kColEndX)) * 0.5 - g * uy * hs;
   const double alpha = std::atan2(c * 0.5, h);
-  R(k, 24) = 2.0 * alpha;
-  R(k, 22) = g > 0.0 ? std::fabs(r) * 2.0 * alpha : (kTwoPiE - 2.0 * alpha) * std::fabs(r);
+  R(k, kColArcTurn) = 2.0 * alpha;
+  R(k, kColLengthBefore) =
+      g > 0.0 ? std::fabs(r) * 2.0 * alpha : (kTwoPiE - 2.0 * alpha) * std::fabs(r);
   const double delta = std::atan2(uy, ux);
   const double alphaS = alpha * Sgn(r);
   double t1 = delta - g * alphaS;
@@ -267,8 +274,8 @@ void ZolkArcPlace(int32_t k) {
     t1 += t1 >= 0.0 ? -kPiE : kPiE;
     t2 += t2 >= 0.0 ? -kPiE : kPiE;
   }
-  R(k, 19) = t1;
-  R(k, 20) = t2;
+  R(k, kColRefDirStart) = t1;
+  R(k, kColRefDirEnd) = t2;
   I = keep;
 }
 
@@ -294,10 +301,10 @@ void ZolkClassify(double& y0, double& x0) {
   while (k <= nar) {
     I = k;
     R(k, kColParameter) = std::fabs(R(k, kColParameter));
-    if (R(k, 15) == 0.0) {
+    if (R(k, kColCodeFirst) == 0.0) {
       // A free element.
-      if (R(k, kColParameter) == 0.0) R(k, kColParameter) = R(k, 13);
-      if (R(k, 14) == 3.0) {
+      if (R(k, kColParameter) == 0.0) R(k, kColParameter) = R(k, kColFixedLength);
+      if (R(k, kColArcSize) == 3.0) {
         R(k, kColRadiusEnd) = kMark011;
         if (R(k, kColParameter) == 0.0) InputError(12);
         stepD(k);
@@ -316,46 +323,47 @@ void ZolkClassify(double& y0, double& x0) {
       }
     } else {
       // A fixed element.
-      if (R(k, 15) >= 4.0) {
-        if (R(k, 15) == 4.0)
+      if (R(k, kColCodeFirst) >= 4.0) {
+        if (R(k, kColCodeFirst) == 4.0)
           ZolkTakeAuxiliary(5, k);
         else
           ZolkTakeFedBack(k);
       }
       R(k, kColStartY) -= y0;
       R(k, kColStartX) -= x0;
-      if (R(k, 13) * (R(k, kColPartLength) + R(k, kColRestLength)) != 0.0) InputError(7);
+      if (R(k, kColFixedLength) * (R(k, kColPartLength) + R(k, kColRestLength)) != 0.0)
+        InputError(7);
       bool bothEnds = false;
-      if (R(k, 16) == 4.0) {
+      if (R(k, kColCodeSecond) == 4.0) {
         ZolkTakeAuxiliary(9, k);
         bothEnds = true;
       } else if (CodeSum(k) > 4.0) {
         bothEnds = true;
       }
 
-      if (!bothEnds && R(k, 15) == 2.0) {
+      if (!bothEnds && R(k, kColCodeFirst) == 2.0) {
         // Held by its centre.
-        R(k, 15) = R(k, kColStartY);
-        R(k, 16) = R(k, kColStartX);
+        R(k, kColCentreY) = R(k, kColStartY);
+        R(k, kColCentreX) = R(k, kColStartX);
         R(k, kColStartY) = 0.0;
         R(k, kColStartX) = 0.0;
         c += 1;
         if (LengthGiven(k)) InputError(2);
-        if (R(k, 13) != 0.0) {
+        if (R(k, kColFixedLength) != 0.0) {
           c += 1;
-          R(k, kColParameter) = R(k, 13);
+          R(k, kColParameter) = R(k, kColFixedLength);
         }
         M(k) = c;
         if (IsClothoid(k)) InputError(8);
       } else if (!bothEnds) {
         // Held by its start point only.
-        if (R(k, 15) == 1.0) {
-          if (R(k, kColRadiusStart) == R(k, kColRadiusEnd) && R(k, 13) == 0.0) {
+        if (R(k, kColCodeFirst) == 1.0) {
+          if (R(k, kColRadiusStart) == R(k, kColRadiusEnd) && R(k, kColFixedLength) == 0.0) {
             R(k, kColEndY) = 1.0;
             stepC(k);
-          } else if (R(k, kColRadiusStart) == R(k, kColRadiusEnd) && R(k, 14) == 3.0) {
+          } else if (R(k, kColRadiusStart) == R(k, kColRadiusEnd) && R(k, kColArcSize) == 3.0) {
             R(k, kColEndY) = 1.0;
-            R(k, kColParameter) = R(k, 13);
+            R(k, kColParameter) = R(k, kColFixedLength);
             R(k, kColRadiusEnd) = kMark011;
             stepD(k);
           } else {
@@ -365,9 +373,9 @@ void ZolkClassify(double& y0, double& x0) {
           }
         } else {
           R(k, kColEndY) = -1.0;
-          if (R(k, 14) != 2.0) R(k, kColEndX) = -1.0;
-          if (R(k, kColParameter) == 0.0) R(k, kColParameter) = R(k, 13);
-          if (R(k, 14) == 3.0) {
+          if (R(k, kColArcSize) != 2.0) R(k, kColEndX) = -1.0;
+          if (R(k, kColParameter) == 0.0) R(k, kColParameter) = R(k, kColFixedLength);
+          if (R(k, kColArcSize) == 3.0) {
             R(k, kColRadiusEnd) = kMark011;
             if (R(k, kColParameter) != 0.0) {
               M(k) = c;
@@ -407,7 +415,7 @@ void ZolkClassify(double& y0, double& x0) {
         if (IsClothoid(k)) {
           if (R(k, kColParameter) != 0.0) {
             ZolkClothoidPlace(k);
-            const double d = R(k, 23) - chord;
+            const double d = R(k, kColChord) - chord;
             if (!(std::fabs(d) < kSingle015)) InputError(16, c, d);
           } else {
             InputError(10);
@@ -426,7 +434,7 @@ void ZolkClassify(double& y0, double& x0) {
               Msg(20, R(k - 1, kColNumber));
             }
             if (k < nar && R(k, kColRadiusEnd) == R(k + 1, kColRadiusStart) &&
-                !(CodeSum(k + 1) > 4.0 || R(k + 1, 16) == 4.0)) {
+                !(CodeSum(k + 1) > 4.0 || R(k + 1, kColCodeSecond) == 4.0)) {
               R(k + 1, kColRadiusStart) = R(k, kColRadiusEnd) - R(k, kColOffsetStart);
               Msg(20, R(k + 1, kColNumber));
             }
@@ -438,7 +446,7 @@ void ZolkClassify(double& y0, double& x0) {
             ZolkArcPlace(k);
         } else {
           StraightDirections(k);
-          R(k, 22) = chord;
+          R(k, kColLengthBefore) = chord;
         }
 
         if (h > 0) {
@@ -457,13 +465,13 @@ void ZolkClassify(double& y0, double& x0) {
                 InputError(15);
             }
           }
-          const double d = R(k, 19) - R(p, 20);
+          const double d = R(k, kColRefDirStart) - R(p, kColRefDirEnd);
           if (!(std::fabs(d) < kSingle000157) &&
               !(std::fabs(std::fabs(d) - 6.283185301) < kSingle000157))
             InputError(17, c, d);
         }
 
-        const bool nextBoth = k < nar && (CodeSum(k + 1) >= 5.0 || R(k + 1, 16) == 4.0);
+        const bool nextBoth = k < nar && (CodeSum(k + 1) >= 5.0 || R(k + 1, kColCodeSecond) == 4.0);
         if (h > 0 && nextBoth) {
           h += 1;
         } else {
@@ -473,12 +481,12 @@ void ZolkClassify(double& y0, double& x0) {
             if (LengthGiven(k)) {
               c += 1;
               if (R(k, kColPartLength) != 0.0) {
-                R(k, kColRestLength) = R(k, 22) - R(k, kColPartLength);
+                R(k, kColRestLength) = R(k, kColLengthBefore) - R(k, kColPartLength);
                 R(k, kColPartLength) = 0.0;
               }
-            } else if (R(k, 13) != 0.0) {
+            } else if (R(k, kColFixedLength) != 0.0) {
               c += 1;
-              R(k, kColPartLength) = R(k, 13);
+              R(k, kColPartLength) = R(k, kColFixedLength);
               R(k, kColRestLength) = kMark011;
               if (c != 2) {
                 R(first, kColPartLength) = R(k, kColPartLength);
@@ -498,13 +506,13 @@ void ZolkClassify(double& y0, double& x0) {
             if (LengthGiven(k)) {
               c += 2;
               if (R(k, kColPartLength) != 0.0) {
-                R(k, kColRestLength) = R(k, 22) - R(k, kColPartLength);
+                R(k, kColRestLength) = R(k, kColLengthBefore) - R(k, kColPartLength);
                 R(k, kColPartLength) = 0.0;
               }
             } else {
-              if (R(k, 13) != 0.0) {
+              if (R(k, kColFixedLength) != 0.0) {
                 c += 1;
-                R(k, kColPartLength) = R(k, 13);
+                R(k, kColPartLength) = R(k, kColFixedLength);
                 R(k, kColRestLength) = kMark011;
               }
               c += 1;
