@@ -56,6 +56,12 @@ inline constexpr int32_t kColPointY = 23;        // end point on the element, fr
 inline constexpr int32_t kColPointX = 24;        // ZolkElementEnd
 inline constexpr int32_t kColAxis = 24;          // direction of a clothoid's axis
 inline constexpr int32_t kColArcTurn = 24;       // turn of an arc held at both ends
+// An element of a run, as ZolkPropagateRun lays it: the tangent lengths
+// from its ends to its tangent point (an arc has one), and its turn.
+inline constexpr int32_t kColTangentLenStart = 19;
+inline constexpr int32_t kColTangentLenEnd = 20;
+inline constexpr int32_t kColRunArcTurn = 20;
+inline constexpr int32_t kColRunClothoidTurn = 24;
 // The start and end stations of an element taken from a fed-back result.
 inline constexpr int32_t kColFedStationStart = 17;
 inline constexpr int32_t kColFedStationEnd = 18;

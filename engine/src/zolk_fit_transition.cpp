@@ -258,7 +258,7 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
     row2.Save(e2);
     int32_t savedM[4];
     for (int c = 0; c < 4; ++c) savedM[c] = M(codes[c]);
-    const int32_t m1002 = M(kCodeRunFirst), m1003 = M(kCodeRunLast);
+    const int32_t runFirst = M(kCodeRunFirst), runLast = M(kCodeRunLast);
     R(kRowTarget, kColTargetY) = R(e2, kColStartY);
     R(kRowTarget, kColTargetX) = R(e2, kColStartX);
     const bool open1 = R(e1, kColEndY) + R(e1, kColEndX) == 0.0;
@@ -369,8 +369,8 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
       row2.Restore(e2);
       for (int c = 0; c < 4; ++c) M(codes[c]) = savedM[c];
     }
-    M(kCodeRunFirst) = m1002;
-    M(kCodeRunLast) = m1003;
+    M(kCodeRunFirst) = runFirst;
+    M(kCodeRunLast) = runLast;
   }
   for (int c = 0; c < 4; ++c) {
     given[c].Restore(codes[c]);

@@ -72,7 +72,9 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         d > 0 ? R(k, kColEndY) + R(k, kColEndX) == 0.0 : R(k, kColStartY) + R(k, kColStartX) == 0.0;
     if (noFar) R(kRowResult, kColNewPart) = 0.0;
     I = 0;
-    ZolkCheckAdjusted(k, 1008 - d);
+    // k alone: forwards the check-alone index itself, backwards one beyond
+    // it, which takes the second element as the first.
+    ZolkCheckAdjusted(k, kCheckAlone + 1 - d);
     R(kRowResult, kColNewPart) = len;
     if (I != kFailed) ok = true;
   }

@@ -38,9 +38,9 @@ void ClassifyKind(int32_t k, int32_t d, int32_t& kind) {
     kind = 2;
   if (kind == 2 && R(k, kColEndY) + R(k, kColEndX) + R(k, kColStartY) == 0.0) {
     const int32_t j = d >= 0 ? 5 : 9;
-    R(k, j) = R(k, 15) - R(k, kColRadiusStart);
-    R(k, j + 1) = R(k, 16);
-    R(k, 22) = 1e-5;
+    R(k, j) = R(k, kColCentreY) - R(k, kColRadiusStart);
+    R(k, j + 1) = R(k, kColCentreX);
+    R(k, kColLengthBefore) = 1e-5;
   }
 }
 
@@ -96,71 +96,86 @@ void ZolkPropagateRun(int32_t first, int32_t last, int32_t s) {
     const bool fwd = s > 0;
     if (R(k, kColRadiusStart) != R(k, kColRadiusEnd)) {
       ZolkClothoidAtRadius(R(k, kColRadiusStart), k);
-      const double y1 = R(k, 19), x1 = R(k, 20), l1 = R(k, 22), t1 = R(k, 24);
+      const double y1 = R(k, kColFrameY), x1 = R(k, kColFrameX), l1 = R(k, kColFrameDist),
+                   t1 = R(k, kColFrameTurn);
       ZolkClothoidAtRadius(R(k, kColRadiusEnd), k);
-      const double y2 = R(k, 19), x2 = R(k, 20), l2 = R(k, 22), t2 = R(k, 24);
+      const double y2 = R(k, kColFrameY), x2 = R(k, kColFrameX), l2 = R(k, kColFrameDist),
+                   t2 = R(k, kColFrameTurn);
       double qy = y1, qx = x1;
       ZolkLineIntersection(qy, qx, std::sin(t1), std::cos(t1), y2, x2, std::sin(t2), std::cos(t2));
-      R(k, 22) = std::fabs(l1 - l2);
-      R(k, 24) = std::fabs(t1 - t2) *
-                 Sgn(R(k, kColRadiusStart) != 0.0 ? R(k, kColRadiusStart) : R(k, kColRadiusEnd));
-      R(k, 19) = Dist(y1, x1, qy, qx);
-      R(k, 20) = Dist(y2, x2, qy, qx);
-      R(k, 15) = 0.0;
-      R(k, 16) = 0.0;
-      R(k, kColLength) = R(k, 22);
+      R(k, kColLengthBefore) = std::fabs(l1 - l2);
+      R(k, kColRunClothoidTurn) =
+          std::fabs(t1 - t2) *
+          Sgn(R(k, kColRadiusStart) != 0.0 ? R(k, kColRadiusStart) : R(k, kColRadiusEnd));
+      R(k, kColTangentLenStart) = Dist(y1, x1, qy, qx);
+      R(k, kColTangentLenEnd) = Dist(y2, x2, qy, qx);
+      R(k, kColCentreY) = 0.0;
+      R(k, kColCentreX) = 0.0;
+      R(k, kColLength) = R(k, kColLengthBefore);
       if (fwd) {
-        R(k, 13) = R(k, kColStartY) + R(k, 19) * std::sin(R(k, kColDirStart));
-        R(k, 14) = R(k, kColStartX) + R(k, 19) * std::cos(R(k, kColDirStart));
-        R(k, kColDirEnd) = R(k, kColDirStart) + R(k, 24);
-        R(k, kColEndY) = R(k, 13) + R(k, 20) * std::sin(R(k, kColDirEnd));
-        R(k, kColEndX) = R(k, 14) + R(k, 20) * std::cos(R(k, kColDirEnd));
+        R(k, kColTangentY) =
+            R(k, kColStartY) + R(k, kColTangentLenStart) * std::sin(R(k, kColDirStart));
+        R(k, kColTangentX) =
+            R(k, kColStartX) + R(k, kColTangentLenStart) * std::cos(R(k, kColDirStart));
+        R(k, kColDirEnd) = R(k, kColDirStart) + R(k, kColRunClothoidTurn);
+        R(k, kColEndY) = R(k, kColTangentY) + R(k, kColTangentLenEnd) * std::sin(R(k, kColDirEnd));
+        R(k, kColEndX) = R(k, kColTangentX) + R(k, kColTangentLenEnd) * std::cos(R(k, kColDirEnd));
       } else {
-        R(k, 13) = R(k, kColEndY) - R(k, 20) * std::sin(R(k, kColDirEnd));
-        R(k, 14) = R(k, kColEndX) - R(k, 20) * std::cos(R(k, kColDirEnd));
-        R(k, kColDirStart) = R(k, kColDirEnd) - R(k, 24);
-        R(k, kColStartY) = R(k, 13) - R(k, 19) * std::sin(R(k, kColDirStart));
-        R(k, kColStartX) = R(k, 14) - R(k, 19) * std::cos(R(k, kColDirStart));
+        R(k, kColTangentY) = R(k, kColEndY) - R(k, kColTangentLenEnd) * std::sin(R(k, kColDirEnd));
+        R(k, kColTangentX) = R(k, kColEndX) - R(k, kColTangentLenEnd) * std::cos(R(k, kColDirEnd));
+        R(k, kColDirStart) = R(k, kColDirEnd) - R(k, kColRunClothoidTurn);
+        R(k, kColStartY) =
+            R(k, kColTangentY) - R(k, kColTangentLenStart) * std::sin(R(k, kColDirStart));
+        R(k, kColStartX) =
+            R(k, kColTangentX) - R(k, kColTangentLenStart) * std::cos(R(k, kColDirStart));
       }
     } else if (R(k, kColRadiusStart) != 0.0) {
       const double r = R(k, kColRadiusStart);
       R(k, kColLength) = R(k, kColParameter);
-      R(k, 20) = R(k, kColParameter) / r;
-      const double half = std::fabs(R(k, 20)) / 2.0;
+      R(k, kColRunArcTurn) = R(k, kColParameter) / r;
+      const double half = std::fabs(R(k, kColRunArcTurn)) / 2.0;
       const bool nearHalfTurn = std::fabs(std::cos(half)) < 1e-9;
-      R(k, 19) = std::fabs(r) * (std::sin(half) / std::cos(half));
+      R(k, kColTangentLenStart) = std::fabs(r) * (std::sin(half) / std::cos(half));
       if (fwd) {
-        R(k, kColDirEnd) = R(k, kColDirStart) + R(k, 20);
+        R(k, kColDirEnd) = R(k, kColDirStart) + R(k, kColRunArcTurn);
         if (nearHalfTurn) {
           // The tangents of a half turn do not meet: go through the centre.
           const double cy = R(k, kColStartY) + r * std::cos(R(k, kColDirStart)),
                        cx = R(k, kColStartX) - r * std::sin(R(k, kColDirStart));
           R(k, kColEndY) = cy - r * std::cos(R(k, kColDirEnd));
           R(k, kColEndX) = cx + r * std::sin(R(k, kColDirEnd));
-          R(k, 13) = R(k, 14) = 0.0;
+          R(k, kColTangentY) = R(k, kColTangentX) = 0.0;
         } else {
-          R(k, 13) = R(k, kColStartY) + R(k, 19) * std::sin(R(k, kColDirStart));
-          R(k, 14) = R(k, kColStartX) + R(k, 19) * std::cos(R(k, kColDirStart));
-          R(k, kColEndY) = R(k, 13) + R(k, 19) * std::sin(R(k, kColDirEnd));
-          R(k, kColEndX) = R(k, 14) + R(k, 19) * std::cos(R(k, kColDirEnd));
+          R(k, kColTangentY) =
+              R(k, kColStartY) + R(k, kColTangentLenStart) * std::sin(R(k, kColDirStart));
+          R(k, kColTangentX) =
+              R(k, kColStartX) + R(k, kColTangentLenStart) * std::cos(R(k, kColDirStart));
+          R(k, kColEndY) =
+              R(k, kColTangentY) + R(k, kColTangentLenStart) * std::sin(R(k, kColDirEnd));
+          R(k, kColEndX) =
+              R(k, kColTangentX) + R(k, kColTangentLenStart) * std::cos(R(k, kColDirEnd));
         }
       } else {
-        R(k, kColDirStart) = R(k, kColDirEnd) - R(k, 20);
+        R(k, kColDirStart) = R(k, kColDirEnd) - R(k, kColRunArcTurn);
         if (nearHalfTurn) {
           const double cy = R(k, kColEndY) + r * std::cos(R(k, kColDirEnd)),
                        cx = R(k, kColEndX) - r * std::sin(R(k, kColDirEnd));
           R(k, kColStartY) = cy - r * std::cos(R(k, kColDirStart));
           R(k, kColStartX) = cx + r * std::sin(R(k, kColDirStart));
-          R(k, 13) = R(k, 14) = 0.0;
+          R(k, kColTangentY) = R(k, kColTangentX) = 0.0;
         } else {
-          R(k, 13) = R(k, kColEndY) - R(k, 19) * std::sin(R(k, kColDirEnd));
-          R(k, 14) = R(k, kColEndX) - R(k, 19) * std::cos(R(k, kColDirEnd));
-          R(k, kColStartY) = R(k, 13) - R(k, 19) * std::sin(R(k, kColDirStart));
-          R(k, kColStartX) = R(k, 14) - R(k, 19) * std::cos(R(k, kColDirStart));
+          R(k, kColTangentY) =
+              R(k, kColEndY) - R(k, kColTangentLenStart) * std::sin(R(k, kColDirEnd));
+          R(k, kColTangentX) =
+              R(k, kColEndX) - R(k, kColTangentLenStart) * std::cos(R(k, kColDirEnd));
+          R(k, kColStartY) =
+              R(k, kColTangentY) - R(k, kColTangentLenStart) * std::sin(R(k, kColDirStart));
+          R(k, kColStartX) =
+              R(k, kColTangentX) - R(k, kColTangentLenStart) * std::cos(R(k, kColDirStart));
         }
       }
-      R(k, 15) = R(k, kColStartY) + r * std::cos(R(k, kColDirStart));
-      R(k, 16) = R(k, kColStartX) - r * std::sin(R(k, kColDirStart));
+      R(k, kColCentreY) = R(k, kColStartY) + r * std::cos(R(k, kColDirStart));
+      R(k, kColCentreX) = R(k, kColStartX) - r * std::sin(R(k, kColDirStart));
     } else {
       R(k, kColLength) = R(k, kColParameter);
       if (fwd) {
@@ -219,7 +234,7 @@ void ZolkCheckAdjusted(int32_t a, int32_t b) {
     if (pass == 1 && b >= kCheckAlone) break;
     const int32_t e = pass == 0 ? a : b;
     const double len = pass == 0 ? R(kRowResult, kColNewPart) : R(kRowResult, kColNewRest);
-    if (len == 0.0 || (0.0 < len && len < R(e, 22))) continue;
+    if (len == 0.0 || (0.0 < len && len < R(e, kColLengthBefore))) continue;
     if (R(e, kColRadiusStart) != R(e, kColRadiusEnd) || M(e) >= 10 || std::isnan(len)) {
       Msg(14, R(e, kColNumber), len);
       I = kFailed;
@@ -238,17 +253,17 @@ void ZolkCheckAdjusted(int32_t a, int32_t b) {
     if (a == 2) M(1) = kTakenOut;
     if (M(a + 1) > 10) {
       M(a + 1) = kTakenOut;
-      R(a + 1, kColLength) = R(a + 1, 22);
+      R(a + 1, kColLength) = R(a + 1, kColLengthBefore);
     }
   }
   if (M(b) >= 10) {
     if (M(b - 1) > 10) {
       M(b - 1) = kTakenOut;
-      R(b - 1, kColLength) = R(b - 1, 22);
+      R(b - 1, kColLength) = R(b - 1, kColLengthBefore);
     }
     if (b == NAR - 1) {
       M(NAR) = kTakenOut;
-      R(NAR, kColLength) = R(NAR, 22);
+      R(NAR, kColLength) = R(NAR, kColLengthBefore);
     }
   }
 }
@@ -279,18 +294,18 @@ void ZolkStoreAdjusted(int32_t e, int32_t x) {
   const bool clothoid = R(e, kColRadiusStart) != R(e, kColRadiusEnd);
   if (e <= x) {
     if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
-      R(e, kColStartY) = R(e, 23);
-      R(e, kColStartX) = R(e, 24);
-      R(e, kColDirStart) = R(e, 22);
+      R(e, kColStartY) = R(e, kColPointY);
+      R(e, kColStartX) = R(e, kColPointX);
+      R(e, kColDirStart) = R(e, kColEndDirection);
       R(e, kColPartLength) = 1e-6;
     }
-    R(e, kColEndY) = R(e, 23);
-    R(e, kColEndX) = R(e, 24);
-    R(e, kColDirEnd) = R(e, 22) - a;
+    R(e, kColEndY) = R(e, kColPointY);
+    R(e, kColEndX) = R(e, kColPointX);
+    R(e, kColDirEnd) = R(e, kColEndDirection) - a;
     R(e, kColLength) = R(e, kColPartLength);
-    R(x, kColStartY) = R(e, 19);
-    R(x, kColStartX) = R(e, 20);
-    R(x, kColDirStart) = R(e, 22);
+    R(x, kColStartY) = R(e, kColOffsetPointY);
+    R(x, kColStartX) = R(e, kColOffsetPointX);
+    R(x, kColDirStart) = R(e, kColEndDirection);
     R(e, kColOffsetEnd) = o;
     value = R(e, kColRestLength);
     RestoreRemembered(M(kCodeForwardNeighbour), R(kRowKeptLengths, kColForwardPart),
@@ -298,53 +313,53 @@ void ZolkStoreAdjusted(int32_t e, int32_t x) {
     M(kCodeForwardNeighbour) = 0;
     code = 19;
     if (clothoid) {
-      R(e, 24) = R(kRowClothoidEnd, kColEndAxis);
+      R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
       R(e, kColRadiusEnd) = R(kRowClothoidEnd, kColEndRadius);
     }
   } else {
     if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
-      R(e, kColEndY) = R(e, 23);
-      R(e, kColEndX) = R(e, 24);
-      R(e, kColDirEnd) = R(e, 22);
+      R(e, kColEndY) = R(e, kColPointY);
+      R(e, kColEndX) = R(e, kColPointX);
+      R(e, kColDirEnd) = R(e, kColEndDirection);
       R(e, kColRestLength) = 1e-6;
     }
-    R(e, kColStartY) = R(e, 23);
-    R(e, kColStartX) = R(e, 24);
-    R(e, kColDirStart) = R(e, 22) - a;
+    R(e, kColStartY) = R(e, kColPointY);
+    R(e, kColStartX) = R(e, kColPointX);
+    R(e, kColDirStart) = R(e, kColEndDirection) - a;
     R(e, kColLength) = R(e, kColRestLength);
     R(e, kColOffsetStart) = o;
-    R(x, kColEndY) = R(e, 19);
-    R(x, kColEndX) = R(e, 20);
-    R(x, kColDirEnd) = R(e, 22);
+    R(x, kColEndY) = R(e, kColOffsetPointY);
+    R(x, kColEndX) = R(e, kColOffsetPointX);
+    R(x, kColDirEnd) = R(e, kColEndDirection);
     value = R(e, kColPartLength);
     RestoreRemembered(M(kCodeBackwardNeighbour), R(kRowKeptLengths, kColBackwardPart),
                       R(kRowKeptLengths, kColBackwardRest));
     M(kCodeBackwardNeighbour) = 0;
     code = 18;
     if (clothoid) {
-      R(e, 24) = R(kRowClothoidEnd, kColEndAxis);
+      R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
       R(e, kColRadiusStart) = R(kRowClothoidEnd, kColEndRadius);
     }
   }
-  R(e, 19) = R(e, kColDirStart);
-  R(e, 20) = R(e, kColDirEnd);
-  R(e, 22) = R(e, kColLength);
+  R(e, kColRefDirStart) = R(e, kColDirStart);
+  R(e, kColRefDirEnd) = R(e, kColDirEnd);
+  R(e, kColLengthBefore) = R(e, kColLength);
   if (R(e, kColOffsetStart) * R(e, kColOffsetEnd) != 0.0)
     Msg(code, R(e, kColNumber), R(x, kColNumber), value);
   if (R(e, kColRadiusStart) + R(e, kColRadiusEnd) == 0.0) return;
   if (R(e, kColLength) < kSingle003 ||
       (R(e, kColRadiusStart) == R(e, kColRadiusEnd) &&
        R(e, kColLength) > kPiE * std::fabs(R(e, kColRadiusStart)))) {
-    R(e, 13) = 0.0;
-    R(e, 14) = 0.0;
+    R(e, kColTangentY) = 0.0;
+    R(e, kColTangentX) = 0.0;
     return;
   }
   double y = R(e, kColStartY), xx = R(e, kColStartX);
   ZolkLineIntersection(y, xx, std::sin(R(e, kColDirStart)), std::cos(R(e, kColDirStart)),
                        R(e, kColEndY), R(e, kColEndX), std::sin(R(e, kColDirEnd)),
                        std::cos(R(e, kColDirEnd)));
-  R(e, 13) = y;
-  R(e, 14) = xx;
+  R(e, kColTangentY) = y;
+  R(e, kColTangentX) = xx;
 }
 
 namespace {
@@ -440,7 +455,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       // The neighbour before the gap.
       k1 = k1p + 1;
       R(a, kColPartLength) = R(kRowResult, kColNewPart);
-      R(a, kColDirStart) = R(a, 19);
+      R(a, kColDirStart) = R(a, kColRefDirStart);
       ZolkElementEnd(a, 1);
       ZolkStoreAdjusted(a, k1);
       ZolkPropagateRun(k1, g - 1, 1);
@@ -453,35 +468,35 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
         R(b, kColPartLength) = -R(kRowResult, kColNewRest);
         R(b, kColEndY) = R(b, kColEndX) = R(b, kColRestLength) = 0.0;
       }
-      R(b, kColDirEnd) = R(b, 20);
+      R(b, kColDirEnd) = R(b, kColRefDirEnd);
       ZolkElementEnd(b, 1);
       ZolkStoreAdjusted(b, k2);
       ZolkPropagateRun(k2, g + 1, -1);
       // The gap element itself.
       if (R(g, kColRadiusStart) != 0.0) {
         const double r = R(g, kColRadiusStart);
-        R(g, 15) = R(g, kColStartY) + r * std::cos(R(g, kColDirStart));
-        R(g, 16) = R(g, kColStartX) - r * std::sin(R(g, kColDirStart));
+        R(g, kColCentreY) = R(g, kColStartY) + r * std::cos(R(g, kColDirStart));
+        R(g, kColCentreX) = R(g, kColStartX) - r * std::sin(R(g, kColDirStart));
         double delta =
             ZolkFoldAngle((R(g, kColDirEnd) - R(g, kColDirStart)) * (r >= 0.0 ? 1.0 : -1.0));
-        if (R(g, 14) == 2.0 && delta < -0.001) delta += kTwoPiE;
+        if (R(g, kColArcSize) == 2.0 && delta < -0.001) delta += kTwoPiE;
         R(g, kColLength) = delta * std::fabs(r);
         if (delta <= kPiE) {
           double y = R(g, kColStartY), x = R(g, kColStartX);
           ZolkLineIntersection(y, x, std::sin(R(g, kColDirStart)), std::cos(R(g, kColDirStart)),
                                R(g, kColEndY), R(g, kColEndX), std::sin(R(g, kColDirEnd)),
                                std::cos(R(g, kColDirEnd)));
-          R(g, 13) = y;
-          R(g, 14) = x;
+          R(g, kColTangentY) = y;
+          R(g, kColTangentX) = x;
         }
         if (delta > 0.0) {
-          R(g, 22) = R(g, kColLength);
+          R(g, kColLengthBefore) = R(g, kColLength);
           return;
         }
         Msg(6, R(g, kColNumber), R(g, kColLength));
         if (attempts >= 2) {
           I = kFailed;
-          R(g, 22) = R(g, kColLength);
+          R(g, kColLengthBefore) = R(g, kColLength);
           break;
         }
         Msg(17, R(a, kColNumber), R(b, kColNumber));
@@ -496,18 +511,18 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       if (e >= 1.0 && std::fabs(e - kSingle628) >= 1.0) {
         if (ZolkNegativeLengthTest(g, R(g, kColLength)) < 0) {
           I = kFailed;
-          R(g, 22) = R(g, kColLength);
+          R(g, kColLengthBefore) = R(g, kColLength);
           break;
         }
         R(g, kColLength) = -R(g, kColLength);
       }
-      R(g, 22) = R(g, kColLength);
+      R(g, kColLengthBefore) = R(g, kColLength);
       return;
     }
   }
   Msg(8, R(k1 >= 1 ? k1 : 1, kColNumber), R(k2, kColNumber));
   I = kFailed;
-  R(g, 22) = R(g, kColLength);
+  R(g, kColLengthBefore) = R(g, kColLength);
 }
 
 void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
@@ -560,7 +575,7 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
         d = R(g, kColLength);
       } else {
         t = 0.0;
-        d = Dist(p0y, p0x, R(g, 15), R(g, 16)) - std::fabs(R(g, kColRadiusStart));
+        d = Dist(p0y, p0x, R(g, kColCentreY), R(g, kColCentreX)) - std::fabs(R(g, kColRadiusStart));
       }
       w = d;
       if (n == 1 || f != 0) {
