@@ -72,8 +72,8 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         d > 0 ? R(k, kColEndY) + R(k, kColEndX) == 0.0 : R(k, kColStartY) + R(k, kColStartX) == 0.0;
     if (noFar) R(kRowResult, kColNewPart) = 0.0;
     I = 0;
-    // k alone: forwards the check-alone index itself, backwards one beyond
-    // it, which takes the second element as the first.
+    // k alone: the second index lies beyond the element rows (one further
+    // backwards, as the check of the neighbours beside k expects).
     ZolkCheckAdjusted(k, kCheckAlone + 1 - d);
     R(kRowResult, kColNewPart) = len;
     if (I != kFailed) ok = true;

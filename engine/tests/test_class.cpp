@@ -17,22 +17,22 @@ class ClassifyTest : public EngineNumTest {
  protected:
   // Element k held at both ends, points (y, x).
   void Held(int k, double r1, double r2, double a, double y1, double x1, double y2, double x2) {
-    R(k, 1) = k;
-    R(k, 2) = r1;
-    R(k, 3) = r2;
-    R(k, 4) = a;
-    R(k, 5) = y1;
-    R(k, 6) = x1;
-    R(k, 9) = y2;
-    R(k, 10) = x2;
+    R(k, kColNumber) = k;
+    R(k, kColRadiusStart) = r1;
+    R(k, kColRadiusEnd) = r2;
+    R(k, kColParameter) = a;
+    R(k, kColStartY) = y1;
+    R(k, kColStartX) = x1;
+    R(k, kColEndY) = y2;
+    R(k, kColEndX) = x2;
     R(k, 15) = 3;
     R(k, 16) = 3;
   }
   void Free(int k, double r1, double r2, double a = 0, double len = 0) {
-    R(k, 1) = k;
-    R(k, 2) = r1;
-    R(k, 3) = r2;
-    R(k, 4) = a;
+    R(k, kColNumber) = k;
+    R(k, kColRadiusStart) = r1;
+    R(k, kColRadiusEnd) = r2;
+    R(k, kColParameter) = a;
     R(k, 13) = len;
   }
   void Classify(int nar) {
@@ -82,8 +82,8 @@ TEST_F(ClassifyTest, ReversedStraightInAChainKeepsItsDirectionsTrue) {
   Held(1, 0, 0, 0, 0, 0, 0, 100);
   Held(2, 0, 0, 0, 0, 200, 0, 100);
   Classify(2);
-  EXPECT_DOUBLE_EQ(R(2, 6), 100);
-  EXPECT_DOUBLE_EQ(R(2, 10), 200);
+  EXPECT_DOUBLE_EQ(R(2, kColStartX), 100);
+  EXPECT_DOUBLE_EQ(R(2, kColEndX), 200);
   EXPECT_NEAR(R(2, 19), 0.0, 1e-15);
   EXPECT_FALSE(cap.HasInput(15));
   EXPECT_FALSE(cap.HasInput(17));
@@ -138,16 +138,16 @@ TEST_F(ClassifyTest, FedBackElementMissing) {
   Held(1, 0, 0, 0, 0, 0, 0, 100);
   R(1, 15) = 5;
   R(1, 16) = 0;
-  R(1, 5) = 7;  // the element number to look for
+  R(1, kColStartY) = 7;  // the element number to look for
   NRES = 1;
   Classify(1);
   EXPECT_TRUE(cap.HasInput(1));
 }
 
 TEST_F(ClassifyTest, FedBackElementTakesTheRowsPoints) {
-  R(1, 1) = 1;
+  R(1, kColNumber) = 1;
   R(1, 15) = 5;
-  R(1, 5) = 7;
+  R(1, kColStartY) = 7;
   ERES(1, 1) = 7;
   ERES(2, 1) = 10;   // start station
   ERES(6, 1) = 1;    // start x
@@ -159,23 +159,23 @@ TEST_F(ClassifyTest, FedBackElementTakesTheRowsPoints) {
   Classify(1);
   EXPECT_FALSE(cap.HasInput(1));
   EXPECT_FALSE(cap.HasInput(3));
-  EXPECT_DOUBLE_EQ(R(1, 6), 1);
-  EXPECT_DOUBLE_EQ(R(1, 10), 101);
+  EXPECT_DOUBLE_EQ(R(1, kColStartX), 1);
+  EXPECT_DOUBLE_EQ(R(1, kColEndX), 101);
   EXPECT_DOUBLE_EQ(R(1, 22), 100);
 }
 
 TEST_F(ClassifyTest, OneEndElementWithOffsets) {
   Free(1, 300, 300);
   R(1, 15) = 3;
-  R(1, 5) = 1;
-  R(1, 6) = 2;
-  R(1, 8) = 0.5;
-  R(1, 12) = 0.5;
+  R(1, kColStartY) = 1;
+  R(1, kColStartX) = 2;
+  R(1, kColOffsetStart) = 0.5;
+  R(1, kColOffsetEnd) = 0.5;
   Classify(1);
   EXPECT_TRUE(cap.HasInput(18));
-  EXPECT_EQ(R(1, 8), 0.0);
-  EXPECT_EQ(R(1, 12), 0.0);
-  EXPECT_EQ(R(1, 9), -1.0);
+  EXPECT_EQ(R(1, kColOffsetStart), 0.0);
+  EXPECT_EQ(R(1, kColOffsetEnd), 0.0);
+  EXPECT_EQ(R(1, kColEndY), -1.0);
 }
 
 TEST_F(ClassifyTest, ErrorRestartsAtTheNextHeldElement) {
