@@ -17,8 +17,8 @@ TEST_F(ChainTest, LengthFromColumnFourAndAPointElement) {
   NAR = 2;
   R(1, kColNumber) = 1;
   R(1, kColParameter) = 80;
-  R(1, 22) = 80;
-  R(1, 19) = 0;
+  R(1, kColLengthBefore) = 80;
+  R(1, kColRefDirStart) = 0;
   R(1, kColEndX) = 100;  // its end point as given
   M(1) = 1;
   R(2, kColNumber) = 2;
@@ -30,12 +30,12 @@ TEST_F(ChainTest, LengthFromColumnFourAndAPointElement) {
   EXPECT_DOUBLE_EQ(R(1, kColLength), 80);
   EXPECT_DOUBLE_EQ(R(1, kColEndX), 80);
   EXPECT_DOUBLE_EQ(R(2, kColLength), 1e-5);
-  EXPECT_DOUBLE_EQ(R(2, 22), 1e-5);
+  EXPECT_DOUBLE_EQ(R(2, kColLengthBefore), 1e-5);
   for (int c = 17; c <= 20; ++c) EXPECT_DOUBLE_EQ(R(2, c), 0.0);
   EXPECT_DOUBLE_EQ(R(2, kColStartX), 80);
-  EXPECT_DOUBLE_EQ(R(2, kColEndX), 80);  // far point = near point
-  EXPECT_DOUBLE_EQ(R(2, 15), 50);        // centre 50 to the right
-  EXPECT_DOUBLE_EQ(R(2, 16), 80);
+  EXPECT_DOUBLE_EQ(R(2, kColEndX), 80);     // far point = near point
+  EXPECT_DOUBLE_EQ(R(2, kColCentreY), 50);  // centre 50 to the right
+  EXPECT_DOUBLE_EQ(R(2, kColCentreX), 80);
   EXPECT_FALSE(cap.HasCalc(1));  // laid without the length check
 }
 
@@ -45,10 +45,10 @@ TEST_F(ChainTest, MarkedFirstElementBackwardsTakesItsPartAsRemainingLength) {
   R(2, kColNumber) = 2;
   R(2, kColEndY) = 0;
   R(2, kColEndX) = 100;
-  R(2, 20) = 0;
+  R(2, kColRefDirEnd) = 0;
   R(2, kColStartY) = 0;
   R(2, kColStartX) = 1;
-  R(2, 22) = 99;
+  R(2, kColLengthBefore) = 99;
   R(2, kColPartLength) = 30;
   R(2, kColRestLength) = static_cast<double>(0.11f);
   M(2) = 1;

@@ -131,7 +131,7 @@ TEST_F(TransitionTest, NotANumberTurnFailsWithMessage13) {
   R(2, kColRadiusEnd) = 300;
   M(1002) = 2;
   M(1003) = 2;
-  R(1003, 24) = NAN;
+  R(kRowSecondEndRef, kColRefDir) = NAN;
   int32_t j = 2;
   ZolkTransitionBetweenStraights(j);
   EXPECT_EQ(I, kFailed);

@@ -39,7 +39,7 @@ TEST_F(FreeKernelTest, StraightBackwardsGivesTheLengthFromTheKnownEnd) {
   R(2, kColNumber) = 2;
   R(2, kColEndY) = 0;
   R(2, kColEndX) = 100;
-  R(2, 20) = 0;
+  R(2, kColRefDirEnd) = 0;
   R(kRowTarget, kColTargetY) = 5;
   R(kRowTarget, kColTargetX) = 30;
   int32_t k = 2, k2 = 1, d = -1;
@@ -90,8 +90,8 @@ TEST_F(FreeKernelTest, ArcToAnArcWhoseCirclesCannotMeetFails) {
   NAR = 2;
   R(1, kColNumber) = 1;
   R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 100;
-  R(1, 15) = 100;
-  R(1, 19) = 0;
+  R(1, kColCentreY) = 100;
+  R(1, kColRefDirStart) = 0;
   R(2, kColNumber) = 2;
   R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 50;
   R(kRowTarget, kColTargetY) = std::numeric_limits<double>::infinity();
@@ -155,8 +155,8 @@ TEST_F(FreeKernelTest, FreeClothoidToAStraightThroughAPoint) {
   R(1, kColRadiusStart) = 0;
   R(1, kColRadiusEnd) = 100;
   R(1, kColParameter) = 100;
-  R(1, 22) = 100;
-  R(1, 19) = 0;
+  R(1, kColLengthBefore) = 100;
+  R(1, kColRefDirStart) = 0;
   R(2, kColNumber) = 2;
   R(kRowTarget, kColTargetY) = kY60 + 50 * std::sin(0.18);
   R(kRowTarget, kColTargetX) = kX60 + 50 * std::cos(0.18);

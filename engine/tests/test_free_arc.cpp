@@ -18,9 +18,9 @@ void ArcThenClothoid() {
   NAR = 3;
   R(1, kColNumber) = 1;
   R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 200;
-  R(1, 15) = 200;
-  R(1, 16) = 0;
-  R(1, 19) = 0;
+  R(1, kColCentreY) = 200;
+  R(1, kColCentreX) = 0;
+  R(1, kColRefDirStart) = 0;
   R(2, kColNumber) = 2;
   R(2, kColRadiusStart) = 0;
   R(2, kColRadiusEnd) = 300;
@@ -49,7 +49,7 @@ TEST_F(FreeArcTest, ClothoidFarElementThroughP) {
   ASSERT_NE(I, kFailed);
   EXPECT_NEAR(R(kRowResult, kColNewPart), 60, 0.01);
   // The clothoid's accepted point lies on P's circle about the arc's centre.
-  EXPECT_NEAR(std::hypot(R(2, 23) - 200, R(2, 24)),
+  EXPECT_NEAR(std::hypot(R(2, kColPointY) - 200, R(2, kColPointX)),
               std::hypot(R(kRowTarget, kColTargetY) - 200, R(kRowTarget, kColTargetX)), 0.0005);
 }
 

@@ -21,7 +21,7 @@ void FreeClothoidRow(int32_t k) {
   R(k, kColRadiusStart) = 0;
   R(k, kColRadiusEnd) = 100;
   R(k, kColParameter) = 100;
-  R(k, 22) = 100;
+  R(k, kColLengthBefore) = 100;
 }
 
 // Far element 2: clothoid A = 150 from the straight to radius 300.
@@ -78,7 +78,7 @@ TEST_F(FreeClothoidTest, ArcFarElementThroughPChosenBySelector) {
       EXPECT_GT(std::fabs(other - 60), 1);
     }
     EXPECT_EQ(R(1, kColPartLength), 0);  // the clothoid's row is left as it was
-    EXPECT_EQ(R(1, 22), 100);
+    EXPECT_EQ(R(1, kColLengthBefore), 100);
   }
   // The other cut also puts P on K2's circle.
   const Station o = On(other);

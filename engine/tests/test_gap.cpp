@@ -42,19 +42,19 @@ TEST_F(GapTest, NegativeLengthToleranceBetweenClothoids) {
 TEST_F(GapTest, CheckAdjustedBounds) {
   NAR = 5;
   R(2, kColNumber) = 2;
-  R(2, 22) = 100;  // straight, code below 10
+  R(2, kColLengthBefore) = 100;  // straight, code below 10
   R(3, kColNumber) = 3;
   R(3, kColRadiusStart) = 0;
   R(3, kColRadiusEnd) = 200;
   R(3, kColParameter) = 100;
-  R(3, 22) = 50;  // clothoid
+  R(3, kColLengthBefore) = 50;  // clothoid
   // A straight whose new length equals its old one counts as too long but
   // is accepted; the same for a clothoid is refused (message 14).
   R(kRowResult, kColNewPart) = 100;
-  R(1003, 23) = 20;
+  R(kRowResult, kColNewRest) = 20;
   ZolkCheckAdjusted(2, 3);
   EXPECT_EQ(I, 0);
-  R(1003, 23) = 50;
+  R(kRowResult, kColNewRest) = 50;
   ZolkCheckAdjusted(2, 3);
   EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(14));
@@ -72,18 +72,18 @@ namespace {
 // (0, 100), ending at (50, 100) with direction pi; gap arc of radius 10.
 void LineArcTable() {
   R(1, kColNumber) = 1;
-  R(1, 19) = 0;
-  R(1, 22) = 100;
+  R(1, kColRefDirStart) = 0;
+  R(1, kColLengthBefore) = 100;
   R(1, kColEndY) = 1;  // has an end point
   R(2, kColNumber) = 2;
   R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 10;
   R(3, kColNumber) = 3;
   R(3, kColRadiusStart) = R(3, kColRadiusEnd) = 50;
-  R(3, 15) = 0;
-  R(3, 16) = 100;
+  R(3, kColCentreY) = 0;
+  R(3, kColCentreX) = 100;
   R(3, kColEndY) = 50;
   R(3, kColEndX) = 100;
-  R(3, 20) = M_PI;
+  R(3, kColRefDirEnd) = M_PI;
 }
 }  // namespace
 
@@ -106,7 +106,7 @@ TEST_F(GapTest, LineArcTakesTheCandidateNearerP0AndTheOtherOnRetry) {
 
 TEST_F(GapTest, LineArcLocusMissingTheCircle) {
   LineArcTable();
-  R(3, 15) = 500;  // the arc far away from the locus line
+  R(3, kColCentreY) = 500;  // the arc far away from the locus line
   R(3, kColEndY) = 550;
   int32_t a = 1, b = 3, g = 2;
   I = 0;
@@ -118,15 +118,15 @@ TEST_F(GapTest, LineArcLocusMissingTheCircle) {
 TEST_F(GapTest, ArcArcCirclesApart) {
   R(1, kColNumber) = 1;
   R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 50;
-  R(1, 15) = 50;
-  R(1, 19) = 0;
+  R(1, kColCentreY) = 50;
+  R(1, kColRefDirStart) = 0;
   R(2, kColNumber) = 2;
   R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 10;
   R(3, kColNumber) = 3;
   R(3, kColRadiusStart) = R(3, kColRadiusEnd) = 50;
-  R(3, 15) = 5000;
+  R(3, kColCentreY) = 5000;
   R(3, kColEndY) = 4950;
-  R(3, 20) = 0;
+  R(3, kColRefDirEnd) = 0;
   int32_t a = 1, b = 3, g = 2;
   ZolkGapArcArc(a, b, g);
   EXPECT_EQ(I, kFailed);

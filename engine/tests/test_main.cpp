@@ -59,8 +59,8 @@ TEST_F(MainCalc, OneElementLongArc) {
   EXPECT_NEAR(elements[0].s1, 0.000001 + 523.598776, 1e-6);
   // The centre lies on the far side for the long arc, at the radius from
   // both ends.
-  EXPECT_NEAR(std::hypot(R(1, 16) - 5000, R(1, 15) - 3000), 100.0, 1e-6);
-  EXPECT_NEAR(std::hypot(R(1, 16) - 5100, R(1, 15) - 3000), 100.0, 1e-6);
+  EXPECT_NEAR(std::hypot(R(1, kColCentreX) - 5000, R(1, kColCentreY) - 3000), 100.0, 1e-6);
+  EXPECT_NEAR(std::hypot(R(1, kColCentreX) - 5100, R(1, kColCentreY) - 3000), 100.0, 1e-6);
 }
 
 TEST_F(MainCalc, AnArcSizeCodeBeyond32BitsIsNotTheLongArc) {
@@ -92,8 +92,8 @@ TEST_F(MainCalc, FixedStraightArcStraightIsCalculatedWhole) {
   EXPECT_NEAR(R(2, kColDirEnd), phi * kGon, 1e-6);
   EXPECT_NEAR(R(3, kColDirStart), phi * kGon, 1e-6);
   // The arc's tangent point, in survey coordinates.
-  EXPECT_NEAR(R(2, 14), tx + r * std::tan(phi / 2), 1e-6);
-  EXPECT_NEAR(R(2, 13), ty, 1e-6);
+  EXPECT_NEAR(R(2, kColTangentX), tx + r * std::tan(phi / 2), 1e-6);
+  EXPECT_NEAR(R(2, kColTangentY), ty, 1e-6);
   EXPECT_EQ(f.AskedCount(32157), 0);
 }
 

@@ -108,6 +108,10 @@ class Row {
   Row& Start(double y, double x) { return Set(zolk::kColStartY, y).Set(zolk::kColStartX, x); }
   Row& End(double y, double x) { return Set(zolk::kColEndY, y).Set(zolk::kColEndX, x); }
   Row& Centre(double y, double x) { return Set(zolk::kColCentreY, y).Set(zolk::kColCentreX, x); }
+  Row& FixedLength(double len) { return Set(zolk::kColFixedLength, len); }
+  Row& Codes(double first, double second) {
+    return Set(zolk::kColCodeFirst, first).Set(zolk::kColCodeSecond, second);
+  }
   Row& Part(double len) { return Set(zolk::kColPartLength, len); }
   Row& Rest(double len) { return Set(zolk::kColRestLength, len); }
   Row& Offsets(double start, double end) {

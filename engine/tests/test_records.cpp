@@ -130,8 +130,8 @@ TEST_F(Records, ElementRecordsFillTheTable) {
   EXPECT_EQ(P01C, 0.0);
   EXPECT_EQ(OPT1, 0.0);
   EXPECT_EQ(R(1, kColNumber), 5.0);
-  EXPECT_EQ(R(1, 13), 120.5);
-  EXPECT_EQ(R(1, 14), 1.0);
+  EXPECT_EQ(R(1, kColFixedLength), 120.5);
+  EXPECT_EQ(R(1, kColArcSize), 1.0);
   EXPECT_EQ(R(1, kColStartX), 1.0);
   EXPECT_EQ(R(1, kColEndX), 2.0);
   EXPECT_EQ(R(1, kColStartY), 3.0);
@@ -140,8 +140,8 @@ TEST_F(Records, ElementRecordsFillTheTable) {
   EXPECT_EQ(R(1, kColRestLength), -0.11);  // reversed by the preparation
   EXPECT_EQ(R(1, kColOffsetStart), 0.5);
   EXPECT_EQ(R(1, kColOffsetEnd), 0.6);
-  EXPECT_EQ(R(1, 15), 3.0);
-  EXPECT_EQ(R(1, 16), 3.0);
+  EXPECT_EQ(R(1, kColCodeFirst), 3.0);
+  EXPECT_EQ(R(1, kColCodeSecond), 3.0);
   // A clothoid from radius 0 to -300 starts at radius -1.6e13.
   EXPECT_EQ(R(2, kColRadiusStart), -15999999934464.0);
   EXPECT_EQ(R(2, kColRadiusEnd), -300.0);

@@ -33,8 +33,8 @@ struct Results : ::testing::Test {
     R(k, kColNumber) = number;
     R(k, kColStartX) = 100.0 * (k - 1);
     R(k, kColEndX) = 100.0 * k;
-    R(k, 19) = 100.0 * (k - 1);
-    R(k, 20) = 100.0 * k;
+    R(k, kColStationStart) = 100.0 * (k - 1);
+    R(k, kColStationEnd) = 100.0 * k;
     R(k, kColLength) = 100.0;
   }
 };
@@ -101,8 +101,8 @@ TEST_F(Results, ElementNumbersCodesAndArcs) {
 TEST_F(Results, WideValuesKeepTheFixedColumns) {
   NAR = 1;
   Straight(1, 1.0);
-  R(1, 19) = 123456789.123456;      // all 16 characters
-  R(1, kColStartX) = 1234567890.5;  // too wide: asterisks
+  R(1, kColStationStart) = 123456789.123456;  // all 16 characters
+  R(1, kColStartX) = 1234567890.5;            // too wide: asterisks
   ZolkWriteResults();
   ASSERT_EQ(f.results.size(), 2u);
   EXPECT_EQ(f.results[0].substr(2, 50), Field("1.000000") + "123456789.123456" + kZeros);
