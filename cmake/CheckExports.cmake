@@ -3,25 +3,39 @@
 # (demangled, one a line, sorted). Instantiations of the standard library and
 # the symbols the linker adds itself are not part of a deliverable's face.
 # With -DUPDATE=1 the list is written from the library instead.
-execute_process(COMMAND nm -DC --defined-only ${LIBRARY}
+cmake_policy(SET CMP0007 NEW)
+execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
-string(REPLACE ";" "\\;" out "${out}")
 string(REPLACE "\n" ";" lines "${out}")
-set(found "")
+set(mangled "")
 foreach(line IN LISTS lines)
   # "<address> <type> <name>"
   if(NOT line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.*)$")
     continue()
   endif()
   set(sym "${CMAKE_MATCH_1}")
-  if(sym MATCHES "std::|__gnu_cxx::|^_init$|^_fini$|^_edata$|^_end$|^__bss_start$")
+  # Symbols of the standard library's own namespaces (instantiations that
+  # its headers make visible), and what the linker adds by itself.
+  if(sym MATCHES "^_Z(Z|T[VIS]|GV|TH|TW)?N?K?(St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx)"
+     OR sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$")
     continue()
   endif()
-  list(APPEND found "${sym}")
+  string(APPEND mangled "${sym}\n")
 endforeach()
+get_filename_component(listname ${LIST} NAME)
+set(tmp ${CMAKE_CURRENT_BINARY_DIR}/check-exports-${listname}-mangled.txt)
+file(WRITE ${tmp} "${mangled}")
+execute_process(COMMAND c++filt INPUT_FILE ${tmp} OUTPUT_VARIABLE demangled RESULT_VARIABLE rc)
+file(REMOVE ${tmp})
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "c++filt failed")
+endif()
+string(REPLACE ";" "\\;" demangled "${demangled}")
+string(REPLACE "\n" ";" found "${demangled}")
+list(FILTER found EXCLUDE REGEX "^$")
 list(REMOVE_DUPLICATES found)
 list(SORT found)
 if(UPDATE)

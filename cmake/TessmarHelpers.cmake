@@ -65,8 +65,11 @@ function(tessmar_deliverable name)
       $<BUILD_INTERFACE:${A_DIR}/include>
       $<BUILD_INTERFACE:${TESSMAR_GENERATED_DIR}/${name}>
       $<INSTALL_INTERFACE:include>)
-    # Refuse undefined symbols at link time, as the Windows linker did.
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    # Refuse undefined symbols at link time, as the Windows linker did. Not
+    # in the fuzz build: clang leaves the sanitizer runtime to the program.
+    if(NOT TESSMAR_FUZZ)
+      target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
   endif()
   if(A_EXPORT_MACRO)
     if(NOT A_EXPORT_HEADER)
@@ -83,7 +86,11 @@ function(tessmar_deliverable name)
   if(A_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
   endif()
-  add_library(Tessmar::${name} ALIAS ${name})
+  if(A_KIND STREQUAL "PROGRAM")
+    add_executable(Tessmar::${name} ALIAS ${name})
+  else()
+    add_library(Tessmar::${name} ALIAS ${name})
+  endif()
   set_property(GLOBAL APPEND PROPERTY TESSMAR_DELIVERABLES ${name})
   set_property(TARGET ${name} PROPERTY TESSMAR_SOURCE_DIR ${A_DIR})
 

@@ -42,7 +42,13 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTESSMAR_FUZZ=ON -DTESSMAR_TESTS=OFF -DTESSMAR_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs"
-  secs=${FUZZ_SECONDS:-30}
+  # At most ten minutes of fuzzing in all, shared evenly by the targets
+  # (30 s each while there are few); FUZZ_SECONDS overrides the share.
+  targets=(fuzz/*/fuzz_*.cpp)
+  share=$(( ${FUZZ_BUDGET_SECONDS:-600} / ${#targets[@]} ))
+  [ "$share" -gt 30 ] && share=30
+  [ "$share" -lt 5 ] && share=5
+  secs=${FUZZ_SECONDS:-$share}
   for src in fuzz/*/fuzz_*.cpp; do
     n=$(basename "$src" .cpp)
     work=build/fuzz/corpus-$n

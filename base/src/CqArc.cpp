@@ -131,10 +131,18 @@ double CqArc::YiXPos(DT_Double* x) {
   const double* m = SenterPunkt();
   const double dx = x->Get() - m[0];
   const double R = Radius();
-  // Beyond the circle there is no point of the arc: the centre's y is the
-  // nearest answer and keeps NaN out of the caller's geometry.
+  // Only rounding may take the root argument below 0 (x at the circle's
+  // side); beyond the circle there is no point of the arc, and any answer
+  // would look plausible: it fails with a message, as the class's other
+  // failures do.
   double q = R * R - dx * dx;
-  if (q < 0.0) q = 0.0;
+  if (!(q >= 0.0)) {
+    if (!(-q <= 1e-9 * R * R)) {  // NaN fails here too
+      Error1("CqArc::YiXPos:\n\nThe x position lies outside the arc's circle.");
+      return 0.0;
+    }
+    q = 0.0;
+  }
   if (bulge.Get() > 0) return m[1] - std::sqrt(q);
   return m[1] + std::sqrt(q);
 }

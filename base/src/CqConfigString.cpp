@@ -16,28 +16,38 @@ int CqConfigString::FinnNokkel(const char* key, int keyLength) {
   }
 }
 
+namespace {
+
+// The first backslash of v at or after from that is followed by three digits
+// giving a code from 1 to 255, or npos. A backslash followed by anything else
+// (a folder separator, fewer than three characters, code 0) is no escape and
+// stays: decoding it would cut or change the text.
+size_t NesteEscape(const std::string& v, int* code) {
+  for (size_t i = v.find('\\'); i != std::string::npos; i = v.find('\\', i + 1)) {
+    if (v.size() - i <= 3) return std::string::npos;
+    const char a = v[i + 1], b = v[i + 2], c = v[i + 3];
+    if (a < '0' || a > '9' || b < '0' || b > '9' || c < '0' || c > '9') continue;
+    const int n = (a - '0') * 100 + (b - '0') * 10 + (c - '0');
+    if (n < 1 || n > 255) continue;
+    *code = n;
+    return i;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
 void CqConfigString::DekodEscapes(Streng* text) {
   if (!text) return;
-  const std::string v = text->str();
+  std::string v = text->str();
   if (v.find('\\') == std::string::npos) return;
-  std::string out;
-  out.reserve(v.size());
-  for (size_t i = 0; i < v.size();) {
-    if (v[i] == '\\' && v.size() - i > 3) {
-      const char a = v[i + 1], b = v[i + 2], c = v[i + 3];
-      if (a >= '0' && a <= '9' && b >= '0' && b <= '9' && c >= '0' && c <= '9') {
-        const int code = (a - '0') * 100 + (b - '0') * 10 + (c - '0');
-        if (code >= 1 && code <= 255) {
-          out += static_cast<char>(code);
-          i += 4;
-          continue;
-        }
-      }
-    }
-    out += v[i];
-    ++i;
-  }
-  text->Init(out.c_str());
+  // Decoded while the text holds an escape, so an escaped backslash can form
+  // a new escape with what follows it ("\092065" gives "A"). Every round
+  // makes the text three characters shorter.
+  int code = 0;
+  for (size_t i = NesteEscape(v, &code); i != std::string::npos; i = NesteEscape(v, &code))
+    v.replace(i, 4, 1, static_cast<char>(code));
+  text->Init(v.c_str());
 }
 
 int CqConfigString::Variable(const char* name, int add) {
@@ -79,9 +89,8 @@ int CqConfigString::Variable(const char* name, Streng* value, int mode) {
     if (value->Lengde() == 0) return 1;
     const std::string v = value->str();
     if (end > start) SlettFraTil(static_cast<int>(start), static_cast<int>(end) - 1);
-    // A variable written without "=" gets one: its value would otherwise
-    // run into its name.
-    Insert(hasEquals ? v.c_str() : ("=" + v).c_str(), static_cast<int>(start));
+    // The "=" or its absence stays as it was.
+    Insert(v.c_str(), static_cast<int>(start));
     return 1;
   }
   if (end > start) {

@@ -34,15 +34,21 @@ int16_t KindOfType(int type) {
   }
 }
 
+// The kind of value a buffer holds. A buffer made the platform's way leaves
+// the kind unset (0): its code then says what it holds.
+int16_t KindOf(const resbuf* rb) {
+  return rb->valtype != 0 ? rb->valtype : KindOfType(CqResBuffer::ResTypeOf(rb->restype));
+}
+
 void FreeValue(resbuf* rb) {
-  if (rb->valtype == RTSTR && rb->resval.rstring) dr_free_mem(rb->resval.rstring);
+  if (KindOf(rb) == RTSTR && rb->resval.rstring) dr_free_mem(rb->resval.rstring);
   std::memset(&rb->resval, 0, sizeof rb->resval);
 }
 
 bool IsNumeric(int16_t k) { return k == RTREAL || k == RTSHORT || k == RTLONG; }
 
 double NumericValue(const resbuf* rb) {
-  switch (rb->valtype) {
+  switch (KindOf(rb)) {
     case RTREAL:
       return rb->resval.rreal;
     case RTSHORT:
@@ -69,13 +75,17 @@ bool AdaptValue(resbuf* rb, int newCode) {
   const int type = CqResBuffer::ResTypeOf(newCode);
   if (type == 0) return true;
   const int16_t kind = KindOfType(type);
-  if (kind == rb->valtype) return true;
-  if (rb->valtype == RTNONE) {
+  const int16_t held = KindOf(rb);
+  if (kind == held) {
+    rb->valtype = kind;
+    return true;
+  }
+  if (held == RTNONE) {
     std::memset(&rb->resval, 0, sizeof rb->resval);
     rb->valtype = kind;
     return true;
   }
-  if (!IsNumeric(kind) || !IsNumeric(rb->valtype)) return false;
+  if (!IsNumeric(kind) || !IsNumeric(held)) return false;
   const double v = NumericValue(rb);
   std::memset(&rb->resval, 0, sizeof rb->resval);
   if (kind == RTREAL)
@@ -92,8 +102,8 @@ bool AdaptValue(resbuf* rb, int newCode) {
 // copy of a text cannot be had; dst then holds no value.
 bool CopyValue(resbuf* dst, const resbuf& src) {
   FreeValue(dst);
-  dst->valtype = src.valtype;
-  if (src.valtype == RTSTR) {
+  dst->valtype = KindOf(&src);
+  if (dst->valtype == RTSTR) {
     if (src.resval.rstring) {
       dst->resval.rstring = dr_strdup(src.resval.rstring);
       if (!dst->resval.rstring) {
@@ -152,7 +162,7 @@ resbuf LongValue(int32_t l) {
 }
 
 const char* TextOf(const resbuf* rb) {
-  return (rb->valtype == RTSTR && rb->resval.rstring) ? rb->resval.rstring : "";
+  return (KindOf(rb) == RTSTR && rb->resval.rstring) ? rb->resval.rstring : "";
 }
 
 }  // namespace
@@ -349,7 +359,7 @@ int CqResBuffer::Exist(int code, const Streng* text, int mode, CqResBuffer* out)
   for (resbuf* rb = GetKode(code, 1); rb;
        rb = rb->rbnext ? GetKode(code, 1, rb->rbnext) : nullptr) {
     ++count;
-    if (rb->valtype != RTSTR) {
+    if (KindOf(rb) != RTSTR) {
       if (count == 1) return ErrCode(-2);
       continue;
     }
@@ -471,7 +481,7 @@ template <class Out, class Take>
 int GetAs(CqResBuffer& buffer, int code, int n, Out* out, int type, Take take) {
   resbuf* rb = out ? buffer.GetKode(code, n) : nullptr;
   if (!rb) return 0;
-  if (rb->valtype != type) return buffer.ErrCode(-5);
+  if (KindOf(rb) != type) return buffer.ErrCode(-5);
   take(*rb);
   return 1;
 }
@@ -583,7 +593,7 @@ int CqResBuffer::ChangeType(int code, int newCode, int n, int reset) {
   if (!b) return ErrCode(-1);
   const bool toText = ResTypeOf(newCode) == RTSTR;
   if (!toText && !AdaptValue(b, newCode)) return ErrCode(-5);
-  if ((reset && b->valtype == RTSTR) || toText) {
+  if ((reset && KindOf(b) == RTSTR) || toText) {
     // The value becomes an empty text; whatever was held is freed by its
     // own kind first.
     resbuf empty = TextValue("");
@@ -730,7 +740,7 @@ int CqResBuffer::GetRbAsString(const resbuf* rb, Streng* out, int) {
     out->Init("%d", static_cast<int>(rb->restype));
     return 1;
   }
-  switch (type == 0 ? static_cast<int16_t>(RTNONE) : rb->valtype) {
+  switch (type == 0 ? static_cast<int16_t>(RTNONE) : KindOf(rb)) {
     case RTPOINT:
       out->Init("%12.3f, %12.3f, %12.3f", rb->resval.rpoint[0], rb->resval.rpoint[1],
                 rb->resval.rpoint[2]);

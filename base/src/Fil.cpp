@@ -14,23 +14,9 @@
 #include <base/CqBasicAPI.h>
 #include <platform/files.h>
 #include <platform/numfmt.h>
+#include <platform/textconv.h>
 
 namespace {
-
-// The real file behind a native name (links resolved), or the name itself
-// when it does not exist yet.
-std::string EchtNavn(const std::string& native) {
-  char buf[PATH_MAX];
-  if (::realpath(native.c_str(), buf)) return buf;
-  return native;
-}
-
-std::string MappeAv(const std::string& native) {
-  const size_t s = native.rfind('/');
-  if (s == std::string::npos) return ".";
-  if (s == 0) return "/";
-  return native.substr(0, s);
-}
 
 bool ErSkilleEllerKolon(char c) { return c == ':' || c == '\\' || c == '/'; }
 
@@ -56,7 +42,14 @@ std::string BlankeTilNull(std::string s) {
 
 }  // namespace
 
-Fil::Fil(const char* name) : m_fp(nullptr), m_navn(name) { m_navn.UpStr(); }
+// A UTF-8 name keeps its bytes beyond ASCII: upper-casing them as
+// Windows-1252 would make another name.
+Fil::Fil(const char* name) : m_fp(nullptr), m_navn(name) {
+  if (name)
+    m_navn.Init(platform::UpperCaseName(name).c_str());
+  else
+    m_navn.UpStr();
+}
 
 Fil::~Fil() { LukkIgjen(); }
 
@@ -162,76 +155,13 @@ int Fil::Slett() {
   return ::unlink(native.c_str()) == 0 ? 1 : 0;
 }
 
-std::FILE* Fil::NyTempVed(const char* name, const char* mode, std::string* tempPath,
-                          std::string* targetPath) {
-  if (!name || !*name) return nullptr;
-  const std::string target = EchtNavn(platform::NativePath(name));
-  if (target.empty()) return nullptr;
-  const std::string temp = platform::MakeUniqueFile(MappeAv(target).c_str(), ".tessmar-");
-  if (temp.empty()) return nullptr;
-  std::FILE* f = platform::OpenFile(temp.c_str(), mode);
-  if (!f) {
-    platform::RemoveFile(temp.c_str());
-    return nullptr;
-  }
-  if (tempPath) *tempPath = temp;
-  if (targetPath) *targetPath = target;
-  return f;
-}
-
-int Fil::ErstattMedTemp(std::FILE* temp, const std::string& tempPath, const std::string& targetPath,
-                        const std::string& permsFrom) {
-  bool ok = temp != nullptr;
-  if (temp) {
-    if (std::fflush(temp) != 0 || std::ferror(temp)) ok = false;
-    if (ok && ::fsync(::fileno(temp)) != 0 && errno != EINVAL && errno != EBADF) ok = false;
-    if (std::fclose(temp) != 0) ok = false;
-  }
-  if (ok) {
-    // mkstemp made the file for its owner only: keep the permissions the
-    // replaced (or copied) file had.
-    struct stat st;
-    if (!permsFrom.empty() && ::stat(permsFrom.c_str(), &st) == 0)
-      ::chmod(tempPath.c_str(), st.st_mode & 07777);
-    else {
-      const mode_t um = ::umask(0);
-      ::umask(um);
-      ::chmod(tempPath.c_str(), 0666 & ~um);
-    }
-    if (std::rename(tempPath.c_str(), targetPath.c_str()) != 0) ok = false;
-  }
-  if (!ok) ::unlink(tempPath.c_str());
-  return ok ? 1 : 0;
-}
-
 int Fil::KopierTil(const char* target, int) {
   if (!target || !*target) return 0;
   if (m_fp) std::fflush(m_fp);
-  std::FILE* src = platform::OpenFile(m_navn.Get(), "rb");
-  if (!src) return 0;
-  std::string tempPath, targetPath;
-  std::FILE* dst = NyTempVed(target, "wb", &tempPath, &targetPath);
-  if (!dst) {
-    std::fclose(src);
-    return 0;
-  }
-  std::vector<char> buf(65536);
-  bool ok = true;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), src)) > 0) {
-    if (std::fwrite(buf.data(), 1, n, dst) != n) {
-      ok = false;
-      break;
-    }
-  }
-  if (std::ferror(src)) ok = false;
-  std::fclose(src);
-  if (!ok) {
-    std::fclose(dst);
-    ::unlink(tempPath.c_str());
-    return 0;
-  }
-  return ErstattMedTemp(dst, tempPath, targetPath, EchtNavn(platform::NativePath(m_navn.Get())));
+  // The copy takes the source's permissions, as a file copy does.
+  std::string data;
+  if (!platform::ReadFileContents(m_navn.Get(), &data)) return 0;
+  return platform::ReplaceFileContents(target, data, false, m_navn.Get()) ? 1 : 0;
 }
 
 int Fil::Lovlig_Filnavn() {

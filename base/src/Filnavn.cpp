@@ -11,6 +11,7 @@
 #include <base/CqBasicAPI.h>
 #include <base/FormatCheck.h>
 #include <platform/files.h>
+#include <platform/textconv.h>
 
 namespace {
 
@@ -220,11 +221,9 @@ int Filnavn::KanBrukes(const char* name) {
 }
 
 int Filnavn::Lovlig() {
-  std::vector<char> upper(str().begin(), str().end());
-  upper.push_back('\0');
-  UpStr(upper.data());
-  if (FilenFinnesNavn(upper.data())) return 1;
-  return KanBrukes(upper.data());
+  const std::string upper = platform::UpperCaseName(str().c_str());
+  if (FilenFinnesNavn(upper.c_str())) return 1;
+  return KanBrukes(upper.c_str());
 }
 
 int Filnavn::InitUniktNavn(Streng*) {
@@ -258,8 +257,7 @@ int Filnavn::LesNavn(const char* title, int mode, const char* extList) {
                                     filterArg, nullptr);
   result.back() = '\0';
   if (r == 0) return 0;
-  Init(result.data());
-  UpStr();
+  Init(platform::UpperCaseName(result.data()).c_str());
   SplittIntern();
   return 1;
 }

@@ -1,5 +1,7 @@
 #include <base/QS_LinjePaalegg.h>
 
+#include "GeomInternal.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +14,9 @@
 using namespace geomhelp;
 
 namespace {
+// The longest walk GetMaxMinHeigth takes before it calls the step bad.
+constexpr double kMaxSamples = 1e7;
+
 inline DT_Punkt* Pkt(HovedObjekt* h) { return static_cast<DT_Punkt*>(h); }
 inline double X(DT_Punkt* p) { return p->Get()[0]; }
 
@@ -326,6 +331,13 @@ int QS_LinjePaalegg::GetMaxMinHeigth(DT_Double* lavest, DT_Double* hoyest, DT_Do
   if (!std::isfinite(x) || !std::isfinite(slutt) || StorreEllerLik(x, slutt, 1e-9))
     return ErrorKode(-3);
   if (!(dx > 0) || !std::isfinite(dx)) return ErrorKode(-4);
+  // A step that moves but is tiny would walk for ever: refuse a walk longer
+  // than kMaxSamples as a bad step.
+  if ((slutt - x) / dx > kMaxSamples) return ErrorKode(-4);
+  // A last vertex reached within the walk's own tolerance is sampled at the
+  // vertex itself, so a range ending just past it is not refused.
+  const double sisteX = X(Pkt(Siste()));
+  const double sisteProve = (slutt > sisteX && slutt <= sisteX + 0.0001) ? sisteX : slutt;
   long antall = 0;
   DT_Double stasjon(0.0), h(0.0);
   auto sample = [&](double xs) -> int {
@@ -345,7 +357,7 @@ int QS_LinjePaalegg::GetMaxMinHeigth(DT_Double* lavest, DT_Double* hoyest, DT_Do
     if (!(neste > x)) return ErrorKode(-4);  // the step is lost in the chainage
     x = neste;
   }
-  const int kode = sample(slutt);
+  const int kode = sample(sisteProve);
   if (kode) return ErrorKode(kode);
   if (antall == 0) return ErrorKode(-5);
   if (lavest) lavest->Init(lav);

@@ -16,6 +16,9 @@ using namespace geomhelp;
 
 namespace {
 
+// The code of a profile file from which no vertex was read.
+constexpr int kIngenPunkt = -3;
+
 // "%d %lf %lf %lf %lf %lf" in the C locale: the number of values read.
 int LesPrfFelt(const char* s, int* k, double v[5]) {
   const char* slutt = s;
@@ -42,17 +45,25 @@ const double* Pkt0(HovedObjekt* h) { return static_cast<DT_Punkt*>(h)->Get(); }
 
 int QS_LinjePaalegg::InitFromAsciiFile(Streng& filnavn, int filtype) {
   TekstFil fil(filnavn.Get());
-  if (!fil.Finnes(0)) return ErrorKode(-2);
+  // A name that cannot be opened for reading (a folder, a file without read
+  // access) is as missing as one that does not exist.
+  if (!fil.Finnes(0) || !fil.LukkOpp("rt")) return ErrorKode(-2);
   // The whole file is read first; a look-ahead at the next line is then a
   // look at the next element instead of a seek in a text-mode stream.
   std::vector<std::string> linjer;
   Streng linje(static_cast<const char*>(nullptr));
   while (fil.LesNesteLinje(&linje, nullptr, 0)) linjer.emplace_back(linje.Get());
   fil.LukkIgjen();
-  if (linjer.empty()) return CheckCurve();
-  if (filtype == 1) return LesPeld(filnavn.Get(), linjer);
-  if (filtype == 2) return LesPrf(filnavn.Get(), linjer);
-  return ErrorKode(-1);
+  if (!linjer.empty() && filtype != 1 && filtype != 2) return ErrorKode(-1);
+  const int forAntall = Antall();
+  const int resultat = linjer.empty() ? 1
+                       : filtype == 1 ? LesPeld(filnavn.Get(), linjer)
+                                      : LesPrf(filnavn.Get(), linjer);
+  if (!resultat) return 0;
+  // A file that gave no vertex (empty, or lines that are not ended by a line
+  // feed) is no profile: not a success.
+  if (Antall() == forAntall) return ErrorKode(kIngenPunkt);
+  return resultat;
 }
 
 int QS_LinjePaalegg::LesPeld(const char* navn, const std::vector<std::string>& linjer) {
@@ -96,7 +107,9 @@ int QS_LinjePaalegg::LesPrf(const char* navn, const std::vector<std::string>& li
       antall = k;
       continue;
     }
-    if (n != 6) {
+    // A CR inside a line ends no record: records run together by lone CRs
+    // are one line that cannot be read.
+    if (n != 6 || linjer[i].find('\r') != std::string::npos) {
       Error1("Error importing PRF-file:\n\nUnable to read line %d in \"%s\".\n\n[%s].", linjeNr,
              navn, linjer[i].c_str());
       return ErrorKode(-3);
@@ -152,8 +165,6 @@ int QS_LinjePaalegg::CreateAsciiFile(TekstFil* fil) {
   if (!fil->Peker()) return ErrorKode(-2);
   Streng* ext = fil->FilNavn(nullptr)->Ext(static_cast<const Streng*>(nullptr));
   const bool prf = ext && ext->Lik(".PRF", 0, 0);
-  // A single vertex is no element: PRF would get a record without length.
-  if (prf && Antall() < 2) return ErrorKode(-1);
   const int ok = prf ? SkrivPrf(fil) : SkrivPeld(fil);
   if (!ok) return 0;
   if (std::fflush(fil->Peker()) != 0 || std::ferror(fil->Peker())) return ErrorKode(-3);

@@ -6,6 +6,8 @@
 
 #include "BaseInternal.h"
 
+#include <platform/textconv.h>
+
 namespace {
 
 // DOS code page 865 to Windows-1252 and back, as the exchanged files need.
@@ -429,25 +431,7 @@ int Streng::MakeShorter(int maxLen, int iMode, Streng* out) {
 
 // ---------------------------------------------------------------- case
 
-char Streng::UpChr(char ch) {
-  switch (static_cast<unsigned char>(ch)) {
-    case 230:
-      return static_cast<char>(198);  // ae
-    case 248:
-      return static_cast<char>(216);  // o slash
-    case 229:
-      return static_cast<char>(197);  // a ring
-    case 228:
-      return static_cast<char>(196);  // a umlaut
-    case 246:
-      return static_cast<char>(214);  // o umlaut
-    default:
-      break;
-  }
-  // The C locale's upper case: a to z only.
-  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
-  return ch;
-}
+char Streng::UpChr(char ch) { return platform::UpperCase1252(ch); }
 
 char* Streng::UpStr(char* text) {
   if (text != nullptr) {

@@ -1,7 +1,5 @@
 #include <base/TekstFil.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <new>
 #include <string>
@@ -110,34 +108,28 @@ int TekstFil::InitListe(DT_Nodeliste* list, int flags) {
 
 int TekstFil::SlettLinje(int number) {
   LukkIgjen();
-  // The original is only read: whatever fails below, it stays as it was.
-  std::FILE* src = platform::OpenFile(m_navn.Get(), "rt");
-  if (!src) return 0;
-  std::string tempPath, targetPath;
-  std::FILE* dst = NyTempVed(m_navn.Get(), "wt", &tempPath, &targetPath);
-  if (!dst) {
-    std::fclose(src);
-    return 0;
-  }
-  char buf[MaksLinje + 1];
-  bool ok = true;
+  // The file is copied as bytes, so that a Ctrl-Z or a NUL byte in a kept
+  // line stays and only the deleted line goes. Lines are counted as the
+  // reading operations count them: a piece of at most MaksLinje characters
+  // up to and with its line feed, the CR of a CR LF pair not counted.
+  std::string data;
+  if (!platform::ReadFileContents(m_navn.Get(), &data)) return 0;
+  std::string kept;
+  kept.reserve(data.size());
   int line = 0;
-  while (LesBit(src, buf)) {
-    ++line;
-    if (line == number) continue;
-    if (std::fputs(buf, dst) < 0) {
-      ok = false;
-      break;
+  std::size_t pos = 0;
+  while (pos < data.size()) {
+    std::size_t end = pos;
+    int chars = 0;
+    while (end < data.size() && chars < MaksLinje) {
+      const char c = data[end++];
+      if (c == '\n') break;
+      if (!(c == '\r' && end < data.size() && data[end] == '\n')) ++chars;
     }
+    if (++line != number) kept.append(data, pos, end - pos);
+    pos = end;
   }
-  if (std::ferror(src)) ok = false;
-  std::fclose(src);
-  if (!ok) {
-    std::fclose(dst);
-    ::unlink(tempPath.c_str());
-    return 0;
-  }
-  return ErstattMedTemp(dst, tempPath, targetPath, targetPath);
+  return platform::ReplaceFileContents(m_navn.Get(), kept, false) ? 1 : 0;
 }
 
 Streng* TekstFil::GetLinje(int number) {

@@ -35,7 +35,7 @@ TEST(Config, ReadWriteAndDeleteVariables) {
   EXPECT_STREQ(c.Get(), "@b=22@c=3@d");
   Streng five("5");
   EXPECT_EQ(c.Variable("d", &five, 1), 1);
-  EXPECT_STREQ(c.Get(), "@b=22@c=3@d=5");
+  EXPECT_STREQ(c.Get(), "@b=22@c=3@d5");  // the absent "=" stays absent
 
   EXPECT_EQ(c.Variable(nullptr, &v, 0), 0);
   EXPECT_EQ(LastError(), -1);
@@ -62,14 +62,16 @@ TEST(Config, Escapes) {
     const char* stored;
     const char* read;
   } cases[] = {
-      {"@v=x\\064y", "x@y"},     {"@v=\\065\\066", "AB"},
-      {"@v=a\\", "a\\"},          // nothing after the backslash
-      {"@v=a\\1", "a\\1"},        // one character
-      {"@v=a\\12", "a\\12"},      // two
-      {"@v=a\\123", "a{"},        // three: decoded
-      {"@v=C:\\dir", "C:\\dir"},  // not digits: kept
-      {"@v=\\000x", "\\000x"},    // no NUL inside a text
-      {"@v=\\092065", "\\065"},   // a decoded backslash is not decoded again
+      {"@v=x\\064y", "x@y"},       {"@v=\\065\\066", "AB"},
+      {"@v=a\\", "a\\"},            // nothing after the backslash
+      {"@v=a\\1", "a\\1"},          // one character
+      {"@v=a\\12", "a\\12"},        // two
+      {"@v=a\\123", "a{"},          // three: decoded
+      {"@v=C:\\dir", "C:\\dir"},    // not digits: kept
+      {"@v=\\000x", "\\000x"},      // no NUL inside a text
+      {"@v=\\092065", "A"},         // decoded while an escape is left
+      {"@v=\\092092065", "A"},      // twice over
+      {"@v=C:\\d\\065", "C:\\dA"},  // a separator stays, the escape after it goes
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -52,6 +52,34 @@ TEST(Fil, NyereEnnCodes) {
   EXPECT_EQ(SisteFeil(), -1);
 }
 
+// A file object upper-cases its name: a Windows-1252 name on disk is found
+// through the same folding, and a UTF-8 name keeps its bytes beyond ASCII.
+TEST(Fil, NamesFoldAsWindows1252OrStayUtf8) {
+  testsupport::TempDir dir;
+  const std::string latin = dir.File("h\xF8yde.prf");     // "hoyde" with o slash, Windows-1252
+  const std::string utf8 = dir.File("\xE4\xB8\xAD.txt");  // a CJK character
+  Skriv(latin, "1");
+  Skriv(utf8, "2");
+  struct Case {
+    std::string name;
+    const char* bytes;
+  } const cases[] = {
+      {latin, "1"},
+      {dir.File("H\xD8YDE.PRF"), "1"},
+      {utf8, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fil f(c.name.c_str());
+    EXPECT_EQ(f.Finnes(0), 1);
+    ASSERT_EQ(f.LukkOpp("rb"), 1);
+    EXPECT_EQ(std::fgetc(f.Peker()), c.bytes[0]);
+  }
+  Fil u(utf8.c_str());
+  EXPECT_EQ(std::string(u.NavnExt()).substr(u.FilNavn(nullptr)->str().size() - 7),
+            "\xE4\xB8\xAD.TXT");
+}
+
 TEST(Fil, KopierTilReplacesTheTargetAndKeepsBytes) {
   testsupport::TempDir dir;
   const std::string src = dir.File("src.bin"), dst = dir.File("dst.bin");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -10,6 +13,7 @@
 #include <base/WinQds.h>
 #include <base/testing/profile_fixture.h>
 #include "test_helpers.h"
+#include <testsupport/capture_msgbox.h>
 #include <testsupport/locale.h>
 #include <testsupport/tempdir.h>
 
@@ -80,12 +84,12 @@ TEST(Peld, Lesefeil) {
   const std::string navn = dir.File("FEIL.PELD");
   SkrivBytes(navn, "\n\n\n\n0 10 1\n0 0 0\n10 abc 0\n20 0 0\n");
   QS_LinjePaalegg p;
-  Meldinger m;
+  testsupport::CaptureMessageBox m;
   EXPECT_EQ(Les(p, navn, 1), 0);
   EXPECT_EQ(SisteKode(), -3);
   EXPECT_EQ(p.Antall(), 1);  // what was read before stays
-  ASSERT_EQ(m.tekster.size(), 1u);
-  EXPECT_EQ(m.tekster[0],
+  ASSERT_EQ(m.Count(), 1u);
+  EXPECT_EQ(m.Boxes()[0].text,
             "Error importing PELD-file:\n\nUnable to read line 7 in \"" + navn +
                 "\".\n\n[10 abc 0]\n\nThe format of a PELD-line should be:\n\nProfile  Height  "
                 "Radius    (all decimal numbers).");
@@ -102,7 +106,66 @@ TEST(Peld, Lesefeil) {
   q.Modes(1, 3);
   EXPECT_EQ(Les(q, overlapp, 1), 0);
   EXPECT_EQ(q.Antall(), 4);
-  EXPECT_EQ(m.tekster.size(), 2u);
+  EXPECT_EQ(m.Count(), 2u);
+
+  // A height beyond the double range is no number.
+  const std::string stor = dir.File("STOR.PELD");
+  SkrivBytes(stor, "\n\n\n\n0 10 10\n0 0 0\n10 1e999 0\n");
+  QS_LinjePaalegg r;
+  EXPECT_EQ(Les(r, stor, 1), 0);
+  EXPECT_EQ(SisteKode(), -3);
+  EXPECT_EQ(r.Antall(), 1);
+  EXPECT_EQ(m.Count(), 3u);
+}
+
+// Files that give no vertex are no profile: a name that cannot be opened is
+// missing (-2); an empty file or one whose lines end in CR alone reads
+// nothing and fails with -3.
+TEST(Peld, FilUtenPunktErIngenSuksess) {
+  testsupport::TempDir dir;
+  QS_LinjePaalegg p;
+  const std::string mappe = dir.File("MAPPE.PELD");
+  ASSERT_EQ(::mkdir(mappe.c_str(), 0700), 0);
+  EXPECT_EQ(Les(p, mappe, 1), 0);
+  EXPECT_EQ(SisteKode(), -2);
+
+  const std::string lukket = dir.File("LUKKET.PELD");
+  SkrivBytes(lukket, "\n\n\n\n0 10 1\n0 0 0\n1 0 0\n");
+  ASSERT_EQ(::chmod(lukket.c_str(), 0), 0);
+  if (::access(lukket.c_str(), R_OK) != 0) {  // root reads it all the same
+    EXPECT_EQ(Les(p, lukket, 1), 0);
+    EXPECT_EQ(SisteKode(), -2);
+  }
+
+  const std::string tom = dir.File("TOM.PELD");
+  SkrivBytes(tom, "");
+  const std::string cr = dir.File("CR.PELD");
+  SkrivBytes(cr, "\r\r\r\r0.0000 10.0 200.0000\r0.0000 0.0000 0.0000\r200.0000 0.0000 0.0000");
+  const std::string crPrf = dir.File("CR.PRF");
+  SkrivBytes(crPrf, std::string("3") + std::string(124, ' ') + ",\r" +
+                        "1,      0.0000,      0.0000,   0.000000,      0.0000,  200.0000,   "
+                        "0.000000,   0.000000,     0.0000,     0.0000,             ,\r" +
+                        "2,    200.0000,      0.0000,   0.000000,      0.0000,    0.0000,   "
+                        "0.000000,   0.000000,     0.0000,     0.0000,             ,\r");
+  const std::string bareAntall = dir.File("ANTALL.PRF");
+  SkrivBytes(bareAntall, "3,\n");
+  struct Fall {
+    std::string navn;
+    int type;
+    size_t meldinger;
+  };
+  // Records run together by lone CRs are one unreadable line (the PRF
+  // message); the other files simply hold no vertex.
+  for (const Fall& f : {Fall{tom, 1, 0}, Fall{tom, 2, 0}, Fall{cr, 1, 0}, Fall{crPrf, 2, 1},
+                        Fall{bareAntall, 2, 0}}) {
+    SCOPED_TRACE(f.navn + " type " + std::to_string(f.type));
+    QS_LinjePaalegg q;
+    testsupport::CaptureMessageBox m;
+    EXPECT_EQ(Les(q, f.navn, f.type), 0);
+    EXPECT_EQ(q.Antall(), 0);
+    EXPECT_EQ(SisteKode(), -3);
+    EXPECT_EQ(m.Count(), f.meldinger);
+  }
 }
 
 TEST(Peld, SkrivefeilErIngenSuksess) {
@@ -140,7 +203,7 @@ TEST(Peld, SkrivefeilErIngenSuksess) {
   QS_LinjePaalegg o;
   o.Modes(1, 3);
   Fyll(o, {{0, 0, 0}, {100, 1, 6000}, {200, 0, 5000}, {300, 1, 0}});
-  Meldinger m;
+  testsupport::CaptureMessageBox m;
   const std::string onavn = dir.File("O.TXT");
   {
     TekstFil of(onavn.c_str());
@@ -148,7 +211,7 @@ TEST(Peld, SkrivefeilErIngenSuksess) {
     EXPECT_EQ(o.CreateAsciiFile(&of), 0);
   }
   EXPECT_EQ(LesBytes(onavn), "");
-  EXPECT_EQ(m.tekster.size(), 1u);
+  EXPECT_EQ(m.Count(), 1u);
 }
 
 TEST(Peld, KommaLokaleEndrerIngenting) {

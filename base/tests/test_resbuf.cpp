@@ -2,6 +2,7 @@
 // kind they hold, code changes across kinds, measuring, deleting, linking.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,26 +12,19 @@
 #include <base/Streng.h>
 #include <base/WinQds.h>
 #include <platform/msgbox.h>
+#include <testsupport/capture_msgbox.h>
 
 namespace {
 
 class ResBuf : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = platform::SetMessageBoxHandler([this](const char* text, const char*, unsigned) {
-      shown_.emplace_back(text);
-      return platform::IDOK;
-    });
-  }
-  void TearDown() override { platform::SetMessageBoxHandler(old_); }
   static int LastError() { return WINQDS00_ErrCode(-9999); }
   static std::vector<int> Codes(CqResBuffer& l) {
     std::vector<int> v;
     for (resbuf* p = l.Forste(); p; p = p->rbnext) v.push_back(p->restype);
     return v;
   }
-  std::vector<std::string> shown_;
-  platform::MessageBoxHandler old_;
+  testsupport::CaptureMessageBox boxes_;
 };
 
 TEST_F(ResBuf, GetResTypeTable) {
@@ -51,14 +45,15 @@ TEST_F(ResBuf, GetResTypeTable) {
   for (const auto& c : table) {
     SCOPED_TRACE(c.code);
     resbuf* rb = WINQDS00_newrb(c.code);
-    shown_.clear();
+    boxes_.Clear();
     EXPECT_EQ(l.GetResType(rb), c.type);
     EXPECT_EQ(CqResBuffer::ResTypeOf(c.code), c.type);
     if (c.type == 0) {
-      ASSERT_EQ(shown_.size(), 1u);
-      EXPECT_EQ(shown_[0], "\nCqResBuffer::GetResType - Unknown RESTYPE " + std::to_string(c.code));
+      ASSERT_EQ(boxes_.Count(), 1u);
+      EXPECT_EQ(boxes_.Boxes()[0].text,
+                "\nCqResBuffer::GetResType - Unknown RESTYPE " + std::to_string(c.code));
     } else {
-      EXPECT_TRUE(shown_.empty());
+      EXPECT_TRUE(boxes_.Count() == 0);
     }
     WINQDS00_relrb(rb);
   }
@@ -381,10 +376,10 @@ TEST_F(ResBuf, InsertElement) {
   Streng out;
   EXPECT_EQ(l.Get(5005, &out), 1);
   EXPECT_STREQ(out.Get(), "s");
-  shown_.clear();
+  boxes_.Clear();
   EXPECT_EQ(l.InsertElement(5021, nullptr, 77, 0), 0);
-  ASSERT_FALSE(shown_.empty());
-  EXPECT_EQ(shown_.back(), "CqResBuffer: Not a valid RT-Code 5021.");
+  ASSERT_FALSE(boxes_.Count() == 0);
+  EXPECT_EQ(boxes_.Last().text, "CqResBuffer: Not a valid RT-Code 5021.");
   EXPECT_EQ(l.Siste()->restype, 77);
 }
 
@@ -415,10 +410,10 @@ TEST_F(ResBuf, GetRbAsStringAndEditInDialog) {
   }
   Streng s;
   EXPECT_EQ(l.GetRbAsString(static_cast<const resbuf*>(nullptr), &s), 0);
-  shown_.clear();
+  boxes_.Clear();
   EXPECT_EQ(l.EditInDialog("title"), 0);
-  ASSERT_EQ(shown_.size(), 8u);
-  EXPECT_EQ(shown_[2], "\"100%\"");
+  ASSERT_EQ(boxes_.Count(), 8u);
+  EXPECT_EQ(boxes_.Boxes()[2].text, "\"100%\"");
 }
 
 TEST_F(ResBuf, PlainNewAndRelease) {
@@ -437,6 +432,43 @@ TEST_F(ResBuf, PlainNewAndRelease) {
   EXPECT_EQ(w.Lengde(), 1);
   EXPECT_EQ(w.AutoSlett(5), 1);
   EXPECT_EQ(w.AutoSlett(-1), 1);
+}
+
+// A chain built the platform's way leaves the kind unset: the code says
+// what each buffer holds, so it is read, copied and freed (ASan sees a leak
+// of the texts otherwise).
+TEST_F(ResBuf, ChainWithoutKindsGoesByItsCodes) {
+  auto raw = [](int code) {
+    resbuf* rb = static_cast<resbuf*>(dr_get_mem(sizeof(resbuf)));
+    std::memset(rb, 0, sizeof *rb);
+    rb->restype = static_cast<int16_t>(code);
+    return rb;
+  };
+  resbuf* head = raw(1);
+  head->resval.rstring = dr_strdup("platform text");
+  head->rbnext = raw(40);
+  head->rbnext->resval.rreal = 2.5;
+  head->rbnext->rbnext = raw(1000);
+  head->rbnext->rbnext->resval.rstring = dr_strdup("second");
+  {
+    CqResBuffer l(head, 1);
+    Streng text(static_cast<const char*>(nullptr));
+    ASSERT_EQ(l.Get(1, &text), 1);
+    EXPECT_STREQ(text.Get(), "platform text");
+    DT_Double d(0.0);
+    ASSERT_EQ(l.Get(40, &d), 1);
+    EXPECT_EQ(d.Get(), 2.5);
+    Streng form(static_cast<const char*>(nullptr));
+    ASSERT_EQ(l.GetRbAsString(head->rbnext->rbnext, &form), 1);
+    EXPECT_STREQ(form.Get(), "\"second\"");
+    CqResBuffer copy;
+    ASSERT_EQ(copy.AddCopyOf(&l), 1);
+    ASSERT_EQ(copy.Get(1000, &text), 1);
+    EXPECT_STREQ(text.Get(), "second");
+  }
+  resbuf* plain = raw(1);
+  plain->resval.rstring = dr_strdup("freed by WINQDS00_relrb");
+  EXPECT_EQ(WINQDS00_relrb(plain), 1);
 }
 
 }  // namespace

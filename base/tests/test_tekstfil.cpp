@@ -186,9 +186,34 @@ TEST(TekstFil, SlettLinjeRewritesInPlace) {
   // Lines are pieces of 510: deleting the first piece of a long line.
   Skriv(p, std::string(600, 'x') + "\ny\n");
   EXPECT_EQ(f.SlettLinje(1), 1);
-  EXPECT_EQ(Les(p), std::string(90, 'x') + "\r\ny\r\n");
+  EXPECT_EQ(Les(p), std::string(90, 'x') + "\ny\n");  // each line keeps its own ending
   // No temporary file is left behind.
   EXPECT_EQ(Filer(dir.Path()), std::set<std::string>{"abc.txt"});
+}
+
+// Only the deleted line goes: a Ctrl-Z or a NUL byte in a kept line, lone
+// CRs and a last line without line feed stay byte for byte.
+TEST(TekstFil, SlettLinjeKeepsEveryOtherByte) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("bytes.txt");
+  const std::string a(
+      "a\x1A"
+      "after\r\n",
+      9),
+      b("b\0c\n", 4), c("lone\rcr\r\n"), d("last");
+  struct Case {
+    int number;
+    std::string left;
+  } const cases[] = {
+      {1, b + c + d}, {2, a + c + d}, {3, a + b + d}, {4, a + b + c}, {5, a + b + c + d},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.number);
+    Skriv(p, a + b + c + d);
+    TekstFil f(p.c_str());
+    EXPECT_EQ(f.SlettLinje(k.number), 1);
+    EXPECT_EQ(Les(p), k.left);
+  }
 }
 
 TEST(TekstFil, SlettLinjeFailureLeavesTheFile) {

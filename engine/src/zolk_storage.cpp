@@ -39,6 +39,10 @@ char g_strayText[kHeadLen];
 // reading forever.
 constexpr int32_t kMaxBlankRun = 10000;
 int32_t g_blankRun = 0;
+// A caller may set the end flag together with its last record (the system's
+// own driver does): that record is still read, and the end counts from the
+// next read on.
+bool g_endAfterRecord = false;
 
 int32_t g_fixedDay = 0, g_fixedMonth = 0, g_fixedYear = 0;
 
@@ -104,12 +108,18 @@ void ZolkInitCommon() {
   OPT1 = OPT2 = P01A = P01B = P01C = 0.0;
   std::memset(g_tables.m, 0, sizeof g_tables.m);
   g_blankRun = 0;
+  g_endAfterRecord = false;
 }
 
 void ZolkReadRecord(char* rec, int32_t& end) {
   // The callee gets far more room than a record needs; the engine takes at
   // most 210 characters of what it wrote.
   static char input[1024];
+  if (g_endAfterRecord) {
+    std::memset(rec, ' ', kRecordLen);
+    end = 1;
+    return;
+  }
   ZolkCallNrsi(input, kRecordLen, end);
   int32_t n = 0;
   while (n < kRecordLen && input[n] != '\0') ++n;
@@ -119,6 +129,10 @@ void ZolkReadRecord(char* rec, int32_t& end) {
 
   bool blank = true;
   for (int32_t k = 0; k < kRecordLen && blank; ++k) blank = rec[k] == ' ';
+  if (!blank && end == 1) {
+    end = 0;
+    g_endAfterRecord = true;
+  }
   if (!blank) {
     g_blankRun = 0;
   } else if (++g_blankRun >= kMaxBlankRun) {

@@ -77,6 +77,32 @@ TEST(ZolkWrapper, RecordsAreTakenUpTo210Characters) {
   EXPECT_EQ(std::string(rec, 210), "90 SHORT" + std::string(202, ' '));
 }
 
+// A caller that sets the end flag together with its last record, as the
+// system's own engine driver does: the record still counts, and nothing is
+// asked of the caller after it.
+class EndWithLastRecord : public ZolkFeeder {
+ public:
+  void OnZolkNrsi(char* record, int* end) override {
+    ZolkFeeder::OnZolkNrsi(record, end);
+    *end = next >= input.size() ? 1 : 0;
+  }
+};
+
+TEST(ZolkWrapper, ARecordDeliveredWithTheEndFlagIsStillRead) {
+  const auto straight = testsupport::ZolkHeldElement(7, 0, 0, 0, 1000, 2000, 1100, 2000);
+  const std::vector<std::string> in = testsupport::ZolkDataSet(straight);
+  EndWithLastRecord last;
+  last.LoadTexts(testsupport::ZolkTextFile());
+  last.Run(in);
+  EXPECT_EQ(last.results.size(), 2u);
+  EXPECT_EQ(last.nrsiCalls, static_cast<int>(in.size()));
+  // The usual way (a blank record with the flag after the last) gives the same.
+  ZolkFeeder usual;
+  usual.LoadTexts(testsupport::ZolkTextFile());
+  usual.Run(in);
+  EXPECT_EQ(usual.results, last.results);
+}
+
 TEST(ZolkWrapper, InputThatNeverEndsIsCutOff) {
   ZolkFeeder f;
   f.endAtEnd = false;  // blank records for ever, no end flag, no SLUT

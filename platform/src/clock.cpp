@@ -17,11 +17,15 @@ namespace platform {
 
 namespace {
 
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
 struct Sources {
   std::mutex m;
   DateTimeSource now;
   TextSource user;
   TextSource version;
+  CounterSource counter;
+  CounterSource frequency;
 };
 Sources& S() {
   static Sources s;
@@ -86,6 +90,36 @@ std::string ProductVersion() {
     src = S().version;
   }
   return src ? src() : std::string(TESSMAR_VERSION_TEXT);
+}
+
+int64_t PerformanceCounter() {
+  CounterSource src;
+  {
+    std::lock_guard<std::mutex> g(S().m);
+    src = S().counter;
+  }
+  if (src) return src();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kNanosecondsPerSecond + ts.tv_nsec;
+}
+
+int64_t PerformanceFrequency() {
+  CounterSource src;
+  {
+    std::lock_guard<std::mutex> g(S().m);
+    src = S().frequency;
+  }
+  return src ? src() : kNanosecondsPerSecond;
+}
+
+CounterSource SetPerformanceCounterSource(CounterSource source) {
+  std::lock_guard<std::mutex> g(S().m);
+  return std::exchange(S().counter, std::move(source));
+}
+CounterSource SetPerformanceFrequencySource(CounterSource source) {
+  std::lock_guard<std::mutex> g(S().m);
+  return std::exchange(S().frequency, std::move(source));
 }
 
 DateTimeSource SetDateTimeSource(DateTimeSource source) {

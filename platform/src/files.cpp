@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <platform/textconv.h>
 
 #include "text_stream.h"
 
@@ -26,31 +29,66 @@ bool Exists(const std::string& p) {
   return lstat(p.c_str(), &st) == 0;
 }
 
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
-
-// The entry of folder whose name equals name without regard to ASCII case;
-// of several, the smallest by bytes, so the choice does not depend on the
-// order the folder happens to list them. Empty when there is none.
-std::string MatchNoCase(const std::string& folder, const std::string& name) {
+// Every entry of folder whose name equals name without regard to case (as
+// UpperCaseName folds them), the exact name first when it is there, then the
+// others sorted by bytes, so the order does not depend on how the folder
+// happens to list them.
+std::vector<std::string> MatchesNoCase(const std::string& folder, const std::string& name) {
+  std::vector<std::string> out;
   DIR* d = opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return std::string();
-  std::string best;
-  bool found = false;
+  if (!d) return out;
+  const std::string key = UpperCaseName(name.c_str());
+  bool exact = false;
   while (dirent* e = readdir(d)) {
-    if (!EqualNoCase(e->d_name, name.c_str())) continue;
-    if (!found || std::strcmp(e->d_name, best.c_str()) < 0) best = e->d_name;
-    found = true;
+    if (name == e->d_name) {
+      exact = true;
+      continue;
+    }
+    if (UpperCaseName(e->d_name) == key) out.emplace_back(e->d_name);
   }
   closedir(d);
-  return best;
+  std::sort(out.begin(), out.end());
+  if (exact) out.insert(out.begin(), name);
+  return out;
+}
+
+// Resolves the components comps[i...] below out (which ends in "/" or is
+// empty). Each component is tried in every case-insensitive spelling the
+// folder holds, in MatchesNoCase's order; the first under which the whole
+// rest exists wins. When none does, the first spelling is kept, and from the
+// first component that is not there at all the rest keeps the case given.
+// True when the whole path exists.
+bool ResolveNoCase(const std::vector<std::string>& comps, std::size_t i, const std::string& out,
+                   std::string* result) {
+  if (i == comps.size()) {
+    *result = out;
+    return true;
+  }
+  const std::string& comp = comps[i];
+  const bool last = i + 1 == comps.size();
+  const std::string sep = last ? "" : "/";
+  if (comp.empty() || comp == "." || comp == "..") {
+    return ResolveNoCase(comps, i + 1, out + comp + sep, result);
+  }
+  const std::vector<std::string> matches = MatchesNoCase(out.empty() ? "." : out, comp);
+  if (matches.empty()) {
+    std::string rest = out;
+    for (std::size_t k = i; k < comps.size(); ++k)
+      rest += comps[k] + (k + 1 < comps.size() ? "/" : "");
+    *result = rest;
+    return false;
+  }
+  std::string first;
+  for (std::size_t m = 0; m < matches.size(); ++m) {
+    std::string r;
+    if (ResolveNoCase(comps, i + 1, out + matches[m] + sep, &r)) {
+      *result = r;
+      return true;
+    }
+    if (m == 0) first = r;
+  }
+  *result = first;
+  return false;
 }
 
 std::string HomeFolder() {
@@ -160,34 +198,21 @@ std::string NativePath(const char* name) {
   }
   if (p.empty() || Exists(p)) return p;
 
-  // Walk the components: each one that exists exactly is kept, otherwise the
-  // folder is searched for it without regard to case. The first component
+  // Walk the components: each one is matched without regard to case, and
+  // every spelling the folder holds is tried in turn. The first component
   // that is not there at all ends the search; it and the rest keep the case
   // given, so a new file gets the name the caller chose.
   const bool absolute = p[0] == '/';
-  std::string out = absolute ? "/" : "";
+  std::vector<std::string> comps;
   std::size_t pos = absolute ? 1 : 0;
-  bool searching = true;
   while (pos <= p.size()) {
     std::size_t slash = p.find('/', pos);
-    const bool last = slash == std::string::npos;
-    if (last) slash = p.size();
-    std::string comp = p.substr(pos, slash - pos);
-    if (searching && !comp.empty() && comp != "." && comp != "..") {
-      const std::string exact = out + comp;
-      if (!Exists(exact)) {
-        const std::string folder = out.empty() ? "." : out;
-        const std::string match = MatchNoCase(folder, comp);
-        if (match.empty())
-          searching = false;
-        else
-          comp = match;
-      }
-    }
-    out += comp;
-    if (!last) out += '/';
+    if (slash == std::string::npos) slash = p.size();
+    comps.push_back(p.substr(pos, slash - pos));
     pos = slash + 1;
   }
+  std::string out;
+  ResolveNoCase(comps, 0, absolute ? "/" : "", &out);
   return out;
 }
 
@@ -278,9 +303,14 @@ std::string MakeUniqueFile(const char* folder, const char* prefix) {
   return tmpl;
 }
 
-bool ReplaceFileContents(const char* name, const std::string& data, bool textMode) {
+bool ReplaceFileContents(const char* name, const std::string& data, bool textMode,
+                         const char* permissionsFrom) {
   if (!name || !*name) return false;
-  const std::string path = NativePath(name);
+  std::string path = NativePath(name);
+  if (path.empty()) return false;
+  // Through a link, the file it names is replaced and the link stays.
+  char real[PATH_MAX];
+  if (realpath(path.c_str(), real)) path = real;
   const std::size_t slash = path.rfind('/');
   const std::string dir =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -290,11 +320,14 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   const int fd = mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
 
-  // The new file takes the permissions of the one it replaces; a new name
-  // gets the usual ones (0666 less the umask), not mkstemp's 0600.
+  // The new file takes the permissions asked for or those of the one it
+  // replaces; a new name gets the usual ones (0666 less the umask), not
+  // mkstemp's 0600.
   struct stat st;
   mode_t perm;
-  if (stat(path.c_str(), &st) == 0) {
+  if (permissionsFrom && *permissionsFrom && stat(NativePath(permissionsFrom).c_str(), &st) == 0) {
+    perm = st.st_mode & 07777;
+  } else if (stat(path.c_str(), &st) == 0) {
     perm = st.st_mode & 07777;
   } else {
     perm = 0666 & ~CurrentUmask();
@@ -326,6 +359,20 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
     close(dfd);
   }
   return true;
+}
+
+bool ReadFileContents(const char* name, std::string* data) {
+  if (!data) return false;
+  data->clear();
+  std::FILE* f = OpenFile(name, "rb");
+  if (!f) return false;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data->append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) data->clear();
+  return ok;
 }
 
 }  // namespace platform

@@ -104,4 +104,20 @@ bool FreeModule(ModuleHandle module) {
 
 std::string LastModuleError() { return g_lastError; }
 
+std::string ModuleFolderOf(const void* address) {
+  Dl_info info{};
+  if (!address || dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname)
+    return std::string();
+  std::string file = info.dli_fname;
+  // The program itself can come back as a bare name: the loader found it
+  // through the search path, so its real place is asked of the process.
+  if (file.find('/') == std::string::npos) {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    file.assign(buf, static_cast<std::size_t>(n));
+  }
+  return file.substr(0, file.rfind('/') + 1);
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <platform/textconv.h>
+#include <platform/trace.h>
 
 namespace platform {
 
@@ -21,6 +22,10 @@ MessageBoxHandler& CurrentBoxHandler() {
 }
 FileDialogHandler& CurrentDialogHandler() {
   static FileDialogHandler h;
+  return h;
+}
+FileViewerHandler& CurrentViewerHandler() {
+  static FileViewerHandler h;
   return h;
 }
 
@@ -84,6 +89,27 @@ bool FileDialog(const FileDialogRequest& request, std::string& path) {
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
   std::lock_guard<std::mutex> g(Lock());
   return std::exchange(CurrentDialogHandler(), std::move(handler));
+}
+
+void ViewFile(const char* path) {
+  FileViewerHandler h;
+  {
+    std::lock_guard<std::mutex> g(Lock());
+    h = CurrentViewerHandler();
+  }
+  const char* p = path ? path : "";
+  if (h) {
+    h(p);
+    return;
+  }
+  // Headless: no viewer to open, so say where the file is.
+  TraceF("View file: %s", p);
+  MessageBox(p, "View file", MB_OK);
+}
+
+FileViewerHandler SetFileViewerHandler(FileViewerHandler handler) {
+  std::lock_guard<std::mutex> g(Lock());
+  return std::exchange(CurrentViewerHandler(), std::move(handler));
 }
 
 }  // namespace platform

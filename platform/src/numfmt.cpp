@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "format_writer.h"
 
 namespace platform {
 
@@ -38,6 +41,19 @@ class ThreadCLocale {
   locale_t old_ = static_cast<locale_t>(nullptr);
 };
 
+}  // namespace
+
+namespace detail {
+
+int CLocaleVFormat(char* buf, std::size_t size, const char* fmt, va_list ap) {
+  ThreadCLocale c;
+  return std::vsnprintf(buf, size, fmt, ap);
+}
+
+}  // namespace detail
+
+namespace {
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -51,8 +67,17 @@ int VFormat(char* buf, std::size_t size, const char* fmt, va_list ap) {
     return 0;
   }
   if (!buf) size = 0;
-  ThreadCLocale c;
-  return std::vsnprintf(buf, size, fmt, ap);
+  // Formats that the writer does not take (positional arguments, wide
+  // characters, %m, conversions it does not know) keep the C library's way.
+  // They are found while the writer works on a copy of the arguments, so
+  // the common formats are read once.
+  va_list mine;
+  va_copy(mine, ap);
+  bool refused = false;
+  int n = detail::WriteFormat(buf, size, fmt, mine, &refused);
+  va_end(mine);
+  if (refused) n = detail::CLocaleVFormat(buf, size, fmt, ap);
+  return n;
 }
 
 int Format(char* buf, std::size_t size, const char* fmt, ...) {
@@ -151,6 +176,11 @@ double ParseDouble(const char* s, const char** end) {
   // copy so that it cannot look past p either.
   std::string text(start, static_cast<std::size_t>(p - start));
   double v = strtod_l(text.c_str(), nullptr, CLocale());
+  // A value beyond the double range is no number, like "inf".
+  if (std::isinf(v)) {
+    if (end) *end = s;
+    return 0.0;
+  }
   if (end) *end = p;
   return v;
 }

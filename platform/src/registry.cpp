@@ -311,13 +311,8 @@ class HiveFile {
   }
 
   void Load() {
-    std::FILE* f = OpenFile(path_.c_str(), "rb");
-    if (!f) return;
     std::string data;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    std::fclose(f);
+    if (!ReadFileContents(path_.c_str(), &data)) return;
     Key* current = nullptr;
     std::size_t pos = 0;
     while (pos < data.size()) {

@@ -87,4 +87,74 @@ std::string Utf8ToCp1252(const std::string& text, char replacement) {
   return out;
 }
 
+char UpperCase1252(char c) {
+  switch (static_cast<unsigned char>(c)) {
+    case 230:
+      return static_cast<char>(198);
+    case 248:
+      return static_cast<char>(216);
+    case 229:
+      return static_cast<char>(197);
+    case 228:
+      return static_cast<char>(196);
+    case 246:
+      return static_cast<char>(214);
+    default:
+      break;
+  }
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  return c;
+}
+
+bool IsUtf8Text(const char* text) {
+  if (!text) return false;
+  bool high = false;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+      ++p;
+      continue;
+    }
+    high = true;
+    int more;
+    uint32_t cp;
+    if (b >= 0xC2 && b <= 0xDF) {
+      more = 1;
+      cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      more = 2;
+      cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      more = 3;
+      cp = b & 0x07;
+    } else {
+      return false;
+    }
+    ++p;
+    for (int i = 0; i < more; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;  // also stops at the terminator
+      cp = (cp << 6) | (*p & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if ((more == 2 && cp < 0x800) || (more == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+  }
+  return high;
+}
+
+std::string UpperCaseName(const char* name) {
+  if (!name) return std::string();
+  std::string out(name);
+  const bool utf8 = IsUtf8Text(name);
+  for (char& c : out) {
+    if (!utf8)
+      c = UpperCase1252(c);
+    else if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
 }  // namespace platform

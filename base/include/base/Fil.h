@@ -76,17 +76,6 @@ class BASETYPES_API Fil : public HovedObjekt {
   int FilTid(const char* name, int kind, uint32_t* out);
 
  protected:
-  // Opens a new unique file in the folder of the real file behind name for
-  // writing in mode; its native name goes to tempPath and the native name of
-  // the target to targetPath. NULL on failure.
-  static std::FILE* NyTempVed(const char* name, const char* mode, std::string* tempPath,
-                              std::string* targetPath);
-  // Closes temp, checking that every byte reached the file, gives it the
-  // permission bits of permsFrom (native, may be empty) and renames it over
-  // target. On any failure temp is removed and target untouched. 1 or 0.
-  static int ErstattMedTemp(std::FILE* temp, const std::string& tempPath,
-                            const std::string& targetPath, const std::string& permsFrom);
-
   std::FILE* m_fp;
   Filnavn m_navn;
 };

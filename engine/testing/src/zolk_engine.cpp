@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include <engine/zolk_result_fields.h>
 #include <platform/files.h>
 #include <platform/numfmt.h>
 
@@ -85,21 +86,17 @@ void ZolkFeeder::OnZolkText(int* number, char* text, int* status) {
 }
 
 bool ParseResultRecord(const std::string& rec, int& code, double values[6]) {
-  if (rec.size() != 152 || rec.compare(0, 2, "10") != 0) return false;
-  code = 10;
-  for (int k = 0; k < 6; ++k) {
-    const std::string field = rec.substr(2 + 25 * static_cast<size_t>(k), 25);
-    if (field.find('*') != std::string::npos || field.find("nan") != std::string::npos)
+  // Only the record as the engine sends it: full length, its own code, and
+  // every field a number followed by the nine zeros.
+  if (rec.size() != static_cast<size_t>(zolk::kResultRecordColumns)) return false;
+  if (zolk::CutResultRecord(rec.c_str(), &code, values) != 1 + zolk::kResultFieldCount ||
+      code != zolk::kResultCodeSent)
+    return false;
+  for (int k = 0; k < zolk::kResultFieldCount; ++k)
+    if (rec.compare(static_cast<size_t>(zolk::kResultCodeColumns + zolk::kResultFieldColumns * k +
+                                        zolk::kResultValueColumns),
+                    zolk::kResultFieldColumns - zolk::kResultValueColumns, "000000000") != 0)
       return false;
-    // The value stands in the first 16 columns; the last nine are zeros.
-    const std::string value = field.substr(0, 16);
-    const char* end = nullptr;
-    values[k] = platform::ParseDouble(value.c_str(), &end);
-    if (end == value.c_str()) return false;
-    while (*end == ' ') ++end;
-    if (*end != '\0') return false;
-    if (field.compare(16, 9, "000000000") != 0) return false;
-  }
   return true;
 }
 

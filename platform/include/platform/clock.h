@@ -2,6 +2,7 @@
 // Whatever writes a date, a time, a user name or a version into a file takes
 // it from here, so that tests can pin each of them (testsupport's
 // capture_clock.h does that for one test).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,5 +36,16 @@ using TextSource = std::function<std::string()>;
 PLATFORM_API DateTimeSource SetDateTimeSource(DateTimeSource source);
 PLATFORM_API TextSource SetUserNameSource(TextSource source);
 PLATFORM_API TextSource SetVersionSource(TextSource source);
+
+// The high-resolution monotonic counter that stopwatches read, and its
+// frequency in counts per second (the system's: nanoseconds, 1000000000).
+PLATFORM_API int64_t PerformanceCounter();
+PLATFORM_API int64_t PerformanceFrequency();
+
+using CounterSource = std::function<int64_t()>;
+// Each installs a source and returns the previous one; an empty source
+// returns to the system's own.
+PLATFORM_API CounterSource SetPerformanceCounterSource(CounterSource source);
+PLATFORM_API CounterSource SetPerformanceFrequencySource(CounterSource source);
 
 }  // namespace platform

@@ -46,8 +46,17 @@ PLATFORM_API std::string TempFolder();
 PLATFORM_API std::string StateFolder();
 PLATFORM_API std::string ConfigFolder();
 
-// Writes data to a new file beside name and renames it over name; the old
-// file is untouched on any failure. Returns true on success.
-PLATFORM_API bool ReplaceFileContents(const char* name, const std::string& data, bool textMode);
+// The one way a file is rewritten: data goes to a new file in the same
+// folder (text mode turns "\n" into CR LF), which is synced and renamed over
+// name; the folder is synced after the rename. A symbolic link keeps
+// pointing at the file it names, which is the one replaced. The new file gets
+// the permission bits of permissionsFrom when that names a readable file,
+// else those of the file it replaces, else 0666 less the umask. The old file
+// is untouched on any failure. Returns true on success.
+PLATFORM_API bool ReplaceFileContents(const char* name, const std::string& data, bool textMode,
+                                      const char* permissionsFrom = nullptr);
+// Every byte of the file name (through NativePath) into data. false, and data
+// empty, when it cannot be opened or read.
+PLATFORM_API bool ReadFileContents(const char* name, std::string* data);
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
-// Message boxes, error boxes, questions and file dialogs all go through one
-// replaceable handler each. Headless defaults: a message box writes caption
-// and text to standard error and answers with its default button; a file
-// dialog is cancelled.
+// Message boxes, error boxes, questions, file dialogs and file viewing all
+// go through one replaceable handler each. Headless defaults: a message box
+// writes caption and text to standard error and answers with its default
+// button; a file dialog is cancelled; a file to view is named to the trace
+// sink and to the message-box handler.
 #include <functional>
 #include <string>
 
@@ -55,5 +56,11 @@ struct FileDialogRequest {
 using FileDialogHandler = std::function<bool(const FileDialogRequest& request, std::string& path)>;
 PLATFORM_API bool FileDialog(const FileDialogRequest& request, std::string& path);
 PLATFORM_API FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+
+// Shows a file to the user (a report the system wrote). Nothing is started
+// from a command line: the handler gets the file's name and decides.
+using FileViewerHandler = std::function<void(const char* path)>;
+PLATFORM_API void ViewFile(const char* path);
+PLATFORM_API FileViewerHandler SetFileViewerHandler(FileViewerHandler handler);
 
 }  // namespace platform

@@ -1,0 +1,16 @@
+# cmake -DBUILD_DIR=<tree> -DPROJECT_DIR=<outside project> -P RunOutsideProject.cmake
+# Installs the build tree into a fresh temporary prefix, configures and builds
+# the outside project against it with find_package(Tessmar), and runs it.
+set(work ${BUILD_DIR}/outside-project-test)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
+  endif()
+endfunction()
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${work}/prefix)
+run(${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${work}/build -DCMAKE_PREFIX_PATH=${work}/prefix)
+run(${CMAKE_COMMAND} --build ${work}/build)
+run(${work}/build/outside)

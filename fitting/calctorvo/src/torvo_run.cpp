@@ -1,0 +1,385 @@
+// The straights-and-radii engine run: listing, point intake, straights,
+// arcs between them and the records around the element pass.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <fitting/calctorvo.h>
+#include <fitting/velko_fits.h>
+#include <platform/files.h>
+#include <platform/trace.h>
+#include "torvo_engine.h"
+#include "zolk_geo.h"
+
+namespace fitting {
+
+TorvoStorage& TorvoStore() {
+  static TorvoStorage storage;
+  return storage;
+}
+
+void TorvoEmitLine(TorvoStorage& t) { VelkoWriteLine(t.line, TorvoResultTrampoline); }
+
+void TorvoEmitListingLine(TorvoStorage& t) {
+  char text[kLineLen + 1];
+  VelkoTrimText(text, kLineLen + 1, t.line, kLineLen, kLineLen);
+  if (t.listing) {
+    std::fputs(text, t.listing);
+    std::fputc('\n', t.listing);
+  }
+  VelkoBlankLine(t.line);
+}
+
+double TorvoDistance2(double x, double y, double x1, double y1, double x2, double y2) {
+  if (y1 == y2) return (y - y1) * (y - y1);
+  if (x1 == x2) return (x - x1) * (x - x1);
+  const double m = (y2 - y1) / (x2 - x1);
+  const double c = y1 - m * x1;
+  const double d = y - m * x - c;
+  return d * d / (m * m + 1.0);
+}
+
+void TorvoTangentRadius(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                        double y4, double px, double py, double& r, int32_t& status) {
+  r = 0.0;
+  status = -1;
+  const double s = VelkoSignedOffset(x1, y1, x2, y2, x4, y4) > 0.0 ? 1.0 : -1.0;
+  if (x1 == x2 || x3 == x4) return;
+  // The radius does not depend on where the origin lies: measure from P so
+  // that survey coordinates of millions of metres keep their digits.
+  x1 -= px;
+  x2 -= px;
+  x3 -= px;
+  x4 -= px;
+  y1 -= py;
+  y2 -= py;
+  y3 -= py;
+  y4 -= py;
+  const double m1 = (y2 - y1) / (x2 - x1);
+  const double c1 = y1 - m1 * x1;
+  const double m2 = (y4 - y3) / (x4 - x3);
+  const double c2 = y3 - m2 * x3;
+  double k1 = s * std::sqrt(m1 * m1 + 1.0);
+  if (x2 < x1) k1 = -k1;
+  double k2 = s * std::sqrt(m2 * m2 + 1.0);
+  if (x4 < x3) k2 = -k2;
+  const double A = k2 - k1, B = c2 - c1, C = m1 - m2;
+  const double D = k1 * C + m1 * A, E = m1 * B + c1 * C;
+  const double F = -B, G = -E;  // P is the origin
+  const double a = A * A + D * D - C * C;
+  const double b = -2.0 * (F * A + G * D);
+  const double c = F * F + G * G;
+  const double disc = b * b - 4.0 * a * c;
+  if (disc >= 0.0 && a != 0.0) {
+    r = s * std::fabs((-b + std::sqrt(disc)) / (2.0 * a));
+    status = 0;
+  }
+}
+
+void TorvoFitWindow(TorvoStorage& t, int32_t s, int32_t e, double& x1, double& y1, double& x2,
+                    double& y2) {
+  const int32_t n = e - s + 1;
+  if (std::fabs(t.Y[e] - t.Y[s]) <= std::fabs(t.X[e] - t.X[s])) {
+    VelkoLineFit(&t.X[s], &t.Y[s], n, t.fitA, t.fitB);
+    x1 = t.X[s];
+    y1 = t.fitA + t.fitB * t.X[s];
+    x2 = t.X[e];
+    y2 = t.fitA + t.fitB * t.X[e];
+  } else {
+    VelkoLineFit(&t.Y[s], &t.X[s], n, t.fitA, t.fitB);
+    x1 = t.fitA + t.fitB * t.Y[s];
+    y1 = t.Y[s];
+    x2 = t.fitA + t.fitB * t.Y[e];
+    y2 = t.Y[e];
+  }
+}
+
+bool TorvoStoreElement(TorvoStorage& t, float code, double x1, double y1, double x2, double y2) {
+  if (t.elements >= kTorvoMaxElements) {
+    t.capped = true;
+    return false;
+  }
+  const int32_t k = ++t.elements;
+  t.code[k] = code;
+  t.p1x[k] = x1;
+  t.p1y[k] = y1;
+  t.p2x[k] = x2;
+  t.p2y[k] = y2;
+  t.t1x[k] = x1;
+  t.t1y[k] = y1;
+  t.t2x[k] = x2;
+  t.t2y[k] = y2;
+  t.mark[k] = 0.0f;
+  return true;
+}
+
+void TorvoChooseStraights(TorvoStorage& t, double minLength) {
+  const int32_t n = t.N;
+  for (;;) {
+    int32_t best = 0;
+    double longest = 0.0;
+    for (int32_t k = 2; k <= n - 1; ++k)
+      if (t.flag[k] == kStraightCandidate && t.straight[k].length > longest) {
+        longest = t.straight[k].length;
+        best = k;
+      }
+    if (best == 0 || longest < minLength) return;
+    const int32_t from = t.straight[best].from, to = t.straight[best].to;
+    for (int32_t k = 2; k <= n - 1; ++k) {
+      const TorvoStraight& s = t.straight[k];
+      if ((s.from >= from && s.from <= to) || (s.to >= from && s.to <= to))
+        t.flag[k] = kStraightDropped;
+    }
+    t.flag[best] = kStraightChosen;
+  }
+}
+
+namespace {
+
+double Capped(double r, double cap) {
+  if (r > cap) return cap;
+  if (r < -cap) return -cap;
+  return r;
+}
+
+void ListStraights(TorvoStorage& t) {
+  TorvoEmitListingLine(t);
+  LineComposer(t.line).Text("   Nr      Lengde          R3          R5    Fra  Til   Kod");
+  TorvoEmitListingLine(t);
+  TorvoEmitListingLine(t);
+  const int32_t n = t.N;
+  for (int32_t k = 2; k <= n - 1; ++k) {
+    double r3 = 0, r5 = 0, cx = 0, cy = 0;
+    int32_t flag = 0;
+    VelkoCircleThreePoints(t.X[k - 1], t.Y[k - 1], t.X[k], t.Y[k], t.X[k + 1], t.Y[k + 1], cx, cy,
+                           r3, flag);
+    const int32_t lo = k == 2 ? k - 1 : k - 2;
+    const int32_t hi = k == n - 1 ? k + 1 : k + 2;
+    VelkoCircleThreePoints(t.X[lo], t.Y[lo], t.X[k], t.Y[k], t.X[hi], t.Y[hi], cx, cy, r5, flag);
+    if (r3 > 100000.0 || r3 < -100000.0) r3 = 0.0;
+    if (r5 > 100000.0 || r5 < -100000.0) r5 = 0.0;
+    const TorvoStraight& s = t.straight[k];
+    LineComposer(t.line)
+        .Int(5, k)
+        .Fixed(12, 3, s.length)
+        .Fixed(12, 3, r3)
+        .Fixed(12, 3, r5)
+        .Int(6, s.from)
+        .Int(6, s.to)
+        .Int(6, t.flag[k]);
+    TorvoEmitListingLine(t);
+  }
+  TorvoEmitListingLine(t);
+  LineComposer(t.line).Text("  Fra  Til   Nr           R");
+  TorvoEmitListingLine(t);
+  TorvoEmitListingLine(t);
+}
+
+// The listing replaces its file only when the run has written all of it.
+struct ListingFile {
+  std::string name;
+  std::string temp;
+  bool Open(const std::string& target) {
+    name = target;
+    const std::string native = platform::NativePath(target.c_str());
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    if (base.empty()) return false;
+    temp = platform::MakeUniqueFile(folder.c_str(), ("." + base + ".").c_str());
+    if (temp.empty()) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+double TorvoArcRadius(double mean, bool plan) {
+  double r = mean;
+  if (std::fabs(r) < kRadiusFloor) r = r < 0.0 ? -kRadiusFloor : kRadiusFloor;
+  return Capped(r, plan ? kPlanRadiusCap : kProfileRadiusCap);
+}
+
+void TorvoArcsBetweenStraights(TorvoStorage& t) {
+  const bool plan = t.mode == kTorvoModePlan;
+  const double cap = plan ? kPlanRadiusCap : kProfileRadiusCap;
+  const int32_t n = t.N;
+  int32_t count = 0;
+  double lastStation = 0.0;
+  t.elements = 0;
+  for (int32_t k = 2; k <= n - 1; ++k) {
+    if (t.flag[k] != kStraightChosen) continue;
+    const TorvoStraight& sk = t.straight[k];
+    if (count == 0) {
+      count = 1;
+      if (plan) {
+        if (!TorvoStoreElement(t, 0.0f, sk.x1, sk.y1, sk.x2, sk.y2)) return;
+      } else {
+        LineComposer(t.line).Fixed(10, 1, sk.y1).Fixed(10, 3, sk.x1);
+        TorvoEmitLine(t);
+        lastStation = sk.y1;
+      }
+    }
+    int32_t j = k + 1;
+    while (j <= n - 1 && t.flag[j] != kStraightChosen) ++j;
+    if (j > n - 1) continue;
+    const TorvoStraight& sj = t.straight[j];
+    // An arc and the straight after it go in together, or not at all.
+    if (plan && t.elements + 2 > kTorvoMaxElements) {
+      t.capped = true;
+      return;
+    }
+    double vx = 0.0, vy = 0.0;
+    int32_t found = 0;
+    ZolkOffsetIntersection(sk.x1, sk.y1, sk.x2, sk.y2, 0.0, sj.x1, sj.y1, sj.x2, sj.y2, 0.0, vx, vy,
+                           found);
+    if (!plan && (vy < sk.y1 || vy > sj.y2)) found = 0;
+    double sum = 0.0;
+    int32_t radii = 0;
+    for (int32_t i = sk.to; i <= sj.from; ++i) {
+      double r = 0.0;
+      int32_t status = -1;
+      TorvoTangentRadius(sk.x1, sk.y1, sk.x2, sk.y2, sj.x1, sj.y1, sj.x2, sj.y2, t.X[i], t.Y[i], r,
+                         status);
+      r = Capped(r, cap);
+      if (t.listing) {
+        LineComposer(t.line).Int(5, k).Int(5, j).Int(5, i).Fixed(12, 3, r);
+        TorvoEmitListingLine(t);
+      }
+      if (status == 0) {
+        sum += r;
+        ++radii;
+      }
+    }
+    double radius = radii > 0 ? sum / radii : 0.0;
+    if (t.listing) {
+      LineComposer(t.line).Blank(15).Fixed(12, 3, radius);
+      TorvoEmitListingLine(t);
+      TorvoEmitListingLine(t);
+    }
+    ++count;
+    radius = TorvoArcRadius(radius, plan);
+    if (plan) {
+      const int32_t p = (sk.to + sj.from) / 2;
+      TorvoStoreElement(t, static_cast<float>(radius), t.X[p], t.Y[p], 0.0, 0.0);
+    }
+    ++count;
+    if (plan) {
+      TorvoStoreElement(t, 0.0f, sj.x1, sj.y1, sj.x2, sj.y2);
+    } else if (found == 1 && vy > lastStation) {
+      LineComposer(t.line).Fixed(10, 1, vy).Fixed(10, 3, vx).Fixed(10, 0, std::fabs(radius));
+      TorvoEmitLine(t);
+      lastStation = vy;
+    }
+  }
+}
+
+void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, const double& minLength,
+              const double& maxDeviation, const double& startStation, const double& radiusLimit,
+              int32_t& elementCount, int32_t& status) {
+  TorvoStorage& t = TorvoStore();
+  if (mode != kTorvoModePlan && mode != kTorvoModeProfile) {
+    status = kTorvoModeRefused;
+    elementCount = 0;
+    return;
+  }
+  t.mode = mode;
+  VelkoBlankLine(t.line);
+  t.line[kLineLen] = '\0';
+
+  // 1. Listing: the name up to its first NUL, at most 256 characters,
+  // without trailing blanks.
+  std::string name;
+  for (int32_t k = 0; listing && k < listingLen && k < kTorvoListingNameLen && listing[k]; ++k)
+    name += listing[k];
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  ListingFile file;
+  t.listing = nullptr;
+  if (!name.empty()) {
+    if (file.Open(name)) t.listing = platform::OpenFile(file.temp.c_str(), "wt");
+    if (!t.listing) {
+      if (!file.temp.empty()) platform::RemoveFile(file.temp.c_str());
+      status = kTorvoListingFailed;
+      return;
+    }
+  }
+  status = kTorvoDone;
+
+  // 2. and 3. Start and intake.
+  t.dev2 = maxDeviation * maxDeviation;
+  // Held in single precision; a limit beyond its range means every arc.
+  t.radiusLimit = std::fabs(radiusLimit) > FLT_MAX ? (radiusLimit > 0 ? HUGE_VALF : -HUGE_VALF)
+                                                   : static_cast<float>(radiusLimit);
+  t.capped = false;
+  elementCount = 0;
+  t.N = 0;
+  long dropped = 0;
+  for (;;) {
+    double x = 0.0, y = 0.0, z = 0.0;
+    int32_t flag = 0;
+    TorvoPointTrampoline(x, y, z, flag);
+    if (flag != 0) break;
+    if (t.N >= kTorvoUsablePoints) {
+      ++dropped;
+      continue;
+    }
+    ++t.N;
+    t.X[t.N] = x;
+    t.Y[t.N] = y;
+    t.flag[t.N] = kStraightCandidate;
+  }
+  if (dropped > 0) {
+    status = kTorvoPointsDropped;
+    platform::TraceF("CalcTorvo: %ld points past the %d th were not used", dropped,
+                     kTorvoUsablePoints);
+  }
+  // The ends have no straight of their own; a later search must not find
+  // an earlier run's there.
+  for (int32_t k : {1, t.N}) {
+    if (k < 1) continue;
+    t.straight[k] = TorvoStraight{};
+    t.straight[k].from = t.straight[k].to = k;
+  }
+
+  // 4. to 8.
+  if (t.plainSearch)
+    TorvoLongestStraightsPlain(t);
+  else
+    TorvoLongestStraights(t);
+  TorvoChooseStraights(t, minLength);
+  if (t.listing) ListStraights(t);
+  TorvoArcsBetweenStraights(t);
+
+  // 9. Records.
+  const bool plan = t.mode == kTorvoModePlan;
+  if (plan) {
+    LineComposer(t.line).Text("90 ZOLK-2101");
+    TorvoEmitLine(t);
+    for (int32_t r = 91; r <= 93; ++r) {
+      LineComposer(t.line).Int(2, r);
+      TorvoEmitLine(t);
+    }
+    LineComposer(t.line).Text("01 - 1 ").Fixed(12, 3, startStation);
+    TorvoEmitLine(t);
+  }
+  elementCount = TorvoElementPass(t, t.radiusLimit);
+  if (plan) {
+    LineComposer(t.line).Int(2, 99);
+    TorvoEmitLine(t);
+    LineComposer(t.line).Text("90 ZOLK-SLUT");
+    TorvoEmitLine(t);
+  }
+  if (t.capped && status == kTorvoDone) status = kTorvoElementsCapped;
+  if (t.capped) platform::Trace("CalcTorvo: the element store is full; the alignment ends early");
+  if (t.listing) {
+    const bool ok = std::fclose(t.listing) == 0;
+    t.listing = nullptr;
+    if (!ok || platform::RenameFile(file.temp.c_str(), file.name.c_str()) != 0) {
+      platform::RemoveFile(file.temp.c_str());
+      if (status == kTorvoDone) status = kTorvoListingFailed;
+    }
+  }
+}
+
+}  // namespace fitting

@@ -1,0 +1,311 @@
+// The straights-and-radii engine: intake, longest straights, their choice,
+// the arcs between them, the listing, profile mode and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fitting/testing/torvo_feeder.h>
+#include <fitting/velko_fits.h>
+#include <platform/files.h>
+#include <platform/trace.h>
+#include <testsupport/survey_generator.h>
+#include <testsupport/tempdir.h>
+#include "torvo_engine.h"
+
+namespace {
+
+using testsupport::TorvoFeeder;
+using testsupport::TorvoPoint;
+
+const std::vector<std::string> kHeader = {"90 ZOLK-2101", "91", "92", "93", "01 - 1        0.000"};
+const std::vector<std::string> kClosing = {"99", "90 ZOLK-SLUT"};
+
+std::vector<std::string> Records(const std::vector<std::string>& elements) {
+  std::vector<std::string> all = kHeader;
+  all.insert(all.end(), elements.begin(), elements.end());
+  all.insert(all.end(), kClosing.begin(), kClosing.end());
+  return all;
+}
+
+std::vector<TorvoPoint> Line(int n, double dx, double dy, double x0 = 0, double y0 = 0) {
+  std::vector<TorvoPoint> p;
+  for (int k = 0; k < n; ++k) p.push_back({x0 + k * dx, y0 + k * dy, 0});
+  return p;
+}
+
+TEST(TorvoEngine, CollinearPointsGiveOneStraightFromEndToEnd) {
+  TorvoFeeder f;
+  f.points = Line(11, 1.0, 0.5);
+  const auto r = f.Run(1, 5.0, 0.01, 0.0);
+  EXPECT_EQ(r.status, fitting::kTorvoDone);
+  EXPECT_EQ(r.count, 1);
+  EXPECT_EQ(f.lines,
+            Records({"02    1",
+                     "02         0.000        10.000         0.000         5.000 - - - - 3 3"}));
+  // The middle point's straight spans every point; the others overlap it.
+  const fitting::TorvoStorage& t = fitting::TorvoStore();
+  EXPECT_EQ(t.flag[6], fitting::kStraightChosen);
+  EXPECT_EQ(t.straight[6].from, 1);
+  EXPECT_EQ(t.straight[6].to, 11);
+  for (int k = 2; k <= 10; ++k) {
+    if (k == 6) continue;
+    EXPECT_EQ(t.flag[k], fitting::kStraightDropped) << k;
+  }
+}
+
+TEST(TorvoEngine, TooFewPointsOrTooShortStraightsGiveNoElement) {
+  struct Row {
+    const char* name;
+    std::vector<TorvoPoint> points;
+    double minLength;
+  };
+  const Row rows[] = {
+      {"no point", {}, 1.0},
+      {"two points", Line(2, 1, 0), 0.5},
+      {"minimum longer than every straight", Line(11, 1, 0.5), 100.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TorvoFeeder f;
+    f.points = row.points;
+    const auto r = f.Run(1, row.minLength);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(f.lines, Records({}));
+  }
+}
+
+TEST(TorvoEngine, PointsPastTheArraysAreReportedAndNotUsed) {
+  std::vector<std::string> trace;
+  const auto old = platform::SetTraceSink([&](const char* l) { trace.emplace_back(l); });
+  TorvoFeeder f;
+  // A zigzag: no straight, so the search stays short.
+  for (int k = 0; k < fitting::kTorvoMaxPoints + 2; ++k)
+    f.points.push_back({k * 0.5, k % 2 * 1.0, 0});
+  const auto r = f.Run(1, 5.0);
+  platform::SetTraceSink(old);
+  EXPECT_EQ(r.status, fitting::kTorvoPointsDropped);
+  EXPECT_EQ(r.count, 0);
+  const fitting::TorvoStorage& t = fitting::TorvoStore();
+  ASSERT_EQ(t.N, fitting::kTorvoUsablePoints);
+  EXPECT_EQ(t.X[t.N], (fitting::kTorvoUsablePoints - 1) * 0.5);
+  ASSERT_FALSE(trace.empty());
+  EXPECT_NE(trace.back().find("3 points past"), std::string::npos) << trace.back();
+}
+
+TEST(TorvoEngine, ModesOtherThanPlanAndProfileAreRefused) {
+  for (int mode : {0, 3, -1}) {
+    SCOPED_TRACE(mode);
+    TorvoFeeder f;
+    f.points = Line(11, 1, 0);
+    const auto r = f.Run(mode, 5.0);
+    EXPECT_EQ(r.status, fitting::kTorvoModeRefused);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(f.asked, 0);
+    EXPECT_TRUE(f.lines.empty());
+  }
+}
+
+TEST(TorvoEngine, ArcRadiusFloorsAndCaps) {
+  struct Row {
+    double mean;
+    bool plan;
+    double radius;
+  };
+  const Row rows[] = {{-5, true, -10},        {0, true, 10},         {5, true, 10},
+                      {-10, true, -10},       {300, true, 300},      {30000, true, 25000},
+                      {-30000, true, -25000}, {30000, false, 30000}, {60000, false, 50000}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.mean);
+    EXPECT_EQ(fitting::TorvoArcRadius(r.mean, r.plan), r.radius);
+  }
+}
+
+TEST(TorvoEngine, TangentRadiusOfTwoStraightsAndAPoint) {
+  // Straights along y = 0 (eastwards) and x = 100 (northwards) turn left:
+  // the circle of radius R touching both has its centre at (100 - R, R).
+  for (double offset : {0.0, 6500000.0}) {
+    SCOPED_TRACE(offset);
+    const double r0 = 40.0;
+    const double cx = 100 - r0, cy = r0;
+    const double px = cx + r0 * std::cos(-0.7), py = cy + r0 * std::sin(-0.7);
+    double r = 0;
+    int32_t status = -1;
+    // The second straight must not be vertical: tilt it slightly.
+    fitting::TorvoTangentRadius(offset + 0, 0, offset + 50, 0, offset + 100, 50, offset + 100.0001,
+                                150, offset + px, py, r, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(r, r0, 1e-3);
+  }
+  double r = 5;
+  int32_t status = 0;
+  fitting::TorvoTangentRadius(0, 0, 0, 10, 5, 0, 6, 10, 1, 1, r, status);  // a vertical line
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(r, 0);
+}
+
+// Storage with hand-made chosen straights over N points.
+std::unique_ptr<fitting::TorvoStorage> Chosen(int n, bool plan) {
+  auto t = std::make_unique<fitting::TorvoStorage>();
+  t->N = n;
+  t->mode = plan ? fitting::kTorvoModePlan : fitting::kTorvoModeProfile;
+  fitting::VelkoBlankLine(t->line);
+  for (int k = 1; k <= n; ++k) {
+    t->X[k] = k;
+    t->Y[k] = k < n / 2 ? 0.0 : 5.0;
+  }
+  return t;
+}
+
+void SetStraight(fitting::TorvoStorage& t, int k, double x1, double y1, double x2, double y2,
+                 int from, int to) {
+  t.flag[k] = fitting::kStraightChosen;
+  t.straight[k] = {x1, y1, x2, y2, from, to, std::hypot(x2 - x1, y2 - y1)};
+}
+
+TEST(TorvoEngine, ParallelStraightsGetRadiusTenAndNoProfileVertex) {
+  auto t = Chosen(20, true);
+  SetStraight(*t, 5, 1, 0, 9, 0, 1, 9);
+  SetStraight(*t, 15, 11, 5, 20, 5, 11, 20);
+  fitting::TorvoArcsBetweenStraights(*t);
+  ASSERT_EQ(t->elements, 3);
+  EXPECT_EQ(t->code[1], 0.0f);
+  EXPECT_EQ(t->code[2], 10.0f);
+  EXPECT_EQ(t->p1x[2], t->X[(9 + 11) / 2]);
+  EXPECT_EQ(t->code[3], 0.0f);
+
+  // Profile mode writes the start point and no vertex for them, and stores
+  // nothing.
+  TorvoFeeder capture;  // the current object receives the lines
+  auto p = Chosen(20, false);
+  SetStraight(*p, 5, 1, 0, 9, 0, 1, 9);
+  SetStraight(*p, 15, 11, 5, 20, 5, 11, 20);
+  fitting::TorvoArcsBetweenStraights(*p);
+  EXPECT_EQ(p->elements, 0);
+  EXPECT_EQ(capture.lines, std::vector<std::string>{"       0.0     1.000"});
+}
+
+TEST(TorvoEngine, ProfileModeGivesStartAndVertexLinesOnly) {
+  // Heights (first coordinate) against stations (second): a grade of 1 %
+  // up to station 200, then -1 %, joined by a vertical curve of radius
+  // 5000 (tangent length 50 each side).
+  TorvoFeeder f;
+  for (double s = 0; s <= 400.0001; s += 2.0) {
+    double h = s <= 200 ? 0.01 * s : 2.0 - 0.01 * (s - 200);
+    const double d = s - 150;
+    if (d > 0 && d < 100) h = 0.01 * s - d * d / (2 * 5000);
+    f.points.push_back({h, s, 0});
+  }
+  const auto r = f.Run(2, 30.0, 0.002);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.count, 0);
+  ASSERT_EQ(f.lines.size(), 2u);
+  EXPECT_EQ(f.lines[0], "       0.0     0.000");
+  // Vertex at station 200, height 2.0, radius near 5000.
+  const double station = std::atof(f.lines[1].substr(0, 10).c_str());
+  const double height = std::atof(f.lines[1].substr(10, 10).c_str());
+  const double radius = std::atof(f.lines[1].substr(20, 10).c_str());
+  EXPECT_NEAR(station, 200.0, 0.5);
+  EXPECT_NEAR(height, 2.0, 0.01);
+  EXPECT_NEAR(radius, 5000.0, 250.0);
+  EXPECT_EQ(f.lines[1].back(), '.');
+  double x1 = -1, y1, x2, y2;
+  f.GetTorvoCoord(1, &x1, &y1, &x2, &y2);
+  EXPECT_EQ(x1, -1);
+}
+
+TEST(TorvoEngine, ListingReplacesItsFileAndFailureStopsTheRun) {
+  testsupport::TempDir dir;
+  const std::string name = dir.Path() + "/torvo.lst";
+  {
+    std::FILE* old = platform::OpenFile(name.c_str(), "wb");
+    std::fputs("OLD CONTENT THAT IS LONGER THAN NOTHING\n", old);
+    std::fclose(old);
+  }
+  TorvoFeeder f;
+  auto design = testsupport::StraightArcStraight(300, 60, 60, 0);
+  testsupport::SurveyOptions o;
+  o.spacing = 5;
+  for (const auto& p : testsupport::GenerateSurvey(design, o)) f.points.push_back({p.x, p.y, 0});
+  const auto r = f.Run(1, 30.0, 0.01, 0.0, name.c_str());
+  EXPECT_EQ(r.status, 0);
+  std::FILE* in = platform::OpenFile(name.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+  std::fclose(in);
+  EXPECT_EQ(text.find("OLD"), std::string::npos);
+  EXPECT_EQ(
+      text.rfind("\r\n   Nr      Lengde          R3          R5    Fra  Til   Kod\r\n\r\n", 0), 0u);
+  EXPECT_NE(text.find("\r\n  Fra  Til   Nr           R\r\n\r\n"), std::string::npos);
+  // One line per point 2 .. N-1: number, length, R3, R5, from, to, flag.
+  const size_t first = text.find("\r\n    2");
+  ASSERT_NE(first, std::string::npos);
+  const std::string line = text.substr(first + 2, text.find("\r\n", first + 2) - first - 2);
+  EXPECT_EQ(line.size(), 5u + 36u + 18u) << line;
+  // No temporary file is left beside it.
+  EXPECT_EQ(platform::RemoveFile(name.c_str()), 0);
+
+  TorvoFeeder g;
+  g.points = f.points;
+  int count = 7, status = 0;
+  double minLength = 30, dev = 0.01, start = 0, limit = 0;
+  g.CalcTorvo(1, (dir.Path() + "/no/such/folder/x.lst").c_str(), &minLength, &dev, &start, &limit,
+              &count, &status);
+  EXPECT_EQ(status, fitting::kTorvoListingFailed);
+  EXPECT_EQ(count, 7);
+  EXPECT_EQ(g.asked, 0);
+  EXPECT_TRUE(g.lines.empty());
+}
+
+TEST(TorvoEngine, FastSearchFindsThePlainSearchesStraightsAndRecords) {
+  struct Row {
+    const char* name;
+    testsupport::TrackDesign design;
+    double spacing, noise, offset, deviation;
+  };
+  testsupport::TrackDesign s = testsupport::SBend(350, 100, 120, 40);
+  const Row rows[] = {
+      {"clean", testsupport::StraightArcStraight(300, 150, 300, 0), 1.0, 0.0, 0.0, 0.01},
+      {"noisy", testsupport::StraightArcStraight(500, 200, 300, 50), 1.0, 0.004, 0.0, 0.01},
+      {"noise near the tolerance", s, 0.5, 0.006, 0.0, 0.01},
+      {"large offsets", s, 1.0, 0.003, 6500000.0, 0.01},
+      {"coarse", s, 10.0, 0.02, 600000.0, 0.05},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testsupport::SurveyOptions o;
+    o.spacing = row.spacing;
+    o.noise = row.noise;
+    o.offset_x = row.offset;
+    o.offset_y = row.offset / 10;
+    o.seed = 11;
+    TorvoFeeder f;
+    for (const auto& p : testsupport::GenerateSurvey(row.design, o))
+      f.points.push_back({p.x, p.y, 0});
+    fitting::TorvoStorage& t = fitting::TorvoStore();
+    t.plainSearch = true;
+    const auto plain = f.Run(1, 30.0, row.deviation, 1000.0);
+    const std::vector<std::string> plainLines = f.lines;
+    std::vector<fitting::TorvoStraight> plainStraights(t.straight + 1, t.straight + t.N + 1);
+    t.plainSearch = false;
+    const auto fast = f.Run(1, 30.0, row.deviation, 1000.0);
+    EXPECT_EQ(fast.count, plain.count);
+    EXPECT_EQ(f.lines, plainLines);
+    for (int k = 2; k <= t.N - 1; ++k) {
+      const fitting::TorvoStraight& a = plainStraights[k - 1];
+      const fitting::TorvoStraight& b = t.straight[k];
+      ASSERT_TRUE(a.from == b.from && a.to == b.to && a.x1 == b.x1 && a.y1 == b.y1 &&
+                  a.x2 == b.x2 && a.y2 == b.y2 && a.length == b.length)
+          << "point " << k;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#pragma once
+// CqPolyLine: the horizontal alignment ("element table"), an ordered list of
+// alignment elements with a cursor, plus what ties it to its source: the
+// data-source attributes, origin and changed flags, the file it came from,
+// the drawing handle and entity names, an init point, the map-coordinate
+// flag and one attached object of the caller's. Other deliverables derive
+// from this class, so the field order and the order of the virtual
+// operations are kept as they are.
+#include <cstdint>
+
+#include <base/DT_Double.h>
+#include <base/DT_Nodeliste.h>
+#include <base/DT_Punkt.h>
+#include <base/Streng.h>
+#include <base/StrengListe.h>
+#include <geometry/CqLirumData.h>
+#include <geometry/CqPolyElement.h>
+#include <geometry/geoline_export.h>
+
+class CqResBuffer;
+
+class GEOLINE_API CqPolyLine : public DT_Nodeliste {
+ public:
+  // Origin flags (InitiatedFrom): the drawing, the data store, a file, a LIN
+  // file.
+  static constexpr int kFromDrawing = 2 | 4 | 8;
+  static constexpr int kFromLirum = 16;
+  static constexpr int kFromFile = 32;
+  static constexpr int kFromLinFile = 64;
+
+  // autoDelete 1: the alignment owns its elements.
+  explicit CqPolyLine(int autoDelete = 1);
+  CqPolyLine(const CqPolyLine&) = delete;
+  CqPolyLine& operator=(const CqPolyLine&) = delete;
+  // Deletes the attached object, then (when it owns them) the elements.
+  ~CqPolyLine() override;  // slot 0
+
+  // 0 or 1 sets; any other value only reads.
+  virtual int Changed(int value);  // slot 26
+  // Non-zero flags replace the origin flags; the origin text goes to text.
+  virtual int InitiatedFrom(Streng* text, int flags);  // slot 27
+  // set non-zero: stores the name upper-cased and the origin 32 or 64 (a LIN
+  // extension); set 0: hands the stored name out. 1 when from a file.
+  virtual int InitiatedFromFile(Streng* name, int set);              // slot 28
+  virtual int GetStartEndStation(DT_Double* start, DT_Double* end);  // slot 30
+  // The box of the element end points (an arc's bulge is not counted).
+  virtual int GetMaxMinCoord(DT_Punkt* min, DT_Punkt* max);  // slot 31
+  // 1 when equal pairwise; the failing code is -1, -2 (counts differ) or the
+  // index of the first pair that differs.
+  virtual int Equal(CqPolyLine* other, int mode);  // slot 39
+  // Appends the handle of from (or of this alignment) to the picked handles.
+  virtual int StoreHandle(CqPolyLine* from);  // slot 44
+  virtual int EkstremalVerdier(DT_Punkt* min, DT_Punkt* max) {
+    return GetMaxMinCoord(min, max);
+  }  // slot 45
+
+  CqLirumData* LirumData() { return &m_lirumData; }
+  // A given object is attached and owned; NULL with clear detaches the
+  // attached one without deleting it.
+  HovedObjekt* PrivateData(HovedObjekt* object = nullptr, int clear = 0);
+
+  // Navigation. Every member but GetCount, GetNext, GetPriv and GetIndex
+  // records the element it returns as the current element.
+  int GetCount() const { return Antall(); }
+  CqPolyElement* HeadElem();
+  CqPolyElement* TailElem();
+  CqPolyElement* ActiveElem();
+  CqPolyElement* PrivElem();
+  CqPolyElement* NextElem();
+  CqPolyElement* ActivateHead();
+  CqPolyElement* ActivateTail();
+  CqPolyElement* ActivateNext();
+  CqPolyElement* ActivatePrev();
+  CqPolyElement* ActivateElem(CqPolyElement* element);
+  // The first element with the number.
+  CqPolyElement* ActivateElem(int number);
+  // The first element that contains the station (within about 1e-8).
+  CqPolyElement* ActivateElem(DT_Double* station);
+  // By the shortest walk from the cursor, or from the first with fromFirst.
+  CqPolyElement* ActivateIndex(int index, int fromFirst);
+  // *element := the active element, then one step; -1 NULL, -2 off the list.
+  int GetNext(CqPolyElement** element);
+  int GetPriv(CqPolyElement** element);
+  int GetIndex(CqPolyElement** element, int index);
+
+  // Swaps x and y of every element and toggles the map-coordinate flag.
+  int SubstituteXYCoord();
+  int LinesOnly();
+  int ArcsOnly();
+  int GetHandle(Streng* handle);
+  int SetHandle(Streng* handle);
+  int GetInitPoint(DT_Punkt* point);
+  int SetInitPoint(DT_Punkt* point);
+  int SetEntName(int32_t first[2], int32_t second[2]);
+  int EntityName(int32_t first[2], int32_t second[2]);
+  int ResetPickedHandles();
+  int PickedHandles(StrengListe** list);
+  int AddElement(CqPolyElement* element);
+  // A new element from two TIT lines, appended whatever its reading gave.
+  int AddNewElement(Streng* line1, Streng* line2);
+  // Two strings of type 5005 per element (record code 10 with fixedFormat,
+  // else 11); append 0 frees the chain first.
+  int PLine2ResBuff(CqResBuffer* buffer, int append, int fixedFormat);
+  int ResBuff2PLine(CqResBuffer* buffer, int append);
+
+  // Stationing and projection.
+  int PosAtStation(DT_Punkt* point, DT_Double* direction, DT_Double* station, DT_Double* offset,
+                   CqPolyElement** element, int fromActive);
+  int StationAtPos(DT_Punkt* point, DT_Double* station, DT_Double* offset, DT_Punkt* foot,
+                   DT_Double* direction, CqPolyElement** element, int fromActive, int firstHit);
+  int TangentAngleAtPos(DT_Punkt* point, DT_Double* direction);
+  // The sum of the elements' stored lengths.
+  DT_Double* GetLength();
+  // Re-chains the stations from start (NULL: the first element's start).
+  void ResetSTA(DT_Double* start, int useChord, int direction);
+  void ResetElemNumbers(int first, int step, int separate);
+  void SetElemNumbersTo0();
+  int InitElemDataAs0(CqPolyElement* element);
+  // The element the point projects onto best; the point becomes the foot.
+  CqPolyElement* GetNearestElem(DT_Punkt* point, DT_Double* direction, DT_Double* station);
+  // 1 when second lies later in the list than first.
+  int IsNextElem(CqPolyElement* first, CqPolyElement* second, int mode);
+
+  // The outside data store's exchange: does nothing here, 0.
+  int InitFromLirum(Streng* name, HovedObjekt* store);
+  int ExportToLirum(Streng* name, int a, int b, HovedObjekt* store);
+
+  // Norwegian names.
+  int ByttAlleXogYKoordinater();
+  int AddNyttElement(Streng* line1, Streng* line2);
+  int PosRetnIProfilAvsett(DT_Punkt* point, DT_Double* direction, DT_Double* station,
+                           DT_Double* offset, CqPolyElement** element, int fromActive);
+  int ProfilAvsettIPos(DT_Punkt* point, DT_Double* station, DT_Double* offset, DT_Punkt* foot,
+                       DT_Double* direction, CqPolyElement** element, int fromActive, int firstHit);
+  int GetNeste(CqPolyElement** element);
+  int GetForrige(CqPolyElement** element);
+  DT_Double* Lengde();
+  void SettNyKjeding(DT_Double* start, int useChord, int direction);
+  void SettNyeElemNr(int first, int step, int separate);
+  CqPolyElement* AktiverDenne(CqPolyElement* element);
+  CqPolyElement* ElementMedElemNr(int number);
+  CqPolyElement* ElementMedProfilNr(DT_Double* station);
+  CqPolyElement* NaermesteElement(DT_Punkt* point, DT_Double* direction, DT_Double* station);
+  int InitFromLirum(Streng* name, HovedObjekt* store, int unused);
+  int SaveToLirum(Streng* name, int a, int b, HovedObjekt* store, int unused);
+
+ protected:
+  CqLirumData m_lirumData;
+  int32_t m_origin;
+  int32_t m_changed;
+  Streng m_fileName;
+  DT_Double m_length;
+  int32_t m_mapCoord;
+  HovedObjekt* m_privateData;
+  CqPolyElement* m_current;
+  DT_Punkt m_initPoint;
+  Streng m_handle;
+  StrengListe m_pickedHandles;
+  int32_t m_entityName[2][2];
+};

@@ -1,0 +1,88 @@
+#pragma once
+// A direct-access file addressed in bytes and in 32-bit words, with a small
+// least-recently-used cache of blocks. Files are found by name or along the
+// folders of an environment variable, opened with an emulated share mode and
+// padded to whole kilobytes on write. Every change between two flushes is a
+// unit: before a committed block is overwritten its old content goes to a
+// rollback journal beside the file, so a file cut off mid-flush comes back as
+// it was at the last flush.
+#include <cstdint>
+
+#include <keyedfile/CqTromak.h>
+
+class CqFileBuffers;
+namespace keyedfile {
+struct OpenStream;
+}
+
+class TROMAKMT_API CqDirectFileStatic : public CqTromak {
+ public:
+  static constexpr int kMaxBuffers = 100;
+  static constexpr int kNameSize = 260;
+
+  explicit CqDirectFileStatic(double version = kTromakVersion,
+                              const char* versionText = kTromakVersionText);
+  ~CqDirectFileStatic() override;
+
+  const char* GetFileName() override;
+  int CheckErrorDF(int needOpen, int needWrite, int ignored) override;
+  int FindFile(const char* name, int how, const char* envVar, int kind, char* out) override;
+  int OpenDF(const char* name, int how, const char* envVar, int mode, int access,
+             int share) override;
+  int SetBufferSize(int count, long bytes) override;
+  int Read(void* buffer, long address, long count) override;
+  int ReadWord(void* buffer, long wordAddress, long wordCount) override;
+  using CqTromak::Write;
+  int Write(const void* buffer, long address, long count) override;
+  int WriteWord(long value, long wordAddress) override;
+  int WriteWord(const void* buffer, long wordAddress, long wordCount) override;
+  int Copy(CqTromak* source, long sourceAddress, long targetAddress, long count) override;
+  void* IsOpen() override;
+  int Close() override;
+  int ForceClose() override;
+  int Flush() override;
+  int UseBuffer(int mode) override;
+  int GetFileAccess() override;
+  int GetShare() override;
+  long GetSize() override;
+  using CqTromak::Empty;
+  int Empty() override;
+  int UseExactSize(int on) override;
+  int CanUpdate() override;
+
+  int DirectOpen(const char* name, int how, const char* envVar, int mode, int access, int share);
+  int WriteZero(long address, long count);
+  int WriteZeroWord(long wordAddress, long wordCount);
+
+ protected:
+  // Drops the cache and closes the stream without writing; rolls back the
+  // changes since the last flush. No status change.
+  void DropAndClose();
+  void ResetFile();
+  int BufferCount() const { return m_bufferCount; }
+  // Writes back every dirty block; the journal keeps the old content of the
+  // committed ones. Status code, 0 on success.
+  int WriteDirtyBlocks();
+  // Makes the changes since the last flush durable and ends the journal.
+  int Commit();
+
+  int64_t m_size = 0;
+  int32_t m_access = 0;
+  int32_t m_share = -1;
+  keyedfile::OpenStream* m_stream = nullptr;
+  char m_fileName[kNameSize] = {};
+  int32_t m_buffered = 1;
+  int32_t m_savedBuffered = 0;
+  int32_t m_bufferCount = 0;
+  CqFileBuffers* m_buffers[kMaxBuffers] = {};
+  int32_t m_mostRecent = 0;
+  int32_t m_exactSize = 0;
+  int32_t m_deleteOnClose = 0;
+
+ private:
+  int FreeBuffers(bool writeDirty);
+  int GetBuffer(int64_t address, int& index);
+  int WriteBufferToFile(int index);
+  int64_t WriteLimit() const;
+  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The one seam through which the keyed file library changes and reads its
+// files: positioned reads and writes, sync, truncate and removal. Tests put a
+// replacement in place to cut writes short or fill the disk.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace keyedfile {
+
+class FileIo {
+ public:
+  virtual ~FileIo() = default;
+  // Bytes read (fewer at the end of the file), or -1 with errno set.
+  virtual int64_t Read(int fd, void* buffer, std::size_t count, int64_t offset);
+  // Bytes written (all of them unless the disk is full), or -1 with errno set.
+  virtual int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset);
+  virtual int Sync(int fd);
+  virtual int Truncate(int fd, int64_t size);
+  // Removes a file by its native path; 0 on success.
+  virtual int Remove(const std::string& nativePath);
+};
+
+// The seam in use; SetFileIo(nullptr) restores the plain one. Returns the
+// previous seam.
+FileIo& Io();
+FileIo* SetFileIo(FileIo* io);
+
+}  // namespace keyedfile

@@ -1,0 +1,812 @@
+// Keyed access: key comparison, search, insertion with block splits,
+// deletion marks, cursor moves and fixed and variable records.
+#include <algorithm>
+#include <cstring>
+#include <keyedfile/CqTromakStatic.h>
+#include <vector>
+
+#include "Heading.h"
+#include "Library.h"
+
+using namespace keyedfile;
+
+namespace {
+
+constexpr double kRealTolerance = 0.0002;
+constexpr int kPacketFill = 508;
+constexpr int kMaxChainRead = 512;
+constexpr int32_t kLowestRecord = 10;
+constexpr int kChunkHead = 3;
+
+int EntryWords(int keyWords) { return keyWords + 2; }
+int KeyIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords); }
+int PtrIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords) + keyWords; }
+// Child j: child 0 is word 2, child j + 1 follows entry j.
+int ChildIndex(int keyWords, int j) { return j == 0 ? 2 : PtrIndex(keyWords, j - 1) + 1; }
+
+void LoadWords(int32_t* out, const unsigned char* raw, int count) {
+  for (int i = 0; i < count; ++i) out[i] = LoadWord(raw + 4 * i);
+}
+void StoreWords(unsigned char* raw, const int32_t* in, int count) {
+  for (int i = 0; i < count; ++i) StoreWord(raw + 4 * i, in[i]);
+}
+
+int32_t Reversed(int32_t w) {
+  uint32_t u;
+  std::memcpy(&u, &w, 4);
+  u = (u >> 24) | ((u >> 8) & 0xFF00) | ((u << 8) & 0xFF0000) | (u << 24);
+  int32_t out;
+  std::memcpy(&out, &u, 4);
+  return out;
+}
+
+// 1 when key is greater than stored, 2 when smaller, 0 when equal.
+int CompareKeys(int type, int keyWords, const int32_t* key, const int32_t* stored) {
+  switch (type) {
+    case kKeyInt:
+      for (int i = 0; i < keyWords; ++i)
+        if (key[i] != stored[i]) return key[i] > stored[i] ? 1 : 2;
+      return 0;
+    case kKeyReal:
+      for (int i = 0; i < keyWords; ++i) {
+        float k, s;
+        std::memcpy(&k, &key[i], 4);
+        std::memcpy(&s, &stored[i], 4);
+        const double given = k, entry = s;
+        if (entry < given - kRealTolerance) return 1;
+        if (entry > given + kRealTolerance) return 2;
+      }
+      return 0;
+    case kKeyChar:
+      for (int i = 0; i < keyWords; ++i) {
+        const int32_t k = Reversed(key[i]), s = Reversed(stored[i]);
+        if (k != s) return k > s ? 1 : 2;
+      }
+      return 0;
+    case kKeyDouble:
+      for (int i = 0; i + 1 < keyWords; i += 2) {
+        double k, s;
+        std::memcpy(&k, &key[i], 8);
+        std::memcpy(&s, &stored[i], 8);
+        if (k - kRealTolerance > s) return 1;
+        if (k + kRealTolerance < s) return 2;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int CqTromakStatic::Compare(int reg, const int32_t* key, const int32_t* block, int entry) const {
+  const int k = KeyWords(reg);
+  if (block[PtrIndex(k, entry)] == 0) return 2;
+  return CompareKeys(m_keyType[reg], k, key, block + KeyIndex(k, entry));
+}
+
+int CqTromakStatic::ReadBlock(int reg, int32_t address, int32_t parent, bool parentTest,
+                              int32_t* block) {
+  const int size = BlockSize(reg);
+  if (address < kFirstAllocation || int64_t(address) + size > m_firstFree || size < 3 ||
+      size > kBlockWords)
+    return Damaged();
+  unsigned char raw[kBlockWords * 4];
+  if (!ReadWord(raw, address, size)) return Damaged();
+  LoadWords(block, raw, size);
+  if (parentTest && block[0] != parent) return Damaged();
+  if (block[1] < 0 || block[1] > m_keysPerBlock[reg] + 1) return Damaged();
+  m_lastBlockRead = address;
+  m_currentBlock = address;
+  m_currentBlockSize = size;
+  return ErrCode(kOk);
+}
+
+int CqTromakStatic::WriteBlock(int reg, int32_t address, const int32_t* block) {
+  const int size = BlockSize(reg);
+  unsigned char raw[kBlockWords * 4];
+  StoreWords(raw, block, size);
+  return WriteWord(raw, address, size);
+}
+
+int CqTromakStatic::Search(int reg, const int32_t* key, int32_t& blockAddress, int& entry) {
+  m_cursorState[reg] = kCursorSearching;
+  unsigned char word[4];
+  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
+  int32_t address = LoadWord(word);
+  if (address == 0) return ErrCode(kKeyNotFound);
+  const int k = KeyWords(reg);
+  const int b = m_keysPerBlock[reg];
+  int32_t parent = 0;
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) return Damaged();
+    if (!ReadBlock(reg, address, parent, true, m_block)) return 0;
+    int e = 0;
+    for (; e <= b; ++e) {
+      const int c = Compare(reg, key, m_block, e);
+      if (c == 1) continue;
+      if (c == 2) break;
+      blockAddress = address;
+      entry = e;
+      m_foundPointer = m_block[PtrIndex(k, e)];
+      return ErrCode(kOk);
+    }
+    if (m_block[2] == 0) return ErrCode(kKeyNotFound);
+    parent = address;
+    address = m_block[ChildIndex(k, e)];
+  }
+}
+
+int CqTromakStatic::MoveInternal(int reg, const void* key, int* entryOut) {
+  if (!CheckError(1, 0, reg)) return 0;
+  const int k = KeyWords(reg);
+  int32_t given[kMaxKeyWords];
+  std::memcpy(given, key, 4 * k);
+  int32_t address = 0;
+  int entry = 0;
+  if (!Search(reg, given, address, entry)) return 0;
+  if (entryOut) *entryOut = entry;
+  if (m_foundPointer <= 0) return ErrCode(kKeyNotFound);
+  std::memcpy(m_cursorKey[reg], given, 4 * k);
+  m_cursorPointer[reg] = m_foundPointer;
+  m_cursorState[reg] = kCursorOnRecord;
+  return ErrCode(kOk);
+}
+
+void CqTromakStatic::SendKeyMsg(int, const char*, int, const void*) {}
+
+int CqTromakStatic::Move(int reg, const void* key) {
+  if (!CheckError(1, 0, reg)) return 0;
+  if (key) return MoveInternal(reg, key, nullptr);
+  switch (m_cursorState[reg]) {
+    case kCursorOnRecord:
+      return ErrCode(kOk);
+    case kCursorBeforeFirst:
+      return ErrCode(kBeforeFirst);
+    case kCursorAfterLast:
+      return ErrCode(kAfterLast);
+    default:
+      return ErrCode(kNoCurrent);
+  }
+}
+
+int CqTromakStatic::Edge(int reg, bool last) {
+  unsigned char word[4];
+  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
+  int32_t address = LoadWord(word);
+  if (address == 0) return ErrCode(kNotOpen);
+  const int k = KeyWords(reg);
+  int32_t parent = 0;
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) return Damaged();
+    if (!ReadBlock(reg, address, parent, true, m_block)) return 0;
+    if (m_block[2] == 0) break;
+    parent = address;
+    address = m_block[ChildIndex(k, last ? m_block[1] : 0)];
+  }
+  const int n = m_block[1];
+  if (n == 0) return ErrCode(kNotOpen);
+  const int e = last ? n - 1 : 0;
+  std::memcpy(m_cursorKey[reg], m_block + KeyIndex(k, e), 4 * k);
+  m_cursorPointer[reg] = m_block[PtrIndex(k, e)];
+  m_cursorState[reg] = kCursorOnRecord;
+  if (m_cursorPointer[reg] < 0) {
+    int32_t from[kMaxKeyWords];
+    std::memcpy(from, m_cursorKey[reg], 4 * k);
+    return last ? PrevFrom(reg, from) : NextFrom(reg, from);
+  }
+  return ErrCode(kOk);
+}
+
+int CqTromakStatic::NextFrom(int reg, const int32_t* start) {
+  const int k = KeyWords(reg);
+  const int b = m_keysPerBlock[reg];
+  int32_t key[kMaxKeyWords];
+  std::memcpy(key, start, 4 * k);
+  unsigned char word[4];
+  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
+  const int32_t root = LoadWord(word);
+  m_cursorState[reg] = kCursorSearching;
+  if (root == 0) {
+    m_cursorState[reg] = kCursorAfterLast;
+    return ErrCode(kAfterLast);
+  }
+  // Every restart passes a deleted entry; there cannot be more of them than
+  // the file has room for.
+  for (int64_t restarts = 0; restarts <= m_firstFree; ++restarts) {
+    int32_t address = root, parent = 0;
+    int q = 0;
+    auto scan = [&] {
+      q = 0;
+      while (q <= b && Compare(reg, key, m_block, q) != 2) ++q;
+    };
+    for (int depth = 0;; ++depth) {
+      if (depth > kMaxDepth) return Damaged();
+      if (!ReadBlock(reg, address, parent, true, m_block)) return 0;
+      scan();
+      if (m_block[2] == 0) break;
+      parent = address;
+      address = m_block[ChildIndex(k, q)];
+    }
+    for (int depth = 0; q >= m_block[1]; ++depth) {
+      if (depth > kMaxDepth) return Damaged();
+      const int32_t up = m_block[0];
+      if (up == 0) {
+        m_cursorState[reg] = kCursorAfterLast;
+        return ErrCode(kAfterLast);
+      }
+      if (!ReadBlock(reg, up, 0, false, m_block)) return 0;
+      scan();
+    }
+    const int32_t pointer = m_block[PtrIndex(k, q)];
+    std::memcpy(key, m_block + KeyIndex(k, q), 4 * k);
+    if (pointer >= 0) {
+      std::memcpy(m_cursorKey[reg], key, 4 * k);
+      m_cursorPointer[reg] = pointer;
+      m_cursorState[reg] = kCursorOnRecord;
+      return ErrCode(kOk);
+    }
+  }
+  return Damaged();
+}
+
+int CqTromakStatic::PrevFrom(int reg, const int32_t* start) {
+  const int k = KeyWords(reg);
+  const int b = m_keysPerBlock[reg];
+  int32_t key[kMaxKeyWords];
+  std::memcpy(key, start, 4 * k);
+  unsigned char word[4];
+  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
+  const int32_t root = LoadWord(word);
+  m_cursorState[reg] = kCursorSearching;
+  if (root == 0) {
+    m_cursorState[reg] = kCursorBeforeFirst;
+    return ErrCode(kBeforeFirst);
+  }
+  for (int64_t restarts = 0; restarts <= m_firstFree; ++restarts) {
+    int32_t address = root, parent = 0;
+    int q = 0;
+    auto scan = [&] {
+      q = 0;
+      while (q <= b && Compare(reg, key, m_block, q) == 1) ++q;
+    };
+    for (int depth = 0;; ++depth) {
+      if (depth > kMaxDepth) return Damaged();
+      if (!ReadBlock(reg, address, parent, true, m_block)) return 0;
+      scan();
+      if (m_block[2] == 0) break;
+      parent = address;
+      address = m_block[ChildIndex(k, q)];
+    }
+    for (int depth = 0; q == 0; ++depth) {
+      if (depth > kMaxDepth) return Damaged();
+      const int32_t up = m_block[0];
+      if (up == 0) {
+        m_cursorState[reg] = kCursorBeforeFirst;
+        return ErrCode(kBeforeFirst);
+      }
+      if (!ReadBlock(reg, up, 0, false, m_block)) return 0;
+      scan();
+    }
+    const int e = std::min(q, static_cast<int>(m_block[1])) - 1;
+    if (e < 0) return Damaged();
+    const int32_t pointer = m_block[PtrIndex(k, e)];
+    std::memcpy(key, m_block + KeyIndex(k, e), 4 * k);
+    if (pointer >= 0) {
+      std::memcpy(m_cursorKey[reg], key, 4 * k);
+      m_cursorPointer[reg] = pointer;
+      m_cursorState[reg] = kCursorOnRecord;
+      return ErrCode(kOk);
+    }
+  }
+  return Damaged();
+}
+
+int CqTromakStatic::MoveFirst(int reg, void* key) {
+  if (!CheckError(1, 0, reg)) return 0;
+  const int k = KeyWords(reg);
+  if (key) std::memset(key, 0, 4 * k);
+  if (!Edge(reg, false)) return 0;
+  if (key) std::memcpy(key, m_cursorKey[reg], 4 * k);
+  return 1;
+}
+
+int CqTromakStatic::MoveLast(int reg, void* key) {
+  if (!CheckError(1, 0, reg)) return 0;
+  if (!Edge(reg, true)) return 0;
+  if (key) std::memcpy(key, m_cursorKey[reg], 4 * KeyWords(reg));
+  return 1;
+}
+
+int CqTromakStatic::MoveNext(int reg, void* key) {
+  if (!CheckError(1, 0, reg)) return 0;
+  const int k = KeyWords(reg);
+  int32_t from[kMaxKeyWords];
+  if (key) {
+    std::memcpy(from, key, 4 * k);
+  } else {
+    switch (m_cursorState[reg]) {
+      case kCursorBeforeFirst:
+        return MoveFirst(reg, nullptr);
+      case kCursorAfterLast:
+        return ErrCode(kAfterLast);
+      case kCursorUnset:
+        return ErrCode(kNoCurrent);
+      default:
+        std::memcpy(from, m_cursorKey[reg], 4 * k);
+    }
+  }
+  if (!NextFrom(reg, from)) return 0;
+  if (key) std::memcpy(key, m_cursorKey[reg], 4 * k);
+  return 1;
+}
+
+int CqTromakStatic::MovePrev(int reg, void* key) {
+  if (!CheckError(1, 0, reg)) return 0;
+  const int k = KeyWords(reg);
+  int32_t from[kMaxKeyWords];
+  if (key) {
+    std::memcpy(from, key, 4 * k);
+  } else {
+    switch (m_cursorState[reg]) {
+      case kCursorBeforeFirst:
+        return ErrCode(kBeforeFirst);
+      case kCursorAfterLast:
+        return MoveLast(reg, nullptr);
+      case kCursorUnset:
+        return ErrCode(kNoCurrent);
+      default:
+        std::memcpy(from, m_cursorKey[reg], 4 * k);
+    }
+  }
+  if (!PrevFrom(reg, from)) return 0;
+  if (key) std::memcpy(key, m_cursorKey[reg], 4 * k);
+  return 1;
+}
+
+long CqTromakStatic::GetCurr(int reg, void* key, void* record) {
+  if (!CheckError(1, 0, reg)) return 0;
+  return GetCurrBounded(reg, key, record, record ? DeclaredLength(reg) : 0);
+}
+
+int CqTromakStatic::DeclaredLength(int reg) {
+  if (m_recordType[reg] != kVariableRecords) return m_recordBytes[reg];
+  unsigned char raw[4 * 2];
+  if (ReadWord(raw, kWordExactLengths, 1) && LoadWord(raw) == kConsistent &&
+      ReadWord(raw + 4, kWordDeclaredLength + reg, 1) && LoadWord(raw + 4) > 0)
+    return LoadWord(raw + 4);
+  return m_recordBytes[reg] / 4 * 4 * kMaxChainRead;
+}
+
+long CqTromakStatic::GetCurrBounded(int reg, void* key, void* record, long capacity) {
+  if (!CheckError(1, 0, reg)) return 0;
+  switch (m_cursorState[reg]) {
+    case kCursorBeforeFirst:
+      ErrCode(kBeforeFirst);
+      return 0;
+    case kCursorAfterLast:
+      ErrCode(kAfterLast);
+      return 0;
+    case kCursorOnRecord:
+      if (m_cursorPointer[reg] >= 1) break;
+      [[fallthrough]];
+    default:
+      ErrCode(kNoCurrent);
+      return 0;
+  }
+  if (key) std::memcpy(key, m_cursorKey[reg], 4 * KeyWords(reg));
+  const int32_t pointer = m_cursorPointer[reg];
+  if (m_recordType[reg] != kVariableRecords) {
+    if (record && !m_dataFile[reg]->Read(record, 4L * pointer, m_recordBytes[reg])) {
+      ErrCode(m_dataFile[reg]->ErrCode(-9999));
+      return 0;
+    }
+    ErrCode(kOk);
+    return m_recordBytes[reg];
+  }
+  int64_t bytes = 0;
+  if (!ReadVariable(reg, pointer, static_cast<uint8_t*>(record), capacity, bytes)) return 0;
+  return static_cast<long>(bytes);
+}
+
+long CqTromakStatic::Get(int reg, const void* key, void* record) {
+  if (!Move(reg, key)) return 0;
+  return GetCurr(reg, nullptr, record);
+}
+
+long CqTromakStatic::GetFirst(int reg, void* key, void* record) {
+  if (!MoveFirst(reg, key)) return 0;
+  return GetCurr(reg, key, record);
+}
+long CqTromakStatic::GetNext(int reg, void* key, void* record) {
+  if (!MoveNext(reg, key)) return 0;
+  return GetCurr(reg, key, record);
+}
+long CqTromakStatic::GetPrev(int reg, void* key, void* record) {
+  if (!MovePrev(reg, key)) return 0;
+  return GetCurr(reg, key, record);
+}
+long CqTromakStatic::GetLast(int reg, void* key, void* record) {
+  if (!MoveLast(reg, key)) return 0;
+  return GetCurr(reg, key, record);
+}
+
+long CqTromakStatic::GetRecordPointer(int reg) {
+  if (!CheckError(1, 0, reg)) return 0;
+  if (m_cursorState[reg] == kCursorBeforeFirst) return ErrCode(kBeforeFirst), 0;
+  if (m_cursorState[reg] == kCursorAfterLast) return ErrCode(kAfterLast), 0;
+  return m_cursorPointer[reg];
+}
+
+int CqTromakStatic::IsBOF(int reg) {
+  if (!CheckError(1, 0, reg)) return 0;
+  return m_cursorState[reg] == kCursorBeforeFirst ? 1 : 0;
+}
+
+int CqTromakStatic::IsEOF(int reg) {
+  if (!CheckError(1, 0, reg)) return 0;
+  return m_cursorState[reg] == kCursorAfterLast ? 1 : 0;
+}
+
+int CqTromakStatic::SetMarked(int reg, const void* key, bool deleted) {
+  if (!CheckError(1, 1, reg)) return 0;
+  const int k = KeyWords(reg);
+  int32_t given[kMaxKeyWords];
+  std::memcpy(given, key, 4 * k);
+  int32_t address = 0;
+  int entry = 0;
+  if (!Search(reg, given, address, entry)) return 0;
+  const int32_t pointer = m_foundPointer;
+  if (deleted ? pointer <= 0 : pointer >= 0) return ErrCode(kKeyNotFound);
+  m_block[PtrIndex(k, entry)] = -pointer;
+  if (!WriteBlock(reg, address, m_block)) return 0;
+  std::memcpy(m_cursorKey[reg], given, 4 * k);
+  m_cursorPointer[reg] = -pointer;
+  m_cursorState[reg] = deleted ? kCursorSearching : kCursorOnRecord;
+  return ErrCode(kOk);
+}
+
+int CqTromakStatic::Delete(int reg, const void* key) { return SetMarked(reg, key, true); }
+int CqTromakStatic::Undelete(int reg, const void* key) { return SetMarked(reg, key, false); }
+
+int CqTromakStatic::IsDeleted(int reg, const void* key) {
+  if (!CheckError(1, 1, reg)) return 0;
+  const int k = KeyWords(reg);
+  int32_t given[kMaxKeyWords];
+  std::memcpy(given, key, 4 * k);
+  int32_t address = 0;
+  int entry = 0;
+  if (!Search(reg, given, address, entry)) return 0;
+  if (m_foundPointer >= 0) return ErrCode(kKeyNotFound);
+  std::memcpy(m_cursorKey[reg], given, 4 * k);
+  m_cursorPointer[reg] = m_foundPointer;
+  m_cursorState[reg] = kCursorSearching;
+  return ErrCode(kOk);
+}
+
+int CqTromakStatic::Write(int reg, const void* key, const void* record, long length) {
+  if (!CheckError(1, 1, reg)) return 0;
+  const int k = KeyWords(reg);
+  int32_t given[kMaxKeyWords];
+  std::memcpy(given, key, 4 * k);
+  if (m_recordType[reg] == kVariableRecords) return WriteVariable(reg, given, record, length);
+  return Insert(reg, given, record, m_recordBytes[reg]);
+}
+
+int CqTromakStatic::Insert(int reg, const int32_t* key, const void* record, int recordBytes) {
+  const int k = KeyWords(reg);
+  const int b = m_keysPerBlock[reg];
+  const int s = BlockSize(reg);
+  const int ew = EntryWords(k);
+  m_cursorState[reg] = kCursorSearching;
+  std::memcpy(m_cursorKey[reg], key, 4 * k);
+  unsigned char word[4];
+  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
+  int32_t address = LoadWord(word);
+  int status = kOk;
+  if (address == 0) {
+    if ((status = Allocate(s, address)) != kOk) return ErrCode(status);
+    if (!WriteZeroWord(address, s) || !WriteWord(address, m_rootCell[reg])) return 0;
+  }
+  int32_t parent = 0;
+  int parentPos = 0;
+  int32_t pointer = 0;
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) return Damaged();
+    if (!ReadBlock(reg, address, parent, true, m_block)) return 0;
+    int e = 0;
+    bool equal = false;
+    for (; e < b; ++e) {
+      const int c = Compare(reg, key, m_block, e);
+      if (c == 1) continue;
+      if (c == 0) equal = true;
+      break;
+    }
+    if (equal) {
+      pointer = m_block[PtrIndex(k, e)];
+      if (pointer < 0) {
+        pointer = -pointer;
+        m_block[PtrIndex(k, e)] = pointer;
+        if (!WriteBlock(reg, address, m_block)) return 0;
+      }
+      break;
+    }
+    const int n = m_block[1];
+    if (m_block[2] != 0) {
+      if (n == b + 1) {
+        int32_t left = 0, right = 0;
+        const int32_t halfParent = parent == 0 ? address : parent;
+        if (!Split(reg, address, m_block, parent, parentPos, true, left, right)) return 0;
+        parent = halfParent;
+        address = (e + 1 > b / 2 + 1) ? right : left;
+        continue;
+      }
+      parent = address;
+      parentPos = e + 1;
+      address = m_block[ChildIndex(k, e)];
+      continue;
+    }
+    if (n > b) return Damaged();
+    std::memmove(m_block + KeyIndex(k, e + 1), m_block + KeyIndex(k, e), 4 * (n - e) * ew);
+    std::memcpy(m_block + KeyIndex(k, e), key, 4 * k);
+    if ((status = Allocate((recordBytes + 3) / 4, pointer)) != kOk) return ErrCode(status);
+    m_block[PtrIndex(k, e)] = pointer;
+    m_block[PtrIndex(k, e) + 1] = 0;
+    m_block[1] = n + 1;
+    if (n < b) {
+      if (!WriteBlock(reg, address, m_block)) return 0;
+    } else {
+      int32_t left = 0, right = 0;
+      if (!Split(reg, address, m_block, parent, parentPos, false, left, right)) return 0;
+    }
+    break;
+  }
+  // The record write's failure is passed on.
+  if (recordBytes > 0 && !m_dataFile[reg]->Write(record, 4L * pointer, recordBytes))
+    return ErrCode(m_dataFile[reg]->ErrCode(-9999));
+  std::memcpy(m_cursorKey[reg], key, 4 * k);
+  m_cursorPointer[reg] = pointer;
+  m_cursorState[reg] = kCursorOnRecord;
+  return ErrCode(kOk);
+}
+
+int CqTromakStatic::FixChildren(int reg, const int32_t* block, int32_t address) {
+  const int k = KeyWords(reg);
+  const int s = BlockSize(reg);
+  for (int j = 0; j <= block[1]; ++j) {
+    const int32_t child = block[ChildIndex(k, j)];
+    if (child < kFirstAllocation || int64_t(child) + s > m_firstFree) return Damaged();
+    unsigned char word[4];
+    if (!ReadWord(word, child, 1)) return Damaged();
+    if (LoadWord(word) != address && !WriteWord(address, child)) return 0;
+  }
+  return ErrCode(kOk);
+}
+
+int CqTromakStatic::Split(int reg, int32_t address, int32_t* block, int32_t parent, int parentPos,
+                          bool inner, int32_t& left, int32_t& right) {
+  const int k = KeyWords(reg);
+  const int b = m_keysPerBlock[reg];
+  const int s = BlockSize(reg);
+  const int ew = EntryWords(k);
+  const int half = b / 2;
+  std::vector<int32_t> copy(block, block + s);
+  const bool root = copy[0] == 0;
+  int status = kOk;
+  std::vector<int32_t> top(s, 0);
+  int32_t topAddress = 0;
+  if (root) {
+    int32_t pair = 0;
+    if ((status = Allocate(2 * s, pair)) != kOk) return ErrCode(status);
+    left = pair;
+    right = pair + s;
+    topAddress = address;
+    top[1] = 1;
+    top[2] = left;
+    std::memcpy(&top[KeyIndex(k, 0)], &copy[KeyIndex(k, half)], 4 * (k + 1));
+    top[ChildIndex(k, 1)] = right;
+  } else {
+    left = address;
+    if ((status = Allocate(s, right)) != kOk) return ErrCode(status);
+    topAddress = parent;
+    if (!ReadBlock(reg, parent, 0, false, top.data())) return 0;
+    const int pn = top[1];
+    const int c = parentPos - 1;
+    if (pn > b || c < 0 || c > pn) return Damaged();
+    std::memmove(&top[KeyIndex(k, c + 1)], &top[KeyIndex(k, c)], 4 * (pn - c) * ew);
+    std::memcpy(&top[KeyIndex(k, c)], &copy[KeyIndex(k, half)], 4 * (k + 1));
+    top[ChildIndex(k, c + 1)] = right;
+    top[1] = pn + 1;
+  }
+  if (inner)
+    for (int j = top[1] + 1; j <= b + 1; ++j) top[ChildIndex(k, j)] = 0;
+
+  std::vector<int32_t> low(s, 0);
+  std::copy(copy.begin(), copy.begin() + KeyIndex(k, half), low.begin());
+  low[0] = topAddress;
+  low[1] = half;
+  if (!inner) low[2] = 0;
+  std::vector<int32_t> high(s, 0);
+  high[0] = topAddress;
+  high[1] = half;
+  std::memcpy(&high[KeyIndex(k, 0)], &copy[KeyIndex(k, half + 1)], 4 * half * ew);
+  high[2] = inner ? copy[ChildIndex(k, half + 1)] : 0;
+
+  if (!WriteBlock(reg, left, low.data())) return 0;
+  if (inner && !FixChildren(reg, low.data(), left)) return 0;
+  if (!WriteBlock(reg, right, high.data())) return 0;
+  if (inner && !FixChildren(reg, high.data(), right)) return 0;
+  if (!WriteBlock(reg, topAddress, top.data())) return 0;
+  return ErrCode(kOk);
+}
+
+int CqTromakStatic::WritePacket(int32_t& head, const int32_t* words, int count) {
+  int32_t address = head;
+  int32_t last = 0;
+  int remaining = count;
+  int position = 0;
+  bool lastFull = false;
+  for (int64_t steps = 0; address != 0 && remaining > 0; ++steps) {
+    unsigned char raw[4 * kChunkHead];
+    if (steps > m_firstFree || address < kLowestRecord || !ReadWord(raw, address, kChunkHead))
+      return Damaged();
+    const int32_t next = LoadWord(raw);
+    const int32_t capacity = LoadWord(raw + 4);
+    if (capacity < 0 || int64_t(address) + kChunkHead + capacity > m_firstFree) return Damaged();
+    const int take = std::min<int>(capacity, remaining);
+    std::vector<unsigned char> data(4 * static_cast<std::size_t>(take));
+    StoreWords(data.data(), words + position, take);
+    if (!WriteWord(take, address + 2) || !WriteWord(data.data(), address + kChunkHead, take))
+      return 0;
+    position += take;
+    remaining -= take;
+    lastFull = take == capacity;
+    last = address;
+    address = next;
+  }
+  if (remaining > 0) {
+    int32_t capacity = remaining;
+    if (m_extraVarSpace > 1) {
+      const int64_t padded = int64_t(remaining / m_extraVarSpace + 1) * m_extraVarSpace;
+      if (padded <= kPacketFill) capacity = static_cast<int32_t>(padded);
+    }
+    int32_t chunk = 0;
+    int status = Allocate(capacity + kChunkHead, chunk);
+    if (status != kOk) return ErrCode(status);
+    std::vector<unsigned char> data(4 * static_cast<std::size_t>(kChunkHead + remaining));
+    const int32_t head3[kChunkHead] = {0, capacity, remaining};
+    StoreWords(data.data(), head3, kChunkHead);
+    StoreWords(data.data() + 4 * kChunkHead, words + position, remaining);
+    if (!WriteWord(data.data(), chunk, kChunkHead + remaining)) return 0;
+    if (last != 0) {
+      if (!WriteWord(chunk, last)) return 0;
+    } else {
+      head = chunk;
+    }
+  } else if (lastFull && address != 0) {
+    if (address < kLowestRecord || address + kChunkHead > m_firstFree) return Damaged();
+    if (!WriteWord(0, address + 2)) return 0;
+  }
+  return ErrCode(kOk);
+}
+
+int CqTromakStatic::WriteVariable(int reg, const int32_t* key, const void* record, long length) {
+  if (length < 0) return ErrCode(kBadArgument);
+  const int64_t wordCount = (int64_t(length) + 3) / 4;
+  std::vector<int32_t> words(static_cast<std::size_t>(wordCount), 0);
+  if (length > 0 && record) {
+    std::vector<unsigned char> raw(4 * static_cast<std::size_t>(wordCount), 0);
+    std::memcpy(raw.data(), record, static_cast<std::size_t>(length));
+    LoadWords(words.data(), raw.data(), static_cast<int>(wordCount));
+  }
+  const int tableWords = m_recordBytes[reg] / 4;
+  // Encode: runs of two or more equal words become v, v, count; packets are
+  // cut once they pass the fill mark.
+  std::vector<std::vector<int32_t>> packets;
+  std::vector<int32_t> packet;
+  for (int64_t i = 0; i < wordCount;) {
+    int64_t run = 1;
+    while (i + run < wordCount && words[i + run] == words[i] && run < INT32_MAX) ++run;
+    if (run >= 2) {
+      packet.insert(packet.end(), {words[i], words[i], static_cast<int32_t>(run)});
+    } else {
+      packet.push_back(words[i]);
+    }
+    i += run;
+    if (static_cast<int>(packet.size()) > kPacketFill) {
+      packets.push_back(std::move(packet));
+      packet.clear();
+    }
+  }
+  if (!packet.empty()) packets.push_back(std::move(packet));
+  // A record that needs more packets than its table holds is refused before
+  // anything is written: the file stays open and intact.
+  if (static_cast<int>(packets.size()) > tableWords) return ErrCode(kDamaged);
+
+  Undelete(reg, key);
+  std::vector<int32_t> table(static_cast<std::size_t>(tableWords), 0);
+  int32_t address = 0;
+  int entry = 0;
+  if (Search(reg, key, address, entry) && m_foundPointer > 0) {
+    std::vector<unsigned char> raw(4 * static_cast<std::size_t>(tableWords));
+    if (m_dataFile[reg]->ReadWord(raw.data(), m_foundPointer, tableWords))
+      LoadWords(table.data(), raw.data(), tableWords);
+    else
+      std::fill(table.begin(), table.end(), 0);
+  } else if (!m_stream) {
+    return 0;
+  }
+  UseBuffer(1);
+  for (std::size_t j = 0; j < packets.size(); ++j) {
+    if (!WritePacket(table[j], packets[j].data(), static_cast<int>(packets[j].size()))) {
+      int status = ErrCode(-9999);
+      if (m_stream) UseBuffer(2);
+      return ErrCode(status);
+    }
+  }
+  UseBuffer(2);
+  for (std::size_t j = packets.size(); j < table.size(); ++j) table[j] = 0;
+  std::vector<unsigned char> raw(4 * table.size());
+  StoreWords(raw.data(), table.data(), tableWords);
+  return Insert(reg, key, raw.data(), tableWords * 4);
+}
+
+int CqTromakStatic::ReadVariable(int reg, int32_t pointer, uint8_t* record, int64_t capacity,
+                                 int64_t& bytes) {
+  const int tableWords = m_recordBytes[reg] / 4;
+  if (pointer < kLowestRecord || int64_t(pointer) + tableWords > m_firstFree)
+    return ErrCode(kDamaged);
+  std::vector<unsigned char> raw(4 * static_cast<std::size_t>(tableWords));
+  if (!m_dataFile[reg]->ReadWord(raw.data(), pointer, tableWords))
+    return ErrCode(m_dataFile[reg]->ErrCode(-9999));
+  std::vector<int32_t> table(static_cast<std::size_t>(tableWords));
+  LoadWords(table.data(), raw.data(), tableWords);
+  int64_t delivered = 0;
+  std::vector<int32_t> packet;
+  for (int32_t head : table) {
+    if (head == 0) continue;
+    packet.clear();
+    int32_t address = head;
+    for (int64_t steps = 0; address != 0; ++steps) {
+      unsigned char h[4 * kChunkHead];
+      if (steps > m_firstFree || address < kLowestRecord ||
+          int64_t(address) + kChunkHead > m_firstFree ||
+          !m_dataFile[reg]->ReadWord(h, address, kChunkHead))
+        return ErrCode(kDamaged);
+      const int32_t next = LoadWord(h), chunkCapacity = LoadWord(h + 4), used = LoadWord(h + 8);
+      if (used < 0 || used > chunkCapacity ||
+          int64_t(address) + kChunkHead + chunkCapacity > m_firstFree)
+        return ErrCode(kDamaged);
+      const int take = std::min<int>(used, kMaxChainRead - static_cast<int>(packet.size()));
+      std::vector<unsigned char> data(4 * static_cast<std::size_t>(take));
+      if (take > 0 && !m_dataFile[reg]->ReadWord(data.data(), address + kChunkHead, take))
+        return ErrCode(kDamaged);
+      const std::size_t at = packet.size();
+      packet.resize(at + take);
+      LoadWords(packet.data() + at, data.data(), take);
+      if (used != chunkCapacity || static_cast<int>(packet.size()) >= kMaxChainRead) break;
+      address = next;
+    }
+    // Decode against the capacity: a count never writes past it.
+    const int m = static_cast<int>(packet.size());
+    for (int p = 0; p < m;) {
+      int64_t times = 1;
+      const int32_t value = packet[p];
+      if (p + 1 < m && packet[p] == packet[p + 1]) {
+        if (p + 2 >= m) return ErrCode(kDamaged);
+        times = std::max<int32_t>(packet[p + 2], 0);
+        p += 3;
+      } else {
+        p += 1;
+      }
+      if ((delivered + times) * 4 > INT32_MAX) return ErrCode(kDamaged);
+      if (record) {
+        if ((delivered + times) * 4 > capacity) return ErrCode(kDamaged);
+        for (int64_t t = 0; t < times; ++t) StoreWord(record + 4 * (delivered + t), value);
+      }
+      delivered += times;
+    }
+  }
+  bytes = delivered * 4;
+  return ErrCode(kOk);
+}

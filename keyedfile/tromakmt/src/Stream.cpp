@@ -1,0 +1,291 @@
+// Descriptors with emulated share modes, and the rollback journal that makes
+// every flush of a word file atomic.
+#include "Stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "FileIo.h"
+#include "Library.h"
+
+namespace keyedfile {
+namespace {
+
+// Share modes are kept as shared locks on four bytes far beyond any data:
+// who reads, who writes, who denies reading, who denies writing. An open
+// fails when what it wants is denied by, or what it denies is used by,
+// another open description (another process, or another open here).
+constexpr off_t kLockBase = 0x7FFFFFFF00000000LL;
+enum LockByte { kUsesRead = 0, kUsesWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
+
+bool Taken(int fd, LockByte byte) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockBase + byte;
+  lock.l_len = 1;
+  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
+  return lock.l_type != F_UNLCK;
+}
+
+bool Take(int fd, LockByte byte) {
+  struct flock lock = {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockBase + byte;
+  lock.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool ApplyShare(int fd, bool write, int share) {
+  const bool denyRead = share == kDenyReadWrite || share == kDenyRead;
+  const bool denyWrite = share == kDenyReadWrite || share == kDenyWrite;
+  if (Taken(fd, kDeniesRead) || (write && Taken(fd, kDeniesWrite)) ||
+      (denyRead && Taken(fd, kUsesRead)) || (denyWrite && Taken(fd, kUsesWrite)))
+    return false;
+  if (!Take(fd, kUsesRead) || (write && !Take(fd, kUsesWrite)) ||
+      (denyRead && !Take(fd, kDeniesRead)) || (denyWrite && !Take(fd, kDeniesWrite)))
+    return false;
+  return true;
+}
+
+std::string JournalPath(const std::string& nativePath) { return nativePath + ".tmkjrn"; }
+
+std::string FolderOf(const std::string& nativePath) {
+  std::size_t slash = nativePath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return nativePath.substr(0, slash);
+}
+
+void SyncFolder(const std::string& nativePath) {
+  int dir = ::open(FolderOf(nativePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  Io().Sync(dir);
+  ::close(dir);
+}
+
+// Journal: a header, then entries of old content, each with a checksum so
+// that an entry cut short by a crash is recognised and ignored.
+constexpr char kMagic[8] = {'T', 'M', 'K', 'J', 'R', 'N', 'L', '1'};
+constexpr int kHeaderBytes = 24;
+constexpr int kEntryHead = 16;
+constexpr int64_t kPiece = 512;
+
+uint32_t Checksum(const unsigned char* data, std::size_t count, uint32_t hash = 2166136261u) {
+  for (std::size_t i = 0; i < count; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash;
+}
+
+void Store64(unsigned char* p, int64_t v) {
+  StoreWord(p, static_cast<int32_t>(v & 0xFFFFFFFF));
+  StoreWord(p + 4, static_cast<int32_t>(v >> 32));
+}
+int64_t Load64(const unsigned char* p) {
+  return static_cast<int64_t>(static_cast<uint32_t>(LoadWord(p))) |
+         (static_cast<int64_t>(LoadWord(p + 4)) << 32);
+}
+
+int StartJournal(OpenStream& s) {
+  if (s.journalFd >= 0) return 0;
+  std::string path = JournalPath(s.nativePath);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  unsigned char head[kHeaderBytes] = {};
+  std::memcpy(head, kMagic, 8);
+  Store64(head + 8, s.committedEnd);
+  StoreWord(head + 16, static_cast<int32_t>(Checksum(head, 16)));
+  if (Io().Truncate(fd, 0) != 0 || Io().Write(fd, head, kHeaderBytes, 0) != kHeaderBytes ||
+      Io().Sync(fd) != 0) {
+    ::close(fd);
+    Io().Remove(path);
+    return -1;
+  }
+  SyncFolder(s.nativePath);
+  s.journalFd = fd;
+  s.journalEnd = kHeaderBytes;
+  return 0;
+}
+
+void ApplyJournal(int fd, int journal) {
+  unsigned char head[kHeaderBytes];
+  if (Io().Read(journal, head, kHeaderBytes, 0) != kHeaderBytes) return;
+  if (std::memcmp(head, kMagic, 8) != 0 ||
+      static_cast<uint32_t>(LoadWord(head + 16)) != Checksum(head, 16))
+    return;
+  const int64_t committed = Load64(head + 8);
+  int64_t at = kHeaderBytes;
+  std::vector<unsigned char> data;
+  for (;;) {
+    unsigned char entry[kEntryHead];
+    if (Io().Read(journal, entry, kEntryHead, at) != kEntryHead) break;
+    const int64_t offset = Load64(entry);
+    const int32_t count = LoadWord(entry + 8);
+    if (offset < 0 || count <= 0 || count > (1 << 24)) break;
+    data.resize(static_cast<std::size_t>(count));
+    if (Io().Read(journal, data.data(), data.size(), at + kEntryHead) != count) break;
+    uint32_t sum = Checksum(entry, 12);
+    sum = Checksum(data.data(), data.size(), sum);
+    if (sum != static_cast<uint32_t>(LoadWord(entry + 12))) break;
+    Io().Write(fd, data.data(), data.size(), offset);
+    at += kEntryHead + count;
+  }
+  Io().Truncate(fd, committed);
+  Io().Sync(fd);
+}
+
+}  // namespace
+
+int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive) {
+  int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  if (create) flags |= O_CREAT;
+  if (exclusive) flags |= O_EXCL;
+  int fd = ::open(nativePath.c_str(), flags, 0644);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  if (!ApplyShare(fd, write, share)) {
+    ::close(fd);
+    if (exclusive) Io().Remove(nativePath);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
+void CloseStream(OpenStream* s) {
+  if (!s) return;
+  if (s->journalFd >= 0) ::close(s->journalFd);
+  if (s->fd >= 0) ::close(s->fd);
+  delete s;
+}
+
+int JournalOldContent(OpenStream& s, int64_t offset, int64_t count) {
+  const int64_t end = std::min(offset + count, s.committedEnd);
+  if (offset >= end) return 0;
+  bool wrote = false;
+  for (int64_t piece = offset / kPiece; piece * kPiece < end;) {
+    if (s.journaled.count(piece)) {
+      ++piece;
+      continue;
+    }
+    int64_t first = piece;
+    while (piece * kPiece < end && !s.journaled.count(piece)) ++piece;
+    const int64_t from = first * kPiece;
+    const int64_t to = std::min(piece * kPiece, s.committedEnd);
+    if (StartJournal(s) != 0) return -1;
+    std::vector<unsigned char> record(kEntryHead + static_cast<std::size_t>(to - from));
+    int64_t got =
+        Io().Read(s.fd, record.data() + kEntryHead, static_cast<std::size_t>(to - from), from);
+    if (got < 0) return -1;
+    // Bytes the disk did not hold read as zeros; the truncation at rollback
+    // removes them again.
+    Store64(record.data(), from);
+    StoreWord(record.data() + 8, static_cast<int32_t>(to - from));
+    uint32_t sum = Checksum(record.data(), 12);
+    sum = Checksum(record.data() + kEntryHead, record.size() - kEntryHead, sum);
+    StoreWord(record.data() + 12, static_cast<int32_t>(sum));
+    if (Io().Write(s.journalFd, record.data(), record.size(), s.journalEnd) !=
+        static_cast<int64_t>(record.size()))
+      return -1;
+    s.journalEnd += static_cast<int64_t>(record.size());
+    for (int64_t p = first; p < piece; ++p) s.journaled.insert(p);
+    wrote = true;
+  }
+  if (wrote && Io().Sync(s.journalFd) != 0) return -1;
+  return 0;
+}
+
+int CommitStream(OpenStream& s) {
+  if (s.failed) return -1;
+  if (s.diskEnd > s.validEnd) {
+    if (StartJournal(s) != 0 || Io().Truncate(s.fd, s.validEnd) != 0) return -1;
+    s.diskEnd = s.validEnd;
+  }
+  if (s.journalFd < 0) return 0;
+  if (Io().Sync(s.fd) != 0) return -1;
+  ::close(s.journalFd);
+  s.journalFd = -1;
+  if (Io().Remove(JournalPath(s.nativePath)) != 0) return -1;
+  SyncFolder(s.nativePath);
+  s.journaled.clear();
+  s.journalEnd = 0;
+  s.committedEnd = s.diskEnd;
+  return 0;
+}
+
+void RollBack(OpenStream& s) {
+  if (s.journalFd >= 0) {
+    ::close(s.journalFd);
+    s.journalFd = -1;
+  }
+  std::string path = JournalPath(s.nativePath);
+  int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (journal >= 0) {
+    ApplyJournal(s.fd, journal);
+    ::close(journal);
+    if (Io().Remove(path) == 0) SyncFolder(s.nativePath);
+  }
+  s.journaled.clear();
+  s.journalEnd = 0;
+  s.failed = false;
+  struct stat st;
+  if (::fstat(s.fd, &st) == 0) s.diskEnd = s.committedEnd = s.validEnd = st.st_size;
+}
+
+void RollBackFile(const std::string& nativePath) {
+  std::string path = JournalPath(nativePath);
+  if (::access(path.c_str(), F_OK) != 0) return;
+  int fd = ::open(nativePath.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (journal >= 0) {
+    ApplyJournal(fd, journal);
+    ::close(journal);
+    if (Io().Remove(path) == 0) SyncFolder(nativePath);
+  }
+  ::close(fd);
+}
+
+int LibraryErrno(int error) {
+  if (error >= 1 && error <= 34) return error;
+  switch (error) {
+    case EDEADLK:
+      return 36;
+    case ENAMETOOLONG:
+      return 38;
+    case ENOLCK:
+      return 39;
+    case ENOSYS:
+      return 40;
+    case ENOTEMPTY:
+      return 41;
+    case EILSEQ:
+      return 42;
+    default:
+      return 1000 + error;
+  }
+}
+
+const char* ErrnoName(int number) {
+  static const char* const kNames[43] = {
+      nullptr,   "EPERM",     "ENOENT", "ESRCH",  "EINTR",   "EIO",    "ENXIO",        "E2BIG",
+      "ENOEXEC", "EBADF",     "ECHILD", "EAGAIN", "ENOMEM",  "EACCES", "EFAULT",       nullptr,
+      "EBUSY",   "EEXIST",    "EXDEV",  "ENODEV", "ENOTDIR", "EISDIR", "EINVAL",       "ENFILE",
+      "EMFILE",  "ENOTTY",    nullptr,  "EFBIG",  "ENOSPC",  "ESPIPE", "EROFS",        "EMLINK",
+      "EPIPE",   "EDOM",      "ERANGE", nullptr,  "EDEADLK", nullptr,  "ENAMETOOLONG", "ENOLCK",
+      "ENOSYS",  "ENOTEMPTY", "EILSEQ"};
+  if (number >= 1 && number <= 42 && kNames[number]) return kNames[number];
+  return "Unknown";
+}
+
+}  // namespace keyedfile

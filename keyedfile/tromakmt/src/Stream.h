@@ -1,0 +1,49 @@
+#pragma once
+// The open file behind a word file: its descriptor, its share locks and the
+// rollback journal of the changes made since the last flush.
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+namespace keyedfile {
+
+struct OpenStream {
+  int fd = -1;
+  std::string nativePath;
+  // Length on disk at the last commit; blocks below it are journaled before
+  // they are overwritten.
+  int64_t committedEnd = 0;
+  // Bytes of the disk file that belong to the file now; an emptied file has
+  // none until they are written again, and the rest is cut at the commit.
+  int64_t validEnd = 0;
+  // Current length of the disk file.
+  int64_t diskEnd = 0;
+  int journalFd = -1;
+  int64_t journalEnd = 0;
+  std::unordered_set<int64_t> journaled;  // 512-byte pieces already saved
+  // A write failed since the last commit: the cache may hold half an
+  // operation, so these changes are never committed, only rolled back.
+  bool failed = false;
+};
+
+// Opens name (a native path) with the share emulation. Returns the
+// descriptor, or -1 with errno set (EACCES for a share conflict).
+int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive);
+void CloseStream(OpenStream* stream);
+
+// Saves the committed content of [offset, offset + count) that is not yet in
+// the journal. 0 or -1 (the disk is full).
+int JournalOldContent(OpenStream& stream, int64_t offset, int64_t count);
+// Makes everything written durable and ends the journal. 0 or -1.
+int CommitStream(OpenStream& stream);
+// Puts back the content of the last commit from the journal beside the file
+// and removes the journal; nothing when there is none.
+void RollBack(OpenStream& stream);
+// Same for a file that is not open: used before an open.
+void RollBackFile(const std::string& nativePath);
+
+// The library's number and name of an operating system error.
+int LibraryErrno(int error);
+const char* ErrnoName(int number);
+
+}  // namespace keyedfile

@@ -1,0 +1,79 @@
+#pragma once
+// A temporary folder that also holds the per-user state and the registry for
+// one test, and small helpers to build keyed files and look at their bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <keyedfile/CqTromakStatic.h>
+#include <string>
+#include <testsupport/capture_msgbox.h>
+#include <testsupport/tempdir.h>
+#include <vector>
+
+#include "FileIo.h"
+
+// Syncs cost much and prove nothing outside the tests of durability, which
+// put their own seam in place.
+class NoSyncIo : public keyedfile::FileIo {
+ public:
+  int Sync(int) override { return 0; }
+};
+
+class KeyedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_STATE_HOME", (dir.Path() + "/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
+    setenv("TESSMAR_REGISTRY_DIR", (dir.Path() + "/registry").c_str(), 1);
+    previousIo_ = keyedfile::SetFileIo(&noSync_);
+  }
+  void TearDown() override { keyedfile::SetFileIo(previousIo_); }
+
+  std::string Path(const std::string& name) const { return dir.File(name); }
+
+  static std::vector<unsigned char> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static int32_t WordAt(const std::vector<unsigned char>& bytes, std::size_t word) {
+    int32_t v = 0;
+    if (4 * word + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + 4 * word, 4);
+    return v;
+  }
+  static void PutWord(const std::string& path, std::size_t word, int32_t value) {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(4 * word));
+    f.write(reinterpret_cast<const char*>(&value), 4);
+  }
+  static std::string Text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // A layout of one register.
+  static CqFileLayout OneRegister(int keyType, int keyBytes, int recordType, int recordBytes,
+                                  int keysPerBlock = 12, int varBufferWords = 0) {
+    CqFileLayout layout;
+    layout.SetRegister(0, keyType, keyBytes, recordType, recordBytes);
+    layout.SetKeysPrBlock(0, keysPerBlock);
+    layout.SetVarBufferSize(0, varBufferWords);
+    return layout;
+  }
+
+  // Creates a new keyed file on file (mode new, read/write).
+  static bool Create(CqTromakStatic& file, const std::string& path, CqFileLayout layout) {
+    return file.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout) == 1;
+  }
+  static bool OpenOld(CqTromakStatic& file, const std::string& path, int access = 2) {
+    return file.Open(path.c_str(), 1, 2, nullptr, 1, access, -1, nullptr) == 1;
+  }
+
+  NoSyncIo noSync_;
+  keyedfile::FileIo* previousIo_ = nullptr;
+  testsupport::TempDir dir;
+  testsupport::CaptureMessageBox boxes;
+};

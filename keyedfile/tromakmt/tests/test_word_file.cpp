@@ -1,0 +1,120 @@
+// The word file: reads at and past the end, kilobyte padding, the cache,
+// share modes, name resolution and the open-file log.
+#include <platform/registry.h>
+
+#include "keyed_fixture.h"
+
+namespace {
+
+using WordFileTest = KeyedTest;
+
+TEST_F(WordFileTest, ReadsAtAndPastTheEnd) {
+  CqTromakStatic f;
+  ASSERT_EQ(f.OpenDF(Path("w.dat").c_str(), 1, nullptr, 2, 2, -1), 1);
+  std::vector<unsigned char> data(100, 7);
+  ASSERT_EQ(f.Write(data.data(), 0L, 100L), 1);
+  unsigned char out[8] = {};
+  EXPECT_EQ(f.Read(out, 96, 8), 0);
+  EXPECT_EQ(f.ErrCode(-9999), -20);
+  EXPECT_EQ(out[3], 7);
+  EXPECT_EQ(out[4], 0);
+  EXPECT_EQ(f.Read(out, 101, 1), 0);
+  EXPECT_EQ(f.ErrCode(-9999), -19);
+  EXPECT_EQ(f.Read(out, 0, 8), 1);
+}
+
+TEST_F(WordFileTest, PadsToWholeKilobytesUnlessExact) {
+  for (int exact : {0, 1}) {
+    SCOPED_TRACE(exact);
+    const std::string path = Path(exact ? "exact.dat" : "padded.dat");
+    {
+      CqTromakStatic f;
+      f.UseExactSize(exact);
+      ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
+      std::vector<unsigned char> data(100, 'x');
+      ASSERT_EQ(f.Write(data.data(), 0L, 100L), 1);
+      ASSERT_EQ(f.Close(), 1);
+    }
+    auto bytes = Bytes(path);
+    ASSERT_EQ(bytes.size(), exact ? 100u : 1024u);
+    for (std::size_t i = 100; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], i % 2 == 0 ? '/' : '*');
+  }
+}
+
+TEST_F(WordFileTest, BufferSizesAndBufferingModes) {
+  CqTromakStatic f;
+  EXPECT_EQ(f.SetBufferSize(0, 100), 0);
+  EXPECT_EQ(f.ErrCode(-9999), -99);
+  ASSERT_EQ(f.OpenDF(Path("b.dat").c_str(), 1, nullptr, 2, 2, -1), 1);
+  // Dirty blocks survive a resize of the cache.
+  int32_t words[3] = {1, 2, 3};
+  ASSERT_EQ(f.WriteWord(words, 5000L, 3L), 1);
+  EXPECT_EQ(f.SetBufferSize(150, 100), 1);
+  int32_t back[3] = {};
+  ASSERT_EQ(f.ReadWord(back, 5000L, 3L), 1);
+  EXPECT_EQ(back[2], 3);
+  EXPECT_EQ(f.UseBuffer(1), 1);
+  EXPECT_EQ(f.UseBuffer(0), 1);
+  EXPECT_EQ(f.UseBuffer(2), 1);
+  ASSERT_EQ(f.WriteWord(9L, 10L), 1);
+  ASSERT_EQ(f.Close(), 1);
+  auto bytes = Bytes(Path("b.dat"));
+  EXPECT_EQ(WordAt(bytes, 5002), 3);
+  EXPECT_EQ(WordAt(bytes, 10), 9);
+}
+
+TEST_F(WordFileTest, DenyWriteHolderRefusesAWriterWithEacces) {
+  platform::Registry::SetString(platform::Hive::CurrentUser, "Software\\Ortheon\\CTromak",
+                                "Log Open files", Path("open.log"));
+  CqTromakStatic holder, other, reader;
+  ASSERT_EQ(holder.OpenDF(Path("s.dat").c_str(), 1, nullptr, 1, 0, 32), 0);  // missing
+  ASSERT_EQ(holder.OpenDF(Path("s.dat").c_str(), 1, nullptr, 4, 2, 64), 1);
+  ASSERT_EQ(holder.Close(), 1);
+  ASSERT_EQ(holder.OpenDF(Path("s.dat").c_str(), 1, nullptr, 1, 0, 32), 1);
+  EXPECT_EQ(other.OpenDF(Path("s.dat").c_str(), 1, nullptr, 1, 2, 64), 0);
+  EXPECT_EQ(other.ErrCode(-9999), 13);
+  EXPECT_EQ(reader.OpenDF(Path("s.dat").c_str(), 1, nullptr, 1, 0, 64), 1);
+  const std::string log = Text(Path("open.log"));
+  EXPECT_NE(log.find("errno: 13 (EACCES in errno.h)"), std::string::npos) << log;
+  EXPECT_NE(log.find("(Share 'DenyWR', access 'Read only')"), std::string::npos);
+  EXPECT_NE(log.find("NOT found. Cannot open file."), std::string::npos);
+}
+
+TEST_F(WordFileTest, ResolvesDotFoldersOfADriveName) {
+  std::string drive = Path("drive");
+  std::system(("mkdir -p " + drive + "/a").c_str());
+  setenv("TESSMAR_DRIVE_C", drive.c_str(), 1);
+  { std::ofstream(drive + "/a/c.dat") << "x"; }
+  CqDirectFileStatic f;
+  char out[260];
+  ASSERT_EQ(f.FindFile("C:\\a\\.\\b\\..\\c.dat", 1, nullptr, 1, out), 0);  // b is missing
+  std::system(("mkdir -p " + drive + "/a/b").c_str());
+  ASSERT_EQ(f.FindFile("C:\\a\\.\\b\\..\\c.dat", 1, nullptr, 1, out), 1);
+  EXPECT_STREQ(out, "C:\\a\\c.dat");
+  unsetenv("TESSMAR_DRIVE_C");
+}
+
+TEST_F(WordFileTest, FindFileAlongAnEnvironmentVariable) {
+  std::system(("mkdir -p " + Path("one") + " " + Path("two")).c_str());
+  { std::ofstream(Path("two/f.dat")) << "x"; }
+  setenv("KEYED_TEST_PATH", (Path("one") + ";" + Path("two")).c_str(), 1);
+  CqDirectFileStatic f;
+  char out[260];
+  ASSERT_EQ(f.FindFile("f.dat", 2, "KEYED_TEST_PATH", 1, out), 1);
+  EXPECT_EQ(std::string(out), Path("two") + "\\f.dat");
+  EXPECT_EQ(f.FindFile("f.dat", 2, "KEYED_TEST_UNSET", 1, out), 0);
+  EXPECT_EQ(f.ErrCode(-9999), -13);
+  EXPECT_EQ(f.FindFile("f.dat", 0, nullptr, 1, out), 0);
+  EXPECT_EQ(f.ErrCode(-9999), -11);
+}
+
+TEST_F(WordFileTest, OpenOldElseNewNeverTruncatesAFileItCannotOpen) {
+  { std::ofstream(Path("keep.dat")) << "precious"; }
+  CqTromakStatic holder, f;
+  ASSERT_EQ(holder.OpenDF(Path("keep.dat").c_str(), 1, nullptr, 1, 0, 16), 1);
+  EXPECT_EQ(f.OpenDF(Path("keep.dat").c_str(), 1, nullptr, 4, 2, -1), 0);
+  EXPECT_EQ(f.ErrCode(-9999), 13);
+  EXPECT_EQ(Text(Path("keep.dat")), "precious");
+}
+
+}  // namespace

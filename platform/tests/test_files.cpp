@@ -1,0 +1,619 @@
+#include <platform/files.h>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <platform/textconv.h>
+#include <testsupport/tempdir.h>
+
+namespace {
+
+using platform::NativePath;
+using platform::OpenFile;
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+std::string ReadBytes(const std::string& path) {
+  std::FILE* f = OpenFile(path.c_str(), "rb");
+  if (!f) return "<missing>";
+  std::string s;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+void WriteBytes(const std::string& path, const std::string& data) {
+  std::FILE* f = OpenFile(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), f), data.size());
+  ASSERT_EQ(std::fclose(f), 0);
+}
+
+// Writes exactly the name given, bypassing NativePath.
+void RawWrite(const std::string& path, const std::string& data) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  close(fd);
+}
+
+std::string ReadText(const std::string& path, const char* mode = "r") {
+  std::FILE* f = OpenFile(path.c_str(), mode);
+  if (!f) return "<missing>";
+  std::string s;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
+  std::fclose(f);
+  return s;
+}
+
+TEST(NativePath, SeparatorsAndDriveLetters) {
+  ScopedEnv c("TESSMAR_DRIVE_C", nullptr);
+  ScopedEnv d("TESSMAR_DRIVE_D", "/mnt/survey/");
+  struct Case {
+    const char* in;
+    const char* out;
+  } const cases[] = {
+      {"C:\\data\\a.txt", "/data/a.txt"},
+      {"c:\\data\\a.txt", "/data/a.txt"},
+      {"C:a.txt", "a.txt"},
+      {"D:\\proj\\x.dat", "/mnt/survey/proj/x.dat"},
+      {"d:x.dat", "/mnt/survey/x.dat"},
+      {"sub\\dir/file.txt", "sub/dir/file.txt"},
+      {"/abs/unix", "/abs/unix"},
+      {"", ""},
+  };
+  for (const auto& k : cases) EXPECT_EQ(NativePath(k.in), k.out) << k.in;
+  EXPECT_EQ(NativePath(nullptr), "");
+}
+
+TEST(NativePath, MatchesExistingComponentsWithoutRegardToCase) {
+  testsupport::TempDir dir;
+  const std::string t = dir.Path();
+  std::filesystem::create_directories(t + "/Survey/Track A");
+  WriteBytes(t + "/Survey/Track A/Points.TXT", "x");
+  struct Case {
+    std::string in;
+    std::string out;
+  } const cases[] = {
+      {t + "/Survey/Track A/Points.TXT", t + "/Survey/Track A/Points.TXT"},
+      {t + "\\survey\\TRACK a\\points.txt", t + "/Survey/Track A/Points.TXT"},
+      {t + "/SURVEY/track a", t + "/Survey/Track A"},
+      // A new last component keeps the case given.
+      {t + "/survey/New.Txt", t + "/Survey/New.Txt"},
+      // Nothing below a missing component is searched.
+      {t + "/missing/points.txt", t + "/missing/points.txt"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(NativePath(k.in.c_str()), k.out) << k.in;
+
+  EXPECT_TRUE(platform::PathExists((t + "\\SURVEY\\track a\\POINTS.txt").c_str()));
+  EXPECT_FALSE(platform::PathExists((t + "/survey/nope.txt").c_str()));
+  EXPECT_FALSE(platform::PathExists(nullptr));
+  EXPECT_EQ(ReadBytes(t + "/SURVEY/TRACK A/POINTS.TXT"), "x");
+
+  // A folder holding two names that differ only in case picks one the same
+  // way every time.
+  // (Made directly: through OpenFile the second name would find the first.)
+  RawWrite(t + "/Survey/dup.txt", "1");
+  RawWrite(t + "/Survey/DUP.txt", "2");
+  EXPECT_EQ(NativePath((t + "/survey/Dup.TXT").c_str()), t + "/Survey/DUP.txt");
+
+  EXPECT_EQ(
+      platform::RenameFile((t + "/survey/dup.txt").c_str(), (t + "/SURVEY/renamed.txt").c_str()),
+      0);
+  EXPECT_EQ(ReadBytes(t + "/Survey/renamed.txt"), "1");
+  EXPECT_EQ(platform::RemoveFile((t + "/survey/RENAMED.TXT").c_str()), 0);
+  EXPECT_FALSE(platform::PathExists((t + "/Survey/renamed.txt").c_str()));
+  EXPECT_NE(platform::RemoveFile((t + "/Survey/renamed.txt").c_str()), 0);
+}
+
+// Names fold as the system's upper case of Windows-1252 (the Norwegian
+// letters included); UTF-8 names fold in ASCII only; every case-insensitive
+// spelling of a folder is tried until the rest of the path is found.
+TEST(NativePath, FoldsWindows1252AndTriesEverySpelling) {
+  testsupport::TempDir dir;
+  const std::string t = dir.Path();
+  RawWrite(t + "/h\xF8yde.prf", "x");
+  RawWrite(t + "/\xE4\xB8\xAD.txt", "x");
+  std::filesystem::create_directories(t + "/Case");
+  std::filesystem::create_directories(t + "/case/sub");
+  RawWrite(t + "/case/sub/x.txt", "x");
+  struct Case {
+    std::string in;
+    std::string out;
+  } const cases[] = {
+      {t + "/H\xD8YDE.PRF", t + "/h\xF8yde.prf"},
+      {t + "/h\xD8yde.PRF", t + "/h\xF8yde.prf"},
+      {t + "/\xE4\xB8\xAD.TXT", t + "/\xE4\xB8\xAD.txt"},
+      // Windows-1252 folding of UTF-8 bytes would find another name.
+      {t + "/\xC4\xB8\xAD.txt", t + "/\xC4\xB8\xAD.txt"},
+      {t + "/CASE/SUB/X.TXT", t + "/case/sub/x.txt"},
+      {t + "/Case/sub/x.txt", t + "/case/sub/x.txt"},
+      // Found nowhere: the first spelling, the rest as given.
+      {t + "/CASE/New.txt", t + "/Case/New.txt"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(NativePath(k.in.c_str()), k.out) << k.in;
+
+  EXPECT_EQ(platform::UpperCase1252('\xE6'), '\xC6');
+  EXPECT_EQ(platform::UpperCase1252('\xE9'), '\xE9');  // e acute is not folded
+  EXPECT_EQ(platform::UpperCase1252('z'), 'Z');
+  EXPECT_TRUE(platform::IsUtf8Text("h\xC3\xB8yde"));
+  EXPECT_FALSE(platform::IsUtf8Text("h\xF8yde"));
+  EXPECT_FALSE(platform::IsUtf8Text("plain"));
+  EXPECT_FALSE(platform::IsUtf8Text("\xC3"));          // cut short
+  EXPECT_FALSE(platform::IsUtf8Text("\xC0\x80"));      // overlong
+  EXPECT_FALSE(platform::IsUtf8Text("\xED\xA0\x80"));  // surrogate
+  EXPECT_EQ(platform::UpperCaseName("h\xF8yde.prf"), "H\xD8YDE.PRF");
+  EXPECT_EQ(platform::UpperCaseName("h\xC3\xB8yde.prf"), "H\xC3\xB8YDE.PRF");
+  EXPECT_EQ(platform::UpperCaseName(nullptr), "");
+}
+
+TEST(TextMode, WritingTurnsNewlineIntoCrLf) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("out.txt");
+  std::FILE* f = OpenFile(p.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("line 1\n", f);
+  std::fprintf(f, "%d\n\n", 2);
+  std::fputc('\n', f);
+  std::fputs("end", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(ReadBytes(p), "line 1\r\n2\r\n\r\n\r\nend");
+  EXPECT_EQ(ReadText(p), "line 1\n2\n\n\nend");
+  EXPECT_EQ(ReadText(p, "rt"), "line 1\n2\n\n\nend");
+  EXPECT_EQ(ReadText(p, "rb"), "line 1\r\n2\r\n\r\n\r\nend");
+
+  // "wt" is text mode too; "wb" keeps bytes.
+  f = OpenFile(p.c_str(), "wt");
+  ASSERT_NE(f, nullptr);
+  std::fputs("a\n", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadBytes(p), "a\r\n");
+}
+
+TEST(TextMode, ReadingDropsCrOfPairsOnly) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("in.txt");
+  struct Case {
+    std::string raw;
+    std::string text;
+  } const cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\rb\r", "a\rb\r"},  // lone CRs stay, also at the end
+      {"\r\r\n\n\r", "\r\n\n\r"},
+      {"\n\r\n", "\n\n"},
+      {"", ""},
+      {std::string("x\0\r\ny", 5), std::string("x\0\ny", 4)},
+      {"ab\r\n\x1Ajunk\r\n", "ab\n"},  // Ctrl-Z ends the input
+      {"a\r\x1A", "a\r"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(p, c.raw);
+    EXPECT_EQ(ReadText(p), c.text);
+    EXPECT_EQ(ReadText(p, "rb"), c.raw);
+  }
+  // Ctrl-Z stays the end after EOF is seen; the position stays on it.
+  WriteBytes(p,
+             "ab\r\n\x1A"
+             "cd");
+  std::FILE* f = OpenFile(p.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[16];
+  EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), 3u);
+  EXPECT_EQ(std::fgetc(f), EOF);
+  EXPECT_EQ(std::ftell(f), 4);
+  std::fclose(f);
+}
+
+// Lines of every length so that CR LF pairs fall across every buffer edge.
+std::string MakeCrLfLines(int count, std::vector<long>* offsets = nullptr,
+                          std::vector<std::string>* lines = nullptr) {
+  std::string raw;
+  for (int i = 0; i < count; ++i) {
+    if (offsets) offsets->push_back(static_cast<long>(raw.size()));
+    std::string line =
+        std::to_string(i) + ":" + std::string(static_cast<size_t>(i * 7 % 97), 'a' + i % 26);
+    if (i % 13 == 0) line += '\r';  // a lone CR inside some lines
+    if (lines) lines->push_back(line + "\n");
+    raw += line + "\r\n";
+  }
+  return raw;
+}
+
+std::string DropCrOfPairs(const std::string& raw) {
+  std::string out;
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) out += raw[i];
+  return out;
+}
+
+TEST(TextMode, PairsAcrossBufferBoundariesWithEveryReadFunction) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("big.txt");
+  const std::string raw = MakeCrLfLines(3000);
+  WriteBytes(p, raw);
+  const std::string expected = DropCrOfPairs(raw);
+
+  EXPECT_EQ(ReadText(p), expected);  // fgetc
+
+  std::FILE* f = OpenFile(p.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string viaFgets;
+  char line[64];  // shorter than some lines
+  while (std::fgets(line, sizeof line, f)) viaFgets += line;
+  std::fclose(f);
+  EXPECT_EQ(viaFgets, expected);
+
+  for (size_t block : {size_t(1), size_t(4095), size_t(8192), size_t(100000)}) {
+    f = OpenFile(p.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string viaFread;
+    std::vector<char> buf(block);
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, block, f)) > 0) viaFread.append(buf.data(), n);
+    EXPECT_TRUE(std::feof(f));
+    std::fclose(f);
+    EXPECT_EQ(viaFread, expected) << "block " << block;
+  }
+
+  // A pair split exactly at the first buffer edge.
+  std::string edge(8191, 'e');
+  edge += "\r\nz";
+  WriteBytes(p, edge);
+  EXPECT_EQ(ReadText(p), std::string(8191, 'e') + "\nz");
+}
+
+TEST(TextMode, TellAndSeekUseFileOffsets) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("pos.txt");
+  std::vector<long> offsets;
+  std::vector<std::string> lines;
+  const std::string raw = MakeCrLfLines(1500, &offsets, &lines);
+  WriteBytes(p, raw);
+
+  std::FILE* f = OpenFile(p.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[256];
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(std::ftell(f), offsets[i]) << "line " << i;
+    ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+    ASSERT_EQ(std::string(buf), lines[i]);
+  }
+  EXPECT_EQ(std::ftell(f), static_cast<long>(raw.size()));
+
+  // Back to remembered positions in any order.
+  std::mt19937 gen(7);
+  std::vector<size_t> order(lines.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), gen);
+  for (size_t k = 0; k < 300; ++k) {
+    const size_t i = order[k];
+    ASSERT_EQ(std::fseek(f, offsets[i], SEEK_SET), 0);
+    ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+    ASSERT_EQ(std::string(buf), lines[i]) << "line " << i;
+    ASSERT_EQ(std::ftell(f),
+              i + 1 < offsets.size() ? offsets[i + 1] : static_cast<long>(raw.size()));
+  }
+
+  // SEEK_CUR with 0 and fflush keep the place; SEEK_END and rewind.
+  ASSERT_EQ(std::fseek(f, offsets[10], SEEK_SET), 0);
+  ASSERT_EQ(std::fgetc(f), '1');
+  ASSERT_EQ(std::fseek(f, 0, SEEK_CUR), 0);
+  EXPECT_EQ(std::ftell(f), offsets[10] + 1);
+  EXPECT_EQ(std::fgetc(f), '0');
+  EXPECT_EQ(std::fflush(f), 0);
+  EXPECT_EQ(std::fgetc(f), ':');
+  ASSERT_EQ(std::fseek(f, 0, SEEK_END), 0);
+  EXPECT_EQ(std::ftell(f), static_cast<long>(raw.size()));
+  EXPECT_EQ(std::fgetc(f), EOF);
+  std::rewind(f);
+  EXPECT_EQ(std::ftell(f), 0);
+  ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_EQ(std::string(buf), lines[0]);
+  fpos_t pos;
+  ASSERT_EQ(std::fgetpos(f, &pos), 0);
+  ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+  ASSERT_EQ(std::fsetpos(f, &pos), 0);
+  ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_EQ(std::string(buf), lines[1]);
+  std::fclose(f);
+}
+
+TEST(TextMode, UngetcAndMixedWriteSeekRead) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("mix.txt");
+  std::FILE* f = OpenFile(p.c_str(), "w+");
+  ASSERT_NE(f, nullptr);
+  std::vector<long> starts;
+  for (int i = 0; i < 2000; ++i) {
+    starts.push_back(std::ftell(f));
+    std::fprintf(f, "row %d\n", i);
+  }
+  // Back into what was just written, without closing.
+  char buf[32];
+  for (int i : {1999, 0, 1000, 1234, 1}) {
+    ASSERT_EQ(std::fseek(f, starts[static_cast<size_t>(i)], SEEK_SET), 0);
+    ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+    EXPECT_EQ(std::string(buf), "row " + std::to_string(i) + "\n");
+  }
+  // Overwrite one row in place and read on across it.
+  ASSERT_EQ(std::fseek(f, starts[500], SEEK_SET), 0);
+  std::fputs("ROW 500\n", f);
+  ASSERT_EQ(std::fseek(f, starts[499], SEEK_SET), 0);
+  std::string three;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+    three += buf;
+  }
+  EXPECT_EQ(three, "row 499\nROW 500\nrow 501\n");
+
+  // ungetc of the character just read keeps ftell right.
+  ASSERT_EQ(std::fseek(f, starts[7], SEEK_SET), 0);
+  ASSERT_EQ(std::fgets(buf, 5, f), buf);  // "row "
+  const int c = std::fgetc(f);
+  EXPECT_EQ(c, '7');
+  EXPECT_EQ(std::ftell(f), starts[7] + 5);
+  EXPECT_EQ(std::ungetc(c, f), c);
+  EXPECT_EQ(std::ftell(f), starts[7] + 4);
+  EXPECT_EQ(std::fgetc(f), '7');
+  EXPECT_EQ(std::fgetc(f), '\n');
+  EXPECT_EQ(std::ftell(f), starts[8]);
+  std::fclose(f);
+}
+
+TEST(TextMode, TellWhileWritingCountsTheCrs) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("w.txt");
+  std::FILE* f = OpenFile(p.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("ab\n", f);
+  EXPECT_EQ(std::ftell(f), 4);
+  std::fputs("c\n\n", f);
+  EXPECT_EQ(std::ftell(f), 9);
+  std::fflush(f);
+  EXPECT_EQ(std::ftell(f), 9);
+  std::fclose(f);
+  EXPECT_EQ(ReadBytes(p), "ab\r\nc\r\n\r\n");
+}
+
+TEST(TextMode, AppendAndUpdateModes) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("u.txt");
+  WriteBytes(p, "x\r\n");
+
+  std::FILE* f = OpenFile(p.c_str(), "a");
+  ASSERT_NE(f, nullptr);
+  std::fputs("y\n", f);
+  EXPECT_EQ(std::ftell(f), 6);
+  std::fclose(f);
+  EXPECT_EQ(ReadBytes(p), "x\r\ny\r\n");
+
+  // "a+" reads from the start and still appends every write.
+  f = OpenFile(p.c_str(), "a+");
+  ASSERT_NE(f, nullptr);
+  char buf[16];
+  ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_STREQ(buf, "x\n");
+  std::fseek(f, 0, SEEK_SET);
+  std::fputs("z\n", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadBytes(p), "x\r\ny\r\nz\r\n");
+
+  // "r+": read a line, seek (as C requires between reading and writing),
+  // overwrite in place.
+  f = OpenFile(p.c_str(), "r+");
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+  ASSERT_EQ(std::fseek(f, 0, SEEK_CUR), 0);
+  std::fputs("Y\n", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadBytes(p), "x\r\nY\r\nz\r\n");
+
+  // "w+": truncate, write, read back.
+  f = OpenFile(p.c_str(), "w+");
+  ASSERT_NE(f, nullptr);
+  std::fputs("l1\nl2\n", f);
+  std::rewind(f);
+  ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_STREQ(buf, "l1\n");
+  ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+  EXPECT_STREQ(buf, "l2\n");
+  EXPECT_EQ(std::fgets(buf, sizeof buf, f), nullptr);
+  std::fclose(f);
+  EXPECT_EQ(ReadBytes(p), "l1\r\nl2\r\n");
+}
+
+TEST(OpenFile, ModesAndFailures) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("m.txt");
+  EXPECT_EQ(OpenFile(p.c_str(), "r"), nullptr);  // missing
+  EXPECT_EQ(OpenFile(p.c_str(), "q"), nullptr);
+  EXPECT_EQ(OpenFile(p.c_str(), "rbt"), nullptr);
+  EXPECT_EQ(OpenFile(nullptr, "r"), nullptr);
+  EXPECT_EQ(OpenFile(p.c_str(), nullptr), nullptr);
+  EXPECT_EQ(OpenFile("", "w"), nullptr);
+  EXPECT_EQ(OpenFile(dir.Path().c_str(), "r"), nullptr);  // a folder
+  EXPECT_EQ(OpenFile(dir.Path().c_str(), "rb"), nullptr);
+  std::FILE* f = OpenFile(p.c_str(), "wx");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(OpenFile(p.c_str(), "wx"), nullptr);  // exists already
+  // Windows-only mode letters are accepted and ignored.
+  f = OpenFile(p.c_str(), "wcN");
+  ASSERT_NE(f, nullptr);
+  std::fputs("q\n", f);
+  std::fclose(f);
+  EXPECT_EQ(ReadBytes(p), "q\r\n");
+  // Reading a write-only text stream fails cleanly.
+  f = OpenFile(p.c_str(), "a");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fgetc(f), EOF);
+  std::fclose(f);
+}
+
+TEST(Folders, UniqueFilesAndPerUserFolders) {
+  testsupport::TempDir dir;
+  const std::string a = platform::MakeUniqueFile(dir.Path().c_str(), "undo");
+  const std::string b = platform::MakeUniqueFile(dir.Path().c_str(), "undo");
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind(dir.Path() + "/undo", 0), 0u);
+  EXPECT_TRUE(platform::PathExists(a.c_str()));
+  EXPECT_EQ(ReadBytes(a), "");
+  EXPECT_EQ(platform::MakeUniqueFile(dir.Path().c_str(), "../evil"), "");
+  EXPECT_EQ(platform::MakeUniqueFile((dir.Path() + "/missing").c_str(), "x"), "");
+
+  {
+    ScopedEnv tmp("TMPDIR", (dir.Path() + "/").c_str());
+    EXPECT_EQ(platform::TempFolder(), dir.Path());
+    const std::string c = platform::MakeUniqueFile("", "t");
+    EXPECT_EQ(c.rfind(dir.Path() + "/t", 0), 0u);
+  }
+  {
+    ScopedEnv tmp("TMPDIR", nullptr);
+    EXPECT_EQ(platform::TempFolder(), "/tmp");
+  }
+  {
+    ScopedEnv state("XDG_STATE_HOME", (dir.Path() + "/state").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str());
+    EXPECT_EQ(platform::StateFolder(), dir.Path() + "/state/tessmar");
+    EXPECT_EQ(platform::ConfigFolder(), dir.Path() + "/config/tessmar");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/state/tessmar"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/config/tessmar"));
+  }
+  {
+    ScopedEnv home("HOME", dir.Path().c_str());
+    ScopedEnv state("XDG_STATE_HOME", "relative/ignored");
+    EXPECT_EQ(platform::StateFolder(), dir.Path() + "/.local/state/tessmar");
+  }
+}
+
+size_t CountEntries(const std::string& folder) {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+TEST(ReplaceFileContents, WritesNewAndReplacesAtomically) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("Settings.txt");
+  const mode_t oldMask = umask(027);
+  EXPECT_TRUE(platform::ReplaceFileContents(p.c_str(), "a\nb\n", true));
+  umask(oldMask);
+  EXPECT_EQ(ReadBytes(p), "a\r\nb\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // a new file: 0666 less the umask
+  chmod(p.c_str(), 0604);
+  // Through a Windows-style name, in binary.
+  EXPECT_TRUE(
+      platform::ReplaceFileContents((dir.Path() + "\\SETTINGS.TXT").c_str(), "x\ny", false));
+  EXPECT_EQ(ReadBytes(p), "x\ny");
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);      // kept from the file replaced
+  EXPECT_EQ(CountEntries(dir.Path()), 1u);  // no temporary file left
+
+  EXPECT_FALSE(platform::ReplaceFileContents((dir.Path() + "/missing/x.txt").c_str(), "x", false));
+  EXPECT_FALSE(platform::ReplaceFileContents(nullptr, "x", false));
+  // A folder in the way: nothing replaced, nothing left behind.
+  std::filesystem::create_directory(dir.File("folder"));
+  EXPECT_FALSE(platform::ReplaceFileContents(dir.File("folder").c_str(), "x", false));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+  EXPECT_EQ(CountEntries(dir.Path()), 2u);
+}
+
+// Permissions come from the file named for them, a link keeps naming the
+// file that was replaced, and the bytes read back are the bytes written.
+TEST(ReplaceFileContents, PermissionsFromAndLinks) {
+  testsupport::TempDir dir;
+  const std::string src = dir.File("src.bin"), dst = dir.File("dst.bin"), link = dir.File("ln");
+  WriteBytes(src, "s");
+  chmod(src.c_str(), 0604);
+  ASSERT_TRUE(platform::ReplaceFileContents(dst.c_str(), std::string("a\0\x1A\r\n", 5), false,
+                                            src.c_str()));
+  struct stat st;
+  ASSERT_EQ(stat(dst.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+  std::string back;
+  ASSERT_TRUE(platform::ReadFileContents(dst.c_str(), &back));
+  EXPECT_EQ(back, std::string("a\0\x1A\r\n", 5));
+
+  ASSERT_EQ(symlink("dst.bin", link.c_str()), 0);
+  ASSERT_TRUE(platform::ReplaceFileContents(link.c_str(), "new", false));
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadBytes(dst), "new");
+  EXPECT_EQ(CountEntries(dir.Path()), 3u);
+
+  EXPECT_FALSE(platform::ReadFileContents(dir.File("missing").c_str(), &back));
+  EXPECT_EQ(back, "");
+  EXPECT_FALSE(platform::ReadFileContents(dir.Path().c_str(), &back));  // a folder
+  EXPECT_FALSE(platform::ReadFileContents(src.c_str(), nullptr));
+}
+
+TEST(ReplaceFileContents, FailedWriteLeavesOldFileUntouched) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("track.dat");
+  WriteBytes(p, "old contents");
+  // A file size limit makes the write fail part way (EFBIG), as a full disk
+  // would.
+  struct sigaction ignore {
+  }, oldAction{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &oldAction);
+  rlimit oldLimit{};
+  getrlimit(RLIMIT_FSIZE, &oldLimit);
+  rlimit small = oldLimit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = platform::ReplaceFileContents(p.c_str(), std::string(100000, 'n'), false);
+  setrlimit(RLIMIT_FSIZE, &oldLimit);
+  sigaction(SIGXFSZ, &oldAction, nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ReadBytes(p), "old contents");
+  EXPECT_EQ(CountEntries(dir.Path()), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// Puts a list of measured points into track order: orders them by
+// coordinates, drops points that repeat the plan position of the one before,
+// links every point to its nearest neighbour and to its nearest neighbour on
+// the opposite side, and walks that graph from one end of the track to the
+// other, rewriting the list's points in walking order. Points that the walk
+// does not reach are measuring errors and are removed. Five counters add up
+// over calls until a call resets them.
+#include <cstdint>
+
+#include <base/DT_Nodeliste.h>
+#include <base/DT_Punkt.h>
+#include <base/HovedObjekt.h>
+
+class CqMeasurePointSort : public HovedObjekt {
+ public:
+  // Error codes of Sort.
+  static constexpr int kNoList = -1;
+  static constexpr int kEmptyList = -2;
+  static constexpr int kNoMemory = -3;
+  // The walk was taken back past the first point: nothing could be chained.
+  static constexpr int kWalkLost = -4;
+  // Texts longer than this are cut.
+  static constexpr std::size_t kMaxText = 255;
+
+  explicit CqMeasurePointSort(DT_Nodeliste* list = nullptr);
+  ~CqMeasurePointSort() override;
+
+  // Sorts list (NULL: the stored one; a given list is stored for later
+  // calls). 1 done; 0 with the error code stored (kNoList, kEmptyList,
+  // kNoMemory, kWalkLost; the list and the counters then stay as they were).
+  // reset zeroes the counters first; show shows a summary box on success.
+  int Sort(DT_Nodeliste* list, int reset, int show);
+  // 1 when a comes after b in coordinate order (x, then y, then z, each under
+  // 1e-9), else 0 (also for NULL).
+  virtual int ComparePoints(DT_Punkt* a, DT_Punkt* b);  // slot 16
+
+  // Summed over the calls since the last reset, in this order.
+  int pointsRead = 0;
+  int pointsDeleted = 0;
+  int duplicates = 0;
+  int measuringErrors = 0;
+  int pointsAnalysed = 0;
+
+ private:
+  struct Record;
+  enum class WalkEnd { kDone, kOneWay, kLost };
+
+  void QuickSort(HovedObjekt** v, int lo, int hi);
+  WalkEnd ChainNeighbours(Record* records, Record** slots, int listSize);
+  void FindNearest(Record* records, int i);
+  void FindSecond(Record* records, int i);
+  Record* NextInChain(Record* cur, Record* prev, int* flags, Record** other);
+  int BackTrack(Record* other, Record* cur);
+  WalkEnd Rechain(Record* records, Record** slots, int listSize);
+
+  DT_Nodeliste* list_;
+  int lastIndex_ = -1;
+  int chainLength_ = 0;
+  // The records of this run lie in ascending x (no NaN): the neighbour
+  // scans may end on x alone.
+  bool ascendingX_ = false;
+};

@@ -1,0 +1,417 @@
+#include <survey/CqMeasurePointSort.h>
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include <base/B_Linje.h>
+#include <platform/msgbox.h>
+#include <platform/numfmt.h>
+#include <survey/CqSporopPoint.h>
+
+namespace {
+
+constexpr double kTolerance = 1e-9;
+// Distance of a record without that neighbour.
+constexpr double kNoDistance = 99999999.9;
+constexpr const char* kSummaryCaption = "Message";
+
+// Flags of NextInChain: back to a record in the chain, or a one-way link.
+constexpr int kBackToNearest = 1;
+constexpr int kBackToSecond = 2;
+constexpr int kOneWayNearest = 16;
+constexpr int kOneWaySecond = 32;
+
+// With the records in ascending x, a scan can also end where x alone lies
+// beyond the best distance: every later candidate is at least that far, so
+// none could replace the best (which needs a distance shorter by 1e-9).
+// The margin keeps that true under rounding of the distance.
+bool BeyondInX(bool ascendingX, double dx, double best) {
+  return ascendingX && std::fabs(dx) >= best + 1e-6 + std::fabs(dx) * 1e-15;
+}
+
+// a exceeds b by at least the tolerance (false for NaN).
+bool Exceeds(double a, double b) { return a >= b + kTolerance; }
+
+std::string Cut(const CString& text) {
+  std::string s = text.str();
+  if (s.size() > CqMeasurePointSort::kMaxText) s.resize(CqMeasurePointSort::kMaxText);
+  return s;
+}
+
+}  // namespace
+
+struct CqMeasurePointSort::Record {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  double nearestDistance = kNoDistance;
+  double secondDistance = kNoDistance;
+  Record* nearest = nullptr;
+  Record* second = nullptr;
+  int index = 0;
+  bool inChain = false;
+  bool duplicate = false;
+  bool excluded = false;
+  std::string code;
+  std::string name;
+  int codeNumber = CqSporopPoint::kNoCodeNumber;
+
+  bool Names(const Record* r) const { return nearest == r || second == r; }
+  void ForgetNeighbours() {
+    nearestDistance = secondDistance = kNoDistance;
+    nearest = second = nullptr;
+    inChain = false;
+  }
+};
+
+CqMeasurePointSort::CqMeasurePointSort(DT_Nodeliste* list) : list_(list) {}
+CqMeasurePointSort::~CqMeasurePointSort() = default;
+
+int CqMeasurePointSort::ComparePoints(DT_Punkt* a, DT_Punkt* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const double va = (*a)[axis];
+    const double vb = (*b)[axis];
+    if (!geomhelp::Lik(va, vb, kTolerance)) return Exceeds(va, vb) ? 1 : 0;
+  }
+  return 0;
+}
+
+void CqMeasurePointSort::QuickSort(HovedObjekt** v, int lo, int hi) {
+  // The partitions decide which of several equal points comes first (and so
+  // which survives as the non-duplicate): they are kept as they are. Only
+  // the smaller part is sorted by recursion, so the depth stays logarithmic.
+  while (lo < hi) {
+    std::swap(v[lo], v[(lo + hi) / 2]);
+    int last = lo;
+    auto* pivot = static_cast<DT_Punkt*>(v[lo]);
+    for (int i = lo + 1; i <= hi; ++i) {
+      if (ComparePoints(pivot, static_cast<DT_Punkt*>(v[i])) == 1) std::swap(v[++last], v[i]);
+    }
+    if (last != lo) std::swap(v[lo], v[last]);
+    if (last - lo < hi - last) {
+      QuickSort(v, lo, last - 1);
+      lo = last + 1;
+    } else {
+      QuickSort(v, last + 1, hi);
+      hi = last - 1;
+    }
+  }
+}
+
+int CqMeasurePointSort::Sort(DT_Nodeliste* list, int reset, int show) {
+  if (list != nullptr) list_ = list;
+  if (list_ == nullptr) return ErrorKode(kNoList);
+  const int n = list_->Antall();
+  if (n == 0) return ErrorKode(kEmptyList);
+  std::unique_ptr<Record[]> records(new (std::nothrow) Record[n]);
+  std::unique_ptr<Record*[]> slots(new (std::nothrow) Record*[n]);
+  std::unique_ptr<HovedObjekt*[]> original(new (std::nothrow) HovedObjekt*[n]);
+  if (!records || !slots || !original) return ErrorKode(kNoMemory);
+
+  // The list's order as it came, to put back should the walk fail.
+  {
+    int i = 0;
+    for (HovedObjekt* p = list_->AktiverForste(); p != nullptr && i < n; p = list_->AktiverNeste())
+      original[i++] = p;
+  }
+  auto putNodes = [this](HovedObjekt* const* points, int count) {
+    int i = 0;
+    for (auto* node = static_cast<DT_Node*>(list_->AktiverForste(1)); node != nullptr && i < count;
+         node = static_cast<DT_Node*>(list_->AktiverNeste(1)))
+      node->SetDette(points[i++]);
+  };
+
+  // Pre-sort: the points move between the nodes; nothing is copied.
+  std::unique_ptr<HovedObjekt*[]> sorted(new (std::nothrow) HovedObjekt*[n]);
+  if (sorted) {
+    std::copy(original.get(), original.get() + n, sorted.get());
+    QuickSort(sorted.get(), 0, n - 1);
+    putNodes(sorted.get(), n);
+  } else {
+    ErrorKode(kEmptyList);
+  }
+
+  // One record per distinct plan position; a repeat's record is taken by
+  // the next point.
+  int count = 0;
+  int repeats = 0;
+  CqSporopPoint* before = nullptr;
+  for (HovedObjekt* h = list_->AktiverForste(); h != nullptr; h = list_->AktiverNeste()) {
+    auto* p = static_cast<CqSporopPoint*>(h);
+    Record& r = records[count];
+    r = Record();
+    r.x = (*p)[0];
+    r.y = (*p)[1];
+    r.z = (*p)[2];
+    r.code = Cut(p->code);
+    r.name = Cut(p->name);
+    r.codeNumber = p->codeNumber;
+    r.index = count;
+    if (before != nullptr && p->Lik(before, kTolerance, 1) != 0) {
+      r.duplicate = true;
+      ++repeats;
+    } else {
+      ++count;
+    }
+    before = p;
+  }
+
+  lastIndex_ = count - 1;
+  chainLength_ = 0;
+  ascendingX_ = true;
+  for (int i = 0; i + 1 < count && ascendingX_; ++i) ascendingX_ = records[i + 1].x >= records[i].x;
+  WalkEnd end = ChainNeighbours(records.get(), slots.get(), n);
+  if (end == WalkEnd::kOneWay) end = Rechain(records.get(), slots.get(), n);
+  if (end == WalkEnd::kLost) {
+    putNodes(original.get(), n);
+    chainLength_ = 0;
+    return ErrorKode(kWalkLost);
+  }
+
+  // The chained records, in walking order, onto the list's first points.
+  const int chained = chainLength_ > 0 ? chainLength_ : 0;
+  {
+    int i = 0;
+    for (HovedObjekt* h = list_->AktiverForste(); h != nullptr && i < chained;
+         h = list_->AktiverNeste(), ++i) {
+      const Record* r = slots[i];
+      DT_Punkt at(r->x, r->y, r->z);
+      int codeNumber = r->codeNumber;
+      static_cast<CqSporopPoint*>(h)->Init(&at, &codeNumber, CString(r->code.c_str()),
+                                           CString(r->name.c_str()));
+    }
+  }
+  const int removed = n - chained;
+  for (int i = 0; i < removed; ++i) {
+    list_->AktiverSiste();
+    delete list_->TaUtAktiv();
+  }
+
+  if (reset != 0) pointsRead = pointsDeleted = duplicates = measuringErrors = pointsAnalysed = 0;
+  pointsRead += n;
+  pointsDeleted += removed;
+  duplicates += repeats;
+  measuringErrors += removed - repeats;
+  pointsAnalysed += list_->Antall();
+
+  if (show != 0) {
+    const std::string text = platform::FormatString(
+        "Sorting measured points:\n\n%d points read.\n\n%d points deleted:"
+        "\n     %d points were duplicates.\n     %d points assumed as measured errors."
+        "\n\n%d points will be analyzed.",
+        pointsRead, pointsDeleted, duplicates, measuringErrors, pointsAnalysed);
+    platform::MessageBox(text.c_str(), kSummaryCaption, platform::MB_OK);
+  }
+  return 1;
+}
+
+void CqMeasurePointSort::FindNearest(Record* records, int i) {
+  Record& me = records[i];
+  const bool ascending = ascendingX_;
+  auto test = [&me, ascending](Record& other) {
+    if (other.excluded || other.duplicate || me.excluded || me.duplicate) return true;
+    const double dx = other.x - me.x;
+    const double dy = other.y - me.y;
+    if (std::fabs(dx) >= me.nearestDistance && std::fabs(dy) >= me.nearestDistance) return false;
+    if (BeyondInX(ascending, dx, me.nearestDistance)) return false;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d <= me.nearestDistance - kTolerance) {
+      me.nearestDistance = d;
+      me.nearest = &other;
+    }
+    return true;
+  };
+  for (int j = i + 1; j <= lastIndex_ && test(records[j]); ++j) {
+  }
+  for (int j = i - 1; j >= 0 && test(records[j]); --j) {
+  }
+}
+
+void CqMeasurePointSort::FindSecond(Record* records, int i) {
+  Record& me = records[i];
+  if (me.nearest == nullptr) {
+    FindNearest(records, i);
+    return;
+  }
+  Record* n = me.nearest;
+  const bool ascending = ascendingX_;
+  // One candidate of the scan against the state (distance, neighbour);
+  // false ends the scan. limit ends it also where x alone lies that far.
+  auto test = [&me, n, ascending](Record& other, double& best, Record*& chosen, double limit) {
+    if (other.excluded || other.duplicate || me.excluded || me.duplicate || n->excluded ||
+        n->duplicate || &other == n)
+      return true;
+    const double dx = other.x - me.x;
+    const double dy = other.y - me.y;
+    if (std::fabs(dx) >= best && std::fabs(dy) >= best) return false;
+    if (BeyondInX(ascending, dx, best) || BeyondInX(ascending, dx, limit)) return false;
+    // Only a candidate on the far side of the point from its nearest one.
+    const double dot = (n->x - me.x) * dx + (n->y - me.y) * dy;
+    if (dot < kTolerance) {
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (d <= best - kTolerance && d >= kTolerance) {
+        best = d;
+        chosen = &other;
+        return true;
+      }
+    }
+    return true;
+  };
+  constexpr double kNoLimit = HUGE_VAL;
+
+  // With the nearest neighbour ahead in x, the forward scan meets only
+  // points on its side until far away. The first candidate the backward
+  // scan would take from the same start (g) bounds what matters ahead: a
+  // candidate ahead at least g + 1e-9 away either is never taken, or leaves
+  // a state from which the backward scan takes g all the same, and from
+  // there on both scans agree. So the forward scan may end where x alone
+  // lies beyond g + 1e-9.
+  double limit = kNoLimit;
+  if (ascending && n->x >= me.x) {
+    double probe = me.secondDistance;
+    Record* found = nullptr;
+    for (int j = i - 1; j >= 0 && found == nullptr && test(records[j], probe, found, kNoLimit);
+         --j) {
+    }
+    if (found != nullptr) limit = probe + kTolerance;
+  }
+  for (int j = i + 1; j <= lastIndex_ && test(records[j], me.secondDistance, me.second, limit);
+       ++j) {
+  }
+  for (int j = i - 1; j >= 0 && test(records[j], me.secondDistance, me.second, kNoLimit); --j) {
+  }
+}
+
+CqMeasurePointSort::Record* CqMeasurePointSort::NextInChain(Record* cur, Record* prev, int* flags,
+                                                            Record** other) {
+  Record* n = cur->nearest;
+  Record* s = cur->second;
+  *flags = 0;
+  *other = nullptr;
+  if (n != nullptr && !n->inChain) {
+    if (!n->Names(cur)) *flags = kOneWayNearest;
+    return n;
+  }
+  if (n != nullptr) {
+    if (s == nullptr) return nullptr;
+    if (s == prev && s->inChain) {
+      *flags = kBackToNearest;
+      *other = n;
+      n->nearest = cur;
+      return n;
+    }
+    if (s->inChain) {
+      *flags = kBackToSecond;
+      *other = s;
+      s->nearest = cur;
+      return s;
+    }
+    if (!s->Names(cur)) *flags = kOneWaySecond;
+    return s;
+  }
+  if (s == nullptr) return nullptr;
+  if (s == prev && s->inChain) return nullptr;
+  return s;
+}
+
+int CqMeasurePointSort::BackTrack(Record* other, Record* cur) {
+  if (other == nullptr || !other->Names(cur) || !cur->inChain) return 0;
+  int freed = 0;
+  Record* r = cur;
+  while (r != nullptr && r->inChain) {
+    r->inChain = false;
+    ++freed;
+    if (r == cur && freed == 1) {
+      r = cur->nearest != other ? cur->nearest : cur->second;
+    } else if (r->nearest != nullptr && r->nearest->inChain) {
+      r = r->nearest;
+    } else if (r->second != nullptr && r->second->inChain) {
+      r = r->second;
+    } else {
+      r = nullptr;
+    }
+  }
+  return freed;
+}
+
+CqMeasurePointSort::WalkEnd CqMeasurePointSort::ChainNeighbours(Record* records, Record** slots,
+                                                                int listSize) {
+  chainLength_ = 0;
+  if (list_ == nullptr || records == nullptr || lastIndex_ < 0) return WalkEnd::kDone;
+  for (int i = 0; i <= lastIndex_; ++i)
+    if (!records[i].excluded) FindNearest(records, i);
+  for (int i = 0; i <= lastIndex_; ++i)
+    if (!records[i].excluded) FindSecond(records, i);
+
+  // Start at an end of the track: the first record that lacks a neighbour,
+  // else the one whose second neighbour lies farthest.
+  Record* start = nullptr;
+  for (int i = 0; i <= lastIndex_ && start == nullptr; ++i) {
+    Record& r = records[i];
+    if (!r.excluded && (r.nearest == nullptr || r.second == nullptr)) start = &r;
+  }
+  if (start == nullptr) {
+    start = &records[0];
+    for (int i = 0; i <= lastIndex_; ++i)
+      if (records[i].secondDistance > start->secondDistance) start = &records[i];
+  }
+
+  // The walk writes the record of each step to the list point under the
+  // cursor (slot pos); a backtrack moves the cursor back over the freed
+  // records. Each step either chains a record or frees some, and a chain can
+  // hold each record once; the bound only guards against a cycle of
+  // backtracks that never ends.
+  Record* cur = start;
+  Record* prev = nullptr;
+  int pos = 0;
+  const long long maxSteps = 16LL * (lastIndex_ + 1) + 16;
+  for (long long step = 0; step < maxSteps; ++step) {
+    if (pos < 0) return WalkEnd::kLost;
+    if (cur == nullptr || pos >= listSize || cur->inChain || cur->excluded) return WalkEnd::kDone;
+    ++chainLength_;
+    cur->inChain = true;
+    slots[pos] = cur;
+    int flags = 0;
+    Record* other = nullptr;
+    Record* next = NextInChain(cur, prev, &flags, &other);
+    if (next != nullptr && (flags == kBackToNearest || flags == kBackToSecond)) {
+      if (next == start || chainLength_ >= lastIndex_) return WalkEnd::kDone;
+      const int freed = BackTrack(other, cur);
+      chainLength_ -= freed + 1;
+      pos -= freed + 1;
+      // Off the list, the cursor stays off.
+      if (pos >= 0) ++pos;
+      prev = other;
+      continue;
+    }
+    if (next != nullptr && (flags == kOneWayNearest || flags == kOneWaySecond))
+      return WalkEnd::kOneWay;
+    prev = cur;
+    cur = next;
+    ++pos;
+  }
+  return WalkEnd::kDone;
+}
+
+CqMeasurePointSort::WalkEnd CqMeasurePointSort::Rechain(Record* records, Record** slots,
+                                                        int listSize) {
+  chainLength_ = 0;
+  // How many records name each record as a neighbour, in one pass.
+  std::unique_ptr<int[]> namedBy(new (std::nothrow) int[lastIndex_ + 1]());
+  if (!namedBy) return WalkEnd::kDone;
+  for (int j = 0; j <= lastIndex_; ++j) {
+    const Record& r = records[j];
+    if (r.nearest != nullptr) ++namedBy[r.nearest - records];
+    if (r.second != nullptr && r.second != r.nearest) ++namedBy[r.second - records];
+  }
+  for (int i = 0; i <= lastIndex_; ++i) {
+    Record& r = records[i];
+    r.excluded = r.nearest != nullptr && r.second != nullptr && namedBy[i] < 2;
+  }
+  for (int i = 0; i <= lastIndex_; ++i) records[i].ForgetNeighbours();
+  return ChainNeighbours(records, slots, listSize);
+}
