@@ -14,13 +14,24 @@
 #include <testsupport/tempdir.h>
 #include <vector>
 
+#include "FileIo.h"
+
+// Syncs cost much and prove nothing outside the tests of durability, which
+// put their own seam in place.
+class NoSyncIo : public keyedfile::FileIo {
+ public:
+  int Sync(int) override { return 0; }
+};
+
 class KeyedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_STATE_HOME", (dir.Path() + "/state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
     setenv("TESSMAR_REGISTRY_DIR", (dir.Path() + "/registry").c_str(), 1);
+    previousIo_ = keyedfile::SetFileIo(&noSync_);
   }
+  void TearDown() override { keyedfile::SetFileIo(previousIo_); }
 
   std::string Path(const std::string& name) const { return dir.File(name); }
 
@@ -61,6 +72,8 @@ class KeyedTest : public ::testing::Test {
     return file.Open(path.c_str(), 1, 2, nullptr, 1, access, -1, nullptr) == 1;
   }
 
+  NoSyncIo noSync_;
+  keyedfile::FileIo* previousIo_ = nullptr;
   testsupport::TempDir dir;
   testsupport::CaptureMessageBox boxes;
 };
