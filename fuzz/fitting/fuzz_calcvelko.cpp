@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <fitting/calcvelko.h>
+#include <fitting/testing/velko_feeder.h>
 #include <platform/files.h>
 #include "velko_engine.h"
 
@@ -20,29 +20,6 @@ namespace {
 // Enough points for several curve groups, few enough that a run through
 // the keyed file and the engine stays quick.
 constexpr size_t kMaxPoints = 300;
-
-struct P {
-  double x, y, z;
-};
-
-class Feeder : public CqCalcVelko {
- public:
-  std::vector<P> points;
-  size_t next = 0;
-  std::vector<std::string> lines;
-  void OnVelkoGetKof(double* x, double* y, double* z, int* status) override {
-    if (next < points.size()) {
-      *x = points[next].x;
-      *y = points[next].y;
-      *z = points[next].z;
-      ++next;
-      *status = 0;
-    } else {
-      *status = -1;
-    }
-  }
-  void OnVelkoResult(char* line) override { lines.emplace_back(line); }
-};
 
 }  // namespace
 
@@ -58,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   const int mode = byte() % 4;
   const double offset = byte() % 2 ? 6500000.0 : 0.0;
-  Feeder f;
+  testsupport::VelkoFeeder f;
   double x = offset, y = offset / 10, dx = 1.0, dy = 0.0, turn = 0.0;
   while (pos < size && f.points.size() < kMaxPoints) {
     const uint8_t tag = byte();

@@ -9,38 +9,16 @@
 #include <vector>
 
 #include <engine/testing/zolk_engine.h>
-#include <fitting/calcvelko.h>
+#include <fitting/testing/velko_feeder.h>
 #include <testsupport/survey_generator.h>
 
 namespace {
 
-class VelkoFeeder : public CqCalcVelko {
- public:
-  std::vector<testsupport::SurveyPoint> points;
-  size_t next = 0;
-  std::vector<std::string> lines;
-  void OnVelkoGetKof(double* x, double* y, double* z, int* status) override {
-    if (next < points.size()) {
-      *x = points[next].x;
-      *y = points[next].y;
-      *z = points[next].z;
-      ++next;
-      *status = 0;
-    } else {
-      *status = -1;
-    }
-  }
-  void OnVelkoResult(char* line) override { lines.emplace_back(line); }
-  std::vector<std::string> Run() {
-    next = 0;
-    lines.clear();
-    double start = 0;
-    int count = 0, status = 0;
-    CalcVelko(1, &start, &count, &status);
-    EXPECT_EQ(status, 0);
-    return lines;
-  }
-};
+std::vector<std::string> Fit(testsupport::VelkoFeeder& f) {
+  const auto r = f.Run();
+  EXPECT_EQ(r.status, 0);
+  return f.lines;
+}
 
 TEST(TwoEngines, CalcVelkoRunsItsOwnEngineCopy) {
   for (const char* lib : {CALCVELKO_LIBRARY, ZOLKDLL_LIBRARY}) {
@@ -55,14 +33,15 @@ TEST(TwoEngines, CalcVelkoRunsItsOwnEngineCopy) {
 
   testsupport::ZolkFeeder zolk;  // ZolkDLL's current wrapper object
   ASSERT_TRUE(zolk.LoadTexts(testsupport::ZolkTextFile()));
-  VelkoFeeder velko;
+  testsupport::VelkoFeeder velko;
   testsupport::SurveyOptions o;
   o.spacing = 2;
-  velko.points = testsupport::GenerateSurvey(testsupport::SBend(400, 150, 200, 60), o);
+  for (const auto& p : testsupport::GenerateSurvey(testsupport::SBend(400, 150, 200, 60), o))
+    velko.points.push_back({p.x, p.y, p.z});
 
   // CalcVelko's run calls its engine copy many times; ZolkDLL's wrapper is
   // asked for nothing.
-  const std::vector<std::string> lines = velko.Run();
+  const std::vector<std::string> lines = Fit(velko);
   ASSERT_GT(lines.size(), 10u);
   EXPECT_EQ(zolk.nrsiCalls, 0);
   EXPECT_TRUE(zolk.results.empty());
@@ -82,7 +61,7 @@ TEST(TwoEngines, CalcVelkoRunsItsOwnEngineCopy) {
   EXPECT_EQ(d2, b2);
 
   // Interleaved runs repeat their results.
-  EXPECT_EQ(velko.Run(), lines);
+  EXPECT_EQ(Fit(velko), lines);
   zolk.Run(lines);
   EXPECT_EQ(zolk.results, first);
 }

@@ -11,6 +11,8 @@
 
 #include <engine/testing/zolk_engine.h>
 #include <fitting/calcvelko.h>
+#include <fitting/testing/through_engine.h>
+#include <fitting/testing/velko_feeder.h>
 #include <keyedfile/TromakUnits.h>
 #include <platform/files.h>
 #include <platform/numfmt.h>
@@ -22,41 +24,9 @@ namespace {
 
 using fitting::VelkoStorage;
 
-struct Point {
-  double x, y, z;
-};
-
-class VelkoFeeder : public CqCalcVelko {
- public:
-  std::vector<Point> points;
-  size_t next = 0;
-  long asked = 0;
-  std::vector<std::string> lines;
-  struct Result {
-    int count = -99, status = -99;
-  };
-  Result Run(int mode = 1, double start = 0.0) {
-    next = 0;
-    asked = 0;
-    lines.clear();
-    Result r;
-    CalcVelko(mode, &start, &r.count, &r.status);
-    return r;
-  }
-  void OnVelkoGetKof(double* x, double* y, double* z, int* status) override {
-    ++asked;
-    if (next < points.size()) {
-      *x = points[next].x;
-      *y = points[next].y;
-      *z = points[next].z;
-      ++next;
-      *status = 0;
-    } else {
-      *status = -1;
-    }
-  }
-  void OnVelkoResult(char* line) override { lines.emplace_back(line); }
-};
+using testsupport::ThroughEngine;
+using testsupport::VelkoFeeder;
+using Point = testsupport::VelkoPoint;
 
 const std::vector<std::string> kHeader = {"90 ZOLK-2101 PH - - - -", "91      ,",
                                           "92  , 05.03.2026", "93", "01 - 1      0.000"};
@@ -70,16 +40,6 @@ std::vector<Point> FromDesign(const testsupport::TrackDesign& d, double spacing,
   std::vector<Point> p;
   for (const auto& q : testsupport::GenerateSurvey(d, o)) p.push_back({q.x, q.y, q.z});
   return p;
-}
-
-std::vector<testsupport::ZolkResultElement> ThroughEngine(const std::vector<std::string>& lines) {
-  testsupport::ZolkFeeder z;
-  EXPECT_TRUE(z.LoadTexts(testsupport::ZolkTextFile()));
-  z.Run(lines);
-  std::vector<testsupport::ZolkResultElement> elements;
-  std::string why;
-  EXPECT_TRUE(testsupport::ReadResultElements(z.results, elements, &why)) << why;
-  return elements;
 }
 
 // ---- Intake and read-back ---------------------------------------------------
