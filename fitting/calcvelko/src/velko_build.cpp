@@ -8,6 +8,7 @@
 #include <string>
 
 #include <engine/zolk_result_fields.h>
+#include <keyedfile/TromakUnits.h>
 #include <platform/numfmt.h>
 #include "velko_engine.h"
 #include "zolk_driver.h"
@@ -304,6 +305,80 @@ void VelkoBuildPlan(VelkoStorage& v) {
   arcs();
   VelkoEngineRun(v, status);
   VelkoPlanElements(v, 1);
+}
+
+void VelkoBuildProfile(VelkoStorage& v) {
+  // Register 3 holds nothing in profile mode: the result lines will carry
+  // no element. The profile's grades and vertical curves are computed and
+  // kept in register 4 only.
+  VelkoPlanElements(v, 2);
+  int32_t unit = kVelkoUnit, reg = kRegProfile, key = -1, status = 0;
+  unsigned char record[88];
+  v.elements = 0;
+  for (;;) {
+    BNXSRC(&unit, &reg, &key, record, &status);
+    if (status != 0) break;
+    if (v.elements >= kVelkoMaxElements) {
+      VelkoFail(v, kVelkoElementsCapped);
+      break;
+    }
+    VelkoElement& e = v.e[++v.elements];
+    e = VelkoElement{};
+    float r1;
+    std::memcpy(&r1, record, 4);
+    std::memcpy(&e.x1, record + 8, 8);
+    std::memcpy(&e.x2, record + 16, 8);
+    std::memcpy(&e.y1, record + 24, 8);
+    std::memcpy(&e.y2, record + 32, 8);
+    const bool curve = v.elements % 2 == 0;
+    e.code1 = curve ? kCodeArc : kCodeStraight;
+    e.code2 = curve ? 0 : kCodeStraight;
+    e.r1 = e.r2 = curve ? r1 : 0.0f;
+  }
+  // A vertical curve turns the way its grades do.
+  for (int32_t j = 2; j <= v.elements - 1; j += 2) {
+    const VelkoElement& a = v.e[j - 1];
+    const VelkoElement& b = v.e[j + 1];
+    double d =
+        ZolkDirectionAngle(b.x1, b.y1, b.x2, b.y2) - ZolkDirectionAngle(a.x1, a.y1, a.x2, a.y2);
+    if (d > kPiSingle) d -= 2.0 * kPiSingle;
+    if (d < -kPiSingle) d += 2.0 * kPiSingle;
+    VelkoElement& e = v.e[j];
+    if ((d > 0.0 && e.r1 < 0.0f) || (d < 0.0 && e.r1 > 0.0f)) {
+      e.r1 = -e.r1;
+      e.r2 = -e.r2;
+    }
+  }
+  VelkoEngineRun(v, status);
+  for (int32_t j = 1; j <= v.elements; ++j)
+    if (v.e[j].IsStraight()) VelkoRefineLine(v, j);
+  VelkoEngineRun(v, status);
+  for (int32_t j = 1; j <= v.elements; ++j) {
+    const VelkoElement& e = v.e[j];
+    std::memset(record, 0, sizeof record);
+    std::memcpy(record, &e.r1, 4);
+    std::memcpy(record + 4, &e.r2, 4);
+    std::memcpy(record + 8, &e.x1, 8);
+    std::memcpy(record + 16, &e.x2, 8);
+    std::memcpy(record + 24, &e.y1, 8);
+    std::memcpy(record + 32, &e.y2, 8);
+    if (e.IsArc() && j > 1 && j < v.elements) {
+      const VelkoElement& a = v.e[j - 1];
+      const VelkoElement& b = v.e[j + 1];
+      double ix = 0.0, iy = 0.0;
+      int32_t found = 0;
+      ZolkOffsetIntersection(a.x1, a.y1, a.x2, a.y2, 0.0, b.x1, b.y1, b.x2, b.y2, 0.0, ix, iy,
+                             found);
+      std::memcpy(record + 40, &ix, 8);
+      std::memcpy(record + 48, &iy, 8);
+    }
+    std::memcpy(record + 56, &e.sx, 8);
+    std::memcpy(record + 64, &e.ex, 8);
+    std::memcpy(record + 72, &e.sy, 8);
+    std::memcpy(record + 80, &e.ey, 8);
+    key = j;
+    BWRIRC(&unit, &reg, &key, record);
+  }
 }
 
 void VelkoResultLines(VelkoStorage& v, double startChainage) {

@@ -163,6 +163,8 @@ void VelkoStoreElement(VelkoStorage& v, float r1, float r2, float r3, double x1,
 // records.
 void VelkoPlanElements(VelkoStorage& v, int32_t code);
 void VelkoBuildPlan(VelkoStorage& v);
+// The profile build: grades and vertical curves kept in register 4.
+void VelkoBuildProfile(VelkoStorage& v);
 void VelkoRefineArc(VelkoStorage& v, int32_t j);
 void VelkoRefineLine(VelkoStorage& v, int32_t j);
 void VelkoPointRange(const VelkoStorage& v, int32_t j, int32_t& first, int32_t& last);

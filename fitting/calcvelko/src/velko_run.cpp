@@ -426,7 +426,10 @@ void VelkoAnalyse(VelkoStorage& v) {
   VelkoSignPass(v);
   VelkoCurveGroup(v, -1, 0, 0, 0);
   VelkoGroupPass(v);
-  if (v.mode == kVelkoModePlan) VelkoBuildPlan(v);
+  if (v.mode == kVelkoModePlan)
+    VelkoBuildPlan(v);
+  else
+    VelkoBuildProfile(v);
 }
 
 void VelkoScratchFile(VelkoStorage& v, int32_t code, double startChainage, int32_t& status) {

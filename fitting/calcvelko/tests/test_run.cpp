@@ -404,3 +404,39 @@ TEST(VelkoEngine, ReadBackTakesEndsAndArcValuesAndKeepsEndsOfUnusableRecords) {
   // The last record holds no number: element 3 keeps its ends.
   EXPECT_EQ(v->e[3].sx, -7);
 }
+
+TEST(VelkoRun, ProfileWithAVerticalCurveDeliversNoElement) {
+  testsupport::CaptureClock clock({2026, 3, 5, 10, 0, 0});
+  VelkoFeeder f;
+  // Grades of +1 % and -1 % joined by a vertical curve of radius 5000.
+  for (double s = 0; s <= 400.0001; s += 2.0) {
+    double h = s <= 200 ? 0.01 * s : 2.0 - 0.01 * (s - 200);
+    const double d = s - 150;
+    if (d > 0 && d < 100) h = 0.01 * s - d * d / (2 * 5000);
+    f.points.push_back({s, 0.0, h});
+  }
+  const auto r = f.Run(2);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.count, 0);
+  std::vector<std::string> expected = kHeader;
+  expected.push_back("99");
+  EXPECT_EQ(f.lines, expected);
+  VelkoStorage& v = fitting::VelkoStore();
+  EXPECT_FALSE(platform::PathExists(v.lastScratch.c_str()));
+
+  // The analysis itself builds a grade, the vertical curve and a grade.
+  int32_t status = -1;
+  fitting::VelkoScratchFile(v, 101, 0.0, status);
+  ASSERT_EQ(status, 0);
+  f.next = 0;
+  fitting::VelkoScratchFile(v, 111, 0.0, status);
+  v.mode = fitting::kVelkoModeProfile;
+  v.failure = fitting::kVelkoDone;
+  fitting::VelkoAnalyse(v);
+  EXPECT_EQ(v.failure, fitting::kVelkoDone);
+  ASSERT_EQ(v.elements, 3);
+  EXPECT_NEAR(std::fabs(v.e[2].r1), 5000.0f, 250.0f);
+  EXPECT_EQ(v.e[1].r1, 0.0f);
+  v.mode = fitting::kVelkoModePlan;
+  fitting::VelkoScratchFile(v, 106, 0.0, status);
+}
