@@ -422,7 +422,6 @@ void VelkoAnalyse(VelkoStorage& v) {
     VelkoFail(v, kVelkoTooFewPoints);
     return;
   }
-  if (v.failure != kVelkoDone) return;
   VelkoSignPass(v);
   VelkoCurveGroup(v, -1, 0, 0, 0);
   VelkoGroupPass(v);
@@ -465,9 +464,6 @@ void VelkoRun(const int32_t& mode, const double& startChainage, int32_t& element
       VelkoAnalyse(v);
     }
   }
-  if (v.failure != kVelkoDone && v.failure != kVelkoPointsCapped &&
-      v.failure != kVelkoElementsCapped)
-    v.elements = 0;
   VelkoResultLines(v, startChainage);
   elementCount = v.mode == kVelkoModePlan ? v.elements : 0;
   VelkoCoords& c = VelkoCoordStore();

@@ -440,3 +440,28 @@ TEST(VelkoRun, ProfileWithAVerticalCurveDeliversNoElement) {
   v.mode = fitting::kVelkoModePlan;
   fitting::VelkoScratchFile(v, 106, 0.0, status);
 }
+
+TEST(VelkoRun, OnlyMinusOneEndsTheIntakeAndTheArraysBoundTheReadBack) {
+  // A status of 1 is a point like any other.
+  struct Ones : VelkoFeeder {
+    void OnVelkoGetKof(double* x, double* y, double* z, int* status) override {
+      VelkoFeeder::OnVelkoGetKof(x, y, z, status);
+      if (*status == 0 && next % 2 == 0) *status = 1;
+    }
+  } ones;
+  for (int k = 0; k < 20; ++k) ones.points.push_back({3.0 * k, 4.0 * k, 0});
+  auto r = ones.Run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ones.asked, 21);
+  EXPECT_EQ(fitting::VelkoStore().n, 20);
+
+  // Points past the arrays are not read back; the run goes on with the
+  // first 20,000 and says so.
+  VelkoFeeder many;
+  for (int k = 0; k < fitting::kVelkoMaxPoints + 3; ++k) many.points.push_back({0.5 * k, 0, 0});
+  r = many.Run();
+  EXPECT_EQ(r.status, fitting::kVelkoPointsCapped);
+  EXPECT_EQ(fitting::VelkoStore().n, fitting::kVelkoMaxPoints);
+  EXPECT_EQ(r.count, 1);
+  EXPECT_FALSE(platform::PathExists(fitting::VelkoStore().lastScratch.c_str()));
+}
