@@ -1,5 +1,7 @@
 #include <base/B_Linje.h>
 
+#include "GeomInternal.h"
+
 #include <cmath>
 
 using namespace geomhelp;

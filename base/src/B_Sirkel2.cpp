@@ -1,5 +1,7 @@
 #include <base/B_Sirkel2.h>
 
+#include "GeomInternal.h"
+
 #include <cmath>
 
 #include <base/B_Linje2.h>
@@ -11,6 +13,44 @@ namespace {
 void Polar(DT_Punkt& ut, const double* fra, double phi, double d) {
   ut.Init(fra[0] + d * std::cos(phi), fra[1] + d * std::sin(phi), fra[2]);
 }
+
+// The two common tangents of the circle (m1, R) and another circle, outer
+// (the circles on the same side) or inner (on opposite sides): t1 touches
+// this circle at the direction beta - g from its centre, t2 at beta + g,
+// beta being the direction to the other centre; the other circle is touched
+// at the same direction, turned by a half turn for inner tangents. The start
+// of t1 and of t2 go to the start and the end of line. 1 when the circles
+// lie apart so that the tangents exist, 0 otherwise (t1 and t2 are laid all
+// the same while the angle can be had).
+int Tangenter(const double* m1, double R, B_Sirkel* annen, bool indre, B_Linje* t1, B_Linje* t2,
+              B_Linje& line) {
+  if (!annen) return 0;
+  const double* m2 = annen->Get();
+  const double l = Dist3D(m1, m2);
+  if (!(l > 0)) return 0;
+  const double R2 = annen->Radius(nullptr)->Get();
+  const double a = indre ? std::fabs(R) + std::fabs(R2) : std::fabs(R) - std::fabs(R2);
+  const double s = a / l;
+  if (!(s >= -1 && s <= 1)) return 0;
+  // The same angle written as each construction has always computed it, so
+  // that its bits do not change.
+  const double g = indre ? std::acos(s) : kPi / 2 - std::asin(s);
+  const double beta = PlanDir(m1, m2);
+  if (t1) {
+    const double d = beta - std::fabs(g);
+    Polar(*t1->StartPunkt(), m1, d, R);
+    Polar(*t1->SluttPunkt(), m2, indre ? d + kPi : d, R2);
+    line.StartPunkt(t1->StartPunkt());
+  }
+  if (t2) {
+    const double d = beta + std::fabs(g);
+    Polar(*t2->StartPunkt(), m1, d, R);
+    Polar(*t2->SluttPunkt(), m2, indre ? d + kPi : d, R2);
+    line.SluttPunkt(t2->StartPunkt());
+  }
+  return std::fabs(a) < l ? 1 : 0;
+}
+
 }  // namespace
 
 B_Sirkel2::B_Sirkel2(DT_Punkt* senter, DT_Double* r)
@@ -248,57 +288,11 @@ int B_Sirkel2::SirkelMellomSirkler(B_Sirkel* c1, B_Sirkel* c2, int type, B_Linje
 }
 
 int B_Sirkel2::YtreTangenter(B_Sirkel* annen, B_Linje* t1, B_Linje* t2) {
-  if (!annen) return 0;
-  const double* m2 = annen->Get();
-  const double l = Dist3D(m_xyz, m2);
-  if (!(l > 0)) return 0;
-  const double R = radius.Get();
-  const double R2 = annen->Radius(nullptr)->Get();
-  const double a = std::fabs(R) - std::fabs(R2);
-  const double s = a / l;
-  if (!(s >= -1 && s <= 1)) return 0;
-  const double g = kPi / 2 - std::asin(s);
-  const double beta = PlanDir(m_xyz, m2);
-  if (t1) {
-    const double d = beta - std::fabs(g);
-    Polar(*t1->StartPunkt(), m_xyz, d, R);
-    Polar(*t1->SluttPunkt(), m2, d, R2);
-    tangentLinje.StartPunkt(t1->StartPunkt());
-  }
-  if (t2) {
-    const double d = beta + std::fabs(g);
-    Polar(*t2->StartPunkt(), m_xyz, d, R);
-    Polar(*t2->SluttPunkt(), m2, d, R2);
-    tangentLinje.SluttPunkt(t2->StartPunkt());
-  }
-  return std::fabs(a) < l ? 1 : 0;
+  return Tangenter(m_xyz, radius.Get(), annen, false, t1, t2, tangentLinje);
 }
 
 int B_Sirkel2::IndreTangenter(B_Sirkel* annen, B_Linje* t1, B_Linje* t2) {
-  if (!annen) return 0;
-  const double* m2 = annen->Get();
-  const double l = Dist3D(m_xyz, m2);
-  if (!(l > 0)) return 0;
-  const double R = radius.Get();
-  const double R2 = annen->Radius(nullptr)->Get();
-  const double a = std::fabs(R) + std::fabs(R2);
-  const double s = a / l;
-  if (!(s >= -1 && s <= 1)) return 0;
-  const double g = std::acos(s);
-  const double beta = PlanDir(m_xyz, m2);
-  if (t1) {
-    const double d = beta - std::fabs(g);
-    Polar(*t1->StartPunkt(), m_xyz, d, R);
-    Polar(*t1->SluttPunkt(), m2, d + kPi, R2);
-    tangentLinje.StartPunkt(t1->StartPunkt());
-  }
-  if (t2) {
-    const double d = beta + std::fabs(g);
-    Polar(*t2->StartPunkt(), m_xyz, d, R);
-    Polar(*t2->SluttPunkt(), m2, d + kPi, R2);
-    tangentLinje.SluttPunkt(t2->StartPunkt());
-  }
-  return a < l ? 1 : 0;
+  return Tangenter(m_xyz, radius.Get(), annen, true, t1, t2, tangentLinje);
 }
 
 B_Sirkel* B_Sirkel2::SirkelIKnekkpunkt(DT_Double* rad, DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3,

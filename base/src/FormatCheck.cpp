@@ -1,7 +1,7 @@
 // Whether a text from outside may stand in for a default printf format.
 #include <base/FormatCheck.h>
 
-#include <cstring>
+#include <platform/numfmt.h>
 
 namespace {
 
@@ -16,62 +16,32 @@ int FormatConversions(const char* format, FormatArgKind* kinds, int maxKinds) {
     if (kinds != nullptr && count < maxKinds) kinds[count] = kind;
     ++count;
   };
-  for (const char* p = format; *p != '\0'; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    // flags
-    while (*p != '\0' && std::strchr("-+ #0'", *p) != nullptr) ++p;
-    // width
-    if (*p == '*') {
-      add(FormatArgInt);
+  using C = platform::PrintfConversion;
+  for (const char* p = format; *p != '\0';) {
+    if (*p++ != '%') continue;
+    if (*p == '%') {
       ++p;
-    } else {
-      while (*p >= '0' && *p <= '9') ++p;
-      if (*p == '$') return -1;  // positional arguments
+      continue;
     }
-    // precision
-    if (*p == '.') {
-      ++p;
-      if (*p == '*') {
-        add(FormatArgInt);
-        ++p;
-      } else {
-        while (*p >= '0' && *p <= '9') ++p;
-      }
-    }
-    // length
-    int length = 0;  // 0 none, 1 h/hh, 2 l, 3 ll/j/z/t, 4 L
-    if (*p == 'h') {
-      length = 1;
-      ++p;
-      if (*p == 'h') ++p;
-    } else if (*p == 'l') {
-      length = 2;
-      ++p;
-      if (*p == 'l') {
-        length = 3;
-        ++p;
-      }
-    } else if (*p == 'j' || *p == 'z' || *p == 't') {
-      length = 3;
-      ++p;
-    } else if (*p == 'L') {
-      length = 4;
-      ++p;
-    }
-    switch (*p) {
+    C c;
+    if (!platform::ParsePrintfConversion(&p, &c) || c.positional) return -1;
+    if (c.widthArg) add(FormatArgInt);
+    if (c.precisionArg) add(FormatArgInt);
+    const bool shortInt = c.length == C::kH || c.length == C::kHH;
+    const bool longLong =
+        c.length == C::kLL || c.length == C::kJ || c.length == C::kZ || c.length == C::kT;
+    switch (c.letter) {
       case 'd':
       case 'i':
       case 'o':
       case 'u':
       case 'x':
       case 'X':
-        if (length == 4) return -1;
-        add(length == 2 ? FormatArgLong : length == 3 ? FormatArgLongLong : FormatArgInt);
+        if (c.length == C::kBigL) return -1;
+        add(c.length == C::kL ? FormatArgLong : longLong ? FormatArgLongLong : FormatArgInt);
         break;
       case 'c':
-        if (length != 0) return -1;  // wide characters
+        if (c.length != C::kNone) return -1;  // wide characters
         add(FormatArgInt);
         break;
       case 'e':
@@ -82,15 +52,15 @@ int FormatConversions(const char* format, FormatArgKind* kinds, int maxKinds) {
       case 'G':
       case 'a':
       case 'A':
-        if (length == 1 || length == 3) return -1;
-        add(length == 4 ? FormatArgLongDouble : FormatArgDouble);
+        if (shortInt || longLong) return -1;
+        add(c.length == C::kBigL ? FormatArgLongDouble : FormatArgDouble);
         break;
       case 's':
-        if (length != 0) return -1;  // wide strings
+        if (c.length != C::kNone) return -1;  // wide strings
         add(FormatArgString);
         break;
       case 'p':
-        if (length != 0) return -1;
+        if (c.length != C::kNone) return -1;
         add(FormatArgPointer);
         break;
       default:  // %n writes memory; anything else is no conversion at all

@@ -1,5 +1,7 @@
 #include <base/QS_LinjePaalegg.h>
 
+#include "GeomInternal.h"
+
 #include <cmath>
 #include <cstdio>
 

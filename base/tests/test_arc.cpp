@@ -4,6 +4,7 @@
 
 #include <base/CqArc.h>
 #include "test_helpers.h"
+#include <testsupport/capture_msgbox.h>
 
 namespace {
 
@@ -47,14 +48,15 @@ TEST(Arc, FraBulge) {
   // At the circle's side rounding may take the root argument just below 0:
   // the centre's y. Beyond the circle the arc has no point: a message and
   // 0.0, never the centre's y as if it were an answer.
-  Meldinger meld;
+  testsupport::CaptureMessageBox meld;
   DT_Double side(1.0 + 1.25 * (1 + 1e-12)), langt(10.0), nan(std::nan(""));
   EXPECT_NEAR(a.YiXPos(&side), 0.75, 1e-5);
-  EXPECT_TRUE(meld.tekster.empty());
+  EXPECT_TRUE(meld.Count() == 0);
   EXPECT_EQ(a.YiXPos(&langt), 0.0);
   EXPECT_EQ(a.YiXPos(&nan), 0.0);
-  ASSERT_EQ(meld.tekster.size(), 2u);
-  EXPECT_EQ(meld.tekster[0], "CqArc::YiXPos:\n\nThe x position lies outside the arc's circle.");
+  ASSERT_EQ(meld.Count(), 2u);
+  EXPECT_EQ(meld.Boxes()[0].text,
+            "CqArc::YiXPos:\n\nThe x position lies outside the arc's circle.");
 }
 
 TEST(Arc, FraRadiusOgLengde) {
@@ -73,16 +75,16 @@ TEST(Arc, FraRadiusOgLengde) {
 }
 
 TEST(Arc, Feilmeldinger) {
-  Meldinger m;
+  testsupport::CaptureMessageBox m;
   DT_Punkt s(0.0, 0.0, 0.0), e(2.0, 0.0, 0.0);
   DT_Double r0(0.0), l(1.0);
   CqArc a(&s, &e, &r0, &l);
   EXPECT_EQ(a.Bulge(0)->Get(), -0.0);
-  ASSERT_EQ(m.tekster.size(), 1u);
-  EXPECT_EQ(m.tekster[0], "CqArc::Bulge:\n\nThe radius can not be 0.0.");
+  ASSERT_EQ(m.Count(), 1u);
+  EXPECT_EQ(m.Boxes()[0].text, "CqArc::Bulge:\n\nThe radius can not be 0.0.");
   CqArc b(&s, &e, nullptr, &l);
-  ASSERT_EQ(m.tekster.size(), 2u);
-  EXPECT_EQ(m.tekster[1],
+  ASSERT_EQ(m.Count(), 2u);
+  EXPECT_EQ(m.Boxes()[1].text,
             "CqArc::CqArc:\n Feil i opprettelse av objektet Arc.\n Ingen av parametrene kan "
             "v\x91re NULL");
   EXPECT_EQ(b.KordeLengde(), 0.0);

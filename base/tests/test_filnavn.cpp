@@ -13,6 +13,7 @@
 #include <platform/msgbox.h>
 #include <base/testing/raw_files.h>
 #include <testsupport/tempdir.h>
+#include <testsupport/capture_msgbox.h>
 
 namespace {
 
@@ -197,11 +198,7 @@ class TekstVert : public IO_Enhet {
 };
 
 TEST(Filnavn, MissingFileMessageUsesTheHostTextSafely) {
-  std::vector<std::string> shown;
-  auto old = platform::SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
-    shown.emplace_back(text);
-    return platform::IDOK;
-  });
+  testsupport::CaptureMessageBox shown;
   const struct {
     const char* host;
     const char* expected;
@@ -213,15 +210,14 @@ TEST(Filnavn, MissingFileMessageUsesTheHostTextSafely) {
     TekstVert host(c.host);
     Filnavn f("/nowhere/x%d.txt");
     f.API(&host);
-    shown.clear();
+    shown.Clear();
     EXPECT_EQ(f.FilenFinnes(1), 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], c.expected);
-    shown.clear();
+    ASSERT_EQ(shown.Count(), 1u);
+    EXPECT_EQ(shown.Last().text, c.expected);
+    shown.Clear();
     EXPECT_EQ(f.FilenFinnes(0), 0);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(shown.Count(), 0u);
   }
-  platform::SetMessageBoxHandler(old);
 }
 
 }  // namespace

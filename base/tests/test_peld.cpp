@@ -13,6 +13,7 @@
 #include <base/WinQds.h>
 #include <base/testing/profile_fixture.h>
 #include "test_helpers.h"
+#include <testsupport/capture_msgbox.h>
 #include <testsupport/locale.h>
 #include <testsupport/tempdir.h>
 
@@ -83,12 +84,12 @@ TEST(Peld, Lesefeil) {
   const std::string navn = dir.File("FEIL.PELD");
   SkrivBytes(navn, "\n\n\n\n0 10 1\n0 0 0\n10 abc 0\n20 0 0\n");
   QS_LinjePaalegg p;
-  Meldinger m;
+  testsupport::CaptureMessageBox m;
   EXPECT_EQ(Les(p, navn, 1), 0);
   EXPECT_EQ(SisteKode(), -3);
   EXPECT_EQ(p.Antall(), 1);  // what was read before stays
-  ASSERT_EQ(m.tekster.size(), 1u);
-  EXPECT_EQ(m.tekster[0],
+  ASSERT_EQ(m.Count(), 1u);
+  EXPECT_EQ(m.Boxes()[0].text,
             "Error importing PELD-file:\n\nUnable to read line 7 in \"" + navn +
                 "\".\n\n[10 abc 0]\n\nThe format of a PELD-line should be:\n\nProfile  Height  "
                 "Radius    (all decimal numbers).");
@@ -105,7 +106,7 @@ TEST(Peld, Lesefeil) {
   q.Modes(1, 3);
   EXPECT_EQ(Les(q, overlapp, 1), 0);
   EXPECT_EQ(q.Antall(), 4);
-  EXPECT_EQ(m.tekster.size(), 2u);
+  EXPECT_EQ(m.Count(), 2u);
 
   // A height beyond the double range is no number.
   const std::string stor = dir.File("STOR.PELD");
@@ -114,7 +115,7 @@ TEST(Peld, Lesefeil) {
   EXPECT_EQ(Les(r, stor, 1), 0);
   EXPECT_EQ(SisteKode(), -3);
   EXPECT_EQ(r.Antall(), 1);
-  EXPECT_EQ(m.tekster.size(), 3u);
+  EXPECT_EQ(m.Count(), 3u);
 }
 
 // Files that give no vertex are no profile: a name that cannot be opened is
@@ -159,11 +160,11 @@ TEST(Peld, FilUtenPunktErIngenSuksess) {
                         Fall{bareAntall, 2, 0}}) {
     SCOPED_TRACE(f.navn + " type " + std::to_string(f.type));
     QS_LinjePaalegg q;
-    Meldinger m;
+    testsupport::CaptureMessageBox m;
     EXPECT_EQ(Les(q, f.navn, f.type), 0);
     EXPECT_EQ(q.Antall(), 0);
     EXPECT_EQ(SisteKode(), -3);
-    EXPECT_EQ(m.tekster.size(), f.meldinger);
+    EXPECT_EQ(m.Count(), f.meldinger);
   }
 }
 
@@ -202,7 +203,7 @@ TEST(Peld, SkrivefeilErIngenSuksess) {
   QS_LinjePaalegg o;
   o.Modes(1, 3);
   Fyll(o, {{0, 0, 0}, {100, 1, 6000}, {200, 0, 5000}, {300, 1, 0}});
-  Meldinger m;
+  testsupport::CaptureMessageBox m;
   const std::string onavn = dir.File("O.TXT");
   {
     TekstFil of(onavn.c_str());
@@ -210,7 +211,7 @@ TEST(Peld, SkrivefeilErIngenSuksess) {
     EXPECT_EQ(o.CreateAsciiFile(&of), 0);
   }
   EXPECT_EQ(LesBytes(onavn), "");
-  EXPECT_EQ(m.tekster.size(), 1u);
+  EXPECT_EQ(m.Count(), 1u);
 }
 
 TEST(Peld, KommaLokaleEndrerIngenting) {

@@ -11,6 +11,7 @@
 #include <base/WinQds.h>
 #include <base/testing/profile_fixture.h>
 #include "test_helpers.h"
+#include <testsupport/capture_msgbox.h>
 #include <testsupport/tempdir.h>
 
 namespace {
@@ -117,16 +118,16 @@ TEST(Prf, ToPunkterOgLesefeil) {
                        "1,      0.0000,      0.0000,   0.000000,    300.0000,  100.0000," + hale +
                        "2,    100.0000,      2.0000,   0.000000,      0.0000,    0.0000," + hale);
 
-  Meldinger m;
+  testsupport::CaptureMessageBox m;
   const std::string navn = dir.File("FEIL.PRF");
   SkrivBytes(navn, "3,\n1, 0, 0, 0.01, 0, 10,\n2, 10, 0.1, 7\n3, 20, 0.2, 0, 0, 0,\n");
   QS_LinjePaalegg q;
   EXPECT_EQ(Les(q, navn), 0);
   EXPECT_EQ(SisteKode(), -3);
   EXPECT_EQ(q.Antall(), 1);
-  ASSERT_EQ(m.tekster.size(), 1u);
-  EXPECT_EQ(m.tekster[0], "Error importing PRF-file:\n\nUnable to read line 3 in \"" + navn +
-                              "\".\n\n[2, 10, 0.1, 7].");
+  ASSERT_EQ(m.Count(), 1u);
+  EXPECT_EQ(m.Boxes()[0].text, "Error importing PRF-file:\n\nUnable to read line 3 in \"" + navn +
+                                   "\".\n\n[2, 10, 0.1, 7].");
 
   // A curve record whose next line is not a record: -4 without a message.
   SkrivBytes(navn,
@@ -134,7 +135,7 @@ TEST(Prf, ToPunkterOgLesefeil) {
   QS_LinjePaalegg r;
   EXPECT_EQ(Les(r, navn), 0);
   EXPECT_EQ(SisteKode(), -4);
-  EXPECT_EQ(m.tekster.size(), 1u);
+  EXPECT_EQ(m.Count(), 1u);
 }
 
 // One vertex is written as PELD writes it: a record from the vertex to

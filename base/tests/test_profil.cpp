@@ -13,6 +13,7 @@
 #include <base/WinQds.h>
 #include <base/testing/profile_fixture.h>
 #include "test_helpers.h"
+#include <testsupport/capture_msgbox.h>
 
 namespace {
 
@@ -138,10 +139,10 @@ TEST(Profil, CheckCurveMeldingGaarTilPlattformboksen) {
   // Parabolic tangent lengths 0.01 R: the second curve starts at 150, the
   // first ends at 160.
   Fyll(p, {{0, 0, 0}, {100, 1, 6000}, {200, 0, 5000}, {300, 1, 0}});
-  Meldinger m;
+  testsupport::CaptureMessageBox m;
   EXPECT_EQ(p.CheckCurve(), 0);
-  ASSERT_EQ(m.tekster.size(), 1u);
-  EXPECT_EQ(m.tekster[0], "Overlapped tangentpoints in sections between 150.00 and 160.00 !");
+  ASSERT_EQ(m.Count(), 1u);
+  EXPECT_EQ(m.Boxes()[0].text, "Overlapped tangentpoints in sections between 150.00 and 160.00 !");
 
   // Touching, or overlapping by less than 0.0001, is accepted.
   QS_LinjePaalegg q;
@@ -151,7 +152,7 @@ TEST(Profil, CheckCurveMeldingGaarTilPlattformboksen) {
   QS_LinjePaalegg kort;
   Fyll(kort, {{0, 0, 0}, {100, 1, 5000}});
   EXPECT_EQ(kort.CheckCurve(), 1);
-  EXPECT_EQ(m.tekster.size(), 1u);
+  EXPECT_EQ(m.Count(), 1u);
 }
 
 TEST(Profil, GetMaxMinHeigthSamplerSluttenEnGang) {
@@ -266,9 +267,9 @@ TEST(Profil, UsymmetriskParabel) {
   EXPECT_NEAR(b.Get()[0], 130.0, kEps);
   EXPECT_NEAR(b.Get()[1], 0.7, kEps);
   EXPECT_EQ(m.Get()[0], 200.0);
-  Meldinger meld;
+  testsupport::CaptureMessageBox meld;
   EXPECT_EQ(p.CalculateNonSymmetricalPoints(a, v, b, m, nullptr, &hoyre), 0);
-  EXPECT_EQ(meld.tekster.size(), 1u);
+  EXPECT_EQ(meld.Count(), 1u);
 }
 
 TEST(Profil, SirkelhoyderSomKonstruksjonene) {

@@ -12,26 +12,19 @@
 #include <base/Streng.h>
 #include <base/WinQds.h>
 #include <platform/msgbox.h>
+#include <testsupport/capture_msgbox.h>
 
 namespace {
 
 class ResBuf : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = platform::SetMessageBoxHandler([this](const char* text, const char*, unsigned) {
-      shown_.emplace_back(text);
-      return platform::IDOK;
-    });
-  }
-  void TearDown() override { platform::SetMessageBoxHandler(old_); }
   static int LastError() { return WINQDS00_ErrCode(-9999); }
   static std::vector<int> Codes(CqResBuffer& l) {
     std::vector<int> v;
     for (resbuf* p = l.Forste(); p; p = p->rbnext) v.push_back(p->restype);
     return v;
   }
-  std::vector<std::string> shown_;
-  platform::MessageBoxHandler old_;
+  testsupport::CaptureMessageBox boxes_;
 };
 
 TEST_F(ResBuf, GetResTypeTable) {
@@ -52,14 +45,15 @@ TEST_F(ResBuf, GetResTypeTable) {
   for (const auto& c : table) {
     SCOPED_TRACE(c.code);
     resbuf* rb = WINQDS00_newrb(c.code);
-    shown_.clear();
+    boxes_.Clear();
     EXPECT_EQ(l.GetResType(rb), c.type);
     EXPECT_EQ(CqResBuffer::ResTypeOf(c.code), c.type);
     if (c.type == 0) {
-      ASSERT_EQ(shown_.size(), 1u);
-      EXPECT_EQ(shown_[0], "\nCqResBuffer::GetResType - Unknown RESTYPE " + std::to_string(c.code));
+      ASSERT_EQ(boxes_.Count(), 1u);
+      EXPECT_EQ(boxes_.Boxes()[0].text,
+                "\nCqResBuffer::GetResType - Unknown RESTYPE " + std::to_string(c.code));
     } else {
-      EXPECT_TRUE(shown_.empty());
+      EXPECT_TRUE(boxes_.Count() == 0);
     }
     WINQDS00_relrb(rb);
   }
@@ -382,10 +376,10 @@ TEST_F(ResBuf, InsertElement) {
   Streng out;
   EXPECT_EQ(l.Get(5005, &out), 1);
   EXPECT_STREQ(out.Get(), "s");
-  shown_.clear();
+  boxes_.Clear();
   EXPECT_EQ(l.InsertElement(5021, nullptr, 77, 0), 0);
-  ASSERT_FALSE(shown_.empty());
-  EXPECT_EQ(shown_.back(), "CqResBuffer: Not a valid RT-Code 5021.");
+  ASSERT_FALSE(boxes_.Count() == 0);
+  EXPECT_EQ(boxes_.Last().text, "CqResBuffer: Not a valid RT-Code 5021.");
   EXPECT_EQ(l.Siste()->restype, 77);
 }
 
@@ -416,10 +410,10 @@ TEST_F(ResBuf, GetRbAsStringAndEditInDialog) {
   }
   Streng s;
   EXPECT_EQ(l.GetRbAsString(static_cast<const resbuf*>(nullptr), &s), 0);
-  shown_.clear();
+  boxes_.Clear();
   EXPECT_EQ(l.EditInDialog("title"), 0);
-  ASSERT_EQ(shown_.size(), 8u);
-  EXPECT_EQ(shown_[2], "\"100%\"");
+  ASSERT_EQ(boxes_.Count(), 8u);
+  EXPECT_EQ(boxes_.Boxes()[2].text, "\"100%\"");
 }
 
 TEST_F(ResBuf, PlainNewAndRelease) {

@@ -10,6 +10,7 @@
 #include <base/B_Vinkel.h>
 #include <base/WinQds.h>
 #include "test_helpers.h"
+#include <testsupport/capture_msgbox.h>
 
 namespace {
 
@@ -67,11 +68,11 @@ TEST(Sirkel, LinjeOgSirkel) {
 }
 
 TEST(Sirkel, NegativRadiusOgBuepunkter) {
-  Meldinger m;
+  testsupport::CaptureMessageBox m;
   DT_Double r(-1.0);
   B_Sirkel s(nullptr, &r);
-  ASSERT_EQ(m.tekster.size(), 1u);
-  EXPECT_EQ(m.tekster[0], "ERROR: Radius er mindre enn 0.0.");
+  ASSERT_EQ(m.Count(), 1u);
+  EXPECT_EQ(m.Boxes()[0].text, "ERROR: Radius er mindre enn 0.0.");
   EXPECT_EQ(s.Radius()->Get(), -1.0);
   EXPECT_NEAR(s.Omkrets()->Get(), -k2Pi, kEps);
 
@@ -93,7 +94,7 @@ TEST(Sirkel, NegativRadiusOgBuepunkter) {
   DT_Punkt urort(9.0, 9.0, 9.0);
   EXPECT_EQ(null0.BuepunktRelFraVinkel(&null, &lengde, &urort), 0);
   ForventPunkt(&urort, 9, 9, 9);
-  EXPECT_EQ(m.tekster.size(), 1u);
+  EXPECT_EQ(m.Count(), 1u);
 }
 
 TEST(Vinkel, FoldingEnderOgsaaPaaUendeligOgNaN) {
@@ -140,12 +141,12 @@ TEST(Vinkel, Mellom) {
   B_Vinkel nan(std::numeric_limits<double>::quiet_NaN());
   EXPECT_EQ(nan.Mellom(&v1, &v2, 1), 0);
 
-  Meldinger m;
+  testsupport::CaptureMessageBox m;
   EXPECT_EQ(v.Mellom(nullptr, &v2, 0), 0);
   EXPECT_EQ(v.Mellom(&v1, nullptr, 0), 0);
-  ASSERT_EQ(m.tekster.size(), 2u);
-  EXPECT_EQ(m.tekster[0], "ERROR: B_Vinkel::Mellom vink1=NULL.");
-  EXPECT_EQ(m.tekster[1], "ERROR: B_Vinkel::Mellom vink2=NULL.");
+  ASSERT_EQ(m.Count(), 2u);
+  EXPECT_EQ(m.Boxes()[0].text, "ERROR: B_Vinkel::Mellom vink1=NULL.");
+  EXPECT_EQ(m.Boxes()[1].text, "ERROR: B_Vinkel::Mellom vink2=NULL.");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <base/B_Sirkel2.h>
 #include <base/WinQds.h>
 #include <platform/msgbox.h>
+#include <testsupport/capture_msgbox.h>
 #include "test_helpers.h"
 
 namespace {
@@ -149,14 +150,9 @@ TEST(Sirkel2, FellesTangenterOgRadiusendring) {
 }
 
 TEST(Sirkel2, NegativRadiusMeldesToGanger) {
-  std::vector<std::string> t;
-  auto gammel = platform::SetMessageBoxHandler([&](const char* s, const char*, unsigned) {
-    t.emplace_back(s);
-    return 1;
-  });
+  testsupport::CaptureMessageBox m;
   B_Sirkel2 s = Sirkel(0, 0, -1);
-  platform::SetMessageBoxHandler(gammel);
-  EXPECT_EQ(t.size(), 2u);
+  EXPECT_EQ(m.Count(), 2u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <base/StrengListe.h>
 #include <base/WinQds.h>
 #include <platform/msgbox.h>
+#include <testsupport/capture_msgbox.h>
 
 namespace {
 
@@ -85,14 +86,9 @@ TEST(StrengListe, Finnes) {
   EXPECT_EQ(l.Finnes(&exact, 1, 1, nullptr, &index), 1);
   EXPECT_EQ(index, 3);
 
-  int shown = 0;
-  auto old = platform::SetMessageBoxHandler([&](const char*, const char*, unsigned) {
-    ++shown;
-    return platform::IDOK;
-  });
+  testsupport::CaptureMessageBox shown;
   EXPECT_EQ(l.Finnes(nullptr), 0);
-  platform::SetMessageBoxHandler(old);
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(shown.Count(), 1u);
 }
 
 }  // namespace

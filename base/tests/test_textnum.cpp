@@ -6,6 +6,7 @@
 #include <base/DT_StringInt.h>
 #include <base/HexTall.h>
 #include <platform/msgbox.h>
+#include <testsupport/capture_msgbox.h>
 
 namespace {
 
@@ -29,17 +30,14 @@ TEST(TextNum, HexIncAndDec) {
   EXPECT_EQ(b.Dec(1), 1);
   EXPECT_STREQ(b.Get(), "A");
 
-  std::string shown;
-  auto old = platform::SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
-    shown = text;
-    return platform::IDOK;
-  });
+  testsupport::CaptureMessageBox shown;
   HexTall s("5");
   EXPECT_EQ(s.Inc(2), 0);
-  EXPECT_EQ(shown, "Kan ikke incrementere med 2.");
+  ASSERT_EQ(shown.Count(), 1u);
+  EXPECT_EQ(shown.Last().text, "Kan ikke incrementere med 2.");
   EXPECT_EQ(s.Dec(3), 0);
-  EXPECT_EQ(shown, "Kan ikke decrementere med 3.");
-  platform::SetMessageBoxHandler(old);
+  ASSERT_EQ(shown.Count(), 2u);
+  EXPECT_EQ(shown.Last().text, "Kan ikke decrementere med 3.");
   EXPECT_STREQ(s.Get(), "5");
 }
 

@@ -43,6 +43,15 @@ void ZolkDriver(int32_t listOff) {
   enum Step { kNewSet, kRead, kHeader, kSkip, kEnd } step = kNewSet;
   int32_t col = 1;
   int32_t number = 0;
+  // Reads the next record and its record number; false at the end of the
+  // input.
+  auto readRecord = [&] {
+    ZolkReadRecord(rec, KEOF);
+    if (KEOF == 1) return false;
+    col = 1;
+    ZolkReadInteger(number, rec, col, 0);
+    return true;
+  };
   for (;;) {
     switch (step) {
       case kNewSet:
@@ -51,13 +60,10 @@ void ZolkDriver(int32_t listOff) {
         step = kRead;
         break;
       case kRead:
-        ZolkReadRecord(rec, KEOF);
-        if (KEOF == 1) {
+        if (!readRecord()) {
           step = kEnd;
           break;
         }
-        col = 1;
-        ZolkReadInteger(number, rec, col, 0);
         if (number != 90) {
           if (LIST) {
             ZolkPageEject();
@@ -116,14 +122,10 @@ void ZolkDriver(int32_t listOff) {
         break;
       }
       case kSkip:
-        ZolkReadRecord(rec, KEOF);
-        if (KEOF == 1) {
+        if (!readRecord())
           step = kEnd;
-          break;
-        }
-        col = 1;
-        ZolkReadInteger(number, rec, col, 0);
-        if (number == 90) step = kHeader;
+        else if (number == 90)
+          step = kHeader;
         break;
       case kEnd:
         if (LIST) ZolkPageEject();

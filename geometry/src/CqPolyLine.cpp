@@ -6,8 +6,11 @@
 
 #include <base/CqResBuffer.h>
 #include <base/Filnavn.h>
+#include <geometry/CqTransElement.h>
 
 #include "GeoInternal.h"
+
+using namespace geometry;
 
 namespace {
 
@@ -15,7 +18,6 @@ constexpr int kStringBuffer = RTSTR;  // CAD result-buffer type of a text
 constexpr double kNoOffset = 9999999.99;
 // Margin by which a station still belongs to an element beyond its ends.
 constexpr double kStationMargin = 1e-8;
-constexpr double kTol = 1e-9;
 
 CqPolyElement* Elem(HovedObjekt* payload) { return static_cast<CqPolyElement*>(payload); }
 
@@ -441,6 +443,9 @@ DT_Double* CqPolyLine::GetLength() {
 void CqPolyLine::ResetSTA(DT_Double* start, int useChord, int direction) {
   if (Antall() == 0) return;
   double s = start ? start->Get() : Elem(Forste())->StartSTA()->Get();
+  bool inTransition = false;
+  int transitionNumber = 0;
+  double transitionStart = 0.0, transitionEnd = 0.0;
   for (HovedObjekt* node = AktiverForste(); node; node = AktiverNeste()) {
     CqPolyElement* e = Elem(node);
     double step = 0.0;
@@ -452,6 +457,22 @@ void CqPolyLine::ResetSTA(DT_Double* start, int useChord, int direction) {
       step = e->Length()->Get();
     DT_Double value(s);
     e->StartSTA(&value);
+    // All pieces of one transition carry the stations of the whole curve,
+    // measured from where its first piece begins.
+    if (e->ClassType() == CqTransElement::kClassType &&
+        e->ElementType() == CqPolyElement::kParameterArc) {
+      auto* piece = static_cast<CqTransElement*>(e);
+      if (!inTransition || piece->ElementNumber() != transitionNumber) {
+        inTransition = true;
+        transitionNumber = piece->ElementNumber();
+        const double span = std::fabs(piece->TransEndSTA()->Get() - piece->TransStartSTA()->Get());
+        transitionStart = s;
+        transitionEnd = direction > 0 ? s + span : s - span;
+      }
+      DT_Double ts(transitionStart), te(transitionEnd);
+      piece->TransStartSTA(&ts);
+      piece->TransEndSTA(&te);
+    }
     s = direction > 0 ? s + std::fabs(step) : s - std::fabs(step);
     value.Init(s);
     e->EndSTA(&value);

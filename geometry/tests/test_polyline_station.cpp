@@ -5,17 +5,16 @@
 #include <vector>
 
 #include <geometry/CqPolyLine.h>
+#include <geometry/CqTransElement.h>
 #include <geometry/testing/elements.h>
 
 using geometry::testing::LastCode;
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
 
-namespace {
+using geometry::testing::Set;
 
-void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
-  geometry::testing::SetValue(member, e, v);
-}
+namespace {
 
 // Two straights, 0-100 and 100-200 along x.
 struct TwoStraights : testing::Test {
@@ -277,6 +276,40 @@ TEST(PolyLineStation, ChainRoundTrip) {
       EXPECT_NEAR(dir1.Get(), dir2.Get(), 1e-9);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PolyLineStation, ResetSTAGivesPiecesTheWholeTransition) {
+  CqPolyLine line;
+  line.AddElement(NewStraight(0, 0, 10, 0, 0));
+  std::vector<CqTransElement*> pieces;
+  for (int i = 0; i < 3; ++i) {
+    auto* piece = new CqTransElement();
+    Set(piece, &CqPolyElement::StartRadius, 900 - 100 * i);
+    Set(piece, &CqPolyElement::EndRadius, 900 - 100 * i);
+    Set(piece, &CqPolyElement::TransParameter, 300);
+    Set(piece, &CqPolyElement::StartSTA, 20.0 * i);
+    Set(piece, &CqPolyElement::EndSTA, 20.0 * i + 20);
+    DT_Double ts(7), te(67);
+    piece->TransStartSTA(&ts);
+    piece->TransEndSTA(&te);
+    piece->ElementNumber(5);
+    pieces.push_back(piece);
+    line.AddElement(piece);
+  }
+  DT_Double start(490);
+  line.ResetSTA(&start, 0, 1);
+  for (CqTransElement* piece : pieces) {
+    EXPECT_EQ(piece->TransStartSTA()->Get(), 500.0);
+    EXPECT_EQ(piece->TransEndSTA()->Get(), 560.0);
+  }
+  EXPECT_EQ(pieces[2]->EndSTA()->Get(), 560.0);
+  line.ResetSTA(&start, 0, 0);
+  EXPECT_EQ(pieces[1]->TransStartSTA()->Get(), 480.0);
+  EXPECT_EQ(pieces[1]->TransEndSTA()->Get(), 420.0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "format_writer.h"
 
+#include <platform/numfmt.h>
+
 #include <algorithm>
 #include <sys/types.h>
 
@@ -9,6 +11,114 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+namespace platform {
+
+bool ParsePrintfConversion(const char** pp, PrintfConversion* c) {
+  if (!pp || !*pp || !c) return false;
+  *c = PrintfConversion();
+  const char* p = *pp;
+  auto number = [&p](int* out) {
+    long v = 0;
+    while (*p >= '0' && *p <= '9') {
+      v = v * 10 + (*p++ - '0');
+      if (v > INT32_MAX) return false;
+    }
+    *out = static_cast<int>(v);
+    return true;
+  };
+  auto flags = [&p, c] {
+    for (;; ++p) {
+      if (*p == '-')
+        c->minus = true;
+      else if (*p == '+')
+        c->plus = true;
+      else if (*p == ' ')
+        c->space = true;
+      else if (*p == '#')
+        c->hash = true;
+      else if (*p == '0')
+        c->zero = true;
+      else if (*p == '\'')
+        c->grouping = true;
+      else
+        return;
+    }
+  };
+  flags();
+  for (int round = 0; round < 2; ++round) {
+    if (*p == '*') {
+      c->widthArg = true;
+      ++p;
+    } else if (*p >= '1' && *p <= '9') {
+      if (!number(&c->width)) {
+        *pp = p;
+        return false;
+      }
+      // An argument number, not a width: flags and width follow it.
+      if (*p == '$' && round == 0 && !c->minus && !c->plus && !c->space && !c->hash && !c->zero &&
+          !c->grouping) {
+        c->positional = true;
+        c->width = -1;
+        ++p;
+        flags();
+        continue;
+      }
+      if (*p == '$') {
+        *pp = p;
+        return false;
+      }
+    }
+    break;
+  }
+  if (*p == '.') {
+    ++p;
+    if (*p == '*') {
+      c->precisionArg = true;
+      ++p;
+    } else if (!number(&c->precision)) {
+      *pp = p;
+      return false;
+    }
+  }
+  switch (*p) {
+    case 'h':
+      c->length = p[1] == 'h' ? PrintfConversion::kHH : PrintfConversion::kH;
+      p += p[1] == 'h' ? 2 : 1;
+      break;
+    case 'l':
+      c->length = p[1] == 'l' ? PrintfConversion::kLL : PrintfConversion::kL;
+      p += p[1] == 'l' ? 2 : 1;
+      break;
+    case 'L':
+      c->length = PrintfConversion::kBigL;
+      ++p;
+      break;
+    case 'z':
+      c->length = PrintfConversion::kZ;
+      ++p;
+      break;
+    case 'j':
+      c->length = PrintfConversion::kJ;
+      ++p;
+      break;
+    case 't':
+      c->length = PrintfConversion::kT;
+      ++p;
+      break;
+    default:
+      break;
+  }
+  c->letter = *p;
+  if (*p == '\0') {
+    *pp = p;
+    return false;
+  }
+  *pp = p + 1;
+  return true;
+}
+
+}  // namespace platform
 
 namespace platform::detail {
 
@@ -20,14 +130,14 @@ class Out {
  public:
   Out(char* buf, std::size_t size) : buf_(buf), size_(size) {}
   void Put(const char* s, std::size_t n) {
-    if (len_ + 1 < size_) {
+    if (n > 0 && len_ + 1 < size_) {
       const std::size_t room = size_ - 1 - len_;
       std::memcpy(buf_ + len_, s, n < room ? n : room);
     }
     len_ += n;
   }
   void Fill(char c, std::size_t n) {
-    if (len_ + 1 < size_) {
+    if (n > 0 && len_ + 1 < size_) {
       const std::size_t room = size_ - 1 - len_;
       std::memset(buf_ + len_, c, n < room ? n : room);
     }
@@ -45,96 +155,17 @@ class Out {
   std::size_t len_ = 0;
 };
 
-enum class Length { kNone, kHH, kH, kL, kLL, kBigL, kZ, kJ, kT };
+using Spec = PrintfConversion;
 
-struct Spec {
-  bool minus = false, plus = false, space = false, hash = false, zero = false;
-  int width = -1;      // -1: none
-  int precision = -1;  // -1: none
-  bool widthStar = false, precisionStar = false;
-  Length length = Length::kNone;
-  char conv = 0;
-};
+// Beyond this precision a real number goes to the C library, which does not
+// need a buffer of the whole precision at once.
+constexpr int kLongestOwnPrecision = 4096;
 
 // Reads one conversion after its '%'; p ends after the conversion letter.
-// false when it is not one the writer knows.
+// false when it is not one the writer takes.
 bool ParseSpec(const char*& p, Spec& s) {
-  for (;; ++p) {
-    if (*p == '-')
-      s.minus = true;
-    else if (*p == '+')
-      s.plus = true;
-    else if (*p == ' ')
-      s.space = true;
-    else if (*p == '#')
-      s.hash = true;
-    else if (*p == '0')
-      s.zero = true;
-    else if (*p == '\'' || *p == 'I')
-      return false;  // grouping and locale digits
-    else
-      break;
-  }
-  if (*p == '*') {
-    s.widthStar = true;
-    ++p;
-  } else if (*p >= '1' && *p <= '9') {
-    long w = 0;
-    while (*p >= '0' && *p <= '9') {
-      w = w * 10 + (*p++ - '0');
-      if (w > INT32_MAX) return false;
-    }
-    if (*p == '$') return false;  // positional
-    s.width = static_cast<int>(w);
-  }
-  if (*p == '.') {
-    ++p;
-    if (*p == '*') {
-      s.precisionStar = true;
-      ++p;
-    } else {
-      long q = 0;
-      while (*p >= '0' && *p <= '9') {
-        q = q * 10 + (*p++ - '0');
-        if (q > INT32_MAX) return false;
-      }
-      s.precision = static_cast<int>(q);
-    }
-  }
-  switch (*p) {
-    case 'h':
-      s.length = p[1] == 'h' ? Length::kHH : Length::kH;
-      p += p[1] == 'h' ? 2 : 1;
-      break;
-    case 'l':
-      s.length = p[1] == 'l' ? Length::kLL : Length::kL;
-      p += p[1] == 'l' ? 2 : 1;
-      break;
-    case 'q':
-      s.length = Length::kLL;
-      ++p;
-      break;
-    case 'L':
-      s.length = Length::kBigL;
-      ++p;
-      break;
-    case 'z':
-      s.length = Length::kZ;
-      ++p;
-      break;
-    case 'j':
-      s.length = Length::kJ;
-      ++p;
-      break;
-    case 't':
-      s.length = Length::kT;
-      ++p;
-      break;
-    default:
-      break;
-  }
-  s.conv = *p;
-  switch (s.conv) {
+  if (!ParsePrintfConversion(&p, &s) || s.grouping || s.positional) return false;
+  switch (s.letter) {
     case 'd':
     case 'i':
     case 'o':
@@ -142,8 +173,7 @@ bool ParseSpec(const char*& p, Spec& s) {
     case 'x':
     case 'X':
     case 'n':
-      if (s.length == Length::kBigL) return false;
-      break;
+      return s.length != Spec::kBigL;
     case 'f':
     case 'F':
     case 'e':
@@ -153,22 +183,17 @@ bool ParseSpec(const char*& p, Spec& s) {
     case 'a':
     case 'A':
     case 'p':
-      break;
+      return true;
     case 'c':
     case 's':
-      if (s.length != Length::kNone) return false;  // wide characters
-      break;
+      return s.length == Spec::kNone;  // not wide characters
     case '%':
       // Only the bare form: glibc ignores a width here, others do not.
-      if (s.minus || s.plus || s.space || s.hash || s.zero || s.width >= 0 || s.precision >= 0 ||
-          s.widthStar || s.precisionStar || s.length != Length::kNone)
-        return false;
-      break;
+      return !(s.minus || s.plus || s.space || s.hash || s.zero || s.width >= 0 ||
+               s.precision >= 0 || s.widthArg || s.precisionArg || s.length != Spec::kNone);
     default:
       return false;
   }
-  ++p;
-  return true;
 }
 
 // The field around body (sign and prefix before it): padded to the width
@@ -194,13 +219,13 @@ void Field(Out& out, const Spec& s, const char* prefix, std::size_t prefixLen, c
 }
 
 void WriteUnsigned(Out& out, const Spec& s, unsigned long long v, bool negative) {
-  const int base = s.conv == 'o' ? 8 : (s.conv == 'x' || s.conv == 'X') ? 16 : 10;
+  const int base = s.letter == 'o' ? 8 : (s.letter == 'x' || s.letter == 'X') ? 16 : 10;
   char digits[32];
   std::size_t n = 0;
   if (!(v == 0 && s.precision == 0)) {
     n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v, base).ptr -
                                  digits);
-    if (s.conv == 'X')
+    if (s.letter == 'X')
       for (std::size_t i = 0; i < n; ++i)
         if (digits[i] >= 'a' && digits[i] <= 'f') digits[i] = static_cast<char>(digits[i] - 32);
   }
@@ -208,19 +233,20 @@ void WriteUnsigned(Out& out, const Spec& s, unsigned long long v, bool negative)
   if (s.precision > 0 && static_cast<std::size_t>(s.precision) > n)
     zerosBefore = static_cast<std::size_t>(s.precision) - n;
   // The alternative octal form starts with a 0.
-  if (s.conv == 'o' && s.hash && zerosBefore == 0 && (n == 0 || digits[0] != '0')) zerosBefore = 1;
+  if (s.letter == 'o' && s.hash && zerosBefore == 0 && (n == 0 || digits[0] != '0'))
+    zerosBefore = 1;
   char prefix[3];
   std::size_t prefixLen = 0;
-  if (s.conv == 'd' || s.conv == 'i') {
+  if (s.letter == 'd' || s.letter == 'i') {
     if (negative)
       prefix[prefixLen++] = '-';
     else if (s.plus)
       prefix[prefixLen++] = '+';
     else if (s.space)
       prefix[prefixLen++] = ' ';
-  } else if ((s.conv == 'x' || s.conv == 'X') && s.hash && v != 0) {
+  } else if ((s.letter == 'x' || s.letter == 'X') && s.hash && v != 0) {
     prefix[prefixLen++] = '0';
-    prefix[prefixLen++] = s.conv;
+    prefix[prefixLen++] = s.letter;
   }
   std::string body;
   const char* b = digits;
@@ -237,7 +263,7 @@ void WriteUnsigned(Out& out, const Spec& s, unsigned long long v, bool negative)
 // The digits of |v| (finite) for f, e or g with the flags of s.
 std::size_t FloatBody(char* buf, std::size_t cap, const Spec& s, double a) {
   const int prec = s.precision < 0 ? 6 : s.precision;
-  const char c = static_cast<char>(s.conv | 0x20);
+  const char c = static_cast<char>(s.letter | 0x20);
   char* const end = buf + cap;
   std::size_t n = 0;
   if (c == 'f') {
@@ -280,7 +306,7 @@ std::size_t FloatBody(char* buf, std::size_t cap, const Spec& s, double a) {
         std::memmove(buf + 2, e, tail);
         buf[1] = '.';
         n = 2 + tail;
-        if (s.conv == 'G') buf[2] = 'E';
+        if (s.letter == 'G') buf[2] = 'E';
         return n;
       }
     }
@@ -306,7 +332,7 @@ std::size_t FloatBody(char* buf, std::size_t cap, const Spec& s, double a) {
       ++n;
     }
   }
-  if (s.conv == 'E' || s.conv == 'G')
+  if (s.letter == 'E' || s.letter == 'G')
     for (std::size_t i = 0; i < n; ++i)
       if (buf[i] == 'e') buf[i] = 'E';
   return n;
@@ -321,7 +347,7 @@ void WriteDouble(Out& out, const Spec& s, double v) {
     sign[signLen++] = '+';
   else if (s.space)
     sign[signLen++] = ' ';
-  const bool upper = s.conv == 'F' || s.conv == 'E' || s.conv == 'G';
+  const bool upper = s.letter == 'F' || s.letter == 'E' || s.letter == 'G';
   if (!std::isfinite(v)) {
     const char* t = std::isnan(v) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
     Field(out, s, sign, signLen, t, 3, false);
@@ -369,8 +395,8 @@ void ByCLibrary(Out& out, const Spec& s, T value) {
     spec[k++] = '.';
     k += static_cast<std::size_t>(std::to_chars(spec + k, spec + 40, s.precision).ptr - (spec + k));
   }
-  if (s.length == Length::kBigL) spec[k++] = 'L';
-  spec[k++] = s.conv;
+  if (s.length == Spec::kBigL) spec[k++] = 'L';
+  spec[k++] = s.letter;
   spec[k] = '\0';
   const int n = CLocaleFormat(nullptr, 0, spec, value);
   if (n <= 0) return;
@@ -396,7 +422,7 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
       *refused = true;
       return -1;
     }
-    if (s.widthStar) {
+    if (s.widthArg) {
       const int w = va_arg(ap, int);
       if (w < 0) {
         s.minus = true;
@@ -405,11 +431,11 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
         s.width = w;
       }
     }
-    if (s.precisionStar) {
+    if (s.precisionArg) {
       const int q = va_arg(ap, int);
       s.precision = q < 0 ? -1 : q;
     }
-    switch (s.conv) {
+    switch (s.letter) {
       case '%':
         out.Put("%", 1);
         break;
@@ -417,25 +443,25 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
       case 'i': {
         long long v;
         switch (s.length) {
-          case Length::kHH:
+          case Spec::kHH:
             v = static_cast<signed char>(va_arg(ap, int));
             break;
-          case Length::kH:
+          case Spec::kH:
             v = static_cast<short>(va_arg(ap, int));
             break;
-          case Length::kL:
+          case Spec::kL:
             v = va_arg(ap, long);
             break;
-          case Length::kLL:
+          case Spec::kLL:
             v = va_arg(ap, long long);
             break;
-          case Length::kZ:
+          case Spec::kZ:
             v = va_arg(ap, ssize_t);
             break;
-          case Length::kJ:
+          case Spec::kJ:
             v = va_arg(ap, intmax_t);
             break;
-          case Length::kT:
+          case Spec::kT:
             v = va_arg(ap, ptrdiff_t);
             break;
           default:
@@ -453,25 +479,25 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
       case 'X': {
         unsigned long long v;
         switch (s.length) {
-          case Length::kHH:
+          case Spec::kHH:
             v = static_cast<unsigned char>(va_arg(ap, unsigned));
             break;
-          case Length::kH:
+          case Spec::kH:
             v = static_cast<unsigned short>(va_arg(ap, unsigned));
             break;
-          case Length::kL:
+          case Spec::kL:
             v = va_arg(ap, unsigned long);
             break;
-          case Length::kLL:
+          case Spec::kLL:
             v = va_arg(ap, unsigned long long);
             break;
-          case Length::kZ:
+          case Spec::kZ:
             v = va_arg(ap, size_t);
             break;
-          case Length::kJ:
+          case Spec::kJ:
             v = va_arg(ap, uintmax_t);
             break;
-          case Length::kT:
+          case Spec::kT:
             v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t));
             break;
           default:
@@ -503,25 +529,25 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
       case 'n': {
         const std::size_t n = out.Length();
         switch (s.length) {
-          case Length::kHH:
+          case Spec::kHH:
             *va_arg(ap, signed char*) = static_cast<signed char>(n);
             break;
-          case Length::kH:
+          case Spec::kH:
             *va_arg(ap, short*) = static_cast<short>(n);
             break;
-          case Length::kL:
+          case Spec::kL:
             *va_arg(ap, long*) = static_cast<long>(n);
             break;
-          case Length::kLL:
+          case Spec::kLL:
             *va_arg(ap, long long*) = static_cast<long long>(n);
             break;
-          case Length::kZ:
+          case Spec::kZ:
             *va_arg(ap, ssize_t*) = static_cast<ssize_t>(n);
             break;
-          case Length::kJ:
+          case Spec::kJ:
             *va_arg(ap, intmax_t*) = static_cast<intmax_t>(n);
             break;
-          case Length::kT:
+          case Spec::kT:
             *va_arg(ap, ptrdiff_t*) = static_cast<ptrdiff_t>(n);
             break;
           default:
@@ -532,14 +558,16 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
       }
       case 'a':
       case 'A':
-        if (s.length == Length::kBigL)
+        if (s.length == Spec::kBigL)
           ByCLibrary(out, s, va_arg(ap, long double));
         else
           ByCLibrary(out, s, va_arg(ap, double));
         break;
       default:  // f F e E g G
-        if (s.length == Length::kBigL)
+        if (s.length == Spec::kBigL)
           ByCLibrary(out, s, va_arg(ap, long double));
+        else if (s.precision > kLongestOwnPrecision)
+          ByCLibrary(out, s, va_arg(ap, double));
         else
           WriteDouble(out, s, va_arg(ap, double));
         break;

@@ -12,6 +12,7 @@
 #include <base/WinQds.h>
 #include <survey/CqMeasurePointSort.h>
 #include <survey/CqSporopPointList.h>
+#include <survey/testing/generated.h>
 #include <testsupport/capture_msgbox.h>
 
 namespace {
@@ -185,6 +186,37 @@ TEST(MeasurePointSort, WalkTakenBackPastTheFirstPointFailsAndChangesNothing) {
   EXPECT_EQ(static_cast<CqSporopPoint*>(list.Forste())->profile, 3.5);
   EXPECT_EQ(Counters(sorter), (std::vector<int>{2, 0, 0, 0, 2}));
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(MeasurePointSort, ShuffledGeneratedSurveysAreRestored) {
+  for (int n : {1000, 20000}) {
+    SCOPED_TRACE(n);
+    testsupport::SurveyOptions options;
+    options.spacing = 5.0;
+    options.noise = 0.003;
+    options.height_noise = 0.002;
+    options.offset_x = 6500000.0;
+    options.offset_y = 600000.0;
+    options.shuffle = true;
+    options.seed = 11;
+    CqSporopPointList list(1);
+    survey::testing::FillFromSurvey(
+        list, testsupport::GenerateSurvey(survey::testing::LongCurve(n, 5.0), options));
+    const int count = list.Antall();
+    CqMeasurePointSort sorter;
+    ASSERT_EQ(sorter.Sort(&list, 1, 0), 1);
+    ASSERT_EQ(list.Antall(), count);
+    // Track order, from either end.
+    const int first = static_cast<CqSporopPoint*>(list.Forste())->codeNumber;
+    const int step = first == 0 ? 1 : -1;
+    int expected = first;
+    int wrong = 0;
+    for (auto* h = list.AktiverForste(); h; h = list.AktiverNeste(), expected += step)
+      if (static_cast<CqSporopPoint*>(h)->codeNumber != expected) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(first == 0 || first == count - 1);
+    EXPECT_EQ(Counters(sorter), (std::vector<int>{count, 0, 0, 0, count}));
+  }
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ int CqDirectFileStatic::SetBufferSize(int count, long bytes) {
   // Unwritten changes go to the file before the cache is rebuilt.
   int status = FreeBuffers(true);
   if (status != kOk) return ErrCode(status);
-  count = std::min(count, kMaxBuffers);
+  count = std::min(count, int{kMaxBuffers});
   const int32_t size = static_cast<int32_t>(std::clamp<long>(bytes, 0, 1L << 30));
   for (int i = 0; i < count; ++i) {
     auto* buffer = new (std::nothrow) CqFileBuffers(size);

@@ -24,6 +24,26 @@ PLATFORM_API int Format(char* buf, std::size_t size, const char* fmt, ...)
 PLATFORM_API std::string VFormatString(const char* fmt, va_list ap);
 PLATFORM_API std::string FormatString(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// One printf conversion as the C library reads it: flags, width, precision,
+// length modifier and letter.
+struct PrintfConversion {
+  enum Length : unsigned char { kNone, kHH, kH, kL, kLL, kBigL, kZ, kJ, kT };
+  bool minus = false, plus = false, space = false, hash = false, zero = false;
+  bool grouping = false;      // the ' flag
+  bool positional = false;    // an argument number "n$" was given
+  int width = -1;             // -1: none
+  int precision = -1;         // -1: none
+  bool widthArg = false;      // width "*": taken from an int argument
+  bool precisionArg = false;  // precision ".*"
+  Length length = kNone;      // hh h l ll L z j t
+  char letter = 0;            // the conversion letter; '%' for a percent sign
+};
+// Reads the conversion whose '%' lies just before *p; *p moves past its
+// letter. false, with *p somewhere inside it, when the text ends before a
+// letter or a width or precision does not fit an int. The letter is not
+// checked: any character ends the conversion.
+PLATFORM_API bool ParsePrintfConversion(const char** p, PrintfConversion* c);
+
 // Rewrites every two-digit exponent of a formatted number ("1.5e+02") as three
 // digits ("1.5e+002"), as the files of the system carry them.
 PLATFORM_API std::string PadExponent3(const std::string& formatted);

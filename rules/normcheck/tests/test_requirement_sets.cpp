@@ -2,10 +2,13 @@
 // and section, and the INI reader under it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 
 #include "CqIniFile.h"
+#include "RulesInternal.h"
 #include "normcheck_test.h"
 #include <testsupport/capture_msgbox.h>
 
@@ -301,4 +304,20 @@ TEST(RequirementSets, CopiesCarryEveryValue) {
   EXPECT_EQ(fresh.GetVg(nullptr), 0);
   EXPECT_EQ(fresh.GetVg(&vg), 1);
   EXPECT_EQ(vg.Get(), 0);
+}
+
+TEST(RequirementSets, FolderOfTheLibraryUnlessASettingNamesOne) {
+  {
+    RequirementFolder folder("/some/where");
+    EXPECT_EQ(normcheck::RequirementFolder(), "/some/where/");
+  }
+  // Without the setting: the folder of the file that holds the library's
+  // code, here the test program itself.
+  const char* saved = std::getenv("TESSMAR_JERNSERV_DIR");
+  const std::string old = saved ? saved : "";
+  ::unsetenv("TESSMAR_JERNSERV_DIR");
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  EXPECT_EQ(std::filesystem::canonical(normcheck::RequirementFolder()).string() + "/",
+            self.substr(0, self.rfind('/') + 1));
+  if (saved) ::setenv("TESSMAR_JERNSERV_DIR", old.c_str(), 1);
 }

@@ -57,4 +57,7 @@ class CqMeasurePointSort : public HovedObjekt {
   DT_Nodeliste* list_;
   int lastIndex_ = -1;
   int chainLength_ = 0;
+  // The records of this run lie in ascending x (no NaN): the neighbour
+  // scans may end on x alone.
+  bool ascendingX_ = false;
 };

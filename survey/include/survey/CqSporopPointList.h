@@ -9,6 +9,7 @@
 #include <base/DT_Nodeliste.h>
 #include <survey/CqSporopPoint.h>
 
+class CqPolyLine;
 class DT_Double;
 
 class CqSporopPointList : public DT_Nodeliste {
@@ -33,6 +34,12 @@ class CqSporopPointList : public DT_Nodeliste {
   // length from start (NULL: 0) or, with keepFirst, from the first point's
   // profile. 1 with fewer than two points (nothing changes), else 0.
   virtual int DefaultStationing(int setProfile, DT_Double* start, int keepFirst);  // slot 30
+  // Stations of the points on a plan alignment (each point handed over as
+  // (y, x)); a point no element answers for keeps its profile and is
+  // flagged ignored. The last three arguments are not read. A NULL alignment
+  // is refused (0): nothing changes. Otherwise 1.
+  virtual int UpdateProfiles(CqPolyLine* alignment, void* notRead1 = nullptr,
+                             void* notRead2 = nullptr, int notRead3 = 0);  // slot 31
   // Direction passes; nothing happens with fewer than three points.
   virtual void UpdateDirectionTangents();           // slot 32
   virtual void UpdateDirections(int withTangents);  // slot 33

@@ -204,12 +204,60 @@ TEST(FormatWriter, IntegersTextsAndTheRestMatchTheCLibrary) {
   ASSERT_EQ(Written("%a %A %.3a", 1.5, -0.1, 3.0), Reference("%a %A %.3a", 1.5, -0.1, 3.0));
   ASSERT_EQ(Written("%Lf %.3Le", 1.5L, 2.25L), Reference("%Lf %.3Le", 1.5L, 2.25L));
   ASSERT_EQ(Written("%5%|%-5%|"), Reference("%5%|%-5%|"));  // left to the C library
+  {
+    // A precision beyond the writer's own buffer: the C library's way.
+    std::vector<char> a(6000), r(6000);
+    ASSERT_EQ(platform::Format(a.data(), a.size(), "%.5000f|%.4097e", 0.1, 2.5),
+              ReferenceInto(r.data(), r.size(), "%.5000f|%.4097e", 0.1, 2.5));
+    EXPECT_EQ(std::string(a.data()), std::string(r.data()));
+  }
   ASSERT_EQ(Written("%2$s %1$s", "a", "b"), Reference("%2$s %1$s", "a", "b"));
   int n1 = -1, n2 = -1;
   ASSERT_EQ(Written("ab%ncd%n", &n1, &n2), "4:abcd");
   EXPECT_EQ(n1, 2);
   EXPECT_EQ(n2, 4);
   ASSERT_EQ(Written("no conversions"), Reference("no conversions"));
+}
+
+TEST(PrintfConversion, ReadsFlagsWidthPrecisionLengthAndLetter) {
+  using C = platform::PrintfConversion;
+  struct Case {
+    const char* text;  // after the '%'
+    bool ok;
+    int used, width, precision;
+    C::Length length;
+    char letter;
+    bool positional;
+  } const cases[] = {
+      {"d", true, 1, -1, -1, C::kNone, 'd', false},
+      {"-+ #012.4lfx", true, 11, 12, 4, C::kL, 'f', false},
+      {"*.*e", true, 4, -1, -1, C::kNone, 'e', false},
+      {"hhx", true, 3, -1, -1, C::kHH, 'x', false},
+      {"2$-8.3Lg", true, 8, 8, 3, C::kBigL, 'g', true},
+      {".f", true, 2, -1, 0, C::kNone, 'f', false},
+      {"5", false, 1, 5, -1, C::kNone, '\0', false},
+      {"99999999999d", false, 0, -1, -1, C::kNone, '\0', false},
+      {"-1$d", false, 0, -1, -1, C::kNone, '\0', false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    C c;
+    const char* p = k.text;
+    ASSERT_EQ(platform::ParsePrintfConversion(&p, &c), k.ok);
+    if (!k.ok) continue;
+    EXPECT_EQ(p - k.text, k.used);
+    EXPECT_EQ(c.width, k.width);
+    EXPECT_EQ(c.precision, k.precision);
+    EXPECT_EQ(c.length, k.length);
+    EXPECT_EQ(c.letter, k.letter);
+    EXPECT_EQ(c.positional, k.positional);
+  }
+  C c;
+  const char* q = "-+ #0'*.*d";
+  ASSERT_TRUE(platform::ParsePrintfConversion(&q, &c));
+  EXPECT_TRUE(c.minus && c.plus && c.space && c.hash && c.zero && c.grouping);
+  EXPECT_TRUE(c.widthArg && c.precisionArg);
+  EXPECT_FALSE(platform::ParsePrintfConversion(nullptr, &c));
 }
 
 // vsnprintf's contract: bounded, always ended, the whole length returned.
@@ -238,7 +286,13 @@ TEST(FormatWriter, CutsLikeSnprintf) {
 // dyadic fractions that make exact decimal ties, and the neighbours of
 // decimal ties. The formats share the work of a few threads.
 TEST(FormatWriter, RandomDoublesMatchTheCLibrary) {
+#ifdef __OPTIMIZE__
   constexpr int kPerFormat = 1000000;
+#else
+  // Unoptimised (the sanitizer build): a fifth, to keep the test quick; the
+  // optimised build compares the whole million.
+  constexpr int kPerFormat = 200000;
+#endif
   std::mt19937_64 gen(20261214);
   std::uniform_real_distribution<double> survey(-1e7, 1e7);
   std::uniform_int_distribution<uint64_t> bits;
