@@ -2,27 +2,22 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include <base/B_Linje2.h>
 #include <base/B_Sirkel.h>
 #include <base/B_Vinkel.h>
 #include <geometry/B_Arc.h>
+#include <geometry/CqTransElement.h>
 #include <platform/numfmt.h>
 
+#include "Clotoide.h"
 #include "GeoInternal.h"
 
-using geometry::FoldDirection;
-using geometry::kPi;
-using geometry::kTwoPi;
-using geomhelp::Lik;
-using geomhelp::MindreEllerLik;
-using geomhelp::MindreEnn;
-using geomhelp::StorreEllerLik;
-using geomhelp::StorreEnn;
+using namespace geometry;
 
 namespace {
 
-constexpr double kTol = 1e-9;
 constexpr double kTypeTol = 1e-6;
 // Tolerance of the offset of a crossing from either element.
 constexpr double kCrossingTol = 5e-7;
@@ -531,6 +526,20 @@ DT_Double* CqPolyElement::TransParam2Length() {
   return &m_length;
 }
 
+DT_Double* CqPolyElement::TransParam2StartRadius(int) {
+  Clotoide clothoid;
+  m_startRadius.Init(
+      clothoid.RadiusAtEnd(&m_transParameter, &m_startRadius, &m_endRadius, &m_length, 0));
+  return &m_startRadius;
+}
+
+DT_Double* CqPolyElement::TransParam2EndRadius(int) {
+  Clotoide clothoid;
+  m_endRadius.Init(
+      clothoid.RadiusAtEnd(&m_transParameter, &m_startRadius, &m_endRadius, &m_length, 1));
+  return &m_endRadius;
+}
+
 // --- stationing and projection
 
 int CqPolyElement::PosAtStation(DT_Punkt* point, DT_Double* direction, DT_Double* station,
@@ -739,5 +748,141 @@ int CqPolyElement::GetIntersection(CqPolyElement* other, DT_Punkt* point, int on
   point->Init(&winner.foot);
   if (stationHere) stationHere->Init(winner.here);
   if (stationOther) stationOther->Init(winner.there);
+  return 1;
+}
+
+// --- LIN records
+
+namespace {
+// Number of fields of a LIN record, each ended by a comma.
+constexpr int kLinFields = 9;
+// A LIN record is padded with blanks to this length before its last comma.
+constexpr int kLinRecordWidth = 125;
+constexpr double kGonPerRadian = 63.66197723675813;
+
+void LinRecord(Streng* out, int number, const DT_Punkt& p, double station, double radius,
+               double gon, double parameter, double endRadius, double length) {
+  out->InitFormat("%d,%13.5f,%13.5f,%13.5f,%13.5f,%10.6f,%13.5f,%13.5f,%13.5f", number, p[0], p[1],
+                  station, radius, gon, parameter, endRadius, length);
+  while (out->Lengde() < kLinRecordWidth) out->Add(' ');
+  out->Add(',');
+}
+}  // namespace
+
+int CqPolyElement::Initiate(const char* line) {
+  if (!line) return ErrorKode(-1);
+  Streng copy(line);
+  return Initiate(&copy);
+}
+
+int CqPolyElement::Initiate(Streng* line) {
+  if (!line) return ErrorKode(-1);
+  if (line->Lengde() == 0) return ErrorKode(-2);
+  const char* text = line->Get();
+  const std::string all(text);
+  DT_Punkt point(0.0, 0.0, 0.0);
+  double gon = 0.0;
+  size_t from = 0;
+  for (int field = 1; field <= kLinFields; ++field) {
+    const size_t comma = all.find(',', from);
+    if (comma == std::string::npos) return ErrorKode(field);
+    // An empty field reads as 0.
+    const double v = platform::ParseDouble(all.substr(from, comma - from).c_str());
+    from = comma + 1;
+    switch (field) {
+      case 1:
+        m_elementNumber = geometry::TruncToInt32(v);
+        break;
+      case 2:
+        point[0] = v;
+        break;
+      case 3:
+        point[1] = v;
+        break;
+      case 4:
+        m_startSTA.Init(v);
+        break;
+      case 5:
+        m_startRadius.Init(v);
+        break;
+      case 6:
+        gon = v;
+        break;
+      case 7:
+        m_transParameter.Init(v);
+        break;
+      case 8:
+        m_transEndRadius.Init(v);
+        break;
+      default:
+        m_length.Init(v);
+        break;
+    }
+  }
+  m_startPoint.Init(&point);
+  m_endRadius.Init(Lik(m_transParameter.Get(), 0.0, kTol) ? m_startRadius.Get()
+                                                          : m_transEndRadius.Get());
+  m_endSTA.Init(m_startSTA.Get() + m_length.Get());
+  m_transStartRadius.Init(m_startRadius.Get());
+  const double length = m_length.Get();
+  const double radius = m_startRadius.Get();
+  const int type = ElementType();
+  // Without a length, on a transition, and on a radius of 0 (which has no
+  // circle) the end point is the start point.
+  if (Lik(length, 0.0, kTol) || type == kTransition ||
+      (type != kStraight && Lik(radius, 0.0, kTol))) {
+    m_endPoint.Init(&point);
+    return 1;
+  }
+  const double d = gon * kPi / 200.0;
+  if (type == kStraight) {
+    m_endPoint.Init(point[0] + length * std::cos(d), point[1] + length * std::sin(d), 0.0);
+    return 1;
+  }
+  // The centre lies to the right of the start direction for a positive
+  // radius, as the element's own centre and the written directions have it.
+  const double r = std::fabs(radius);
+  const double side = radius > 0.0 ? -kPi / 2.0 : kPi / 2.0;
+  const double cx = point[0] + r * std::cos(d + side);
+  const double cy = point[1] + r * std::sin(d + side);
+  const double a = std::atan2(point[1] - cy, point[0] - cx) - length / radius;
+  m_endPoint.Init(cx + r * std::cos(a), cy + r * std::sin(a), 0.0);
+  return 1;
+}
+
+int CqPolyElement::GetLinesLIN(Streng* startRecord, Streng* endRecord) {
+  double startDir = 0.0, endDir = 0.0;
+  const int type = ElementType();
+  if (type == kStraight) {
+    startDir = endDir = geomhelp::PlanDir(m_startPoint.Get(), m_endPoint.Get());
+  } else if (type == kArc) {
+    DT_Punkt centre(0.0, 0.0, 0.0);
+    if (!ArcCenter(&centre)) return ErrorKode(2);
+    const double s = MindreEnn(m_startRadius.Get(), 0.0, kTol) ? 1.0 : -1.0;
+    startDir = geomhelp::PlanDir(centre.Get(), m_startPoint.Get()) + s * kPi / 2.0;
+    endDir = geomhelp::PlanDir(centre.Get(), m_endPoint.Get()) + s * kPi / 2.0;
+  } else {
+    CqTransElement curve;
+    curve.Init(this);
+    curve.TransStartPoint(&m_startPoint);
+    curve.TransEndPoint(&m_endPoint);
+    curve.TransStartSTA(&m_startSTA);
+    curve.TransEndSTA(&m_endSTA);
+    DT_Punkt p(0.0, 0.0, 0.0);
+    DT_Double dir(0.0), station(m_startSTA.Get());
+    if (!curve.PosAtStation(&p, &dir, &station, nullptr)) return ErrorKode(3);
+    startDir = dir.Get();
+    station.Init(m_endSTA.Get());
+    if (!curve.PosAtStation(&p, &dir, &station, nullptr)) return ErrorKode(3);
+    endDir = dir.Get();
+  }
+  startDir = geomhelp::Fold0To2Pi(startDir) * kGonPerRadian;
+  endDir = geomhelp::Fold0To2Pi(endDir) * kGonPerRadian;
+  const double a = m_transParameter.Get(), r2 = m_endRadius.Get();
+  if (startRecord)
+    LinRecord(startRecord, m_elementNumber, m_startPoint, m_startSTA.Get(), m_startRadius.Get(),
+              startDir, a, r2, m_length.Get());
+  if (endRecord)
+    LinRecord(endRecord, m_elementNumber + 1, m_endPoint, m_endSTA.Get(), r2, endDir, a, r2, 0.0);
   return 1;
 }

@@ -10,13 +10,14 @@
 
 #include "GeoInternal.h"
 
+using namespace geometry;
+
 namespace {
 
 constexpr int kStringBuffer = RTSTR;  // CAD result-buffer type of a text
 constexpr double kNoOffset = 9999999.99;
 // Margin by which a station still belongs to an element beyond its ends.
 constexpr double kStationMargin = 1e-8;
-constexpr double kTol = 1e-9;
 
 CqPolyElement* Elem(HovedObjekt* payload) { return static_cast<CqPolyElement*>(payload); }
 

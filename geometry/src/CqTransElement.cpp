@@ -6,14 +6,9 @@
 
 #include "GeoInternal.h"
 
-using geometry::kPi;
-using geometry::kTwoPi;
-using geomhelp::Lik;
-using geomhelp::MindreEnn;
-using geomhelp::StorreEnn;
+using namespace geometry;
 
 namespace {
-constexpr double kTol = 1e-9;
 // Number of terms of the clothoid series.
 constexpr int kSeriesTerms = 7;
 // At most this many intervals in the station list of one transition.

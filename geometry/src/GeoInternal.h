@@ -9,6 +9,15 @@ namespace geometry {
 
 using geomhelp::kPi;
 using geomhelp::kTwoPi;
+// The tolerance comparisons of the base values on plain doubles.
+using geomhelp::Lik;
+using geomhelp::MindreEllerLik;
+using geomhelp::MindreEnn;
+using geomhelp::StorreEllerLik;
+using geomhelp::StorreEnn;
+
+// Station, length, radius and chord tests.
+inline constexpr double kTol = 1e-9;
 
 // Truncation towards zero into 32 bits: element numbers read from text
 // saturate instead of overflowing; NaN gives 0.

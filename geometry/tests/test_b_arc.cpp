@@ -6,10 +6,11 @@
 #include <base/B_Sirkel.h>
 #include <base/WinQds.h>
 #include <geometry/B_Arc.h>
+#include <geometry/testing/elements.h>
+
+using geometry::testing::kPi;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 void ExpectPoint(DT_Punkt* p, double x, double y, double tol = 1e-9) {
   EXPECT_NEAR((*p)[0], x, tol);

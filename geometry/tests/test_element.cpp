@@ -10,17 +10,13 @@
 #include <geometry/testing/elements.h>
 #include <testsupport/host_api.h>
 
+using geometry::testing::kPi;
 using geometry::testing::LastCode;
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
+using geometry::testing::Set;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
-  geometry::testing::SetValue(member, e, v);
-}
 
 void ExpectXY(DT_Punkt* p, double x, double y, double tol = 1e-9) {
   EXPECT_NEAR((*p)[0], x, tol);

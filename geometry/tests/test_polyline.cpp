@@ -16,9 +16,9 @@ using geometry::testing::LastCode;
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
 
-namespace {
+using geometry::testing::kPi;
 
-constexpr double kPi = 3.14159265358979323846;
+namespace {
 
 struct Tracked : HovedObjekt {
   explicit Tracked(int* deaths) : deaths_(deaths) {}

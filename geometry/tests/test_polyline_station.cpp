@@ -12,11 +12,9 @@ using geometry::testing::LastCode;
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
 
-namespace {
+using geometry::testing::Set;
 
-void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
-  geometry::testing::SetValue(member, e, v);
-}
+namespace {
 
 // Two straights, 0-100 and 100-200 along x.
 struct TwoStraights : testing::Test {

@@ -14,11 +14,9 @@ using geometry::testing::LastCode;
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
 
-namespace {
+using geometry::testing::Set;
 
-void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
-  geometry::testing::SetValue(member, e, v);
-}
+namespace {
 
 struct Lines {
   std::string first, second;

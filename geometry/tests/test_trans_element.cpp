@@ -10,13 +10,10 @@
 
 using geometry::testing::LastCode;
 
+using geometry::testing::kPi;
+using geometry::testing::Set;
+
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
-  geometry::testing::SetValue(member, e, v);
-}
 
 // Reaches the clothoid routines the class keeps to itself.
 struct Probe : CqTransElement {
@@ -238,17 +235,19 @@ TEST(TransElement, StationList) {
   auto e = Transition(600);
   double s[CqTransElement::kMaxStations], step = 0;
   int count = 0;
-  Probe* probe = static_cast<Probe*>(static_cast<CqTransElement*>(e.get()));
+  Probe probeObject;
+  probeObject.Init(e.get());
+  Probe* probe = &probeObject;
   ASSERT_EQ(probe->GetProfNrListe(s, &count, &step), 1);
   EXPECT_EQ(count, 12);
   EXPECT_NEAR(step, 12.5, 1e-12);
   EXPECT_EQ(probe->GetProfNrListe(nullptr, &count, &step), 0);
   EXPECT_EQ(LastCode(), -1);
-  Set(e.get(), &CqPolyElement::TransParameter, 0);
+  Set(probe, &CqPolyElement::TransParameter, 0);
   EXPECT_EQ(probe->GetProfNrListe(s, &count, &step), -2);
   // Equal radii: no length, no step; the list overflows.
-  Set(e.get(), &CqPolyElement::TransParameter, 300);
-  Set(e.get(), &CqPolyElement::StartRadius, 600);
+  Set(probe, &CqPolyElement::TransParameter, 300);
+  Set(probe, &CqPolyElement::StartRadius, 600);
   EXPECT_EQ(probe->GetProfNrListe(s, &count, &step), 0);
   EXPECT_EQ(LastCode(), 1);
 }

@@ -137,7 +137,7 @@ class Out {
     len_ += n;
   }
   void Fill(char c, std::size_t n) {
-    if (len_ + 1 < size_) {
+    if (n > 0 && len_ + 1 < size_) {
       const std::size_t room = size_ - 1 - len_;
       std::memset(buf_ + len_, c, n < room ? n : room);
     }
@@ -156,7 +156,10 @@ class Out {
 };
 
 using Spec = PrintfConversion;
-using Length = PrintfConversion;
+
+// Beyond this precision a real number goes to the C library, which does not
+// need a buffer of the whole precision at once.
+constexpr int kLongestOwnPrecision = 4096;
 
 // Reads one conversion after its '%'; p ends after the conversion letter.
 // false when it is not one the writer takes.
@@ -170,7 +173,7 @@ bool ParseSpec(const char*& p, Spec& s) {
     case 'x':
     case 'X':
     case 'n':
-      return s.length != Length::kBigL;
+      return s.length != Spec::kBigL;
     case 'f':
     case 'F':
     case 'e':
@@ -183,11 +186,11 @@ bool ParseSpec(const char*& p, Spec& s) {
       return true;
     case 'c':
     case 's':
-      return s.length == Length::kNone;  // not wide characters
+      return s.length == Spec::kNone;  // not wide characters
     case '%':
       // Only the bare form: glibc ignores a width here, others do not.
       return !(s.minus || s.plus || s.space || s.hash || s.zero || s.width >= 0 ||
-               s.precision >= 0 || s.widthArg || s.precisionArg || s.length != Length::kNone);
+               s.precision >= 0 || s.widthArg || s.precisionArg || s.length != Spec::kNone);
     default:
       return false;
   }
@@ -392,7 +395,7 @@ void ByCLibrary(Out& out, const Spec& s, T value) {
     spec[k++] = '.';
     k += static_cast<std::size_t>(std::to_chars(spec + k, spec + 40, s.precision).ptr - (spec + k));
   }
-  if (s.length == Length::kBigL) spec[k++] = 'L';
+  if (s.length == Spec::kBigL) spec[k++] = 'L';
   spec[k++] = s.letter;
   spec[k] = '\0';
   const int n = CLocaleFormat(nullptr, 0, spec, value);
@@ -440,25 +443,25 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
       case 'i': {
         long long v;
         switch (s.length) {
-          case Length::kHH:
+          case Spec::kHH:
             v = static_cast<signed char>(va_arg(ap, int));
             break;
-          case Length::kH:
+          case Spec::kH:
             v = static_cast<short>(va_arg(ap, int));
             break;
-          case Length::kL:
+          case Spec::kL:
             v = va_arg(ap, long);
             break;
-          case Length::kLL:
+          case Spec::kLL:
             v = va_arg(ap, long long);
             break;
-          case Length::kZ:
+          case Spec::kZ:
             v = va_arg(ap, ssize_t);
             break;
-          case Length::kJ:
+          case Spec::kJ:
             v = va_arg(ap, intmax_t);
             break;
-          case Length::kT:
+          case Spec::kT:
             v = va_arg(ap, ptrdiff_t);
             break;
           default:
@@ -476,25 +479,25 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
       case 'X': {
         unsigned long long v;
         switch (s.length) {
-          case Length::kHH:
+          case Spec::kHH:
             v = static_cast<unsigned char>(va_arg(ap, unsigned));
             break;
-          case Length::kH:
+          case Spec::kH:
             v = static_cast<unsigned short>(va_arg(ap, unsigned));
             break;
-          case Length::kL:
+          case Spec::kL:
             v = va_arg(ap, unsigned long);
             break;
-          case Length::kLL:
+          case Spec::kLL:
             v = va_arg(ap, unsigned long long);
             break;
-          case Length::kZ:
+          case Spec::kZ:
             v = va_arg(ap, size_t);
             break;
-          case Length::kJ:
+          case Spec::kJ:
             v = va_arg(ap, uintmax_t);
             break;
-          case Length::kT:
+          case Spec::kT:
             v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t));
             break;
           default:
@@ -526,25 +529,25 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
       case 'n': {
         const std::size_t n = out.Length();
         switch (s.length) {
-          case Length::kHH:
+          case Spec::kHH:
             *va_arg(ap, signed char*) = static_cast<signed char>(n);
             break;
-          case Length::kH:
+          case Spec::kH:
             *va_arg(ap, short*) = static_cast<short>(n);
             break;
-          case Length::kL:
+          case Spec::kL:
             *va_arg(ap, long*) = static_cast<long>(n);
             break;
-          case Length::kLL:
+          case Spec::kLL:
             *va_arg(ap, long long*) = static_cast<long long>(n);
             break;
-          case Length::kZ:
+          case Spec::kZ:
             *va_arg(ap, ssize_t*) = static_cast<ssize_t>(n);
             break;
-          case Length::kJ:
+          case Spec::kJ:
             *va_arg(ap, intmax_t*) = static_cast<intmax_t>(n);
             break;
-          case Length::kT:
+          case Spec::kT:
             *va_arg(ap, ptrdiff_t*) = static_cast<ptrdiff_t>(n);
             break;
           default:
@@ -555,14 +558,16 @@ int WriteFormat(char* buf, std::size_t size, const char* fmt, va_list ap, bool* 
       }
       case 'a':
       case 'A':
-        if (s.length == Length::kBigL)
+        if (s.length == Spec::kBigL)
           ByCLibrary(out, s, va_arg(ap, long double));
         else
           ByCLibrary(out, s, va_arg(ap, double));
         break;
       default:  // f F e E g G
-        if (s.length == Length::kBigL)
+        if (s.length == Spec::kBigL)
           ByCLibrary(out, s, va_arg(ap, long double));
+        else if (s.precision > kLongestOwnPrecision)
+          ByCLibrary(out, s, va_arg(ap, double));
         else
           WriteDouble(out, s, va_arg(ap, double));
         break;

@@ -204,6 +204,13 @@ TEST(FormatWriter, IntegersTextsAndTheRestMatchTheCLibrary) {
   ASSERT_EQ(Written("%a %A %.3a", 1.5, -0.1, 3.0), Reference("%a %A %.3a", 1.5, -0.1, 3.0));
   ASSERT_EQ(Written("%Lf %.3Le", 1.5L, 2.25L), Reference("%Lf %.3Le", 1.5L, 2.25L));
   ASSERT_EQ(Written("%5%|%-5%|"), Reference("%5%|%-5%|"));  // left to the C library
+  {
+    // A precision beyond the writer's own buffer: the C library's way.
+    std::vector<char> a(6000), r(6000);
+    ASSERT_EQ(platform::Format(a.data(), a.size(), "%.5000f|%.4097e", 0.1, 2.5),
+              ReferenceInto(r.data(), r.size(), "%.5000f|%.4097e", 0.1, 2.5));
+    EXPECT_EQ(std::string(a.data()), std::string(r.data()));
+  }
   ASSERT_EQ(Written("%2$s %1$s", "a", "b"), Reference("%2$s %1$s", "a", "b"));
   int n1 = -1, n2 = -1;
   ASSERT_EQ(Written("ab%ncd%n", &n1, &n2), "4:abcd");

@@ -239,28 +239,50 @@ void CqMeasurePointSort::FindSecond(Record* records, int i) {
   }
   Record* n = me.nearest;
   const bool ascending = ascendingX_;
-  auto test = [&me, n, ascending](Record& other) {
+  // One candidate of the scan against the state (distance, neighbour);
+  // false ends the scan. limit ends it also where x alone lies that far.
+  auto test = [&me, n, ascending](Record& other, double& best, Record*& chosen, double limit) {
     if (other.excluded || other.duplicate || me.excluded || me.duplicate || n->excluded ||
         n->duplicate || &other == n)
       return true;
     const double dx = other.x - me.x;
     const double dy = other.y - me.y;
-    if (std::fabs(dx) >= me.secondDistance && std::fabs(dy) >= me.secondDistance) return false;
-    if (BeyondInX(ascending, dx, me.secondDistance)) return false;
+    if (std::fabs(dx) >= best && std::fabs(dy) >= best) return false;
+    if (BeyondInX(ascending, dx, best) || BeyondInX(ascending, dx, limit)) return false;
     // Only a candidate on the far side of the point from its nearest one.
     const double dot = (n->x - me.x) * dx + (n->y - me.y) * dy;
     if (dot < kTolerance) {
       const double d = std::sqrt(dx * dx + dy * dy);
-      if (d <= me.secondDistance - kTolerance && d >= kTolerance) {
-        me.secondDistance = d;
-        me.second = &other;
+      if (d <= best - kTolerance && d >= kTolerance) {
+        best = d;
+        chosen = &other;
+        return true;
       }
     }
     return true;
   };
-  for (int j = i + 1; j <= lastIndex_ && test(records[j]); ++j) {
+  constexpr double kNoLimit = HUGE_VAL;
+
+  // With the nearest neighbour ahead in x, the forward scan meets only
+  // points on its side until far away. The first candidate the backward
+  // scan would take from the same start (g) bounds what matters ahead: a
+  // candidate ahead at least g + 1e-9 away either is never taken, or leaves
+  // a state from which the backward scan takes g all the same, and from
+  // there on both scans agree. So the forward scan may end where x alone
+  // lies beyond g + 1e-9.
+  double limit = kNoLimit;
+  if (ascending && n->x >= me.x) {
+    double probe = me.secondDistance;
+    Record* found = nullptr;
+    for (int j = i - 1; j >= 0 && found == nullptr && test(records[j], probe, found, kNoLimit);
+         --j) {
+    }
+    if (found != nullptr) limit = probe + kTolerance;
   }
-  for (int j = i - 1; j >= 0 && test(records[j]); --j) {
+  for (int j = i + 1; j <= lastIndex_ && test(records[j], me.secondDistance, me.second, limit);
+       ++j) {
+  }
+  for (int j = i - 1; j >= 0 && test(records[j], me.secondDistance, me.second, kNoLimit); --j) {
   }
 }
 

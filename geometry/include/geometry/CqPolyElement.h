@@ -88,7 +88,11 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
   // Reads a TIT pair (code 10: fixed columns; any other code: blank-separated).
   virtual int Init(const char* line1, const char* line2);  // slot 22
   virtual int Init(Streng* line1, Streng* line2);          // slot 23
-  virtual int SubstituteXYCoord();                         // slot 26
+  // Reads one LIN record: codes -1 (none), -2 (empty), 1 to 9 (that comma
+  // is missing).
+  virtual int Initiate(const char* line);  // slot 24
+  virtual int Initiate(Streng* line);      // slot 25
+  virtual int SubstituteXYCoord();         // slot 26
   // Reverses the direction of travel; non-zero also exchanges the stations.
   virtual int Turn(int exchangeStations);  // slot 27
   virtual int ElementType();               // slot 28
@@ -98,6 +102,9 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
   // Projects a point: station, offset, foot point and direction there.
   virtual int StationAtPos(DT_Punkt* point, DT_Double* station, DT_Double* offset, DT_Punkt* foot,
                            DT_Double* direction);  // slot 30
+  // The LIN records of the element's start and end point (either may be
+  // NULL), directions in gon.
+  virtual int GetLinesLIN(Streng* startRecord, Streng* endRecord);  // slot 31
   // Every value but the init point and the private data becomes 0.
   virtual int InitDataAs0();  // slot 32
   // Trace output: the code-11 TIT pair through Printf.
@@ -115,6 +122,9 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
                                DT_Punkt* foot, DT_Double* direction) {
     return StationAtPos(point, station, offset, foot, direction);
   }  // slot 38
+  virtual int GetLines(Streng* startRecord, Streng* endRecord) {
+    return GetLinesLIN(startRecord, endRecord);
+  }  // slot 39
 
   // Accessors: a given value is copied into the member; the member is
   // returned in every case.
@@ -152,6 +162,10 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
   DT_Double* GetNewLength(DT_Punkt* newStart, DT_Punkt* newEnd, CqPolyElement* source);
   DT_Double* Length2TransParam();
   DT_Double* TransParam2Length();
+  // The radius at the start (end) from the parameter, the other end's radius
+  // and the length; the argument has no effect.
+  DT_Double* TransParam2StartRadius(int unused = 0);
+  DT_Double* TransParam2EndRadius(int unused = 0);
   // Where this element crosses another (on both elements with onBoth).
   int GetIntersection(CqPolyElement* other, DT_Punkt* point, int onBoth, DT_Double* stationHere,
                       DT_Double* stationOther);

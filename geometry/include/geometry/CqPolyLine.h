@@ -47,14 +47,69 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   virtual int GetStartEndStation(DT_Double* start, DT_Double* end);  // slot 30
   // The box of the element end points (an arc's bulge is not counted).
   virtual int GetMaxMinCoord(DT_Punkt* min, DT_Punkt* max);  // slot 31
+  // Appends copies of the other's elements (move: the elements themselves,
+  // leaving other empty), then renumbers and re-chains.
+  virtual int Add(CqPolyLine* other, int move);  // slot 32
+  // result NULL: moves second's elements to the end of this one; otherwise
+  // result holds copies of both.
+  virtual int Merge(CqPolyLine* second, CqPolyLine* result);  // slot 33
+  // The elements that contain the stations (cut: trimmed to them).
+  virtual int Copy(CqPolyLine* source, DT_Double* from, DT_Double* to, int cut,
+                   int plainTransitions);  // slot 34
+  // The elements from first to last (NULL: the ends), with the attributes.
+  virtual int Copy(CqPolyLine* source, CqPolyElement* first, CqPolyElement* last,
+                   int plainTransitions);  // slot 35
+  // Keeps the part between the stations; a station no element takes gives
+  // 0 with code 10 (start) or 20 (end) and changes nothing.
+  virtual int Cut(DT_Double* from, DT_Double* to, int clearTransitions, int messages);  // slot 36
+  // Reverses the order and every element; restation numbers and stations it
+  // from where it began.
+  virtual int Turn(int restation);  // slot 37
   // 1 when equal pairwise; the failing code is -1, -2 (counts differ) or the
   // index of the first pair that differs.
   virtual int Equal(CqPolyLine* other, int mode);  // slot 39
+  // mode < 0: the element itself; otherwise the first element equal to it
+  // by Equal(..., mode, 0.01, ...).
+  virtual int DeleteElement(CqPolyElement* element, int mode);  // slot 40
+  // Deletes the elements before (after) the recognised element; one the
+  // list does not hold changes nothing (code -1).
+  virtual void DeleteElementsTo(CqPolyElement* element, int mode);    // slot 41
+  virtual void DeleteElementsFrom(CqPolyElement* element, int mode);  // slot 42
+  // mode 1: no station span; 0: no length; other: end points coincide.
+  virtual int DeleteElemWithZeroLength(int mode, double tolerance);  // slot 43
   // Appends the handle of from (or of this alignment) to the picked handles.
   virtual int StoreHandle(CqPolyLine* from);  // slot 44
   virtual int EkstremalVerdier(DT_Punkt* min, DT_Punkt* max) {
     return GetMaxMinCoord(min, max);
-  }  // slot 45
+  }                                                                                   // slot 45
+  virtual int LeggTilTiTab(CqPolyLine* other, int move) { return Add(other, move); }  // slot 46
+  virtual int LeggSammenTiTab(CqPolyLine* second, CqPolyLine* result) {
+    return Merge(second, result);
+  }  // slot 47
+  virtual int KopierTiTab(CqPolyLine* source, DT_Double* from, DT_Double* to, int cut,
+                          int plainTransitions) {
+    return Copy(source, from, to, cut, plainTransitions);
+  }  // slot 48
+  virtual int KopierTiTab(CqPolyLine* source, CqPolyElement* first, CqPolyElement* last,
+                          int plainTransitions) {
+    return Copy(source, first, last, plainTransitions);
+  }  // slot 49
+  virtual int KlippTiTab(DT_Double* from, DT_Double* to, int clearTransitions, int messages) {
+    return Cut(from, to, clearTransitions, messages);
+  }  // slot 50
+  virtual int SlettElement(CqPolyElement* element, int mode) {
+    return DeleteElement(element, mode);
+  }  // slot 51
+  virtual int SlettTitElemMedLengdeNull(int mode, double tolerance) {
+    return DeleteElemWithZeroLength(mode, tolerance);
+  }                                                                // slot 52
+  virtual int SnuTiTab(int restation) { return Turn(restation); }  // slot 53
+  virtual void SlettElementeneFremTil(CqPolyElement* element, int mode) {
+    DeleteElementsTo(element, mode);
+  }  // slot 54
+  virtual void SlettElementeneFra(CqPolyElement* element, int mode) {
+    DeleteElementsFrom(element, mode);
+  }  // slot 55
 
   CqLirumData* LirumData() { return &m_lirumData; }
   // A given object is attached and owned; NULL with clear detaches the
@@ -122,6 +177,47 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   CqPolyElement* GetNearestElem(DT_Punkt* point, DT_Double* direction, DT_Double* station);
   // 1 when second lies later in the list than first.
   int IsNextElem(CqPolyElement* first, CqPolyElement* second, int mode);
+
+  // Transitions. MapCoord(0, 1) goes to the calculation state (transitions as
+  // arc pieces, x and y exchanged), MapCoord(1, 1) back; convert 0 only sets
+  // the flag, a state other than 0 and 1 only reads it.
+  int MapCoord(int state, int convert);
+  // Transitions to arc pieces and back, coordinates and flag untouched.
+  int TransCurves2Arcs();
+  int Arcs2TransCurves();
+  // 1 when an element is a transition (smallParameterOnly: with a parameter
+  // of at most 1), or with withPieces an arc piece.
+  int PLineWithTransCurves(int smallParameterOnly, int withPieces);
+  // 1 when a transition or piece lies between the stations (NULL: the ends).
+  int TransCurveBetween(DT_Double* from, DT_Double* to);
+  int TransCurveBetween(double from, double to);
+  // The smallest parameter of a transition between the radii.
+  int CalcTransCurveParam(DT_Double* a, double r1, double r2);
+  // factor := sqrt(|a| / |b|), reciprocal := 1 / factor (0 for 0).
+  int CalcTurningTransCurveParam(double a, double b, DT_Double* factor, DT_Double* reciprocal);
+  // The transition from the end of previous to the start of next: 1; a
+  // reverse curve gives two, meeting at curvature 0: 2.
+  int InitTransitionElement(CqPolyElement* previous, CqPolyElement* next, CqPolyElement* transition,
+                            CqPolyElement* second);
+  // Inserts a transition into every gap of more than 1 mm; the count.
+  int InsertTransitionCurves();
+  int Klotoider2Buer();
+  int Buer2Klotoider();
+
+  // count blank elements numbered from 1.
+  int CreateElements(int count);
+
+  // Heights. SetZ gives the end points in the station range the height;
+  // InterpolateZ interpolates between the heights at the range's ends.
+  int SetZ(double z, DT_Double* from, DT_Double* to);
+  int SetZ(double z, CqPolyElement* first, CqPolyElement* last);
+  int SetZ(double z, int firstIndex, int lastIndex);
+  int InterpolateZ(DT_Double* from, DT_Double* to, DT_Double* zFrom, DT_Double* zTo);
+  int InterpolateZ(CqPolyElement* first, CqPolyElement* last);
+  int InterpolateZ(int firstIndex, int lastIndex);
+  int InterpolateZ();
+  // Each element's init point becomes its start point (atEnd: end point).
+  void SetInitPoints(int atEnd);
 
   // The outside data store's exchange: does nothing here, 0.
   int InitFromLirum(Streng* name, HovedObjekt* store);

@@ -12,6 +12,8 @@
 
 namespace geometry::testing {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 // The process-wide last error code, read without changing it.
 inline int LastCode() { return WINQDS00_ErrCode(-9999); }
 
@@ -19,6 +21,11 @@ inline void SetValue(DT_Double* (CqPolyElement::*member)(const DT_Double*), CqPo
                      double v) {
   DT_Double d(v);
   (e->*member)(&d);
+}
+
+// Sets a value member of the element through its accessor.
+inline void Set(CqPolyElement* e, DT_Double* (CqPolyElement::*member)(const DT_Double*), double v) {
+  SetValue(member, e, v);
 }
 
 // A straight from (x1, y1, z1) to (x2, y2, z2) starting at station sta; its
