@@ -24,6 +24,9 @@ constexpr double kSmallestStep = 1e-6;
 // The int of a chord: which end of the arc it touches, times the arc kind.
 constexpr int kShortArc = 1;
 constexpr int kLongArc = 2;
+// The chord step of the polygon whose turn sum gives the sense of rotation.
+constexpr double kPolygonStep = 0.05;
+constexpr double kTurnSumTol = 1e-6;
 
 CqPolyElement* NewChord(const DT_Punkt& start, const DT_Punkt& end) {
   auto* e = new CqPolyElement();
@@ -197,5 +200,31 @@ int CqPolyLine::SplitLinesLongerThan(double maxLength) {
     ResetElemNumbers(1, 1, 0);
     ResetSTA(nullptr, 1, 1);
   }
+  return 1;
+}
+
+int CqPolyLine::PolygonDirection(int wanted) {
+  if (Antall() == 0) return ErrorKode(1);
+  // The turn sum is taken on a flat copy whose arcs are chords.
+  CqPolyLine polygon(1);
+  polygon.Copy(this, static_cast<CqPolyElement*>(nullptr), static_cast<CqPolyElement*>(nullptr), 0);
+  polygon.SetZ(0.0, static_cast<DT_Double*>(nullptr), static_cast<DT_Double*>(nullptr));
+  polygon.Arcs2Lines(kPolygonStep, 0.0);
+  std::vector<CqPolyElement*> chords;
+  for (HovedObjekt* node = polygon.AktiverForste(); node; node = polygon.AktiverNeste())
+    chords.push_back(static_cast<CqPolyElement*>(node));
+  double sum = 0.0;
+  const size_t n = chords.size();
+  for (size_t i = 0; i < n; ++i) {
+    CqPolyElement* p = chords[i];
+    CqPolyElement* q = chords[(i + 1) % n];
+    B_Linje2 previous(p->StartPoint(), p->EndPoint());
+    B_Linje next(q->StartPoint(), q->EndPoint());
+    const double turn = previous.Vinkelforskjell(&next, 0)->Get();
+    const double side = previous.DistTo3DLine(q->EndPoint())->Get();
+    sum += geomhelp::MindreEnn(side, 0.0, kTol) ? -turn : turn;
+  }
+  if (Lik(sum, 0.0, kTurnSumTol)) return 0;
+  if ((wanted != 0 && sum >= kTurnSumTol) || (wanted == 0 && sum <= -kTurnSumTol)) Turn(1);
   return 1;
 }

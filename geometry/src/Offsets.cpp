@@ -95,27 +95,6 @@ void OffsetStraight(CqPolyElement* e, double d) {
   e->EndPoint(parallel->SluttPunkt());
 }
 
-// Deletes the elements shorter than the shortest kept, then renumbers and
-// re-chains.
-void DropShortElements(CqPolyLine* line) {
-  int count = 0;
-  for (int i = 0; i < line->GetCount();) {
-    CqPolyElement* e = nullptr;
-    line->GetIndex(&e, i);
-    if (e && Lik(e->Length()->Get(), 0.0, kShortestElement)) {
-      line->Aktiver(i);
-      delete line->TaUtAktiv();
-      ++count;
-    } else {
-      ++i;
-    }
-  }
-  if (count) {
-    line->ResetElemNumbers(1, 1, 0);
-    line->ResetSTA(nullptr, 1, 1);
-  }
-}
-
 // Joins the last element of a closed alignment to its first again after
 // both were offset; a missing centre or crossing leaves the corner as is.
 void CloseOffset(CqPolyElement* first, CqPolyElement* last) {
@@ -274,9 +253,9 @@ int CqPolyLine::Offset(double distance) {
           if (Lik(rs0, 0.0, kTol) != Lik(re0, 0.0, kTol)) {
             double rp = prev->StartRadius()->Get();
             if (Lik(rp, 0.0, kTol)) rp = prev->EndRadius()->Get();
-            const double factor =
-                Lik(re1, 0.0, kTypeTol) ? 0.0 : std::sqrt(std::fabs(rp) / std::fabs(re1));
-            ap = Lik(factor, 0.0, kFactorFloor) ? 1.0 : factor;
+            DT_Double factor(0.0);
+            CalcTurningTransCurveParam(rp, re1, &factor, nullptr);
+            ap = Lik(factor.Get(), 0.0, kFactorFloor) ? 1.0 : factor.Get();
             a = 1.0 / ap;
           }
           SetValue(&CqPolyElement::TransParameter, prev, ap);
@@ -309,7 +288,7 @@ int CqPolyLine::Offset(double distance) {
   ResetSTA(nullptr, 1, 1);
   ActivateHead();
   if (sawTransition) return -1;
-  DropShortElements(this);
+  DeleteElemWithZeroLength(0, kShortestElement);
   ResetElemNumbers(1, 1, 1);
   return 1;
 }

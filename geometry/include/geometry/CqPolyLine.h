@@ -65,6 +65,10 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // Reverses the order and every element; restation numbers and stations it
   // from where it began.
   virtual int Turn(int restation);  // slot 37
+  // Gives a closed figure a fixed sense of rotation: wanted non-zero turns
+  // it when its turn sum is positive, 0 when negative. 0 without a code when
+  // the turn sum is 0.
+  virtual int PolygonDirection(int wanted);  // slot 38
   // 1 when equal pairwise; the failing code is -1, -2 (counts differ) or the
   // index of the first pair that differs.
   virtual int Equal(CqPolyLine* other, int mode);  // slot 39
