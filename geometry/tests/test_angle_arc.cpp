@@ -136,11 +136,14 @@ TEST(ArcBetweenLines, NinetyDegreeCornerSizesAgree) {
   EXPECT_NEAR((*centre)[1], -50.0, 1e-9);
 
   // Each size written gives the same radius back.
-  DT_Double length(25.0 * kPi), chord(100.0 * std::sin(kPi / 4)), ordinate(arc.MiddleOrdinate()->Get());
-  for (DT_Double* (C_Arc::*write)(DT_Double*) : {&C_Arc::Length, &C_Arc::LongChord,
-                                                  &C_Arc::MiddleOrdinate}) {
+  DT_Double length(25.0 * kPi), chord(100.0 * std::sin(kPi / 4)),
+      ordinate(arc.MiddleOrdinate()->Get());
+  for (DT_Double* (C_Arc::*write)(DT_Double*) :
+       {&C_Arc::Length, &C_Arc::LongChord, &C_Arc::MiddleOrdinate}) {
     C_Arc other = RightCorner();
-    DT_Double* v = write == &C_Arc::Length ? &length : write == &C_Arc::LongChord ? &chord : &ordinate;
+    DT_Double* v = write == &C_Arc::Length      ? &length
+                   : write == &C_Arc::LongChord ? &chord
+                                                : &ordinate;
     (other.*write)(v);
     EXPECT_NEAR(other.Radius()->Get(), 50.0, 1e-9);
   }
