@@ -97,9 +97,10 @@ int CqPolyLine::CheckTangentPointsAndContinuity(int showReport, int sameAxisOrde
   if (gapList->Antall() == 0 && kinkList->Antall() == 0) return 1;
 
   if (!showReport) {
-    // The findings move into the lists that are given.
-    if (kinks) kinks->LeggTil(kinkList.release());
-    if (gaps) gaps->LeggTil(gapList.release());
+    // The findings move into the lists that are given. An empty list is
+    // not handed over: the list append keeps an empty list alive.
+    if (kinks && kinkList->Antall() > 0) kinks->LeggTil(kinkList.release());
+    if (gaps && gapList->Antall() > 0) gaps->LeggTil(gapList.release());
     return 0;
   }
 
