@@ -61,6 +61,8 @@ void StraightPieces(CqPolyElement* e, double maxLength, std::vector<CqPolyElemen
     q.InitPolar(direction, c, start.Get());
     out->push_back(NewChord(p, q));
     p.Init(&q);
+    // A step too small to move the distance on would never end the walk.
+    if (c + step == c) break;
   }
   if (!p.Lik(&end, kTol)) out->push_back(NewChord(p, end));
 }

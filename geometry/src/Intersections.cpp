@@ -137,7 +137,11 @@ int CqPolyLine::GetIntersections(DT_Punkt* point, DT_Double* direction, DT_Point
       }
     } else if (type == CqPolyElement::kArc || type == CqPolyElement::kParameterArc) {
       DT_Punkt centre(0.0, 0.0, 0.0);
-      if (e->ArcCenter(&centre)) {
+      const int saved = WINQDS00_ErrCode(-9999);
+      if (!e->ArcCenter(&centre)) {
+        // An arc without a centre offers no crossing.
+        WINQDS00_ErrCode(saved);
+      } else {
         DT_Double radius(std::fabs(e->StartRadius()->Get()));
         B_Sirkel circle(&centre, &radius);
         B_Linje hits;
