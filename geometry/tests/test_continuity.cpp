@@ -107,6 +107,14 @@ TEST(Continuity, ReportThroughTheDialog) {
   }
 }
 
+TEST(Continuity, HeadlessReportIsAccepted) {
+  // Without anybody to answer, the dialog's default button (OK) is pressed.
+  testsupport::CapturingHost host;
+  CqPolyLine line;
+  KinkAndGap(&line);
+  EXPECT_EQ(line.CheckTangentPointsAndContinuity(1, 1, 1e-6, nullptr, nullptr), 1);
+}
+
 TEST(Continuity, ListModeWithOnlyGaps) {
   CqPolyLine line;
   KinkAndGap(&line);
