@@ -13,6 +13,8 @@
 #include <base/B_Linje2.h>
 #include <base/WinQds.h>
 #include <geometry/B_Arc.h>
+#include <geometry/C_Arc.h>
+#include <geometry/DT_Angle.h>
 
 #include "element_walk.h"
 
@@ -24,6 +26,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kSameDirection = 0.015;
 // Radii this close to 0 leave a transition without a parameter.
 constexpr double kZeroRadius = 0.001;
+// Tangent length of the arc between two straights, as a share of the
+// shorter leg.
+constexpr double kTangentShare = 0.2;
 // Length of the extensions at the ends of the alignment (m), and the largest
 // angle an arc extension may turn.
 constexpr double kExtension = 10.0;
@@ -49,10 +54,45 @@ void Reverse(CqPolyElement* e) {
 
 double Direction(CqPolyElement* e) { return e->StartPoint()->AngleTo(e->EndPoint(), 0)->Get(); }
 
-// The arc between two straights that meet at an angle. Its construction
-// (the curve between two straights of the geometry library) is not in
-// place yet: the straights stay as they are.
-CqPolyElement* ArcBetweenStraights(CqPolyElement*, CqPolyElement*) { return nullptr; }
+// The arc between two straights that meet at an angle: tangent length a
+// fifth of the shorter leg from the straights' far ends to their
+// intersection; the straights end at its tangent points.
+CqPolyElement* ArcBetweenStraights(CqPolyElement* r, CqPolyElement* s) {
+  DT_Punkt a1(r->StartPoint()->x(), r->StartPoint()->y(), 0.0);
+  DT_Punkt a2(r->EndPoint()->x(), r->EndPoint()->y(), 0.0);
+  DT_Punkt b1(s->StartPoint()->x(), s->StartPoint()->y(), 0.0);
+  DT_Punkt b2(s->EndPoint()->x(), s->EndPoint()->y(), 0.0);
+  B_Linje2 line1(&a1, &a2);
+  B_Linje2 line2(&b1, &b2);
+  DT_Punkt vertex(0.0, 0.0, 0.0);
+  line1.SkjaeringMed(&line2, &vertex, 1);
+  line1.SluttPunkt(&vertex);
+  line2.StartPunkt(&vertex);
+  const double deflection = line1.Vinkelforskjell(&line2, 0)->Get();
+  double tangent = kTangentShare * line1.Lengde()->Get();
+  DT_Double t(tangent);
+  if (t.StorreEnn(kTangentShare * line2.Lengde()->Get(), kTolerance))
+    tangent = kTangentShare * line2.Lengde()->Get();
+  C_Arc arc;
+  arc.StartPoint(line1.StartPunkt());
+  arc.IntersectionPoint(&vertex);
+  arc.EndPoint(line2.SluttPunkt());
+  DT_Angle angle(deflection);
+  arc.Deflection(&angle);
+  DT_Double tangentLength(tangent);
+  arc.TangentLength(&tangentLength);
+  auto* e = new TierTabElementSporop();
+  DT_Punkt start(arc.StartTangentPoint()->x(), arc.StartTangentPoint()->y(), 0.0);
+  DT_Punkt end(arc.EndTangentPoint()->x(), arc.EndTangentPoint()->y(), 0.0);
+  e->StartPoint(&start);
+  e->EndPoint(&end);
+  e->Length(arc.Length());
+  e->StartRadius(arc.Radius());
+  e->EndRadius(arc.Radius());
+  r->EndPoint(&start);
+  s->StartPoint(&end);
+  return e;
+}
 
 }  // namespace
 

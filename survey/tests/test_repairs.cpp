@@ -165,3 +165,47 @@ TEST(RepairElementList, StraightBetweenTransitionsAndArcShift) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RepairTwoStraights, AnArcBetweenStraightsThatMeetAtAnAngle) {
+  struct Case {
+    const char* name;
+    double x1, y1, x2, y2;  // the second straight, from the first one's end
+    double tangent;         // a fifth of the shorter leg
+    double deflection;      // radians; the radius is the tangent / tan(deflection / 2)
+    double sign;            // negative turning left
+  };
+  const Case cases[] = {
+      {"left turn, shorter second leg", 100, 0, 100 + 30 / std::sqrt(2.0), 30 / std::sqrt(2.0), 6.0,
+       kPi / 4, -1},
+      {"right turn, shorter first leg", 50, 0, 150, -100, 10.0, kPi / 4, 1},
+      // Directions near 0 and near 2 pi count as different.
+      {"0 against 2 pi", 100, 0, 200, -0.01 * 100, 20.0, std::atan(0.01), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CqSporopElementList list(1);
+    list.AddElement(MakeElement(0, 0.0, c.x1, c.y1));
+    list.AddElement(MakeElement(c.x1, c.y1, c.x2, c.y2));
+    list.RepairTwoStraights();
+    ASSERT_EQ(list.GetCount(), 3);
+    CqPolyElement* first = list.ActivateIndex(0, 1);
+    CqPolyElement* arc = list.ActivateIndex(1, 1);
+    CqPolyElement* second = list.ActivateIndex(2, 1);
+    EXPECT_EQ(arc->KlasseType(), 3500);
+    EXPECT_EQ(arc->ElementNumber(), 2);
+    EXPECT_NEAR(arc->StartRadius()->Get(), c.sign * c.tangent / std::tan(c.deflection / 2), 1e-6);
+    EXPECT_EQ(arc->StartRadius()->Get(), arc->EndRadius()->Get());
+    // The straights end at the tangent points, a tangent length from the
+    // vertex.
+    DT_Punkt vertex(c.x1, c.y1, 0);
+    EXPECT_NEAR(first->EndPoint()->AvstandTil(&vertex)->Get(), c.tangent, 1e-6);
+    EXPECT_NEAR(second->StartPoint()->AvstandTil(&vertex)->Get(), c.tangent, 1e-6);
+    EXPECT_EQ(first->EndPoint()->x(), arc->StartPoint()->x());
+    EXPECT_EQ(second->StartPoint()->y(), arc->EndPoint()->y());
+    EXPECT_GT(arc->Length()->Get(), 0.0);
+  }
+}
+
+}  // namespace
