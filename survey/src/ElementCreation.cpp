@@ -2,6 +2,7 @@
 #include <survey/CqSporopElementList.h>
 #include <survey/CqSporopPointList.h>
 #include <survey/ElementCreation.h>
+#include <survey/PointStationIndex.h>
 #include <survey/SplitPoints.h>
 #include <survey/TraceDebug.h>
 
@@ -75,9 +76,10 @@ void CqSporopPointList::CreateElementList(DT_Nodeliste* points, DT_Nodeliste* sp
   int prevPrevKind = 0;
   // The coordinates last found in this call, for an end no point answers.
   std::optional<DT_Punkt> lastFound;
-  auto pointAt = [this, &lastFound](double station) -> std::optional<DT_Punkt> {
+  survey::PointStationIndex stations(this);
+  auto pointAt = [&stations, &lastFound](double station) -> std::optional<DT_Punkt> {
     DT_Double s(station);
-    if (DT_Punkt* p = ActivatePointAtStation(this, &s)) lastFound = DT_Punkt((*p)[0], (*p)[1], 0.0);
+    if (DT_Punkt* p = stations.Find(&s)) lastFound = DT_Punkt((*p)[0], (*p)[1], 0.0);
     return lastFound;
   };
   auto create = [&](DT_Punkt& a, DT_Punkt& b, double r1, double r2, int before, int previous,
@@ -89,19 +91,15 @@ void CqSporopPointList::CreateElementList(DT_Nodeliste* points, DT_Nodeliste* sp
   };
   // The measured points from the one at staL up to, not including, the one
   // at staR (or to the end of the list), as plan copies.
-  auto collect = [this](DT_Nodeliste* out, double staL, double staR) -> bool {
+  auto collect = [this, &stations](DT_Nodeliste* out, double staL, double staR) -> bool {
     DT_Double sr(staR), sl(staL);
-    DT_Punkt* pR = ActivatePointAtStation(this, &sr);
-    DT_Punkt* pL = ActivatePointAtStation(this, &sl);
+    DT_Punkt* pR = stations.Find(&sr);
+    DT_Punkt* pL = stations.Find(&sl);  // the cursor stays on it
     if (pL == nullptr || pR == nullptr) return false;
-    bool inside = false;
-    for (HovedObjekt* h = AktiverForste(); h != nullptr; h = AktiverNeste()) {
-      if (h == pR && inside) break;
-      if (h == pL) inside = true;
-      if (inside) {
-        auto* p = static_cast<DT_Punkt*>(h);
-        out->LeggTil(new DT_Punkt((*p)[0], (*p)[1], 0.0));
-      }
+    out->LeggTil(new DT_Punkt((*pL)[0], (*pL)[1], 0.0));
+    for (HovedObjekt* h = AktiverNeste(); h != nullptr && h != pR; h = AktiverNeste()) {
+      auto* p = static_cast<DT_Punkt*>(h);
+      out->LeggTil(new DT_Punkt((*p)[0], (*p)[1], 0.0));
     }
     return true;
   };
