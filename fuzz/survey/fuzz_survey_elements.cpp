@@ -12,47 +12,31 @@
 #include <survey/ElementCreation.h>
 #include <survey/TierTabElementSporop.h>
 
+#include "fuzz_bytes.h"
+
 namespace {
 
 constexpr int kMaxElements = 60;
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  double Double() {
-    double v = 0.0;
-    unsigned char raw[sizeof v] = {};
-    for (unsigned char& b : raw) b = Byte();
-    std::memcpy(&v, raw, sizeof v);
-    return v;
+// A radius: mostly ordinary values, sometimes raw bytes (NaN, huge, 0).
+double Radius(survey_fuzz::Bytes& in) {
+  const uint8_t pick = in.Byte();
+  switch (pick % 5) {
+    case 0:
+      return 0.0;
+    case 1:
+      return in.Double();
+    case 2:
+      return -(50.0 + in.Byte() * 20.0);
+    default:
+      return 50.0 + in.Byte() * 20.0;
   }
-  // A radius: mostly ordinary values, sometimes raw bytes (NaN, huge, 0).
-  double Radius() {
-    const uint8_t pick = Byte();
-    switch (pick % 5) {
-      case 0:
-        return 0.0;
-      case 1:
-        return Double();
-      case 2:
-        return -(50.0 + Byte() * 20.0);
-      default:
-        return 50.0 + Byte() * 20.0;
-    }
-  }
-
- private:
-  const uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  Bytes in(data, size);
+  survey_fuzz::Bytes in(data, size);
   CqSporopElementList elements(1);
   CqSporopPointList points(1);
   double x = 0.0, y = 0.0;
@@ -67,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (op & 2) x = in.Double();
     DT_Punkt end(x, y, 0.0);
     if (op & 4) end.Init(&start);  // a zero-length element
-    const double r1 = in.Radius();
-    const double r2 = (op & 8) ? r1 : in.Radius();
+    const double r1 = Radius(in);
+    const double r2 = (op & 8) ? r1 : Radius(in);
     const double length = (op & 16) ? 0.0 : in.Byte() * 0.5;
     survey::CreateElementSP(++number, (op & 32) ? &end : &start, &end, r1, (op & 64) ? -r2 : r2,
                             in.Byte() % 4, in.Byte() % 4, &elements, 1 + (op >> 7), length, 0);
