@@ -7,12 +7,17 @@
 #include <vector>
 
 #include <analysis/Survan.h>
+#include <base/DT_Int.h>
 #include <engine/testing/zolk_engine.h>
 #include <geometry/CqPolyLine.h>
 #include <geometry/CqZOLK_Calculation.h>
 #include <geometry/SegmentType.h>
 #include <geometry/testing/elements.h>
+#include <survey/CqSporopElementList.h>
+#include <survey/CqSporopPointList.h>
+#include <survey/testing/generated.h>
 #include <testsupport/host_api.h>
+#include <testsupport/survey_generator.h>
 
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
@@ -148,6 +153,43 @@ TEST_F(Run, RepeatedOnOneTableThenEverythingDestroyed) {
   EXPECT_EQ(calculation->SegmentListe()->Antall(), 3);
   delete own;
   delete calculation;
+}
+
+}  // namespace
+
+namespace {
+
+// The tier table made from a generated survey of straight, clothoid, arc,
+// clothoid, straight: the computed transitions come back with their end
+// stations after their start stations.
+TEST_F(Run, TransitionsTakeTheComputedParameterAndLength) {
+  testsupport::TrackDesign design = testsupport::StraightArcStraight(500, 150, 100, 60);
+  testsupport::SurveyOptions options;
+  options.spacing = 2.0;
+  CqSporopPointList points(1);
+  survey::testing::FillFromSurvey(points, testsupport::GenerateSurvey(design, options));
+  points.DefaultStationing(1, nullptr, 0);
+  points.UpdateDirections(1);
+  points.UpdateCurvatures7();
+  DT_Nodeliste splits(1);
+  for (const testsupport::DesignPoint& t : testsupport::DesignTangentPoints(design))
+    splits.LeggTil(new DT_Int(static_cast<int>(std::lround(t.station / 2.0))));
+  CqSporopElementList tier(1);
+  points.CreateElementList(&points, &splits, &tier, 1);
+  ASSERT_EQ(tier.GetCount(), 5);
+  tier.ResetSTA(nullptr, 1, 0);
+  // End stations that only the copy-back puts right.
+  DT_Double wrong(-1.0);
+  for (CqPolyElement* e = tier.ActivateHead(); e; e = tier.ActivateNext())
+    if (e->ElementType() == CqPolyElement::kTransition) e->EndSTA(&wrong);
+  DT_Nodeliste list(1);
+  const int result = CalculateZOLK(&tier, &list, &calc, nullptr, 0);
+  ASSERT_NE(result, 0);
+  for (CqPolyElement* e = tier.ActivateHead(); e; e = tier.ActivateNext()) {
+    if (e->ElementType() != CqPolyElement::kTransition) continue;
+    EXPECT_GT(e->TransParameter()->Get(), 0.0);
+    EXPECT_NEAR(e->EndSTA()->Get(), e->StartSTA()->Get() + e->Length()->Get(), 1e-9);
+  }
 }
 
 }  // namespace
