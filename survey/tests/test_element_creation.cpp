@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 struct Built {
   int kind;
   double r1, r2, length;
@@ -98,6 +100,28 @@ TEST(ElementCreation, FlatRunsAreStraightsOrArcs) {
     EXPECT_EQ(first->ElementType(), c.kind);
     EXPECT_NEAR(std::fabs(first->StartRadius()->Get()), c.radius, 1e-6);
   }
+}
+
+TEST(ElementCreation, AnArcLongerThanHalfItsCircleIsTheLongerArc) {
+  // 45 m around a circle of radius 10 (more than pi R), then a steep ramp.
+  CqSporopPointList points(1);
+  for (int i = 0; i < 60; ++i) {
+    const double along = i < 46 ? i : 45 + (i - 45);
+    const double angle = std::min(along, 45.0) / 10.0;
+    auto* p = new CqSporopPoint(10 * std::sin(angle) + std::max(0.0, along - 45),
+                                10 - 10 * std::cos(angle), 0, "", "");
+    p->profile = along;
+    p->curvature7 = i < 45 ? 0.1 : 0.1 + 0.05 * (i - 45);
+    points.LeggTil(p);
+  }
+  DT_Nodeliste splits(1);
+  Splits(splits, {0, 45, 59});
+  CqSporopElementList elements(1);
+  points.CreateElementList(&points, &splits, &elements, 1);
+  CqPolyElement* arc = FirstOfKind(elements, CqPolyElement::kArc);
+  ASSERT_NE(arc, nullptr);
+  EXPECT_NEAR(std::fabs(arc->StartRadius()->Get()), 10.0, 1e-6);
+  EXPECT_GT(arc->Length()->Get(), kPi * 10.0);
 }
 
 TEST(ElementCreation, TransitionRuns) {
