@@ -110,12 +110,15 @@ int CqSegmentList::CompareWithTierTable(DT_Nodeliste* tierTable, StrengListe* ta
     }
   }
 
-  CqPolyLine* table = static_cast<CqPolyLine*>(tierTable);
-  if (CheckTransitions(table, 0) != 0) return 1;
+  if (Check(tierTable, 0) != 0) return 1;
   return ErrorKode() > kCheckNoTierTable ? 1 : 0;
 }
 
 int CqSegmentList::CheckTransitions(CqPolyLine* tierTable, int closeEnds) {
+  return Check(tierTable, closeEnds);
+}
+
+int CqSegmentList::Check(DT_Nodeliste* tierTable, int closeEnds) {
   if (tierTable == nullptr) return ErrorKode(kCheckNoTierTable);
   const std::vector<CqPolyElement*> elements = survey::ElementsOf(tierTable);
   CqPolyElement* head = elements.empty() ? nullptr : elements.front();

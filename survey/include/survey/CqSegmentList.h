@@ -45,5 +45,8 @@ class CqSegmentList : public StrengListe {
   const char* LastMessage() const { return m_message.c_str(); }
 
  private:
+  // The check on any list of elements.
+  int Check(DT_Nodeliste* tierTable, int closeEnds);
+
   std::string m_message;
 };
