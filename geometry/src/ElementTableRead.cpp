@@ -11,6 +11,7 @@
 #include <geometry/CqPolyLine.h>
 #include <geometry/CqTransCurveOk.h>
 #include <platform/numfmt.h>
+#include <platform/textconv.h>
 
 #include "ElementTableLayouts.h"
 
@@ -80,6 +81,24 @@ bool TakeReadName(HovedObjekt* owner, Filnavn* name, int ask, const char* filter
   if (name) name->Init(static_cast<const Streng*>(&asked));
   *out = asked.c_str();
   return true;
+}
+
+// The codes of the steps that open a file to read.
+struct OpenCodes {
+  int cancelled, missing, notOpened;
+};
+
+// Takes the name (as TakeReadName) and opens the file in text mode; a
+// missing file also shows the base library's message. 0 with the code
+// recorded when a step fails, else 1.
+int OpenToRead(HovedObjekt* owner, Filnavn* name, int ask, const char* filter,
+               const OpenCodes& codes, std::string* fileName, TekstFil* file) {
+  if (!TakeReadName(owner, name, ask, filter, fileName)) return owner->ErrorKode(codes.cancelled);
+  Filnavn existing(fileName->c_str());
+  if (!existing.FilenFinnes(1)) return owner->ErrorKode(codes.missing);
+  file->SetNavn(fileName->c_str());
+  if (!file->LukkOpp("rt")) return owner->ErrorKode(codes.notOpened);
+  return 1;
 }
 
 // The elements read (into a list of their own, so that a failed read
@@ -233,12 +252,11 @@ int CqPolyLine::InitierFraFil(Filnavn* name, int ask, int append) {
 
 int CqPolyLine::InitFrom_TIT_File(Filnavn* name, int ask, int append, CqPolyLine* target) {
   std::string fileName;
-  if (!TakeReadName(this, name, ask, kTitFilter, &fileName)) return ErrorKode(kTitCancelled);
-  Filnavn existing(fileName.c_str());
-  if (!existing.FilenFinnes(1)) return ErrorKode(kTitMissing);
-  TekstFil file(fileName.c_str());
-  if (!file.LukkOpp("rt")) return ErrorKode(kTitNotOpened);
-  const std::string upper = existing.UpStr();
+  TekstFil file;
+  if (!OpenToRead(this, name, ask, kTitFilter, {kTitCancelled, kTitMissing, kTitNotOpened},
+                  &fileName, &file))
+    return 0;
+  const std::string upper = platform::UpperCaseName(fileName.c_str());
   CqPolyLine read(1);
   Streng alignmentName;
   const bool ascii = IsAsciiExtension(et::NameExtension(upper.c_str()));
@@ -260,11 +278,10 @@ int CqPolyLine::InitFrom_TIT_File(Filnavn* name, int ask, int append, CqPolyLine
 
 int CqPolyLine::InitFrom_LIN_File(Filnavn* name, int ask, int append, CqPolyLine* target) {
   std::string fileName;
-  if (!TakeReadName(this, name, ask, kLinFilter, &fileName)) return ErrorKode(kLinCancelled);
-  Filnavn existing(fileName.c_str());
-  if (!existing.FilenFinnes(1)) return ErrorKode(kLinMissing);
-  TekstFil file(fileName.c_str());
-  if (!file.LukkOpp("rt")) return ErrorKode(kLinNotOpened);
+  TekstFil file;
+  if (!OpenToRead(this, name, ask, kLinFilter, {kLinCancelled, kLinMissing, kLinNotOpened},
+                  &fileName, &file))
+    return 0;
   Streng line;
   const int count = file.LesNesteLinje(&line) ? platform::AtoI(line.Get()) : 0;
   if (count < et::kLinMinLines) return ErrorKode(kLinShortCount);

@@ -49,21 +49,27 @@ constexpr int kLinBadElement = 4;
 constexpr double kGonPerRadian = 200.0 / geometry::kPi;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-enum class NameTaken { kGiven, kCancelled, kEmpty };
-
 // The name to write: the given one, or one asked for when it is missing or
-// empty (copied back into name).
-NameTaken TakeWriteName(HovedObjekt* owner, Streng* name, const char* filter, std::string* out) {
+// empty (copied back into name). false, with the writer's result in
+// *result, when there is none: a cancelled dialog gives 0 with the code
+// cancelCode (none when it is 0), an empty name the code -1.
+bool TakeWriteName(HovedObjekt* owner, Streng* name, const char* filter, int cancelCode,
+                   std::string* out, int* result) {
   if (name && name->Lengde() > 0) {
     *out = name->c_str();
-    return NameTaken::kGiven;
+    return true;
   }
   Filnavn asked;
-  if (!asked.LesNavn(owner->GetTekstNr(kWriteCaptionText, kWriteCaption), kWriteDialogMode, filter))
-    return NameTaken::kCancelled;
+  if (!asked.LesNavn(owner->GetTekstNr(kWriteCaptionText, kWriteCaption), kWriteDialogMode,
+                     filter)) {
+    *result = cancelCode != 0 ? owner->ErrorKode(cancelCode) : 0;
+    return false;
+  }
   if (name) name->Init(static_cast<const Streng*>(&asked));
   *out = asked.c_str();
-  return out->empty() ? NameTaken::kEmpty : NameTaken::kGiven;
+  if (!out->empty()) return true;
+  *result = owner->ErrorKode(kEmptyName);
+  return false;
 }
 
 // With overwrite 0 an existing file is replaced only when the user answers
@@ -240,14 +246,8 @@ bool WriteAscii(CqPolyLine* line, const std::string& fileName, double unitsPerRa
 
 int CqPolyLine::ExportToFile(Streng* name, int overwrite, int heights) {
   std::string fileName;
-  switch (TakeWriteName(this, name, kWriteFilter, &fileName)) {
-    case NameTaken::kCancelled:
-      return 0;
-    case NameTaken::kEmpty:
-      return ErrorKode(kEmptyName);
-    case NameTaken::kGiven:
-      break;
-  }
+  int result = 0;
+  if (!TakeWriteName(this, name, kWriteFilter, 0, &fileName, &result)) return result;
   fileName = platform::UpperCaseName(fileName.c_str());
   const std::string ext = et::NameExtension(fileName.c_str());
   if (ext == "LIN") {
@@ -276,14 +276,8 @@ int CqPolyLine::TierTabellTilFil(Streng* name, int ask, int heights, CqPolyLine*
 
 int CqPolyLine::ExportToTIT11File(Streng* name, int overwrite, int heights) {
   std::string fileName;
-  switch (TakeWriteName(this, name, kWriteFilter, &fileName)) {
-    case NameTaken::kCancelled:
-      return 0;
-    case NameTaken::kEmpty:
-      return ErrorKode(kEmptyName);
-    case NameTaken::kGiven:
-      break;
-  }
+  int result = 0;
+  if (!TakeWriteName(this, name, kWriteFilter, 0, &fileName, &result)) return result;
   if (!MayReplace(this, fileName, overwrite)) return 0;
   if (!WriteTitTable(this, fileName, et::kFreeRecordCode, heights)) return 0;
   m_changed = 0;
@@ -294,14 +288,8 @@ int CqPolyLine::ExportToTIT11File(Streng* name, int overwrite, int heights) {
 
 int CqPolyLine::Make_LIN_File(Streng* name, int overwrite) {
   std::string fileName;
-  switch (TakeWriteName(this, name, kLinWriteFilter, &fileName)) {
-    case NameTaken::kCancelled:
-      return ErrorKode(kLinCancelled);
-    case NameTaken::kEmpty:
-      return ErrorKode(kEmptyName);
-    case NameTaken::kGiven:
-      break;
-  }
+  int result = 0;
+  if (!TakeWriteName(this, name, kLinWriteFilter, kLinCancelled, &fileName, &result)) return result;
   fileName = platform::UpperCaseName(fileName.c_str());
   if (et::NameExtension(fileName.c_str()).empty()) fileName += et::kLinExtension;
   if (!MayReplace(this, fileName, overwrite)) return 0;
