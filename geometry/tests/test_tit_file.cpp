@@ -327,6 +327,20 @@ TEST_F(TitFileTest, TitTablesReadBack) {
   EXPECT_EQ(At(&read, 1)->EndSTA()->Get(), 100.0 + 78.53981633974483);
 }
 
+TEST_F(TitFileTest, FoldersWithDotsDoNotChooseTheReader) {
+  for (const char* folder : {"ROUTES.LIB", "old.lin", "x.dat"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::create_directory(dir.File(folder));
+    const std::string file = dir.File(folder) + "/r.tit";
+    Skriv(file, Expected("route7_code10.tit"));
+    CqPolyLine read;
+    Filnavn name(file.c_str());
+    ASSERT_EQ(read.InitFrom_TXT_File(&name, 0, 0), 1);
+    EXPECT_EQ(read.GetCount(), 3);
+    EXPECT_EQ(read.InitiatedFrom(nullptr, 0), CqPolyLine::kFromFile);
+  }
+}
+
 TEST_F(TitFileTest, TrailingEmptyLines) {
   const std::string pair =
       Crlf({"10      1.000      0.000      0.000      0.000      0.000      0.000",
