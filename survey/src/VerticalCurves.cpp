@@ -28,8 +28,8 @@ struct Sample {
   double y;
 };
 
-void AppendRecord(std::vector<ArcRecord>* records, const std::vector<Sample>& samples, int a,
-                  int b, double rr, double sense, double scale) {
+void AppendRecord(std::vector<ArcRecord>* records, const std::vector<Sample>& samples, int a, int b,
+                  double rr, double sense, double scale) {
   const Sample& s = samples[static_cast<std::size_t>(a)];
   const Sample& e = samples[static_cast<std::size_t>(b)];
   const double chord = std::hypot(e.x - s.x, e.y - s.y);

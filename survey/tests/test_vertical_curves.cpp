@@ -86,9 +86,8 @@ TEST(VerticalCurves, AGenerousToleranceGivesOneArc) {
 
 TEST(VerticalCurves, ATightToleranceSplitsTheCurveAndScalesTheRadius) {
   std::vector<ArcRecord> records;
-  EXPECT_EQ(survey::ApproximateVerticalCurve(&records, 0, 0, 100, 0, -2000.0, 10.0, -1, 101, 1,
-                                             1e-6),
-            1);
+  EXPECT_EQ(
+      survey::ApproximateVerticalCurve(&records, 0, 0, 100, 0, -2000.0, 10.0, -1, 101, 1, 1e-6), 1);
   ASSERT_GT(records.size(), 1u);
   for (std::size_t i = 1; i < records.size(); ++i) {
     EXPECT_EQ(records[i].startX, records[i - 1].endX);
