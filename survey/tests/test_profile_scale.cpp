@@ -6,19 +6,11 @@
 #include <geometry/CqPolyLine.h>
 #include <survey/ProfileScale.h>
 
+#include "profile_elements.h"
+
 namespace {
 
-CqPolyElement* Element(double x1, double y1, double x2, double y2, double radius) {
-  auto* e = new CqPolyElement();
-  DT_Punkt a(x1, y1, 0.0), b(x2, y2, 0.0);
-  e->StartPoint(&a);
-  e->EndPoint(&b);
-  DT_Double r(radius);
-  e->StartRadius(&r);
-  e->EndRadius(&r);
-  e->CalcLength(1);
-  return e;
-}
+using survey::testing::ProfileElement;
 
 std::vector<double> Heights(CqPolyLine& line) {
   std::vector<double> v;
@@ -46,8 +38,8 @@ TEST(ProfileScale, ValuesAndRadii) {
 
 TEST(ProfileScale, ProfileHeightsAndRadii) {
   CqPolyLine line(1);
-  line.AddElement(Element(0, 1, 10, 2, 0));
-  line.AddElement(Element(10, 2, 20, 2, -3000));
+  line.AddElement(ProfileElement(0, 1, 10, 2, 0));
+  line.AddElement(ProfileElement(10, 2, 20, 2, -3000));
   EXPECT_EQ(survey::ScaleProfileHeights(&line, 1.0), 1);
   EXPECT_EQ(survey::ScaleProfileHeights(&line, 0.0), 0);
   EXPECT_EQ(survey::ScaleProfileHeights(&line, 10.0), 1);
@@ -77,14 +69,14 @@ TEST(ProfileScale, BackwardElements) {
        {Case{10, 10, 0}, Case{-0.1, -0.1, 1}, Case{10, 9.9, 1}, Case{10, 9.99995, 0}}) {
     SCOPED_TRACE(c.secondStart);
     CqPolyLine line(1);
-    line.AddElement(Element(0, 0, c.firstEnd, 0, 0));
-    line.AddElement(Element(c.secondStart, 0, 20, 0, 0));
+    line.AddElement(ProfileElement(0, 0, c.firstEnd, 0, 0));
+    line.AddElement(ProfileElement(c.secondStart, 0, 20, 0, 0));
     EXPECT_EQ(survey::HasBackwardElements(&line), c.backward);
   }
   // The last element has no successor and is not looked at.
   CqPolyLine line(1);
-  line.AddElement(Element(0, 0, 10, 0, 0));
-  line.AddElement(Element(10, 0, 5, 0, 0));
+  line.AddElement(ProfileElement(0, 0, 10, 0, 0));
+  line.AddElement(ProfileElement(10, 0, 5, 0, 0));
   EXPECT_EQ(survey::HasBackwardElements(&line), 0);
 }
 

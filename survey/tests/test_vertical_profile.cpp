@@ -11,6 +11,8 @@
 #include <survey/QS_LinjePaalegg2.h>
 #include <testsupport/capture_msgbox.h>
 
+#include "profile_elements.h"
+
 namespace {
 
 using Vertex = std::tuple<double, double, double>;
@@ -37,18 +39,7 @@ std::vector<std::string> Lines(StrengListe& out) {
 
 std::string Padded(const std::string& s) { return s + std::string(125 - s.size(), ' ') + ","; }
 
-// An element from (x1, y1) to (x2, y2) with the radius (0: a straight).
-CqPolyElement* Element(double x1, double y1, double x2, double y2, double radius) {
-  auto* e = new CqPolyElement();
-  DT_Punkt a(x1, y1, 0.0), b(x2, y2, 0.0);
-  e->StartPoint(&a);
-  e->EndPoint(&b);
-  DT_Double r(radius);
-  e->StartRadius(&r);
-  e->EndRadius(&r);
-  e->CalcLength(1);
-  return e;
-}
+using survey::testing::ProfileElement;
 
 TEST(VerticalProfile, SortsByStationAndEndsOnEqualStations) {
   QS_LinjePaalegg2 profile(0.001);
@@ -123,11 +114,11 @@ TEST(VerticalProfile, OverlappingCurvesAreRefused) {
 
 TEST(VerticalProfile, GradeLinesCarryTheLastRadiusPassed) {
   CqPolyLine elements(1);
-  elements.AddElement(Element(0, 0, 100, 1, 0));
-  elements.AddElement(Element(100, 1, 200, 1, 0));
-  elements.AddElement(Element(200, 1, 220, 1.1, -3000));
-  elements.AddElement(Element(220, 1.1, 300, 0, 0));
-  elements.AddElement(Element(300, 0, 400, 0, 0));
+  elements.AddElement(ProfileElement(0, 0, 100, 1, 0));
+  elements.AddElement(ProfileElement(100, 1, 200, 1, 0));
+  elements.AddElement(ProfileElement(200, 1, 220, 1.1, -3000));
+  elements.AddElement(ProfileElement(220, 1.1, 300, 0, 0));
+  elements.AddElement(ProfileElement(300, 0, 400, 0, 0));
   QS_LinjePaalegg2 profile(0.001);
   EXPECT_EQ(profile.BuildFromGradeLines(&elements), 1);
   std::vector<Vertex> v = VerticesOf(profile);
@@ -141,7 +132,7 @@ TEST(VerticalProfile, GradeLinesCarryTheLastRadiusPassed) {
   EXPECT_EQ(v[4], Vertex(400, 0, 0));
 
   CqPolyLine arcsOnly(1);
-  arcsOnly.AddElement(Element(0, 0, 10, 1, 500));
+  arcsOnly.AddElement(ProfileElement(0, 0, 10, 1, 500));
   EXPECT_EQ(profile.BuildFromGradeLines(&arcsOnly), 0);
   EXPECT_EQ(profile.Antall(), 0);
   EXPECT_EQ(profile.BuildFromGradeLines(nullptr), 0);
