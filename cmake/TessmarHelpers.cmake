@@ -1,6 +1,7 @@
 # Build helpers shared by every subsystem. docs/architecture.md explains the
 # folder template they expect and why each deliverable is built this way.
 include(GenerateExportHeader)
+include(GNUInstallDirs)
 
 set(TESSMAR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 

@@ -55,6 +55,21 @@ inline constexpr int32_t kColChord = 23;         // chord of a clothoid held at 
 inline constexpr int32_t kColPointY = 23;        // end point on the element, from
 inline constexpr int32_t kColPointX = 24;        // ZolkElementEnd
 inline constexpr int32_t kColAxis = 24;          // direction of a clothoid's axis
+inline constexpr int32_t kColArcTurn = 24;       // turn of an arc held at both ends
+// An element of a run, as ZolkPropagateRun lays it: the tangent lengths
+// from its ends to its tangent point (an arc has one), and its turn.
+inline constexpr int32_t kColTangentLenStart = 19;
+inline constexpr int32_t kColTangentLenEnd = 20;
+inline constexpr int32_t kColRunArcTurn = 20;
+inline constexpr int32_t kColRunClothoidTurn = 24;
+// The start and end stations of an element taken from a fed-back result.
+inline constexpr int32_t kColFedStationStart = 17;
+inline constexpr int32_t kColFedStationEnd = 18;
+// A clothoid point in the clothoid's own frame, from ZolkClothoidAtRadius.
+inline constexpr int32_t kColFrameY = 19;     // across the axis
+inline constexpr int32_t kColFrameX = 20;     // along the axis
+inline constexpr int32_t kColFrameDist = 22;  // distance from the origin
+inline constexpr int32_t kColFrameTurn = 24;  // tangent turn from the axis
 
 // ---- Scratch rows ---------------------------------------------------------
 
@@ -80,7 +95,79 @@ inline constexpr int32_t kRowSampleDir = 1004;  // direction there
 inline constexpr int32_t kRowBracket = 1004;    // the next sampling's distances (2, 3)
 inline constexpr int32_t kRowDeviation = 1007;  // each sample's deviation
 
+// A second sample table beside the first (rows 1004-1007), where two
+// clothoids are sampled at once; its directions row then receives the
+// deviations.
+inline constexpr int32_t kRowSecondSampleDist = 1004;
+inline constexpr int32_t kRowSecondSampleY = 1005;
+inline constexpr int32_t kRowSecondSampleX = 1006;
+// The crossing distances kept beside a sample table.
+inline constexpr int32_t kRowCrossingDist = 1006;
+
+// Cells of the result, target and bracket rows.
+inline constexpr int32_t kColNewPart = 22;  // kRowResult: new part length of the first neighbour
+inline constexpr int32_t kColNewRest = 23;  // kRowResult: new remaining length of the second
+inline constexpr int32_t kColTargetY = 22;  // kRowTarget: P0
+inline constexpr int32_t kColTargetX = 23;
+inline constexpr int32_t kColSelector = 24;   // kRowTarget: which candidate a kernel takes
+inline constexpr int32_t kColBracketLow = 2;  // kRowBracket: the next sampling's distances
+inline constexpr int32_t kColBracketHigh = 3;
+// A chord's crossing with a circle (ZolkCircleChord): the point (columns
+// 23, 24) and its distance from the clothoid's origin.
+inline constexpr int32_t kRowCrossingPoint = 1003;
+inline constexpr int32_t kRowChordCrossing = 1004;
+inline constexpr int32_t kColChordCrossingDist = 23;
+
+// The transition fit's end elements: reference point (y, x) and direction of
+// the first and (for two straights) of the second.
+inline constexpr int32_t kRowFirstEndRef = 1002;
+inline constexpr int32_t kRowSecondEndRef = 1003;
+inline constexpr int32_t kColRefY = 22;
+inline constexpr int32_t kColRefX = 23;
+inline constexpr int32_t kColRefDir = 24;
+
+// What ZolkElementEnd leaves of a clothoid: the axis direction it used and
+// the signed radius at the end point.
+inline constexpr int32_t kRowClothoidEnd = 1007;
+inline constexpr int32_t kColEndAxis = 22;
+inline constexpr int32_t kColEndRadius = 23;
+
+// The neighbours that ZolkNeighbour remembers (in M) and their part and
+// remaining lengths before the adjustment.
+inline constexpr int32_t kCodeForwardNeighbour = 1004;
+inline constexpr int32_t kCodeBackwardNeighbour = 1005;
+inline constexpr int32_t kRowKeptLengths = 1005;
+inline constexpr int32_t kColForwardPart = 24;
+inline constexpr int32_t kColBackwardPart = 22;
+inline constexpr int32_t kColBackwardRest = 23;
+inline constexpr int32_t kRowForwardRest = 1004;
+inline constexpr int32_t kColForwardRest = 22;
+
+// The first and last element of the transition fit's inner run (in M).
+inline constexpr int32_t kCodeRunFirst = 1002;
+inline constexpr int32_t kCodeRunLast = 1003;
+
+// The point a free-length kernel must pass through, as the centre of a
+// circle for ZolkCircleChord (columns 15, 16).
+inline constexpr int32_t kRowCircle = 1005;
+
 // Row 1007 while records are read, and its cell 24 as the heading mark.
 inline constexpr int32_t kRowRecord = 1007;
+inline constexpr int32_t kRowHeadingMark = 1007;
+inline constexpr int32_t kColHeadingMark = 24;
+
+// ---- Element codes and indexes with a meaning of their own ---------------
+
+// The element code M of an element that a driver has taken out of the
+// calculation (an element held at both ends beside an adjusted neighbour).
+inline constexpr int32_t kTakenOut = 1007;
+// As the second element of ZolkCheckAdjusted: check the first one alone.
+inline constexpr int32_t kCheckAlone = 1007;
+
+// ---- Result codes of ZolkCircleChord in I ---------------------------------
+
+inline constexpr int32_t kChordMissed = 1;    // the chord does not reach the circle
+inline constexpr int32_t kChordCrossed = 2;   // crossing found
+inline constexpr int32_t kChordResample = 3;  // the circle touches inside the chord
 
 }  // namespace zolk

@@ -29,94 +29,94 @@ void ZolkLayKnownChain(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   int32_t g = 0;
   int32_t mode = 0;
   if (M(k) <= 10) {
-    if (R(k, 7) + R(k, 11) == 0.0) {
+    if (R(k, kColPartLength) + R(k, kColRestLength) == 0.0) {
       double len;
-      if (R(k, 2) != R(k, 3)) {
-        len = R(k, 22);
+      if (R(k, kColRadiusStart) != R(k, kColRadiusEnd)) {
+        len = R(k, kColLengthBefore);
       } else {
-        len = R(k, 4);
-        R(k, 4) = 0.0;
+        len = R(k, kColParameter);
+        R(k, kColParameter) = 0.0;
       }
       if (d > 0)
-        R(k, 7) = len;
+        R(k, kColPartLength) = len;
       else
-        R(k, 11) = len;
+        R(k, kColRestLength) = len;
       mode = 1;
-    } else if (R(k, 11) == kMark011) {
+    } else if (R(k, kColRestLength) == kMark011) {
       if (d > 0) {
-        R(k, 11) = 0.0;
+        R(k, kColRestLength) = 0.0;
       } else {
-        R(k, 11) = R(k, 7);
-        R(k, 7) = 0.0;
+        R(k, kColRestLength) = R(k, kColPartLength);
+        R(k, kColPartLength) = 0.0;
       }
     }
   } else if (d > 0) {
     g = k;
     while (g < NAR && g < 1002 && M(g + 1) > 10) ++g;
-    if (R(g, 11) != kMark011) {
+    if (R(g, kColRestLength) != kMark011) {
       k = g;
     } else {
       // Spread the group's part length over its elements; a length that
       // uses the whole group up has no element to end in.
       int32_t j = k;
-      while (j <= g && R(j, 22) <= R(g, 7)) {
-        R(g, 7) -= R(j, 22);
+      while (j <= g && R(j, kColLengthBefore) <= R(g, kColPartLength)) {
+        R(g, kColPartLength) -= R(j, kColLengthBefore);
         ++j;
       }
       if (j > g) {
         I = kFailed;
-        Msg(1, R(g, 1), R(g, 7), R(g, 22));
+        Msg(1, R(g, kColNumber), R(g, kColPartLength), R(g, kColLengthBefore));
         return;
       }
       if (j != g) {
-        R(j, 7) = R(g, 7);
+        R(j, kColPartLength) = R(g, kColPartLength);
         for (int32_t e = j + 1; e <= g; ++e) {
-          M(e) = 1007;
-          R(e, 21) = 1.0;
+          M(e) = kTakenOut;
+          R(e, kColLength) = 1.0;
         }
       }
       k = j;
     }
-  } else if (R(k, 11) == kMark011) {
+  } else if (R(k, kColRestLength) == kMark011) {
     int32_t c = k;
-    while (c < NAR && c < 1002 && R(c, 21) == 0.0) ++c;
+    while (c < NAR && c < 1002 && R(c, kColLength) == 0.0) ++c;
     int32_t i = c;
-    while (i >= k && R(i, 22) <= R(k, 7)) {
-      R(i, 21) = R(i, 22);
-      R(k, 7) -= R(i, 22);
+    while (i >= k && R(i, kColLengthBefore) <= R(k, kColPartLength)) {
+      R(i, kColLength) = R(i, kColLengthBefore);
+      R(k, kColPartLength) -= R(i, kColLengthBefore);
       --i;
     }
     if (i < k) {
       I = kFailed;
-      Msg(1, R(k, 1), R(k, 7), R(k, 22));
+      Msg(1, R(k, kColNumber), R(k, kColPartLength), R(k, kColLengthBefore));
       return;
     }
-    R(i, 11) = R(k, 7);
-    R(i, 7) = 0.0;
+    R(i, kColRestLength) = R(k, kColPartLength);
+    R(i, kColPartLength) = 0.0;
     g = k;
     for (int32_t e = k; e <= i - 1; ++e) {
-      M(e) = 1007;
-      R(e, 21) = 1.0;
+      M(e) = kTakenOut;
+      R(e, kColLength) = 1.0;
     }
     k = i;
   }
 
   if (d > 0)
-    R(k, 17) = R(k, 19);
+    R(k, kColDirStart) = R(k, kColRefDirStart);
   else
-    R(k, 18) = R(k, 20);
+    R(k, kColDirEnd) = R(k, kColRefDirEnd);
   ZolkElementEnd(k, mode);
   if (g == 0) g = k;
   ZolkStoreAdjusted(k, d + g);
   ZolkPropagateRun(d + g, z - d, d);
 
-  R(z, 21) = R(z, 22) = 1e-5;
-  const double t = d > 0 ? R(z, 17) : R(z, 18);
-  R(z, 17) = R(z, 18) = R(z, 19) = R(z, 20) = t;
+  R(z, kColLength) = R(z, kColLengthBefore) = 1e-5;
+  const double t = d > 0 ? R(z, kColDirStart) : R(z, kColDirEnd);
+  R(z, kColDirStart) = R(z, kColDirEnd) = R(z, kColRefDirStart) = R(z, kColRefDirEnd) = t;
   const int32_t nc = 7 - 2 * d;  // near-end point columns
   const int32_t fc = 2 * d + 7;  // far-end point columns
-  R(z, 15) = R(z, nc) + R(z, 2) * std::cos(t);
-  R(z, 16) = R(z, nc + 1) - R(z, 2) * std::sin(t);
+  R(z, kColCentreY) = R(z, nc) + R(z, kColRadiusStart) * std::cos(t);
+  R(z, kColCentreX) = R(z, nc + 1) - R(z, kColRadiusStart) * std::sin(t);
   R(z, fc) = R(z, nc);
   R(z, fc + 1) = R(z, nc + 1);
 }

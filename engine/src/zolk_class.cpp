@@ -25,47 +25,47 @@ void InputError(int32_t code, int32_t p = 0, double v = 0.0, int32_t q = 0, int3
   ZolkInputError(code, p, v, q, r);
 }
 
-bool IsClothoid(int32_t k) { return R(k, 2) != R(k, 3); }
-bool LengthGiven(int32_t k) { return R(k, 7) != 0.0 || R(k, 11) != 0.0; }
-double CodeSum(int32_t k) { return R(k, 15) + R(k, 16); }
+bool IsClothoid(int32_t k) { return R(k, kColRadiusStart) != R(k, kColRadiusEnd); }
+bool LengthGiven(int32_t k) { return R(k, kColPartLength) != 0.0 || R(k, kColRestLength) != 0.0; }
+double CodeSum(int32_t k) { return R(k, kColCodeFirst) + R(k, kColCodeSecond); }
 
 // The direction of a straight from its start point to its end point.
 void StraightDirections(int32_t k) {
-  const double t = std::atan2(R(k, 9) - R(k, 5), R(k, 10) - R(k, 6));
-  R(k, 19) = t;
-  R(k, 20) = t;
+  const double t = std::atan2(R(k, kColEndY) - R(k, kColStartY), R(k, kColEndX) - R(k, kColStartX));
+  R(k, kColRefDirStart) = t;
+  R(k, kColRefDirEnd) = t;
 }
 
 // Swaps the start and end point of element k, which runs the other way
 // round in a chain of held elements.
 void Reverse(int32_t k) {
-  std::swap(R(k, 5), R(k, 9));
-  std::swap(R(k, 6), R(k, 10));
-  if (R(k, 2) == 0.0 && R(k, 3) == 0.0)
+  std::swap(R(k, kColStartY), R(k, kColEndY));
+  std::swap(R(k, kColStartX), R(k, kColEndX));
+  if (R(k, kColRadiusStart) == 0.0 && R(k, kColRadiusEnd) == 0.0)
     // A reversed straight points the other way: its direction follows its
     // chord again, so the direction check that follows sees the real joint.
     StraightDirections(k);
   else
-    std::swap(R(k, 19), R(k, 20));
+    std::swap(R(k, kColRefDirStart), R(k, kColRefDirEnd));
 }
 
 const double kB = kClothoidInfinite;
 
 // A radius of 0 becomes +-1.6e13 with the sign of the other radius.
 void InfiniteRadii(int32_t k) {
-  if (R(k, 2) == 0.0) R(k, 2) = R(k, 3) >= 0.0 ? kB : -kB;
-  if (R(k, 3) == 0.0) R(k, 3) = R(k, 2) >= 0.0 ? kB : -kB;
+  if (R(k, kColRadiusStart) == 0.0) R(k, kColRadiusStart) = R(k, kColRadiusEnd) >= 0.0 ? kB : -kB;
+  if (R(k, kColRadiusEnd) == 0.0) R(k, kColRadiusEnd) = R(k, kColRadiusStart) >= 0.0 ? kB : -kB;
 }
 
 }  // namespace
 
 void ZolkSetFixFlags() {
   for (int32_t k = 1; k <= NAR && k <= kElements; ++k)
-    KFIX(k) = (CodeSum(k) > 4.0 || R(k, 15) == 2.0) ? 1 : 0;
+    KFIX(k) = (CodeSum(k) > 4.0 || R(k, kColCodeFirst) == 2.0) ? 1 : 0;
 }
 
 void ZolkTakeFedBack(int32_t k) {
-  const double number = R(k, 5);
+  const double number = R(k, kColStartY);
   int32_t rows = NRES > 1007 ? kEresRows : NRES - 1;
   if (rows > kEresRows) rows = kEresRows;
   bool seen = false;
@@ -73,17 +73,17 @@ void ZolkTakeFedBack(int32_t k) {
     if (ERES(1, p) != number) continue;
     seen = true;
     const double e3 = ERES(3, p), e4 = ERES(4, p), e5 = ERES(5, p);
-    double r2 = R(k, 2), r3 = R(k, 3), a = R(k, 4);
+    double r2 = R(k, kColRadiusStart), r3 = R(k, kColRadiusEnd), a = R(k, kColParameter);
     int forward = -1;  // 1 forward, 0 reversed, -1 the row does not fit
     bool infinite = false;
-    if (R(k, 14) == 3.0) {
+    if (R(k, kColArcSize) == 3.0) {
       if (r2 * e3 > 0.0) {
         r2 = e3;
         r3 = e4;
         infinite = true;
         forward = 1;
       } else {
-        r2 = r3 = std::fabs(e3) * Sgn(R(k, 2));
+        r2 = r3 = std::fabs(e3) * Sgn(R(k, kColRadiusStart));
         forward = 0;
       }
     } else if (r2 != r3) {
@@ -114,32 +114,32 @@ void ZolkTakeFedBack(int32_t k) {
         else if (std::fabs(r2) == std::fabs(e3))
           forward = 0;
       } else if (e3 + e4 == 0.0) {
-        forward = R(k, 15) == 6.0 ? 0 : 1;
+        forward = R(k, kColCodeFirst) == 6.0 ? 0 : 1;
       }
     }
     if (forward < 0) continue;
-    R(k, 2) = r2;
-    R(k, 3) = r3;
-    R(k, 4) = a;
+    R(k, kColRadiusStart) = r2;
+    R(k, kColRadiusEnd) = r3;
+    R(k, kColParameter) = a;
     if (infinite) InfiniteRadii(k);
     if (forward == 1) {
-      R(k, 5) = ERES(7, p);
-      R(k, 6) = ERES(6, p);
-      R(k, 9) = ERES(9, p);
-      R(k, 10) = ERES(8, p);
-      R(k, 17) = ERES(2, p);
-      R(k, 18) = ERES(10, p);
+      R(k, kColStartY) = ERES(7, p);
+      R(k, kColStartX) = ERES(6, p);
+      R(k, kColEndY) = ERES(9, p);
+      R(k, kColEndX) = ERES(8, p);
+      R(k, kColFedStationStart) = ERES(2, p);
+      R(k, kColFedStationEnd) = ERES(10, p);
     } else {
-      R(k, 5) = ERES(9, p);
-      R(k, 6) = ERES(8, p);
-      R(k, 9) = ERES(7, p);
-      R(k, 10) = ERES(6, p);
-      R(k, 17) = ERES(10, p);
-      R(k, 18) = ERES(2, p);
+      R(k, kColStartY) = ERES(9, p);
+      R(k, kColStartX) = ERES(8, p);
+      R(k, kColEndY) = ERES(7, p);
+      R(k, kColEndX) = ERES(6, p);
+      R(k, kColFedStationStart) = ERES(10, p);
+      R(k, kColFedStationEnd) = ERES(2, p);
     }
     if (P01A == 2.0) {
       P01A = 0.0;
-      P01C = R(k, 17);
+      P01C = R(k, kColFedStationStart);
     }
     return;
   }
@@ -151,7 +151,7 @@ void ZolkTakeAuxiliary(int32_t col, int32_t k) {
   if (NEND != 0) {
     const int32_t last = NEND < kElements ? NEND : kElements;
     for (int32_t j = NAR + 1; j <= last; ++j) {
-      if (R(j, 1) == R(k, col)) {
+      if (R(j, kColNumber) == R(k, col)) {
         found = j;
         break;
       }
@@ -162,20 +162,22 @@ void ZolkTakeAuxiliary(int32_t col, int32_t k) {
     return;
   }
   const int32_t j = found;
-  if (R(j, 15) > 4.0) ZolkTakeFedBack(j);
+  if (R(j, kColCodeFirst) > 4.0) ZolkTakeFedBack(j);
   if (IsClothoid(j)) {
     ZolkClothoidPlace(j);
-  } else if (R(j, 2) != 0.0) {
+  } else if (R(j, kColRadiusStart) != 0.0) {
     ZolkArcPlace(j);
   } else {
-    R(j, 22) = Dist(R(j, 5), R(j, 6), R(j, 9), R(j, 10));
-    R(j, 19) = std::atan2(R(j, 9) - R(j, 5), R(j, 10) - R(j, 6));
+    R(j, kColLengthBefore) =
+        Dist(R(j, kColStartY), R(j, kColStartX), R(j, kColEndY), R(j, kColEndX));
+    R(j, kColRefDirStart) =
+        std::atan2(R(j, kColEndY) - R(j, kColStartY), R(j, kColEndX) - R(j, kColStartX));
   }
   const int32_t keep = I;
   ZolkElementEnd(j, 0);
   I = keep;
-  R(k, col) = R(j, 19);
-  R(k, col + 1) = R(j, 20);
+  R(k, col) = R(j, kColOffsetPointY);
+  R(k, col + 1) = R(j, kColOffsetPointX);
 }
 
 void ZolkClothoidSigns() {
@@ -183,19 +185,21 @@ void ZolkClothoidSigns() {
   bool changed = false;
   if (k > 1) {
     const int32_t p = k - 1;
-    const bool arcLike = R(p, 2) == R(p, 3) || R(p, 3) == kMark011;
-    if (arcLike && R(p, 2) != 0.0 && R(p, 2) == -R(k, 2)) {
-      R(k, 2) = R(p, 2);
-      R(k, 3) = std::fabs(R(k, 3)) * Sgn(R(k, 2));
+    const bool arcLike =
+        R(p, kColRadiusStart) == R(p, kColRadiusEnd) || R(p, kColRadiusEnd) == kMark011;
+    if (arcLike && R(p, kColRadiusStart) != 0.0 &&
+        R(p, kColRadiusStart) == -R(k, kColRadiusStart)) {
+      R(k, kColRadiusStart) = R(p, kColRadiusStart);
+      R(k, kColRadiusEnd) = std::fabs(R(k, kColRadiusEnd)) * Sgn(R(k, kColRadiusStart));
       changed = true;
     }
   }
   if (!changed && k < NAR) {
     const int32_t n = k + 1;
-    const bool arcLike = R(n, 2) == R(n, 3) || R(n, 14) == 3.0;
-    if (arcLike && R(n, 2) != 0.0 && R(n, 2) == -R(k, 3)) {
-      R(k, 3) = R(n, 2);
-      R(k, 2) = std::fabs(R(k, 2)) * Sgn(R(k, 3));
+    const bool arcLike = R(n, kColRadiusStart) == R(n, kColRadiusEnd) || R(n, kColArcSize) == 3.0;
+    if (arcLike && R(n, kColRadiusStart) != 0.0 && R(n, kColRadiusStart) == -R(k, kColRadiusEnd)) {
+      R(k, kColRadiusEnd) = R(n, kColRadiusStart);
+      R(k, kColRadiusStart) = std::fabs(R(k, kColRadiusStart)) * Sgn(R(k, kColRadiusEnd));
       changed = true;
     }
   }
@@ -208,36 +212,41 @@ void ZolkClothoidPlace(int32_t k) {
   const int32_t keep = I;
   I = k;
   double s1, s2;
-  if (R(k, 2) == 0.0 || (R(k, 3) != 0.0 && std::fabs(R(k, 2)) >= std::fabs(R(k, 3)))) {
+  if (R(k, kColRadiusStart) == 0.0 ||
+      (R(k, kColRadiusEnd) != 0.0 &&
+       std::fabs(R(k, kColRadiusStart)) >= std::fabs(R(k, kColRadiusEnd)))) {
     s1 = 1.0;
-    s2 = Sgn(R(k, 3));
+    s2 = Sgn(R(k, kColRadiusEnd));
   } else {
     s1 = -1.0;
-    s2 = Sgn(R(k, 2));
+    s2 = Sgn(R(k, kColRadiusStart));
   }
-  ZolkClothoidAtRadius(R(k, 2), k);
-  const double tau1 = R(k, 24), l1 = R(k, 22), x1 = R(k, 20), y1 = R(k, 19);
-  ZolkClothoidAtRadius(R(k, 3), k);
-  const double tau2 = R(k, 24), l2 = R(k, 22), x2 = R(k, 20), y2 = R(k, 19);
-  R(k, 22) = std::fabs(l2 - l1);
-  R(k, 23) = std::sqrt((y1 - y2) * (y1 - y2) + (x1 - x2) * (x1 - x2));
+  ZolkClothoidAtRadius(R(k, kColRadiusStart), k);
+  const double tau1 = R(k, kColFrameTurn), l1 = R(k, kColFrameDist), x1 = R(k, kColFrameX),
+               y1 = R(k, kColFrameY);
+  ZolkClothoidAtRadius(R(k, kColRadiusEnd), k);
+  const double tau2 = R(k, kColFrameTurn), l2 = R(k, kColFrameDist), x2 = R(k, kColFrameX),
+               y2 = R(k, kColFrameY);
+  R(k, kColLengthBefore) = std::fabs(l2 - l1);
+  R(k, kColChord) = std::sqrt((y1 - y2) * (y1 - y2) + (x1 - x2) * (x1 - x2));
   const double beta = std::atan2(std::fabs(y1 - y2), std::fabs(x1 - x2));
-  const double gamma = std::atan2(R(k, 9) - R(k, 5), R(k, 10) - R(k, 6));
+  const double gamma =
+      std::atan2(R(k, kColEndY) - R(k, kColStartY), R(k, kColEndX) - R(k, kColStartX));
   const double axis = gamma - beta * s1 * s2;
-  R(k, 24) = axis;
-  R(k, 19) = axis + tau1 * s1 * s2;
-  R(k, 20) = axis + tau2 * s1 * s2;
-  R(k, 15) = R(k, 5) - x1 * s1 * std::sin(axis) - y1 * s2 * std::cos(axis);
-  R(k, 16) = R(k, 6) - x1 * s1 * std::cos(axis) + y1 * s2 * std::sin(axis);
+  R(k, kColAxis) = axis;
+  R(k, kColRefDirStart) = axis + tau1 * s1 * s2;
+  R(k, kColRefDirEnd) = axis + tau2 * s1 * s2;
+  R(k, kColCentreY) = R(k, kColStartY) - x1 * s1 * std::sin(axis) - y1 * s2 * std::cos(axis);
+  R(k, kColCentreX) = R(k, kColStartX) - x1 * s1 * std::cos(axis) + y1 * s2 * std::sin(axis);
   I = keep;
 }
 
 void ZolkArcPlace(int32_t k) {
   const int32_t keep = I;
   I = k;
-  const double r = R(k, 2);
-  const double dy = R(k, 9) - R(k, 5);
-  const double dx = R(k, 10) - R(k, 6);
+  const double r = R(k, kColRadiusStart);
+  const double dy = R(k, kColEndY) - R(k, kColStartY);
+  const double dx = R(k, kColEndX) - R(k, kColStartX);
   const double c = std::sqrt(dy * dy + dx * dx);
   // Coincident points give no chord direction; a chord longer than the
   // diameter (refused before the classification places an arc) is taken
@@ -248,12 +257,15 @@ void ZolkArcPlace(int32_t k) {
   const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
   const double hs = h * Sgn(r);
   double g = 1.0;
-  if (R(k, 18) != 0.0 && r != 0.0 && std::fabs((R(k, 17) - R(k, 18)) / r) > kPiE) g = -1.0;
-  R(k, 15) = (R(k, 5) + R(k, 9)) * 0.5 + g * ux * hs;
-  R(k, 16) = (R(k, 6) + R(k, 10)) * 0.5 - g * uy * hs;
+  if (R(k, kColFedStationEnd) != 0.0 && r != 0.0 &&
+      std::fabs((R(k, kColFedStationStart) - R(k, kColFedStationEnd)) / r) > kPiE)
+    g = -1.0;
+  R(k, kColCentreY) = (R(k, kColStartY) + R(k, kColEndY)) * 0.5 + g * ux * hs;
+  R(k, kColCentreX) = (R(k, kColStartX) + R(k, kColEndX)) * 0.5 - g * uy * hs;
   const double alpha = std::atan2(c * 0.5, h);
-  R(k, 24) = 2.0 * alpha;
-  R(k, 22) = g > 0.0 ? std::fabs(r) * 2.0 * alpha : (kTwoPiE - 2.0 * alpha) * std::fabs(r);
+  R(k, kColArcTurn) = 2.0 * alpha;
+  R(k, kColLengthBefore) =
+      g > 0.0 ? std::fabs(r) * 2.0 * alpha : (kTwoPiE - 2.0 * alpha) * std::fabs(r);
   const double delta = std::atan2(uy, ux);
   const double alphaS = alpha * Sgn(r);
   double t1 = delta - g * alphaS;
@@ -262,8 +274,8 @@ void ZolkArcPlace(int32_t k) {
     t1 += t1 >= 0.0 ? -kPiE : kPiE;
     t2 += t2 >= 0.0 ? -kPiE : kPiE;
   }
-  R(k, 19) = t1;
-  R(k, 20) = t2;
+  R(k, kColRefDirStart) = t1;
+  R(k, kColRefDirEnd) = t2;
   I = keep;
 }
 
@@ -288,82 +300,84 @@ void ZolkClassify(double& y0, double& x0) {
   int32_t k = 1;
   while (k <= nar) {
     I = k;
-    R(k, 4) = std::fabs(R(k, 4));
-    if (R(k, 15) == 0.0) {
+    R(k, kColParameter) = std::fabs(R(k, kColParameter));
+    if (R(k, kColCodeFirst) == 0.0) {
       // A free element.
-      if (R(k, 4) == 0.0) R(k, 4) = R(k, 13);
-      if (R(k, 14) == 3.0) {
-        R(k, 3) = kMark011;
-        if (R(k, 4) == 0.0) InputError(12);
+      if (R(k, kColParameter) == 0.0) R(k, kColParameter) = R(k, kColFixedLength);
+      if (R(k, kColArcSize) == 3.0) {
+        R(k, kColRadiusEnd) = kMark011;
+        if (R(k, kColParameter) == 0.0) InputError(12);
         stepD(k);
       } else if (IsClothoid(k)) {
         ZolkClothoidSigns();
-        const bool prevOne = k > 1 && R(k - 1, 4) == 1.0;
-        if (R(k, 4) == 0.0 || R(k, 4) < 1.0 || (R(k, 4) == 1.0 && !prevOne))
+        const bool prevOne = k > 1 && R(k - 1, kColParameter) == 1.0;
+        if (R(k, kColParameter) == 0.0 || R(k, kColParameter) < 1.0 ||
+            (R(k, kColParameter) == 1.0 && !prevOne))
           stepC(k);
         else
           M(k) = 10;
-      } else if (R(k, 4) == 0.0) {
+      } else if (R(k, kColParameter) == 0.0) {
         stepD(k);
       } else {
         M(k) = 10;
       }
     } else {
       // A fixed element.
-      if (R(k, 15) >= 4.0) {
-        if (R(k, 15) == 4.0)
+      if (R(k, kColCodeFirst) >= 4.0) {
+        if (R(k, kColCodeFirst) == 4.0)
           ZolkTakeAuxiliary(5, k);
         else
           ZolkTakeFedBack(k);
       }
-      R(k, 5) -= y0;
-      R(k, 6) -= x0;
-      if (R(k, 13) * (R(k, 7) + R(k, 11)) != 0.0) InputError(7);
+      R(k, kColStartY) -= y0;
+      R(k, kColStartX) -= x0;
+      if (R(k, kColFixedLength) * (R(k, kColPartLength) + R(k, kColRestLength)) != 0.0)
+        InputError(7);
       bool bothEnds = false;
-      if (R(k, 16) == 4.0) {
+      if (R(k, kColCodeSecond) == 4.0) {
         ZolkTakeAuxiliary(9, k);
         bothEnds = true;
       } else if (CodeSum(k) > 4.0) {
         bothEnds = true;
       }
 
-      if (!bothEnds && R(k, 15) == 2.0) {
+      if (!bothEnds && R(k, kColCodeFirst) == 2.0) {
         // Held by its centre.
-        R(k, 15) = R(k, 5);
-        R(k, 16) = R(k, 6);
-        R(k, 5) = 0.0;
-        R(k, 6) = 0.0;
+        R(k, kColCentreY) = R(k, kColStartY);
+        R(k, kColCentreX) = R(k, kColStartX);
+        R(k, kColStartY) = 0.0;
+        R(k, kColStartX) = 0.0;
         c += 1;
         if (LengthGiven(k)) InputError(2);
-        if (R(k, 13) != 0.0) {
+        if (R(k, kColFixedLength) != 0.0) {
           c += 1;
-          R(k, 4) = R(k, 13);
+          R(k, kColParameter) = R(k, kColFixedLength);
         }
         M(k) = c;
         if (IsClothoid(k)) InputError(8);
       } else if (!bothEnds) {
         // Held by its start point only.
-        if (R(k, 15) == 1.0) {
-          if (R(k, 2) == R(k, 3) && R(k, 13) == 0.0) {
-            R(k, 9) = 1.0;
+        if (R(k, kColCodeFirst) == 1.0) {
+          if (R(k, kColRadiusStart) == R(k, kColRadiusEnd) && R(k, kColFixedLength) == 0.0) {
+            R(k, kColEndY) = 1.0;
             stepC(k);
-          } else if (R(k, 2) == R(k, 3) && R(k, 14) == 3.0) {
-            R(k, 9) = 1.0;
-            R(k, 4) = R(k, 13);
-            R(k, 3) = kMark011;
+          } else if (R(k, kColRadiusStart) == R(k, kColRadiusEnd) && R(k, kColArcSize) == 3.0) {
+            R(k, kColEndY) = 1.0;
+            R(k, kColParameter) = R(k, kColFixedLength);
+            R(k, kColRadiusEnd) = kMark011;
             stepD(k);
           } else {
-            if (R(k, 2) == R(k, 3)) R(k, 9) = 1.0;
+            if (R(k, kColRadiusStart) == R(k, kColRadiusEnd)) R(k, kColEndY) = 1.0;
             InputError(5);
             stepC(k);
           }
         } else {
-          R(k, 9) = -1.0;
-          if (R(k, 14) != 2.0) R(k, 10) = -1.0;
-          if (R(k, 4) == 0.0) R(k, 4) = R(k, 13);
-          if (R(k, 14) == 3.0) {
-            R(k, 3) = kMark011;
-            if (R(k, 4) != 0.0) {
+          R(k, kColEndY) = -1.0;
+          if (R(k, kColArcSize) != 2.0) R(k, kColEndX) = -1.0;
+          if (R(k, kColParameter) == 0.0) R(k, kColParameter) = R(k, kColFixedLength);
+          if (R(k, kColArcSize) == 3.0) {
+            R(k, kColRadiusEnd) = kMark011;
+            if (R(k, kColParameter) != 0.0) {
               M(k) = c;
               if (c != 2 && c != -1) InputError(9, c, -1.0);
             } else {
@@ -376,7 +390,7 @@ void ZolkClassify(double& y0, double& x0) {
             M(k) = c;
             if (c != 0 && c != 2) InputError(4, c);
             ZolkClothoidSigns();
-          } else if (R(k, 4) != 0.0) {
+          } else if (R(k, kColParameter) != 0.0) {
             c += 1;
             M(k) = c;
             if (c != 0 && c != 2) InputError(9, c);
@@ -385,39 +399,44 @@ void ZolkClassify(double& y0, double& x0) {
             if (c != 0 && c != 1) InputError(9, c);
           }
         }
-        if (R(k, 7) + R(k, 8) + R(k, 11) + R(k, 12) != 0.0) {
+        if (R(k, kColPartLength) + R(k, kColOffsetStart) + R(k, kColRestLength) +
+                R(k, kColOffsetEnd) !=
+            0.0) {
           InputError(18);
-          R(k, 7) = R(k, 8) = R(k, 11) = R(k, 12) = 0.0;
+          R(k, kColPartLength) = R(k, kColOffsetStart) = R(k, kColRestLength) =
+              R(k, kColOffsetEnd) = 0.0;
         }
       } else {
         // Held by both end points.
-        R(k, 9) -= y0;
-        R(k, 10) -= x0;
-        const double chord = Dist(R(k, 5), R(k, 6), R(k, 9), R(k, 10));
+        R(k, kColEndY) -= y0;
+        R(k, kColEndX) -= x0;
+        const double chord =
+            Dist(R(k, kColStartY), R(k, kColStartX), R(k, kColEndY), R(k, kColEndX));
         if (IsClothoid(k)) {
-          if (R(k, 4) != 0.0) {
+          if (R(k, kColParameter) != 0.0) {
             ZolkClothoidPlace(k);
-            const double d = R(k, 23) - chord;
+            const double d = R(k, kColChord) - chord;
             if (!(std::fabs(d) < kSingle015)) InputError(16, c, d);
           } else {
             InputError(10);
           }
-        } else if (R(k, 2) != 0.0) {
-          const double r = R(k, 2);
-          if (R(k, 8) != R(k, 12) && !LengthGiven(k)) {
-            Msg(9, R(k, 1));
-            R(k, 12) = R(k, 8);
+        } else if (R(k, kColRadiusStart) != 0.0) {
+          const double r = R(k, kColRadiusStart);
+          if (R(k, kColOffsetStart) != R(k, kColOffsetEnd) && !LengthGiven(k)) {
+            Msg(9, R(k, kColNumber));
+            R(k, kColOffsetEnd) = R(k, kColOffsetStart);
             g_errCode = 9;
           }
-          if (R(k, 8) != 0.0) {
-            if (k != 1 && r == R(k - 1, 3) && (R(k - 1, 9) == 0.0 || R(k - 1, 9) == -1.0)) {
-              R(k - 1, 3) = r - R(k, 8);
-              Msg(20, R(k - 1, 1));
+          if (R(k, kColOffsetStart) != 0.0) {
+            if (k != 1 && r == R(k - 1, kColRadiusEnd) &&
+                (R(k - 1, kColEndY) == 0.0 || R(k - 1, kColEndY) == -1.0)) {
+              R(k - 1, kColRadiusEnd) = r - R(k, kColOffsetStart);
+              Msg(20, R(k - 1, kColNumber));
             }
-            if (k < nar && R(k, 3) == R(k + 1, 2) &&
-                !(CodeSum(k + 1) > 4.0 || R(k + 1, 16) == 4.0)) {
-              R(k + 1, 2) = R(k, 3) - R(k, 8);
-              Msg(20, R(k + 1, 1));
+            if (k < nar && R(k, kColRadiusEnd) == R(k + 1, kColRadiusStart) &&
+                !(CodeSum(k + 1) > 4.0 || R(k + 1, kColCodeSecond) == 4.0)) {
+              R(k + 1, kColRadiusStart) = R(k, kColRadiusEnd) - R(k, kColOffsetStart);
+              Msg(20, R(k + 1, kColNumber));
             }
           }
           const double e = chord - 2.0 * std::fabs(r);
@@ -427,31 +446,32 @@ void ZolkClassify(double& y0, double& x0) {
             ZolkArcPlace(k);
         } else {
           StraightDirections(k);
-          R(k, 22) = chord;
+          R(k, kColLengthBefore) = chord;
         }
 
         if (h > 0) {
           const int32_t p = k - 1;
-          if (R(k, 5) != R(p, 9) || R(k, 6) != R(p, 10)) {
-            if (R(k, 2) + R(k, 3) != 0.0) {
-              if (R(p, 2) == 0.0 && R(p, 3) == 0.0 && R(p, 5) == R(k, 5) && R(p, 6) == R(k, 6))
+          if (R(k, kColStartY) != R(p, kColEndY) || R(k, kColStartX) != R(p, kColEndX)) {
+            if (R(k, kColRadiusStart) + R(k, kColRadiusEnd) != 0.0) {
+              if (R(p, kColRadiusStart) == 0.0 && R(p, kColRadiusEnd) == 0.0 &&
+                  R(p, kColStartY) == R(k, kColStartY) && R(p, kColStartX) == R(k, kColStartX))
                 Reverse(p);
               else
                 InputError(15);
             } else {
-              if (R(k, 9) == R(p, 9) && R(k, 10) == R(p, 10))
+              if (R(k, kColEndY) == R(p, kColEndY) && R(k, kColEndX) == R(p, kColEndX))
                 Reverse(k);
               else
                 InputError(15);
             }
           }
-          const double d = R(k, 19) - R(p, 20);
+          const double d = R(k, kColRefDirStart) - R(p, kColRefDirEnd);
           if (!(std::fabs(d) < kSingle000157) &&
               !(std::fabs(std::fabs(d) - 6.283185301) < kSingle000157))
             InputError(17, c, d);
         }
 
-        const bool nextBoth = k < nar && (CodeSum(k + 1) >= 5.0 || R(k + 1, 16) == 4.0);
+        const bool nextBoth = k < nar && (CodeSum(k + 1) >= 5.0 || R(k + 1, kColCodeSecond) == 4.0);
         if (h > 0 && nextBoth) {
           h += 1;
         } else {
@@ -460,40 +480,40 @@ void ZolkClassify(double& y0, double& x0) {
             const int32_t first = k - h;
             if (LengthGiven(k)) {
               c += 1;
-              if (R(k, 7) != 0.0) {
-                R(k, 11) = R(k, 22) - R(k, 7);
-                R(k, 7) = 0.0;
+              if (R(k, kColPartLength) != 0.0) {
+                R(k, kColRestLength) = R(k, kColLengthBefore) - R(k, kColPartLength);
+                R(k, kColPartLength) = 0.0;
               }
-            } else if (R(k, 13) != 0.0) {
+            } else if (R(k, kColFixedLength) != 0.0) {
               c += 1;
-              R(k, 7) = R(k, 13);
-              R(k, 11) = kMark011;
+              R(k, kColPartLength) = R(k, kColFixedLength);
+              R(k, kColRestLength) = kMark011;
               if (c != 2) {
-                R(first, 7) = R(k, 7);
-                R(first, 11) = kMark011;
-                R(k, 7) = 0.0;
-                R(k, 11) = 0.0;
+                R(first, kColPartLength) = R(k, kColPartLength);
+                R(first, kColRestLength) = kMark011;
+                R(k, kColPartLength) = 0.0;
+                R(k, kColRestLength) = 0.0;
               }
-            } else if (R(first, 11) == kMark011 && c != 1) {
-              R(k, 7) = R(first, 7);
-              R(k, 11) = kMark011;
-              R(first, 7) = 0.0;
-              R(first, 11) = 0.0;
+            } else if (R(first, kColRestLength) == kMark011 && c != 1) {
+              R(k, kColPartLength) = R(first, kColPartLength);
+              R(k, kColRestLength) = kMark011;
+              R(first, kColPartLength) = 0.0;
+              R(first, kColRestLength) = 0.0;
             }
             for (int32_t j = first; j <= k; ++j) M(j) = c + 10;
             h = 0;
           } else {
             if (LengthGiven(k)) {
               c += 2;
-              if (R(k, 7) != 0.0) {
-                R(k, 11) = R(k, 22) - R(k, 7);
-                R(k, 7) = 0.0;
+              if (R(k, kColPartLength) != 0.0) {
+                R(k, kColRestLength) = R(k, kColLengthBefore) - R(k, kColPartLength);
+                R(k, kColPartLength) = 0.0;
               }
             } else {
-              if (R(k, 13) != 0.0) {
+              if (R(k, kColFixedLength) != 0.0) {
                 c += 1;
-                R(k, 7) = R(k, 13);
-                R(k, 11) = kMark011;
+                R(k, kColPartLength) = R(k, kColFixedLength);
+                R(k, kColRestLength) = kMark011;
               }
               c += 1;
             }

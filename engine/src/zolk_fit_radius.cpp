@@ -19,7 +19,7 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   const int32_t k2 = d > 0 ? bArg : aArg;
   auto fail = [&]() {
     I = kFailed;
-    Msg(16, R(k, 1), R(k2, 1));
+    Msg(16, R(k, kColNumber), R(k2, kColNumber));
   };
 
   if (M(k) >= 10) {
@@ -29,12 +29,12 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
       while (g < NAR && M(g + 1) > 10) ++g;
       aArg = g;
       M(g) -= 10;
-      if (R(g, 11) == kMark011) {
+      if (R(g, kColRestLength) == kMark011) {
         // Spread the group's part length over its elements, never past the
         // group's last element.
         int32_t c = a0;
-        while (c <= g && R(c, 22) <= R(g, 7)) {
-          R(g, 7) -= R(c, 22);
+        while (c <= g && R(c, kColLengthBefore) <= R(g, kColPartLength)) {
+          R(g, kColPartLength) -= R(c, kColLengthBefore);
           ++c;
         }
         if (c > g) {
@@ -42,34 +42,34 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
           fail();
           return;
         }
-        R(c, 7) = R(g, 7);
+        R(c, kColPartLength) = R(g, kColPartLength);
         for (int32_t j = c; j <= g - 1; ++j) {
-          M(j) = 1007;
-          R(j, 21) = R(j, 22);
+          M(j) = kTakenOut;
+          R(j, kColLength) = R(j, kColLengthBefore);
         }
         for (int32_t col = 1; col <= kCols; ++col) R(g, col) = R(c, col);
       }
       k = g;
     } else {
       M(k) -= 10;
-      if (R(k, 11) == kMark011) {
+      if (R(k, kColRestLength) == kMark011) {
         int32_t c = k;
-        while (c < NAR && R(c, 21) == 0.0) ++c;
-        while (c >= k && R(k, 7) >= R(c, 22)) {
-          R(k, 7) -= R(c, 22);
-          R(c, 21) = R(c, 22);
+        while (c < NAR && R(c, kColLength) == 0.0) ++c;
+        while (c >= k && R(k, kColPartLength) >= R(c, kColLengthBefore)) {
+          R(k, kColPartLength) -= R(c, kColLengthBefore);
+          R(c, kColLength) = R(c, kColLengthBefore);
           --c;
         }
         if (c < k) {
           fail();
           return;
         }
-        const double rest = R(k, 7);
-        R(c, 11) = rest;
-        R(c, 7) = 0.0;
+        const double rest = R(k, kColPartLength);
+        R(c, kColRestLength) = rest;
+        R(c, kColPartLength) = 0.0;
         for (int32_t j = c; j >= k + 1; --j) {
-          R(j, 21) = R(j, 22);
-          M(j) = 1007;
+          R(j, kColLength) = R(j, kColLengthBefore);
+          M(j) = kTakenOut;
         }
         for (int32_t col = 1; col <= kCols; ++col) R(k, col) = R(c, col);
       }
@@ -78,29 +78,30 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
 
   RowCopy rowK;
   rowK.Save(k);
-  const double p2y = R(k2, 5), p2x = R(k2, 6);
-  double sel = R(k2, 10);
+  const double p2y = R(k2, kColStartY), p2x = R(k2, kColStartX);
+  double sel = R(k2, kColEndX);
 
-  double t = R(k, 7) != 0.0 ? R(k, 7) : R(k, 22) - R(k, 11);
-  if (d < 0) t = R(k, 22) - t;
-  if (R(k, 7) + R(k, 11) == 0.0) t = R(k, 4);
+  double t = R(k, kColPartLength) != 0.0 ? R(k, kColPartLength)
+                                         : R(k, kColLengthBefore) - R(k, kColRestLength);
+  if (d < 0) t = R(k, kColLengthBefore) - t;
+  if (R(k, kColPartLength) + R(k, kColRestLength) == 0.0) t = R(k, kColParameter);
   if (std::fabs(t) < kSingle1em4) t = kSingle1em4;
-  if (t == R(k, 7)) t -= kSingle1em4;
+  if (t == R(k, kColPartLength)) t -= kSingle1em4;
 
   int32_t f = 0;
   for (int32_t j = k;; j += d) {
-    if (R(j, 3) == kMark011) f = j;
+    if (R(j, kColRadiusEnd) == kMark011) f = j;
     if (j == k2 || j < 1 || j > NAR) break;
   }
   if (f == 0) {
     fail();
     return;
   }
-  const double r0 = R(f, 2);
-  R(f, 3) = r0;
+  const double r0 = R(f, kColRadiusStart);
+  R(f, kColRadiusEnd) = r0;
   if (f == k2) {
     sel = -1.0;
-    R(k2, 10) = -1.0;
+    R(k2, kColEndX) = -1.0;
   }
   if (f == k) rowK.Save(k);
 
@@ -118,34 +119,38 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         if (s > 0) s += 1;
       } else {
         ++n;
-        trial = (rPrev + R(f, 2)) / 2.0;
-        R(f, 2) = R(f, 3) = rPrev;
-        R(k, 21) = lPrev;
+        trial = (rPrev + R(f, kColRadiusStart)) / 2.0;
+        R(f, kColRadiusStart) = R(f, kColRadiusEnd) = rPrev;
+        R(k, kColLength) = lPrev;
       }
     } else {
       ++n;
-      const double e = t - R(k, 21);
+      const double e = t - R(k, kColLength);
       if (std::fabs(e) < kHalfMm) {
-        Msg(17, R(k, 1), R(k2, 1));
+        Msg(17, R(k, kColNumber), R(k2, kColNumber));
         return;
       }
       if (n == 1)
-        trial = e * d <= 0.0 ? R(f, 2) + R(f, 2) / 20.0 : R(f, 2) - R(f, 2) / 20.0;
+        trial = e * d <= 0.0 ? R(f, kColRadiusStart) + R(f, kColRadiusStart) / 20.0
+                             : R(f, kColRadiusStart) - R(f, kColRadiusStart) / 20.0;
       else
-        trial = (t - lPrev) * (rPrev - R(f, 2)) / (lPrev - R(k, 21)) + rPrev;
+        trial = (t - lPrev) * (rPrev - R(f, kColRadiusStart)) / (lPrev - R(k, kColLength)) + rPrev;
     }
     if (n > 35 || !Finite(trial) || trial == 0.0) {
       rowK.Restore(k);
       fail();
       return;
     }
-    if (f > 1 && (R(f - 1, 3) == R(f, 2) || R(f - 1, 3) == r0)) R(f - 1, 3) = trial;
-    if (R(f + 1, 2) == R(f, 2) || R(f + 1, 2) == r0) R(f + 1, 2) = trial;
-    rPrev = R(f, 2);
-    lPrev = R(k, 21);
-    R(f, 2) = R(f, 3) = trial;
+    if (f > 1 &&
+        (R(f - 1, kColRadiusEnd) == R(f, kColRadiusStart) || R(f - 1, kColRadiusEnd) == r0))
+      R(f - 1, kColRadiusEnd) = trial;
+    if (R(f + 1, kColRadiusStart) == R(f, kColRadiusStart) || R(f + 1, kColRadiusStart) == r0)
+      R(f + 1, kColRadiusStart) = trial;
+    rPrev = R(f, kColRadiusStart);
+    lPrev = R(k, kColLength);
+    R(f, kColRadiusStart) = R(f, kColRadiusEnd) = trial;
     rowK.Restore(k);
-    if (f == k) R(k, 2) = R(k, 3) = trial;
+    if (f == k) R(k, kColRadiusStart) = R(k, kColRadiusEnd) = trial;
     if (s > 3) {
       fail();
       return;
@@ -153,10 +158,10 @@ void ZolkFitRadius(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
     const int32_t nb = k + d;
     R(nb, 7 - 2 * d) = 0.0;
     R(nb, 8 - 2 * d) = 0.0;
-    R(nb, 17) = 0.0;
-    R(nb, 18) = 0.0;
-    R(k2, 5) = p2y;
-    R(k2, 6) = p2x;
-    R(k2, 10) = sel;
+    R(nb, kColDirStart) = 0.0;
+    R(nb, kColDirEnd) = 0.0;
+    R(k2, kColStartY) = p2y;
+    R(k2, kColStartX) = p2x;
+    R(k2, kColEndX) = sel;
   }
 }

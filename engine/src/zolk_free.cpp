@@ -28,43 +28,50 @@ struct Chain {
 
 Chain Lay(double q0y, double q0x, double theta) {
   Chain c;
-  c.qy = q0y + R(1001, 22) * std::sin(theta) + R(1001, 23) * std::cos(theta);
-  c.qx = q0x + R(1001, 22) * std::cos(theta) - R(1001, 23) * std::sin(theta);
-  c.th = theta + R(1001, 24);
+  c.qy = q0y + R(kRowForwardRun, kColAlong) * std::sin(theta) +
+         R(kRowForwardRun, kColAcross) * std::cos(theta);
+  c.qx = q0x + R(kRowForwardRun, kColAlong) * std::cos(theta) -
+         R(kRowForwardRun, kColAcross) * std::sin(theta);
+  c.th = theta + R(kRowForwardRun, kColTurn);
   return c;
 }
 
 // Known end of K moved by its offset to the right.
 void KnownEnd(int32_t k, int32_t d, double& theta, double& q0y, double& q0x) {
   if (d >= 0) {
-    theta = R(k, 19);
-    q0y = R(k, 5) + R(k, 8) * std::cos(theta);
-    q0x = R(k, 6) - R(k, 8) * std::sin(theta);
+    theta = R(k, kColRefDirStart);
+    q0y = R(k, kColStartY) + R(k, kColOffsetStart) * std::cos(theta);
+    q0x = R(k, kColStartX) - R(k, kColOffsetStart) * std::sin(theta);
   } else {
-    theta = R(k, 20);
-    q0y = R(k, 9) + R(k, 12) * std::cos(theta);
-    q0x = R(k, 10) - R(k, 12) * std::sin(theta);
+    theta = R(k, kColRefDirEnd);
+    q0y = R(k, kColEndY) + R(k, kColOffsetEnd) * std::cos(theta);
+    q0x = R(k, kColEndX) - R(k, kColOffsetEnd) * std::sin(theta);
   }
 }
 
 // Places clothoid K2 at the chain end, then its origin and axis.
 void PlaceClothoid(int32_t k2, int32_t d, const Chain& ch) {
   if (d >= 0) {
-    R(k2, 5) = ch.qy;
-    R(k2, 6) = ch.qx;
+    R(k2, kColStartY) = ch.qy;
+    R(k2, kColStartX) = ch.qx;
   } else {
-    R(k2, 9) = ch.qy;
-    R(k2, 10) = ch.qx;
-    R(k2, 18) = ch.th;
+    R(k2, kColEndY) = ch.qy;
+    R(k2, kColEndX) = ch.qx;
+    R(k2, kColDirEnd) = ch.th;
   }
-  R(k2, 17) = ch.th;
+  R(k2, kColDirStart) = ch.th;
   ZolkLayAlone(k2, d);
   ZolkClothoidPlace(k2);
 }
 
 void NarrowAround(int32_t c, int32_t n) {
-  R(1004, 2) = c <= 3 ? R(1001, 1) : R(1001, c - 2) - (R(1001, c - 2) - R(1001, c - 4)) / 3.0;
-  R(1004, 3) = c >= n ? R(1001, n) : R(1001, c) + (R(1001, c + 2) - R(1001, c)) / 3.0;
+  R(kRowBracket, kColBracketLow) =
+      c <= 3
+          ? R(kRowSampleDist, 1)
+          : R(kRowSampleDist, c - 2) - (R(kRowSampleDist, c - 2) - R(kRowSampleDist, c - 4)) / 3.0;
+  R(kRowBracket, kColBracketHigh) =
+      c >= n ? R(kRowSampleDist, n)
+             : R(kRowSampleDist, c) + (R(kRowSampleDist, c + 2) - R(kRowSampleDist, c)) / 3.0;
 }
 
 // On the first sampling a crossing may sit just beyond the table's ends,
@@ -72,8 +79,8 @@ void NarrowAround(int32_t c, int32_t n) {
 // offer for it (3 at the start, n at the end), or 0 when neither end is
 // close enough.
 int32_t EndBracketColumn(int32_t n) {
-  if (R(1001, 2) > std::fabs(R(1007, 1))) return 3;
-  if (std::fabs(R(1007, n)) <= R(1001, n - 1)) return n;
+  if (R(kRowSampleDist, 2) > std::fabs(R(kRowDeviation, 1))) return 3;
+  if (std::fabs(R(kRowDeviation, n)) <= R(kRowSampleDist, n - 1)) return n;
   return 0;
 }
 
@@ -83,48 +90,50 @@ int32_t EndBracketColumn(int32_t n) {
 // failure.
 template <typename Dev>
 bool SearchClothoid(int32_t k2, int32_t d, double sel, Dev dev) {
-  const double a2 = R(k2, 4);
-  const double l0 = OriginDistance(a2, std::fabs(R(k2, 2)));
-  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, 3)));
+  const double a2 = R(k2, kColParameter);
+  const double l0 = OriginDistance(a2, std::fabs(R(k2, kColRadiusStart)));
+  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, kColRadiusEnd)));
   RowCopy saved;
   saved.Save(k2, 5, 24);
   int32_t mode = 1;
   for (int sampling = 0; sampling < kMaxSamplings; ++sampling) {
-    int32_t n = 1001;
+    int32_t n = kRowSampleDist;
     ZolkSampleClothoid(k2, k2, n, mode);
     mode = 2;
-    for (int32_t c = 1; c <= n; c += 2) R(1007, c) = dev(R(1002, c), R(1003, c));
+    for (int32_t c = 1; c <= n; c += 2)
+      R(kRowDeviation, c) = dev(R(kRowSampleY, c), R(kRowSampleX, c));
     int32_t m = 0;
     double dStar = 0.0;
     for (int32_t c = 3; c <= n; c += 2) {
-      if (!(R(1007, c - 2) * R(1007, c) <= 0.0)) continue;
-      const double den = R(1007, c - 2) - R(1007, c);
-      const double ds = den != 0.0
-                            ? R(1001, c - 2) + R(1007, c - 2) * (R(1001, c) - R(1001, c - 2)) / den
-                            : R(1001, c - 2);
+      if (!(R(kRowDeviation, c - 2) * R(kRowDeviation, c) <= 0.0)) continue;
+      const double den = R(kRowDeviation, c - 2) - R(kRowDeviation, c);
+      const double ds = den != 0.0 ? R(kRowSampleDist, c - 2) +
+                                         R(kRowDeviation, c - 2) *
+                                             (R(kRowSampleDist, c) - R(kRowSampleDist, c - 2)) / den
+                                   : R(kRowSampleDist, c - 2);
       if (m == 0) {
         m = c;
         dStar = ds;
         continue;
       }
-      const double e = std::fabs(R(1001, c) - le) - std::fabs(R(1001, m) - le);
+      const double e = std::fabs(R(kRowSampleDist, c) - le) - std::fabs(R(kRowSampleDist, m) - le);
       if ((sel < 0.0 && e <= 0.0) || (sel >= 0.0 && e >= 0.0)) {
         m = c;
         dStar = ds;
       }
     }
     if (m == 0) {
-      ZolkFindBracket(1001, n, k2, 0);
+      ZolkFindBracket(kRowSampleDist, n, k2, 0);
       if (I == kFailed) return false;
       continue;
     }
-    R(k2, 7) = std::fabs(l0 - dStar);
+    R(k2, kColPartLength) = std::fabs(l0 - dStar);
     ZolkElementEnd(k2, 1);
-    if (std::fabs(dev(R(k2, 23), R(k2, 24))) < kHalfMm) return true;
+    if (std::fabs(dev(R(k2, kColPointY), R(k2, kColPointX))) < kHalfMm) return true;
     saved.Restore(k2, 5, 24);
     NarrowAround(m, n);
   }
-  Msg(21, R(k2, 1), R(1007, 1), 0.0);
+  Msg(21, R(k2, kColNumber), R(kRowDeviation, 1), 0.0);
   I = kFailed;
   return false;
 }
@@ -152,13 +161,14 @@ template <typename Key, typename Evaluate>
 CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, double radius,
                              double sel, Key key, Evaluate evaluate) {
   const int32_t bracketElement = sampled < 0 ? -sampled : sampled;
-  const double cy = R(centreRow, 15), cx = R(centreRow, 16);
+  const double cy = R(centreRow, kColCentreY), cx = R(centreRow, kColCentreX);
   int32_t mode = 1;
   for (int32_t sampling = 1; sampling <= kMaxSamplings; ++sampling) {
-    int32_t n = 1001;
+    int32_t n = kRowSampleDist;
     ZolkSampleClothoid(sampled, k2, n, mode);
     mode = 2;
-    for (int32_t c = 1; c <= n; c += 2) R(1007, c) = Dist(cy, cx, R(1002, c), R(1003, c)) - radius;
+    for (int32_t c = 1; c <= n; c += 2)
+      R(kRowDeviation, c) = Dist(cy, cx, R(kRowSampleY, c), R(kRowSampleX, c)) - radius;
     bool have = false, atOnce = false, resample = false;
     int32_t m = 0;
     double dist = 0.0, candKey = 0.0;
@@ -181,20 +191,24 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
       }
     };
     for (int32_t c = 3; c <= n; c += 2) {
-      if (!(R(1007, c - 2) * R(1007, c) < 0.0 || (sampling == 1 && R(1007, c) >= 0.0))) continue;
+      if (!(R(kRowDeviation, c - 2) * R(kRowDeviation, c) < 0.0 ||
+            (sampling == 1 && R(kRowDeviation, c) >= 0.0)))
+        continue;
       ZolkCircleChord(centreRow, radius, c);
-      if (I == 3) {
+      if (I == kChordResample) {
         m = c;
         resample = true;
         break;
       }
-      if (I != 2) continue;
-      const double den = R(1007, c - 2) - R(1007, c);
-      const double dir = den != 0.0
-                             ? R(1004, c - 2) + R(1007, c - 2) * (R(1004, c) - R(1004, c - 2)) / den
-                             : R(1004, c);
+      if (I != kChordCrossed) continue;
+      const double den = R(kRowDeviation, c - 2) - R(kRowDeviation, c);
+      const double dir = den != 0.0 ? R(kRowSampleDir, c - 2) +
+                                          R(kRowDeviation, c - 2) *
+                                              (R(kRowSampleDir, c) - R(kRowSampleDir, c - 2)) / den
+                                    : R(kRowSampleDir, c);
       const bool had = have;
-      offer(c, R(1004, 23), R(1003, 23), R(1003, 24), dir);
+      offer(c, R(kRowChordCrossing, kColChordCrossingDist), R(kRowCrossingPoint, kColPointY),
+            R(kRowCrossingPoint, kColPointX), dir);
       if (had) {
         atOnce = true;
         break;
@@ -206,7 +220,7 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
       continue;
     }
     if (!atOnce) {
-      if (!have || sampling == 1) ZolkFindBracket(1001, n, bracketElement, 0);
+      if (!have || sampling == 1) ZolkFindBracket(kRowSampleDist, n, bracketElement, 0);
       if (!have) {
         if (I == kFailed) return CircleSearchEnd::kBracketFailed;
         continue;
@@ -214,7 +228,8 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
       I = 0;
       if (sampling == 1) {
         const int32_t b = EndBracketColumn(n);
-        if (b != 0 && b != m) offer(b, R(1001, b), R(1002, b), R(1003, b), R(1004, b));
+        if (b != 0 && b != m)
+          offer(b, R(kRowSampleDist, b), R(kRowSampleY, b), R(kRowSampleX, b), R(kRowSampleDir, b));
       }
     }
     I = 0;
@@ -238,21 +253,21 @@ CircleSearchEnd CircleSearch(int32_t sampled, int32_t k2, int32_t centreRow, dou
 // entry. On success the accepted point is in R(K2,23..24) (and
 // R(1003,23..24)) and true is returned; I = kFailed on failure.
 bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double rho) {
-  const double cy = R(k, 15), cx = R(k, 16);
-  const double a2 = R(k2, 4);
-  const double l0 = OriginDistance(a2, std::fabs(R(k2, 2)));
-  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, 3)));
+  const double cy = R(k, kColCentreY), cx = R(k, kColCentreX);
+  const double a2 = R(k2, kColParameter);
+  const double l0 = OriginDistance(a2, std::fabs(R(k2, kColRadiusStart)));
+  const double le = d >= 0 ? l0 : OriginDistance(a2, std::fabs(R(k2, kColRadiusEnd)));
   RowCopy saved;
   saved.Save(k2, 5, 24);
   auto lengthFromEntry = [&](int32_t, double dn, double, double, double) {
     return std::fabs(dn - le);
   };
   auto evaluate = [&](int32_t, double dist) {
-    R(k2, 7) = std::fabs(l0 - dist);
+    R(k2, kColPartLength) = std::fabs(l0 - dist);
     ZolkElementEnd(k2, 1);
-    const double xy = R(k2, 23), xx = R(k2, 24);
-    R(1003, 23) = xy;
-    R(1003, 24) = xx;
+    const double xy = R(k2, kColPointY), xx = R(k2, kColPointX);
+    R(kRowCrossingPoint, kColPointY) = xy;
+    R(kRowCrossingPoint, kColPointX) = xx;
     if (std::fabs(Dist(xy, xx, cy, cx) - rho) <= kHalfMm) return CandidateVerdict::kAccept;
     saved.Restore(k2, 5, 24);
     if (!Finite(xy) || !Finite(xx)) return CandidateVerdict::kGiveUp;
@@ -267,7 +282,7 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
     case CircleSearchEnd::kExhausted:
       break;
   }
-  Msg(21, R(k2, 1), R(1007, 1), 0.0);
+  Msg(21, R(k2, kColNumber), R(kRowDeviation, 1), 0.0);
   I = kFailed;
   return false;
 }
@@ -275,21 +290,25 @@ bool SearchClothoidOnCircle(int32_t k, int32_t k2, int32_t d, double sel, double
 }  // namespace
 
 void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
-  const double a = R(k, 12) != R(k, 8) ? std::atan2(R(k, 12) - R(k, 8), R(k, 22)) : 0.0;
+  const double a =
+      R(k, kColOffsetEnd) != R(k, kColOffsetStart)
+          ? std::atan2(R(k, kColOffsetEnd) - R(k, kColOffsetStart), R(k, kColLengthBefore))
+          : 0.0;
   double theta, q0y, q0x;
   KnownEnd(k, d, theta, q0y, q0x);
   const double u = theta + a;
   const Chain ch = Lay(q0y, q0x, u);
-  const double py = R(1006, 22), px = R(1006, 23), sel = R(1006, 24);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX),
+               sel = R(kRowTarget, kColSelector);
   const double su = std::sin(u), cu = std::cos(u);
   double t;
-  if (R(k2, 2) != R(k2, 3)) {
+  if (R(k2, kColRadiusStart) != R(k2, kColRadiusEnd)) {
     PlaceClothoid(k2, d, ch);
     auto dev = [&](double y, double x) { return cu * (y - py) - su * (x - px); };
     if (!SearchClothoid(k2, d, sel, dev)) return;
-    t = su * (py - R(k2, 23)) + cu * (px - R(k2, 24));
-  } else if (R(k2, 2) != 0.0) {
-    const double r = R(k2, 2);
+    t = su * (py - R(k2, kColPointY)) + cu * (px - R(k2, kColPointX));
+  } else if (R(k2, kColRadiusStart) != 0.0) {
+    const double r = R(k2, kColRadiusStart);
     double s = (py - ch.qy) * cu - (px - ch.qx) * su >= 0.0 ? d : -d;
     const double c2y = ch.qy + r * std::cos(ch.th), c2x = ch.qx - r * std::sin(ch.th);
     ZolkLineCircle(c2y, c2x, su, cu, r, py, px);
@@ -298,40 +317,41 @@ void ZolkFreeStraight(int32_t& k, int32_t& k2, int32_t& d) {
     s *= Sgn(r);
     if (sel != 0.0) s *= Sgn(sel);
     if (s >= 0.0) {
-      R(1004, 23) = R(1003, 23);
-      R(1004, 24) = R(1003, 24);
+      R(kRowNearPoint, kColPointY) = R(kRowFarPoint, kColPointY);
+      R(kRowNearPoint, kColPointX) = R(kRowFarPoint, kColPointX);
     }
-    t = su * (R(1004, 23) - c2y) + cu * (R(1004, 24) - c2x);
+    t = su * (R(kRowNearPoint, kColPointY) - c2y) + cu * (R(kRowNearPoint, kColPointX) - c2x);
   } else {
     double xy = py, xx = px;
     ZolkLineIntersection(xy, xx, su, cu, ch.qy, ch.qx, std::sin(ch.th), std::cos(ch.th));
     t = su * (py - xy) + cu * (px - xx);
   }
-  R(1003, 22) = t * std::cos(std::fabs(a));
-  if (d < 0) R(1003, 22) = -R(1003, 22);
-  if (!Finite(R(1003, 22))) {
-    Msg(21, R(k, 1), 0.0, 0.0);
+  R(kRowResult, kColNewPart) = t * std::cos(std::fabs(a));
+  if (d < 0) R(kRowResult, kColNewPart) = -R(kRowResult, kColNewPart);
+  if (!Finite(R(kRowResult, kColNewPart))) {
+    Msg(21, R(k, kColNumber), 0.0, 0.0);
     I = kFailed;
   }
 }
 
 void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
-  const double cy = R(k, 15), cx = R(k, 16);
+  const double cy = R(k, kColCentreY), cx = R(k, kColCentreX);
   double theta, q0y, q0x;
   KnownEnd(k, d, theta, q0y, q0x);
   const Chain ch = Lay(q0y, q0x, theta);
-  const double py = R(1006, 22), px = R(1006, 23), sel = R(1006, 24);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX),
+               sel = R(kRowTarget, kColSelector);
   const double rho = Dist(py, px, cy, cx);
   double phiX, phiT;
-  if (R(k2, 2) != R(k2, 3)) {
+  if (R(k2, kColRadiusStart) != R(k2, kColRadiusEnd)) {
     PlaceClothoid(k2, d, ch);
     // A point of K2 comes to P by a rotation about C when it lies on the
     // circle through P about C.
     if (!SearchClothoidOnCircle(k, k2, d, sel, rho)) return;
-    phiX = Bearing(cy, cx, R(k2, 23), R(k2, 24));
+    phiX = Bearing(cy, cx, R(k2, kColPointY), R(k2, kColPointX));
     phiT = Bearing(cy, cx, py, px);
-  } else if (R(k2, 2) != 0.0) {
-    const double r = R(k2, 2);
+  } else if (R(k2, kColRadiusStart) != 0.0) {
+    const double r = R(k2, kColRadiusStart);
     double s = Dist(ch.qy, ch.qx, cy, cx) >= rho ? 1.0 : -1.0;
     s *= Sgn(r) * d;
     if (sel != 0.0) s *= Sgn(sel);
@@ -339,28 +359,30 @@ void ZolkFreeArc(int32_t& k, int32_t& k2, int32_t& d) {
     phiX = Bearing(cy, cx, c2y, c2x);
     ZolkCircleCircle(Dist(c2y, c2x, cy, cx), cy, cx, r, py, px);
     if (I == kFailed) return;  // no place: failed, no length from stale cells
-    const int32_t row = s <= 0.0 ? 1004 : 1003;
-    phiT = Bearing(cy, cx, R(row, 23), R(row, 24));
+    const int32_t row = s <= 0.0 ? kRowNearPoint : kRowFarPoint;
+    phiT = Bearing(cy, cx, R(row, kColPointY), R(row, kColPointX));
   } else {
     phiT = Bearing(cy, cx, py, px);
     ZolkLineCircle(ch.qy, ch.qx, std::sin(ch.th), std::cos(ch.th), rho, cy, cx);
     if (I == kFailed) return;
     const double st = std::sin(ch.th), ct = std::cos(ch.th);
-    double e1 = st * (R(1003, 23) - ch.qy) + ct * (R(1003, 24) - ch.qx);
-    double e2 = st * (R(1004, 23) - ch.qy) + ct * (R(1004, 24) - ch.qx);
+    double e1 =
+        st * (R(kRowFarPoint, kColPointY) - ch.qy) + ct * (R(kRowFarPoint, kColPointX) - ch.qx);
+    double e2 =
+        st * (R(kRowNearPoint, kColPointY) - ch.qy) + ct * (R(kRowNearPoint, kColPointX) - ch.qx);
     if (d < 0) {
       e1 = -e1;
       e2 = -e2;
     }
     const bool rear =
         e1 < 0.0 || (e2 >= 0.0 && (e2 <= e1 || sel >= 0.0) && (e1 <= e2 || sel != 0.0));
-    const int32_t row = rear ? 1004 : 1003;
-    phiX = Bearing(cy, cx, R(row, 23), R(row, 24));
+    const int32_t row = rear ? kRowNearPoint : kRowFarPoint;
+    phiX = Bearing(cy, cx, R(row, kColPointY), R(row, kColPointX));
   }
-  const double phi = ZolkFoldAngle((phiT - phiX) * d * Sgn(R(k, 2)));
-  R(1003, 22) = phi * std::fabs(R(k, 2));
-  if (!Finite(R(1003, 22))) {
-    Msg(21, R(k, 1), 0.0, 0.0);
+  const double phi = ZolkFoldAngle((phiT - phiX) * d * Sgn(R(k, kColRadiusStart)));
+  R(kRowResult, kColNewPart) = phi * std::fabs(R(k, kColRadiusStart));
+  if (!Finite(R(kRowResult, kColNewPart))) {
+    Msg(21, R(k, kColNumber), 0.0, 0.0);
     I = kFailed;
   }
 }
@@ -369,48 +391,50 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
   // A free clothoid moves the chain in a way without a closed form: its
   // part length x is searched by laying the chain from the clothoid's point
   // at x and measuring how far the far element misses P.
-  const double am = R(k, 4);
-  const double py = R(1006, 22), px = R(1006, 23), sel = R(1006, 24);
+  const double am = R(k, kColParameter);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX),
+               sel = R(kRowTarget, kColSelector);
   if (am == 0.0) {
-    Msg(25, R(k, 1), 0.0, 0.0);
+    Msg(25, R(k, kColNumber), 0.0, 0.0);
     I = kFailed;
     return;
   }
   // The circle about P, for the chord intersections of an arc far element.
-  R(1005, 15) = py;
-  R(1005, 16) = px;
-  R(k, 17) = R(k, 19);
+  R(kRowCircle, kColCentreY) = py;
+  R(kRowCircle, kColCentreX) = px;
+  R(k, kColDirStart) = R(k, kColRefDirStart);
   RowCopy saved;
   saved.Save(k, 5, 24);
-  const double lmax = std::fabs(OriginDistance(am, R(k, 2)) - OriginDistance(am, R(k, 3)));
-  const double start = OriginDistance(am, std::fabs(R(k, 2)));
+  const double lmax = std::fabs(OriginDistance(am, R(k, kColRadiusStart)) -
+                                OriginDistance(am, R(k, kColRadiusEnd)));
+  const double start = OriginDistance(am, std::fabs(R(k, kColRadiusStart)));
   int32_t evaluations = 0;
   auto fail = [&](double v2, double v3) {
     saved.Restore(k, 5, 24);
-    Msg(25, R(k, 1), v2, v3);
+    Msg(25, R(k, kColNumber), v2, v3);
     I = kFailed;
   };
   // Lays the chain from K's offset point at part length x.
   auto layAt = [&](double x) {
     saved.Restore(k, 5, 24);
-    R(k, 7) = x;
+    R(k, kColPartLength) = x;
     ZolkElementEnd(k, 1);
-    return Lay(R(k, 19), R(k, 20), R(k, 22));
+    return Lay(R(k, kColOffsetPointY), R(k, kColOffsetPointX), R(k, kColEndDirection));
   };
   // The length counted from K's known end, after an evaluation whose
   // deviation is dev. True when the search is over (I = kFailed on failure).
   auto result = [&](double dev) {
-    R(1003, 22) = d < 0 ? R(k, 11) : R(k, 7);
+    R(kRowResult, kColNewPart) = d < 0 ? R(k, kColRestLength) : R(k, kColPartLength);
     saved.Restore(k, 5, 24);
     ++evaluations;
-    if (evaluations > 49 || !Finite(dev) || !Finite(R(1003, 22))) {
-      fail(R(1003, 22), dev);
+    if (evaluations > 49 || !Finite(dev) || !Finite(R(kRowResult, kColNewPart))) {
+      fail(R(kRowResult, kColNewPart), dev);
       return true;
     }
     return std::fabs(dev) < kHalfMm;
   };
 
-  if (R(k2, 2) != R(k2, 3)) {
+  if (R(k2, kColRadiusStart) != R(k2, kColRadiusEnd)) {
     // A clothoid far element: P is projected onto it, and the cross offset
     // of the projection is driven to 0 by secant steps on x.
     double x = kSingle1em4, lp = -1.0, h = 0.0, o = 0.0, op = 0.0;
@@ -426,8 +450,10 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
       if (std::fabs(xr - lp) >= kSingle1em4) {
         const Chain ch = layAt(xr);
         PlaceClothoid(k2, d, ch);
-        a1 = std::sin(R(k2, 17)) * (py - R(k2, 5)) + std::cos(R(k2, 17)) * (px - R(k2, 6));
-        a2 = std::sin(R(k2, 18)) * (py - R(k2, 9)) + std::cos(R(k2, 18)) * (px - R(k2, 10));
+        a1 = std::sin(R(k2, kColDirStart)) * (py - R(k2, kColStartY)) +
+             std::cos(R(k2, kColDirStart)) * (px - R(k2, kColStartX));
+        a2 = std::sin(R(k2, kColDirEnd)) * (py - R(k2, kColEndY)) +
+             std::cos(R(k2, kColDirEnd)) * (px - R(k2, kColEndX));
         if (a1 * a2 < 0.0) {
           // P lies between the normals at K2's ends.
           ++projections;
@@ -436,7 +462,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
           ZolkProjectOnClothoid(o, a2, k2);
           if (std::fabs(std::fabs(o) - std::fabs(op)) > 5e-5) secants = 0;
           if (!(std::fabs(o) > kHalfMm)) {
-            R(1007, 1) = o;
+            R(kRowDeviation, 1) = o;
             result(o);
             return;
           }
@@ -485,7 +511,7 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     }
   }
 
-  const double r = R(k2, 2);
+  const double r = R(k2, kColRadiusStart);
   if (r != 0.0) {
     // An arc far element: K is sampled, each sample carried to where K2's
     // centre would be; that centre must lie |r| from P.
@@ -499,10 +525,10 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     auto evaluate = [&](int32_t m, double dist) {
       const Chain ch = layAt(std::fabs(dist - start));
       const double cy = ch.qy + r * std::cos(ch.th), cx = ch.qx - r * std::sin(ch.th);
-      R(1007, m) = Dist(py, px, cy, cx) - std::fabs(r);
-      return result(R(1007, m)) ? CandidateVerdict::kStop : CandidateVerdict::kNarrow;
+      R(kRowDeviation, m) = Dist(py, px, cy, cx) - std::fabs(r);
+      return result(R(kRowDeviation, m)) ? CandidateVerdict::kStop : CandidateVerdict::kNarrow;
     };
-    switch (CircleSearch(-k, k2, 1005, std::fabs(r), sel, angleToP, evaluate)) {
+    switch (CircleSearch(-k, k2, kRowCircle, std::fabs(r), sel, angleToP, evaluate)) {
       case CircleSearchEnd::kFound:
       case CircleSearchEnd::kStopped:
         return;
@@ -510,27 +536,28 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
         saved.Restore(k, 5, 24);
         return;
       case CircleSearchEnd::kExhausted:
-        fail(R(1003, 22), R(1007, 1));
+        fail(R(kRowResult, kColNewPart), R(kRowDeviation, 1));
         return;
     }
   }
 
   // A straight far element: the carried line must pass through P.
-  int32_t n = 1001;
+  int32_t n = kRowSampleDist;
   ZolkSampleClothoid(-k, k2, n, 1);
   auto ahead = [&](int32_t c) {
-    return std::sin(R(1004, c)) * (py - R(1002, c)) + std::cos(R(1004, c)) * (px - R(1003, c));
+    return std::sin(R(kRowSampleDir, c)) * (py - R(kRowSampleY, c)) +
+           std::cos(R(kRowSampleDir, c)) * (px - R(kRowSampleX, c));
   };
   for (int32_t c = 1; c <= n; c += 2)
-    R(1007, c) =
-        std::cos(R(1004, c)) * (py - R(1002, c)) - std::sin(R(1004, c)) * (px - R(1003, c));
+    R(kRowDeviation, c) = std::cos(R(kRowSampleDir, c)) * (py - R(kRowSampleY, c)) -
+                          std::sin(R(kRowSampleDir, c)) * (px - R(kRowSampleX, c));
   int32_t m = 0;
   double bm = 0.0;
   for (int32_t c = 3; c <= n; c += 2) {
-    if (!(R(1007, c - 2) * R(1007, c) <= 0.0)) continue;
-    const double den = R(1007, c - 2) - R(1007, c);
+    if (!(R(kRowDeviation, c - 2) * R(kRowDeviation, c) <= 0.0)) continue;
+    const double den = R(kRowDeviation, c - 2) - R(kRowDeviation, c);
     const double b0 = ahead(c - 2), b1 = ahead(c);
-    double b = den != 0.0 ? b0 + R(1007, c - 2) * (b1 - b0) / den : b1;
+    double b = den != 0.0 ? b0 + R(kRowDeviation, c - 2) * (b1 - b0) / den : b1;
     if (d < 0) b = -b;
     if (m == 0 || bm < 0.0 ||
         (b >= 0.0 && (bm - b) * sel <= 0.0 && (bm - b <= 0.0 || sel != 0.0))) {
@@ -539,23 +566,24 @@ void ZolkFreeClothoid(int32_t& k, int32_t& k2, int32_t& d) {
     }
   }
   if (m == 0) {
-    fail(R(1001, n), R(1007, n));
+    fail(R(kRowSampleDist, n), R(kRowDeviation, n));
     return;
   }
-  double dist = R(1001, m);
+  double dist = R(kRowSampleDist, m);
   for (;;) {
     const Chain ch = layAt(std::fabs(dist - start));
-    R(1007, m) = std::cos(ch.th) * (py - ch.qy) - std::sin(ch.th) * (px - ch.qx);
-    if (result(R(1007, m))) return;
+    R(kRowDeviation, m) = std::cos(ch.th) * (py - ch.qy) - std::sin(ch.th) * (px - ch.qx);
+    if (result(R(kRowDeviation, m))) return;
     // Secant step on the two latest distances.
-    const double den = R(1007, m - 2) - R(1007, m);
+    const double den = R(kRowDeviation, m - 2) - R(kRowDeviation, m);
     if (den == 0.0) {
-      fail(R(1003, 22), R(1007, m));
+      fail(R(kRowResult, kColNewPart), R(kRowDeviation, m));
       return;
     }
-    dist = R(1001, m - 2) + (R(1001, m) - R(1001, m - 2)) * R(1007, m - 2) / den;
-    R(1001, m - 2) = R(1001, m);
-    R(1007, m - 2) = R(1007, m);
-    R(1001, m) = dist;
+    dist = R(kRowSampleDist, m - 2) +
+           (R(kRowSampleDist, m) - R(kRowSampleDist, m - 2)) * R(kRowDeviation, m - 2) / den;
+    R(kRowSampleDist, m - 2) = R(kRowSampleDist, m);
+    R(kRowDeviation, m - 2) = R(kRowDeviation, m);
+    R(kRowSampleDist, m) = dist;
   }
 }

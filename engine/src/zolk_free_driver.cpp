@@ -22,23 +22,23 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
   const int32_t k2 = dArg >= 1 ? bArg : aArg;
   int32_t type = 0, nextType = 0;
   ZolkNeighbour(k, d, type, nextType);
-  R(1006, 22) = R(k2, 5);
-  R(1006, 23) = R(k2, 6);
-  R(1006, 24) = R(k2, 10);
+  R(kRowTarget, kColTargetY) = R(k2, kColStartY);
+  R(kRowTarget, kColTargetX) = R(k2, kColStartX);
+  R(kRowTarget, kColSelector) = R(k2, kColEndX);
   int32_t r1 = k + d;
   if (k >= 1 && M(k) > 10 && d > 0) r1 += 1;
   const int32_t r2 = k2 - d;
-  R(1001, 22) = R(1001, 23) = R(1001, 24) = 0.0;
+  R(kRowForwardRun, kColAlong) = R(kRowForwardRun, kColAcross) = R(kRowForwardRun, kColTurn) = 0.0;
   if (r1 - d != r2) {
     ZolkPropagateRun(r1, r2, d);
     if (d < 0) {
-      R(1001, 23) = R(r2, 5);
-      R(1001, 22) = R(r2, 6);
-      R(1001, 24) = R(r2, 17);
+      R(kRowForwardRun, kColAcross) = R(r2, kColStartY);
+      R(kRowForwardRun, kColAlong) = R(r2, kColStartX);
+      R(kRowForwardRun, kColTurn) = R(r2, kColDirStart);
     } else {
-      R(1001, 23) = R(r2, 9);
-      R(1001, 22) = R(r2, 10);
-      R(1001, 24) = R(r2, 18);
+      R(kRowForwardRun, kColAcross) = R(r2, kColEndY);
+      R(kRowForwardRun, kColAlong) = R(r2, kColEndX);
+      R(kRowForwardRun, kColTurn) = R(r2, kColDirEnd);
     }
   }
 
@@ -63,106 +63,112 @@ void ZolkFreeLength(int32_t& aArg, int32_t& bArg, int32_t& dArg) {
         break;
       default:
         I = kFailed;
-        Msg(11, R(k2, 1));
+        Msg(11, R(k2, kColNumber));
         return;
     }
     if (I == kFailed) continue;
-    len = R(1003, 22);
-    const bool noFar = d > 0 ? R(k, 9) + R(k, 10) == 0.0 : R(k, 5) + R(k, 6) == 0.0;
-    if (noFar) R(1003, 22) = 0.0;
+    len = R(kRowResult, kColNewPart);
+    const bool noFar =
+        d > 0 ? R(k, kColEndY) + R(k, kColEndX) == 0.0 : R(k, kColStartY) + R(k, kColStartX) == 0.0;
+    if (noFar) R(kRowResult, kColNewPart) = 0.0;
     I = 0;
-    ZolkCheckAdjusted(k, 1008 - d);
-    R(1003, 22) = len;
+    // k alone: the second index lies beyond the element rows (one further
+    // backwards, as the check of the neighbours beside k expects).
+    ZolkCheckAdjusted(k, kCheckAlone + 1 - d);
+    R(kRowResult, kColNewPart) = len;
     if (I != kFailed) ok = true;
   }
   if (!ok) {
     I = kFailed;
-    Msg(11, R(k2, 1));
+    Msg(11, R(k2, kColNumber));
     return;
   }
 
   if (d < 0) {
-    R(k, 11) = len;
-    if (R(k, 5) + R(k, 6) == 0.0) {
-      R(k, 5) = R(k, 9);
-      R(k, 6) = R(k, 10);
-      R(k, 9) = R(k, 10) = 0.0;
-      R(k, 7) = -len;
-      R(k, 11) = 0.0;
+    R(k, kColRestLength) = len;
+    if (R(k, kColStartY) + R(k, kColStartX) == 0.0) {
+      R(k, kColStartY) = R(k, kColEndY);
+      R(k, kColStartX) = R(k, kColEndX);
+      R(k, kColEndY) = R(k, kColEndX) = 0.0;
+      R(k, kColPartLength) = -len;
+      R(k, kColRestLength) = 0.0;
     }
-    R(k, 18) = R(k, 20);
+    R(k, kColDirEnd) = R(k, kColRefDirEnd);
   } else {
-    R(k, 7) = len;
-    R(k, 17) = R(k, 19);
+    R(k, kColPartLength) = len;
+    R(k, kColDirStart) = R(k, kColRefDirStart);
   }
   ZolkElementEnd(k, 1);
   ZolkStoreAdjusted(k, r1);
   ZolkPropagateRun(r1, r2, d);
   if (d < 0) M(k2) = 1;
 
-  const double py = R(1006, 22), px = R(1006, 23);
-  if (R(k2, 2) != R(k2, 3)) {
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX);
+  if (R(k2, kColRadiusStart) != R(k2, kColRadiusEnd)) {
     ZolkLayAlone(k2, d);
     ZolkClothoidPlace(k2);
-    R(k2, 7) = R(k2, 21);
-    R(k2, 11) = kMark011;
+    R(k2, kColPartLength) = R(k2, kColLength);
+    R(k2, kColRestLength) = kMark011;
   } else {
     R(k2, 2 * d + 7) = py;
     R(k2, 2 * d + 8) = px;
-    if (R(k2, 2) != 0.0) {
-      const double r = R(k2, 2);
+    if (R(k2, kColRadiusStart) != 0.0) {
+      const double r = R(k2, kColRadiusStart);
       double b0;
       if (d >= 0) {
-        R(k2, 15) = R(k2, 5) + r * std::cos(R(k2, 17));
-        R(k2, 16) = R(k2, 6) - r * std::sin(R(k2, 17));
-        b0 = R(k2, 17) - kHalfPiE * Sgn(r);
+        R(k2, kColCentreY) = R(k2, kColStartY) + r * std::cos(R(k2, kColDirStart));
+        R(k2, kColCentreX) = R(k2, kColStartX) - r * std::sin(R(k2, kColDirStart));
+        b0 = R(k2, kColDirStart) - kHalfPiE * Sgn(r);
       } else {
-        R(k2, 15) = R(k2, 9) + r * std::cos(R(k2, 18));
-        R(k2, 16) = R(k2, 10) - r * std::sin(R(k2, 18));
-        b0 = R(k2, 18) - kHalfPiE * Sgn(r);
+        R(k2, kColCentreY) = R(k2, kColEndY) + r * std::cos(R(k2, kColDirEnd));
+        R(k2, kColCentreX) = R(k2, kColEndX) - r * std::sin(R(k2, kColDirEnd));
+        b0 = R(k2, kColDirEnd) - kHalfPiE * Sgn(r);
       }
-      double phi = (std::atan2(py - R(k2, 15), px - R(k2, 16)) - b0) * Sgn(r);
+      double phi = (std::atan2(py - R(k2, kColCentreY), px - R(k2, kColCentreX)) - b0) * Sgn(r);
       if (d < 0) phi = -phi;
       phi = ZolkFoldAngle(phi);
-      R(k2, 21) = phi * std::fabs(r);
+      R(k2, kColLength) = phi * std::fabs(r);
       bool skip = false;
       if (!(phi > 0.0)) {
-        Msg(12, R(k2, 1), R(k2, 21));
+        Msg(12, R(k2, kColNumber), R(k2, kColLength));
         I = kFailed;
         skip = OPT1 >= 0.0;
       }
       if (!skip) {
         if (d >= 0)
-          R(k2, 18) = R(k2, 17) + phi * Sgn(r);
+          R(k2, kColDirEnd) = R(k2, kColDirStart) + phi * Sgn(r);
         else
-          R(k2, 17) = R(k2, 18) - phi * Sgn(r);
-        R(k2, 13) = R(k2, 14) = 0.0;
+          R(k2, kColDirStart) = R(k2, kColDirEnd) - phi * Sgn(r);
+        R(k2, kColTangentY) = R(k2, kColTangentX) = 0.0;
         if (phi <= kPiE) {
-          double y = R(k2, 5), x = R(k2, 6);
-          ZolkLineIntersection(y, x, std::sin(R(k2, 17)), std::cos(R(k2, 17)), R(k2, 9), R(k2, 10),
-                               std::sin(R(k2, 18)), std::cos(R(k2, 18)));
-          R(k2, 13) = y;
-          R(k2, 14) = x;
+          double y = R(k2, kColStartY), x = R(k2, kColStartX);
+          ZolkLineIntersection(y, x, std::sin(R(k2, kColDirStart)), std::cos(R(k2, kColDirStart)),
+                               R(k2, kColEndY), R(k2, kColEndX), std::sin(R(k2, kColDirEnd)),
+                               std::cos(R(k2, kColDirEnd)));
+          R(k2, kColTangentY) = y;
+          R(k2, kColTangentX) = x;
         }
       }
     } else {
-      R(k2, 21) = Dist(R(k2, 5), R(k2, 6), R(k2, 9), R(k2, 10));
-      const double beta = std::atan2(R(k2, 9) - R(k2, 5), R(k2, 10) - R(k2, 6));
+      R(k2, kColLength) =
+          Dist(R(k2, kColStartY), R(k2, kColStartX), R(k2, kColEndY), R(k2, kColEndX));
+      const double beta =
+          std::atan2(R(k2, kColEndY) - R(k2, kColStartY), R(k2, kColEndX) - R(k2, kColStartX));
       if (d >= 0)
-        R(k2, 18) = R(k2, 17);
+        R(k2, kColDirEnd) = R(k2, kColDirStart);
       else
-        R(k2, 17) = R(k2, 18);
-      const double delta = std::fabs(R(k2, 17) - beta);
+        R(k2, kColDirStart) = R(k2, kColDirEnd);
+      const double delta = std::fabs(R(k2, kColDirStart) - beta);
       if (delta >= 1.0 && std::fabs(delta - kSingle628) >= 1.0) {
-        R(k2, 21) = -R(k2, 21);
-        Msg(12, R(k2, 1), R(k2, 21));
+        R(k2, kColLength) = -R(k2, kColLength);
+        Msg(12, R(k2, kColNumber), R(k2, kColLength));
         I = kFailed;
-        Msg(11, R(k2, 1));
+        Msg(11, R(k2, kColNumber));
         return;
       }
     }
   }
-  R(k2, 19) = R(k2, 17);
-  R(k2, 20) = R(k2, 18);
-  R(k2, 22) = R(k2, 21);
+  R(k2, kColRefDirStart) = R(k2, kColDirStart);
+  R(k2, kColRefDirEnd) = R(k2, kColDirEnd);
+  R(k2, kColLengthBefore) = R(k2, kColLength);
 }

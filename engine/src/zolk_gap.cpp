@@ -29,18 +29,18 @@ namespace {
 // Kind of element k: 3 clothoid, 1 straight, 2 arc. An arc known only by
 // its centre gets a point on its circle on the side the search comes from.
 void ClassifyKind(int32_t k, int32_t d, int32_t& kind) {
-  if (M(k) == 1007) return;
-  if (R(k, 2) != R(k, 3))
+  if (M(k) == kTakenOut) return;
+  if (R(k, kColRadiusStart) != R(k, kColRadiusEnd))
     kind = 3;
-  else if (R(k, 2) == 0.0)
+  else if (R(k, kColRadiusStart) == 0.0)
     kind = 1;
   else
     kind = 2;
-  if (kind == 2 && R(k, 9) + R(k, 10) + R(k, 5) == 0.0) {
+  if (kind == 2 && R(k, kColEndY) + R(k, kColEndX) + R(k, kColStartY) == 0.0) {
     const int32_t j = d >= 0 ? 5 : 9;
-    R(k, j) = R(k, 15) - R(k, 2);
-    R(k, j + 1) = R(k, 16);
-    R(k, 22) = 1e-5;
+    R(k, j) = R(k, kColCentreY) - R(k, kColRadiusStart);
+    R(k, j + 1) = R(k, kColCentreX);
+    R(k, kColLengthBefore) = 1e-5;
   }
 }
 
@@ -78,14 +78,14 @@ void ZolkNeighbour(int32_t& kArg, int32_t d, int32_t& kind, int32_t& nextKind) {
   }
   if (d >= 0) {
     if (M(k) > 10) k = k - 1;
-    M(1004) = k;
-    R(1005, 24) = R(k, 7);
-    R(1004, 22) = R(k, 11);
+    M(kCodeForwardNeighbour) = k;
+    R(kRowKeptLengths, kColForwardPart) = R(k, kColPartLength);
+    R(kRowForwardRest, kColForwardRest) = R(k, kColRestLength);
   } else {
-    M(1005) = k;
-    R(1005, 22) = R(k, 7);
-    R(1005, 23) = R(k, 11);
-    R(k, 7) = 0.0;
+    M(kCodeBackwardNeighbour) = k;
+    R(kRowKeptLengths, kColBackwardPart) = R(k, kColPartLength);
+    R(kRowKeptLengths, kColBackwardRest) = R(k, kColRestLength);
+    R(k, kColPartLength) = 0.0;
   }
 }
 
@@ -94,93 +94,110 @@ void ZolkPropagateRun(int32_t first, int32_t last, int32_t s) {
   const int32_t keep = I;
   for (int32_t k = first; k >= 1 && k <= kElements; k += s) {
     const bool fwd = s > 0;
-    if (R(k, 2) != R(k, 3)) {
-      ZolkClothoidAtRadius(R(k, 2), k);
-      const double y1 = R(k, 19), x1 = R(k, 20), l1 = R(k, 22), t1 = R(k, 24);
-      ZolkClothoidAtRadius(R(k, 3), k);
-      const double y2 = R(k, 19), x2 = R(k, 20), l2 = R(k, 22), t2 = R(k, 24);
+    if (R(k, kColRadiusStart) != R(k, kColRadiusEnd)) {
+      ZolkClothoidAtRadius(R(k, kColRadiusStart), k);
+      const double y1 = R(k, kColFrameY), x1 = R(k, kColFrameX), l1 = R(k, kColFrameDist),
+                   t1 = R(k, kColFrameTurn);
+      ZolkClothoidAtRadius(R(k, kColRadiusEnd), k);
+      const double y2 = R(k, kColFrameY), x2 = R(k, kColFrameX), l2 = R(k, kColFrameDist),
+                   t2 = R(k, kColFrameTurn);
       double qy = y1, qx = x1;
       ZolkLineIntersection(qy, qx, std::sin(t1), std::cos(t1), y2, x2, std::sin(t2), std::cos(t2));
-      R(k, 22) = std::fabs(l1 - l2);
-      R(k, 24) = std::fabs(t1 - t2) * Sgn(R(k, 2) != 0.0 ? R(k, 2) : R(k, 3));
-      R(k, 19) = Dist(y1, x1, qy, qx);
-      R(k, 20) = Dist(y2, x2, qy, qx);
-      R(k, 15) = 0.0;
-      R(k, 16) = 0.0;
-      R(k, 21) = R(k, 22);
+      R(k, kColLengthBefore) = std::fabs(l1 - l2);
+      R(k, kColRunClothoidTurn) =
+          std::fabs(t1 - t2) *
+          Sgn(R(k, kColRadiusStart) != 0.0 ? R(k, kColRadiusStart) : R(k, kColRadiusEnd));
+      R(k, kColTangentLenStart) = Dist(y1, x1, qy, qx);
+      R(k, kColTangentLenEnd) = Dist(y2, x2, qy, qx);
+      R(k, kColCentreY) = 0.0;
+      R(k, kColCentreX) = 0.0;
+      R(k, kColLength) = R(k, kColLengthBefore);
       if (fwd) {
-        R(k, 13) = R(k, 5) + R(k, 19) * std::sin(R(k, 17));
-        R(k, 14) = R(k, 6) + R(k, 19) * std::cos(R(k, 17));
-        R(k, 18) = R(k, 17) + R(k, 24);
-        R(k, 9) = R(k, 13) + R(k, 20) * std::sin(R(k, 18));
-        R(k, 10) = R(k, 14) + R(k, 20) * std::cos(R(k, 18));
+        R(k, kColTangentY) =
+            R(k, kColStartY) + R(k, kColTangentLenStart) * std::sin(R(k, kColDirStart));
+        R(k, kColTangentX) =
+            R(k, kColStartX) + R(k, kColTangentLenStart) * std::cos(R(k, kColDirStart));
+        R(k, kColDirEnd) = R(k, kColDirStart) + R(k, kColRunClothoidTurn);
+        R(k, kColEndY) = R(k, kColTangentY) + R(k, kColTangentLenEnd) * std::sin(R(k, kColDirEnd));
+        R(k, kColEndX) = R(k, kColTangentX) + R(k, kColTangentLenEnd) * std::cos(R(k, kColDirEnd));
       } else {
-        R(k, 13) = R(k, 9) - R(k, 20) * std::sin(R(k, 18));
-        R(k, 14) = R(k, 10) - R(k, 20) * std::cos(R(k, 18));
-        R(k, 17) = R(k, 18) - R(k, 24);
-        R(k, 5) = R(k, 13) - R(k, 19) * std::sin(R(k, 17));
-        R(k, 6) = R(k, 14) - R(k, 19) * std::cos(R(k, 17));
+        R(k, kColTangentY) = R(k, kColEndY) - R(k, kColTangentLenEnd) * std::sin(R(k, kColDirEnd));
+        R(k, kColTangentX) = R(k, kColEndX) - R(k, kColTangentLenEnd) * std::cos(R(k, kColDirEnd));
+        R(k, kColDirStart) = R(k, kColDirEnd) - R(k, kColRunClothoidTurn);
+        R(k, kColStartY) =
+            R(k, kColTangentY) - R(k, kColTangentLenStart) * std::sin(R(k, kColDirStart));
+        R(k, kColStartX) =
+            R(k, kColTangentX) - R(k, kColTangentLenStart) * std::cos(R(k, kColDirStart));
       }
-    } else if (R(k, 2) != 0.0) {
-      const double r = R(k, 2);
-      R(k, 21) = R(k, 4);
-      R(k, 20) = R(k, 4) / r;
-      const double half = std::fabs(R(k, 20)) / 2.0;
+    } else if (R(k, kColRadiusStart) != 0.0) {
+      const double r = R(k, kColRadiusStart);
+      R(k, kColLength) = R(k, kColParameter);
+      R(k, kColRunArcTurn) = R(k, kColParameter) / r;
+      const double half = std::fabs(R(k, kColRunArcTurn)) / 2.0;
       const bool nearHalfTurn = std::fabs(std::cos(half)) < 1e-9;
-      R(k, 19) = std::fabs(r) * (std::sin(half) / std::cos(half));
+      R(k, kColTangentLenStart) = std::fabs(r) * (std::sin(half) / std::cos(half));
       if (fwd) {
-        R(k, 18) = R(k, 17) + R(k, 20);
+        R(k, kColDirEnd) = R(k, kColDirStart) + R(k, kColRunArcTurn);
         if (nearHalfTurn) {
           // The tangents of a half turn do not meet: go through the centre.
-          const double cy = R(k, 5) + r * std::cos(R(k, 17)), cx = R(k, 6) - r * std::sin(R(k, 17));
-          R(k, 9) = cy - r * std::cos(R(k, 18));
-          R(k, 10) = cx + r * std::sin(R(k, 18));
-          R(k, 13) = R(k, 14) = 0.0;
+          const double cy = R(k, kColStartY) + r * std::cos(R(k, kColDirStart)),
+                       cx = R(k, kColStartX) - r * std::sin(R(k, kColDirStart));
+          R(k, kColEndY) = cy - r * std::cos(R(k, kColDirEnd));
+          R(k, kColEndX) = cx + r * std::sin(R(k, kColDirEnd));
+          R(k, kColTangentY) = R(k, kColTangentX) = 0.0;
         } else {
-          R(k, 13) = R(k, 5) + R(k, 19) * std::sin(R(k, 17));
-          R(k, 14) = R(k, 6) + R(k, 19) * std::cos(R(k, 17));
-          R(k, 9) = R(k, 13) + R(k, 19) * std::sin(R(k, 18));
-          R(k, 10) = R(k, 14) + R(k, 19) * std::cos(R(k, 18));
+          R(k, kColTangentY) =
+              R(k, kColStartY) + R(k, kColTangentLenStart) * std::sin(R(k, kColDirStart));
+          R(k, kColTangentX) =
+              R(k, kColStartX) + R(k, kColTangentLenStart) * std::cos(R(k, kColDirStart));
+          R(k, kColEndY) =
+              R(k, kColTangentY) + R(k, kColTangentLenStart) * std::sin(R(k, kColDirEnd));
+          R(k, kColEndX) =
+              R(k, kColTangentX) + R(k, kColTangentLenStart) * std::cos(R(k, kColDirEnd));
         }
       } else {
-        R(k, 17) = R(k, 18) - R(k, 20);
+        R(k, kColDirStart) = R(k, kColDirEnd) - R(k, kColRunArcTurn);
         if (nearHalfTurn) {
-          const double cy = R(k, 9) + r * std::cos(R(k, 18)),
-                       cx = R(k, 10) - r * std::sin(R(k, 18));
-          R(k, 5) = cy - r * std::cos(R(k, 17));
-          R(k, 6) = cx + r * std::sin(R(k, 17));
-          R(k, 13) = R(k, 14) = 0.0;
+          const double cy = R(k, kColEndY) + r * std::cos(R(k, kColDirEnd)),
+                       cx = R(k, kColEndX) - r * std::sin(R(k, kColDirEnd));
+          R(k, kColStartY) = cy - r * std::cos(R(k, kColDirStart));
+          R(k, kColStartX) = cx + r * std::sin(R(k, kColDirStart));
+          R(k, kColTangentY) = R(k, kColTangentX) = 0.0;
         } else {
-          R(k, 13) = R(k, 9) - R(k, 19) * std::sin(R(k, 18));
-          R(k, 14) = R(k, 10) - R(k, 19) * std::cos(R(k, 18));
-          R(k, 5) = R(k, 13) - R(k, 19) * std::sin(R(k, 17));
-          R(k, 6) = R(k, 14) - R(k, 19) * std::cos(R(k, 17));
+          R(k, kColTangentY) =
+              R(k, kColEndY) - R(k, kColTangentLenStart) * std::sin(R(k, kColDirEnd));
+          R(k, kColTangentX) =
+              R(k, kColEndX) - R(k, kColTangentLenStart) * std::cos(R(k, kColDirEnd));
+          R(k, kColStartY) =
+              R(k, kColTangentY) - R(k, kColTangentLenStart) * std::sin(R(k, kColDirStart));
+          R(k, kColStartX) =
+              R(k, kColTangentX) - R(k, kColTangentLenStart) * std::cos(R(k, kColDirStart));
         }
       }
-      R(k, 15) = R(k, 5) + r * std::cos(R(k, 17));
-      R(k, 16) = R(k, 6) - r * std::sin(R(k, 17));
+      R(k, kColCentreY) = R(k, kColStartY) + r * std::cos(R(k, kColDirStart));
+      R(k, kColCentreX) = R(k, kColStartX) - r * std::sin(R(k, kColDirStart));
     } else {
-      R(k, 21) = R(k, 4);
+      R(k, kColLength) = R(k, kColParameter);
       if (fwd) {
-        R(k, 18) = R(k, 17);
-        R(k, 9) = R(k, 5) + R(k, 4) * std::sin(R(k, 17));
-        R(k, 10) = R(k, 6) + R(k, 4) * std::cos(R(k, 17));
+        R(k, kColDirEnd) = R(k, kColDirStart);
+        R(k, kColEndY) = R(k, kColStartY) + R(k, kColParameter) * std::sin(R(k, kColDirStart));
+        R(k, kColEndX) = R(k, kColStartX) + R(k, kColParameter) * std::cos(R(k, kColDirStart));
       } else {
-        R(k, 17) = R(k, 18);
-        R(k, 5) = R(k, 9) - R(k, 4) * std::sin(R(k, 17));
-        R(k, 6) = R(k, 10) - R(k, 4) * std::cos(R(k, 17));
+        R(k, kColDirStart) = R(k, kColDirEnd);
+        R(k, kColStartY) = R(k, kColEndY) - R(k, kColParameter) * std::sin(R(k, kColDirStart));
+        R(k, kColStartX) = R(k, kColEndX) - R(k, kColParameter) * std::cos(R(k, kColDirStart));
       }
     }
     // The next element starts where this one ends; the first element laid
     // backwards (or the last row laid forwards) ends the chain.
     if (fwd && k + 1 <= kElements) {
-      R(k + 1, 5) = R(k, 9);
-      R(k + 1, 6) = R(k, 10);
-      R(k + 1, 17) = R(k, 18);
+      R(k + 1, kColStartY) = R(k, kColEndY);
+      R(k + 1, kColStartX) = R(k, kColEndX);
+      R(k + 1, kColDirStart) = R(k, kColDirEnd);
     } else if (!fwd && k - 1 >= 1) {
-      R(k - 1, 9) = R(k, 5);
-      R(k - 1, 10) = R(k, 6);
-      R(k - 1, 18) = R(k, 17);
+      R(k - 1, kColEndY) = R(k, kColStartY);
+      R(k - 1, kColEndX) = R(k, kColStartX);
+      R(k - 1, kColDirEnd) = R(k, kColDirStart);
     }
     if (k == last) break;
   }
@@ -201,50 +218,52 @@ void ZolkLayAlone(int32_t k, int32_t d) {
 }
 
 int32_t ZolkNegativeLengthTest(int32_t e, double len) {
-  Msg(6, R(e, 1), len);
+  Msg(6, R(e, kColNumber), len);
   double t = 0.0;
-  if (R(e, 2) == 0.0 && R(e, 3) == 0.0) {
-    if (e != 1 && R(e - 1, 2) != R(e - 1, 3)) t = R(e - 1, 4) / 40.0;
-    if (e != NAR && R(e + 1, 2) != R(e + 1, 3)) t = t + R(e + 1, 4) / 40.0;
+  if (R(e, kColRadiusStart) == 0.0 && R(e, kColRadiusEnd) == 0.0) {
+    if (e != 1 && R(e - 1, kColRadiusStart) != R(e - 1, kColRadiusEnd))
+      t = R(e - 1, kColParameter) / 40.0;
+    if (e != NAR && R(e + 1, kColRadiusStart) != R(e + 1, kColRadiusEnd))
+      t = t + R(e + 1, kColParameter) / 40.0;
   }
   return t - std::fabs(len) >= 0.0 ? 1 : -3;
 }
 
 void ZolkCheckAdjusted(int32_t a, int32_t b) {
   for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1 && b > 1006) break;
+    if (pass == 1 && b >= kCheckAlone) break;
     const int32_t e = pass == 0 ? a : b;
-    const double len = pass == 0 ? R(1003, 22) : R(1003, 23);
-    if (len == 0.0 || (0.0 < len && len < R(e, 22))) continue;
-    if (R(e, 2) != R(e, 3) || M(e) >= 10 || std::isnan(len)) {
-      Msg(14, R(e, 1), len);
+    const double len = pass == 0 ? R(kRowResult, kColNewPart) : R(kRowResult, kColNewRest);
+    if (len == 0.0 || (0.0 < len && len < R(e, kColLengthBefore))) continue;
+    if (R(e, kColRadiusStart) != R(e, kColRadiusEnd) || M(e) >= 10 || std::isnan(len)) {
+      Msg(14, R(e, kColNumber), len);
       I = kFailed;
     } else if (len < 0.0) {
-      if (R(e, 21) != 0.0) {
+      if (R(e, kColLength) != 0.0) {
         if (ZolkNegativeLengthTest(e, len) < 0) I = kFailed;
       } else if (e == 1 || e == NAR) {
-        Msg(6, R(e, 1), len);
+        Msg(6, R(e, kColNumber), len);
       }
     }
     if (I == kFailed) return;
   }
-  if (b > 1007) {
+  if (b > kCheckAlone) {
     b = a;
   } else if (M(a) >= 10) {
-    if (a == 2) M(1) = 1007;
+    if (a == 2) M(1) = kTakenOut;
     if (M(a + 1) > 10) {
-      M(a + 1) = 1007;
-      R(a + 1, 21) = R(a + 1, 22);
+      M(a + 1) = kTakenOut;
+      R(a + 1, kColLength) = R(a + 1, kColLengthBefore);
     }
   }
   if (M(b) >= 10) {
     if (M(b - 1) > 10) {
-      M(b - 1) = 1007;
-      R(b - 1, 21) = R(b - 1, 22);
+      M(b - 1) = kTakenOut;
+      R(b - 1, kColLength) = R(b - 1, kColLengthBefore);
     }
     if (b == NAR - 1) {
-      M(NAR) = 1007;
-      R(NAR, 21) = R(NAR, 22);
+      M(NAR) = kTakenOut;
+      R(NAR, kColLength) = R(NAR, kColLengthBefore);
     }
   }
 }
@@ -257,82 +276,90 @@ namespace {
 // lengths remembered for another stretch, nor into row 0.
 void RestoreRemembered(int32_t k, double part, double rest) {
   if (k < 1 || k > kElements) return;
-  R(k, 7) = part;
-  R(k, 11) = rest;
+  R(k, kColPartLength) = part;
+  R(k, kColRestLength) = rest;
 }
 
 }  // namespace
 
 void ZolkStoreAdjusted(int32_t e, int32_t x) {
-  const double len = R(e, 7) + R(e, 11);
-  const double dOff = R(e, 12) - R(e, 8);
-  const double a = R(e, 12) != R(e, 8) ? std::atan2(dOff, len) : 0.0;
-  const double o = dOff != 0.0 && len != 0.0 ? dOff / len * R(e, 7) + R(e, 8) : R(e, 8);
+  const double len = R(e, kColPartLength) + R(e, kColRestLength);
+  const double dOff = R(e, kColOffsetEnd) - R(e, kColOffsetStart);
+  const double a = R(e, kColOffsetEnd) != R(e, kColOffsetStart) ? std::atan2(dOff, len) : 0.0;
+  const double o = dOff != 0.0 && len != 0.0
+                       ? dOff / len * R(e, kColPartLength) + R(e, kColOffsetStart)
+                       : R(e, kColOffsetStart);
   double value;
   int32_t code;
-  const bool clothoid = R(e, 2) != R(e, 3);
+  const bool clothoid = R(e, kColRadiusStart) != R(e, kColRadiusEnd);
   if (e <= x) {
-    if (R(e, 9) + R(e, 10) == 0.0) {
-      R(e, 5) = R(e, 23);
-      R(e, 6) = R(e, 24);
-      R(e, 17) = R(e, 22);
-      R(e, 7) = 1e-6;
+    if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
+      R(e, kColStartY) = R(e, kColPointY);
+      R(e, kColStartX) = R(e, kColPointX);
+      R(e, kColDirStart) = R(e, kColEndDirection);
+      R(e, kColPartLength) = 1e-6;
     }
-    R(e, 9) = R(e, 23);
-    R(e, 10) = R(e, 24);
-    R(e, 18) = R(e, 22) - a;
-    R(e, 21) = R(e, 7);
-    R(x, 5) = R(e, 19);
-    R(x, 6) = R(e, 20);
-    R(x, 17) = R(e, 22);
-    R(e, 12) = o;
-    value = R(e, 11);
-    RestoreRemembered(M(1004), R(1005, 24), R(1004, 22));
-    M(1004) = 0;
+    R(e, kColEndY) = R(e, kColPointY);
+    R(e, kColEndX) = R(e, kColPointX);
+    R(e, kColDirEnd) = R(e, kColEndDirection) - a;
+    R(e, kColLength) = R(e, kColPartLength);
+    R(x, kColStartY) = R(e, kColOffsetPointY);
+    R(x, kColStartX) = R(e, kColOffsetPointX);
+    R(x, kColDirStart) = R(e, kColEndDirection);
+    R(e, kColOffsetEnd) = o;
+    value = R(e, kColRestLength);
+    RestoreRemembered(M(kCodeForwardNeighbour), R(kRowKeptLengths, kColForwardPart),
+                      R(kRowForwardRest, kColForwardRest));
+    M(kCodeForwardNeighbour) = 0;
     code = 19;
     if (clothoid) {
-      R(e, 24) = R(1007, 22);
-      R(e, 3) = R(1007, 23);
+      R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
+      R(e, kColRadiusEnd) = R(kRowClothoidEnd, kColEndRadius);
     }
   } else {
-    if (R(e, 9) + R(e, 10) == 0.0) {
-      R(e, 9) = R(e, 23);
-      R(e, 10) = R(e, 24);
-      R(e, 18) = R(e, 22);
-      R(e, 11) = 1e-6;
+    if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
+      R(e, kColEndY) = R(e, kColPointY);
+      R(e, kColEndX) = R(e, kColPointX);
+      R(e, kColDirEnd) = R(e, kColEndDirection);
+      R(e, kColRestLength) = 1e-6;
     }
-    R(e, 5) = R(e, 23);
-    R(e, 6) = R(e, 24);
-    R(e, 17) = R(e, 22) - a;
-    R(e, 21) = R(e, 11);
-    R(e, 8) = o;
-    R(x, 9) = R(e, 19);
-    R(x, 10) = R(e, 20);
-    R(x, 18) = R(e, 22);
-    value = R(e, 7);
-    RestoreRemembered(M(1005), R(1005, 22), R(1005, 23));
-    M(1005) = 0;
+    R(e, kColStartY) = R(e, kColPointY);
+    R(e, kColStartX) = R(e, kColPointX);
+    R(e, kColDirStart) = R(e, kColEndDirection) - a;
+    R(e, kColLength) = R(e, kColRestLength);
+    R(e, kColOffsetStart) = o;
+    R(x, kColEndY) = R(e, kColOffsetPointY);
+    R(x, kColEndX) = R(e, kColOffsetPointX);
+    R(x, kColDirEnd) = R(e, kColEndDirection);
+    value = R(e, kColPartLength);
+    RestoreRemembered(M(kCodeBackwardNeighbour), R(kRowKeptLengths, kColBackwardPart),
+                      R(kRowKeptLengths, kColBackwardRest));
+    M(kCodeBackwardNeighbour) = 0;
     code = 18;
     if (clothoid) {
-      R(e, 24) = R(1007, 22);
-      R(e, 2) = R(1007, 23);
+      R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
+      R(e, kColRadiusStart) = R(kRowClothoidEnd, kColEndRadius);
     }
   }
-  R(e, 19) = R(e, 17);
-  R(e, 20) = R(e, 18);
-  R(e, 22) = R(e, 21);
-  if (R(e, 8) * R(e, 12) != 0.0) Msg(code, R(e, 1), R(x, 1), value);
-  if (R(e, 2) + R(e, 3) == 0.0) return;
-  if (R(e, 21) < kSingle003 || (R(e, 2) == R(e, 3) && R(e, 21) > kPiE * std::fabs(R(e, 2)))) {
-    R(e, 13) = 0.0;
-    R(e, 14) = 0.0;
+  R(e, kColRefDirStart) = R(e, kColDirStart);
+  R(e, kColRefDirEnd) = R(e, kColDirEnd);
+  R(e, kColLengthBefore) = R(e, kColLength);
+  if (R(e, kColOffsetStart) * R(e, kColOffsetEnd) != 0.0)
+    Msg(code, R(e, kColNumber), R(x, kColNumber), value);
+  if (R(e, kColRadiusStart) + R(e, kColRadiusEnd) == 0.0) return;
+  if (R(e, kColLength) < kSingle003 ||
+      (R(e, kColRadiusStart) == R(e, kColRadiusEnd) &&
+       R(e, kColLength) > kPiE * std::fabs(R(e, kColRadiusStart)))) {
+    R(e, kColTangentY) = 0.0;
+    R(e, kColTangentX) = 0.0;
     return;
   }
-  double y = R(e, 5), xx = R(e, 6);
-  ZolkLineIntersection(y, xx, std::sin(R(e, 17)), std::cos(R(e, 17)), R(e, 9), R(e, 10),
-                       std::sin(R(e, 18)), std::cos(R(e, 18)));
-  R(e, 13) = y;
-  R(e, 14) = xx;
+  double y = R(e, kColStartY), xx = R(e, kColStartX);
+  ZolkLineIntersection(y, xx, std::sin(R(e, kColDirStart)), std::cos(R(e, kColDirStart)),
+                       R(e, kColEndY), R(e, kColEndX), std::sin(R(e, kColDirEnd)),
+                       std::cos(R(e, kColDirEnd)));
+  R(e, kColTangentY) = y;
+  R(e, kColTangentX) = xx;
 }
 
 namespace {
@@ -370,10 +397,10 @@ void Construct(int32_t product, int32_t& a, int32_t& b, int32_t& g) {
 // itself, not only in the directions handed from element to element.
 bool TurnsAsShaped(int32_t first, int32_t last) {
   for (int32_t k = first >= 1 ? first : 1; k <= last && k <= kElements; ++k) {
-    const double c2 = R(k, 2) != 0.0 ? 1.0 / R(k, 2) : 0.0;
-    const double c3 = R(k, 3) != 0.0 ? 1.0 / R(k, 3) : 0.0;
-    const double shaped = R(k, 21) * (c2 + c3) / 2.0;
-    const double miss = std::remainder(R(k, 18) - R(k, 17) - shaped, kTwoPiE);
+    const double c2 = R(k, kColRadiusStart) != 0.0 ? 1.0 / R(k, kColRadiusStart) : 0.0;
+    const double c3 = R(k, kColRadiusEnd) != 0.0 ? 1.0 / R(k, kColRadiusEnd) : 0.0;
+    const double shaped = R(k, kColLength) * (c2 + c3) / 2.0;
+    const double miss = std::remainder(R(k, kColDirEnd) - R(k, kColDirStart) - shaped, kTwoPiE);
     if (!(std::fabs(miss) < kSingle000157)) return false;
   }
   return true;
@@ -382,8 +409,8 @@ bool TurnsAsShaped(int32_t first, int32_t last) {
 }  // namespace
 
 void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
-  R(1006, 22) = R(g, 5);
-  R(1006, 23) = R(g, 6);
+  R(kRowTarget, kColTargetY) = R(g, kColStartY);
+  R(kRowTarget, kColTargetX) = R(g, kColStartX);
   int32_t a1, a2, b1, b2;
   ZolkNeighbour(k1, 1, a1, a2);
   ZolkNeighbour(k2, -1, b1, b2);
@@ -392,13 +419,13 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
   // is held by both ends.
   const int32_t k1p = k1 >= 1 && M(k1) > 10 ? k1 + 1 : k1;
   ZolkPropagateRun(k1p + 1, g - 1, 1);
-  R(1001, 23) = R(g, 5);
-  R(1001, 22) = R(g, 6);
-  R(1001, 24) = R(g, 17);
+  R(kRowForwardRun, kColAcross) = R(g, kColStartY);
+  R(kRowForwardRun, kColAlong) = R(g, kColStartX);
+  R(kRowForwardRun, kColTurn) = R(g, kColDirStart);
   ZolkPropagateRun(k2 - 1, g + 1, -1);
-  R(1002, 23) = R(g, 9);
-  R(1002, 22) = R(g, 10);
-  R(1002, 24) = R(g, 18);
+  R(kRowBackwardRun, kColAcross) = R(g, kColEndY);
+  R(kRowBackwardRun, kColAlong) = R(g, kColEndX);
+  R(kRowBackwardRun, kColTurn) = R(g, kColDirEnd);
 
   const int32_t k1In = k1, k2In = k2;
   for (int32_t p = 1; p <= 4; ++p) {
@@ -417,82 +444,85 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
       if (I == kFailed) break;
       if (OPT1 >= 0.0) {
         I = 0;
-        const double keep22 = R(1003, 22), keep23 = R(1003, 23);
-        if (R(a, 9) + R(a, 10) == 0.0) R(1003, 22) = 0.0;
-        if (R(b, 5) + R(b, 6) == 0.0) R(1003, 23) = 0.0;
+        const double keep22 = R(kRowResult, kColNewPart), keep23 = R(kRowResult, kColNewRest);
+        if (R(a, kColEndY) + R(a, kColEndX) == 0.0) R(kRowResult, kColNewPart) = 0.0;
+        if (R(b, kColStartY) + R(b, kColStartX) == 0.0) R(kRowResult, kColNewRest) = 0.0;
         ZolkCheckAdjusted(a, b);
-        R(1003, 22) = keep22;
-        R(1003, 23) = keep23;
+        R(kRowResult, kColNewPart) = keep22;
+        R(kRowResult, kColNewRest) = keep23;
         if (I == kFailed) break;
       }
       // The neighbour before the gap.
       k1 = k1p + 1;
-      R(a, 7) = R(1003, 22);
-      R(a, 17) = R(a, 19);
+      R(a, kColPartLength) = R(kRowResult, kColNewPart);
+      R(a, kColDirStart) = R(a, kColRefDirStart);
       ZolkElementEnd(a, 1);
       ZolkStoreAdjusted(a, k1);
       ZolkPropagateRun(k1, g - 1, 1);
       // The neighbour after the gap.
       k2 = kk2 - 1;
-      R(b, 11) = R(1003, 23);
-      if (R(b, 5) + R(b, 6) == 0.0) {
-        R(b, 5) = R(b, 9);
-        R(b, 6) = R(b, 10);
-        R(b, 7) = -R(1003, 23);
-        R(b, 9) = R(b, 10) = R(b, 11) = 0.0;
+      R(b, kColRestLength) = R(kRowResult, kColNewRest);
+      if (R(b, kColStartY) + R(b, kColStartX) == 0.0) {
+        R(b, kColStartY) = R(b, kColEndY);
+        R(b, kColStartX) = R(b, kColEndX);
+        R(b, kColPartLength) = -R(kRowResult, kColNewRest);
+        R(b, kColEndY) = R(b, kColEndX) = R(b, kColRestLength) = 0.0;
       }
-      R(b, 18) = R(b, 20);
+      R(b, kColDirEnd) = R(b, kColRefDirEnd);
       ZolkElementEnd(b, 1);
       ZolkStoreAdjusted(b, k2);
       ZolkPropagateRun(k2, g + 1, -1);
       // The gap element itself.
-      if (R(g, 2) != 0.0) {
-        const double r = R(g, 2);
-        R(g, 15) = R(g, 5) + r * std::cos(R(g, 17));
-        R(g, 16) = R(g, 6) - r * std::sin(R(g, 17));
-        double delta = ZolkFoldAngle((R(g, 18) - R(g, 17)) * (r >= 0.0 ? 1.0 : -1.0));
-        if (R(g, 14) == 2.0 && delta < -0.001) delta += kTwoPiE;
-        R(g, 21) = delta * std::fabs(r);
+      if (R(g, kColRadiusStart) != 0.0) {
+        const double r = R(g, kColRadiusStart);
+        R(g, kColCentreY) = R(g, kColStartY) + r * std::cos(R(g, kColDirStart));
+        R(g, kColCentreX) = R(g, kColStartX) - r * std::sin(R(g, kColDirStart));
+        double delta =
+            ZolkFoldAngle((R(g, kColDirEnd) - R(g, kColDirStart)) * (r >= 0.0 ? 1.0 : -1.0));
+        if (R(g, kColArcSize) == 2.0 && delta < -0.001) delta += kTwoPiE;
+        R(g, kColLength) = delta * std::fabs(r);
         if (delta <= kPiE) {
-          double y = R(g, 5), x = R(g, 6);
-          ZolkLineIntersection(y, x, std::sin(R(g, 17)), std::cos(R(g, 17)), R(g, 9), R(g, 10),
-                               std::sin(R(g, 18)), std::cos(R(g, 18)));
-          R(g, 13) = y;
-          R(g, 14) = x;
+          double y = R(g, kColStartY), x = R(g, kColStartX);
+          ZolkLineIntersection(y, x, std::sin(R(g, kColDirStart)), std::cos(R(g, kColDirStart)),
+                               R(g, kColEndY), R(g, kColEndX), std::sin(R(g, kColDirEnd)),
+                               std::cos(R(g, kColDirEnd)));
+          R(g, kColTangentY) = y;
+          R(g, kColTangentX) = x;
         }
         if (delta > 0.0) {
-          R(g, 22) = R(g, 21);
+          R(g, kColLengthBefore) = R(g, kColLength);
           return;
         }
-        Msg(6, R(g, 1), R(g, 21));
+        Msg(6, R(g, kColNumber), R(g, kColLength));
         if (attempts >= 2) {
           I = kFailed;
-          R(g, 22) = R(g, 21);
+          R(g, kColLengthBefore) = R(g, kColLength);
           break;
         }
-        Msg(17, R(a, 1), R(b, 1));
+        Msg(17, R(a, kColNumber), R(b, kColNumber));
         I = kOtherCandidate;
         kk2 = k2 + 1;
         continue;
       }
-      R(g, 21) = Dist(R(g, 5), R(g, 6), R(g, 9), R(g, 10));
-      const double phi = std::atan2(R(g, 9) - R(g, 5), R(g, 10) - R(g, 6));
-      const double e = std::fabs(R(g, 17) - phi);
+      R(g, kColLength) = Dist(R(g, kColStartY), R(g, kColStartX), R(g, kColEndY), R(g, kColEndX));
+      const double phi =
+          std::atan2(R(g, kColEndY) - R(g, kColStartY), R(g, kColEndX) - R(g, kColStartX));
+      const double e = std::fabs(R(g, kColDirStart) - phi);
       if (e >= 1.0 && std::fabs(e - kSingle628) >= 1.0) {
-        if (ZolkNegativeLengthTest(g, R(g, 21)) < 0) {
+        if (ZolkNegativeLengthTest(g, R(g, kColLength)) < 0) {
           I = kFailed;
-          R(g, 22) = R(g, 21);
+          R(g, kColLengthBefore) = R(g, kColLength);
           break;
         }
-        R(g, 21) = -R(g, 21);
+        R(g, kColLength) = -R(g, kColLength);
       }
-      R(g, 22) = R(g, 21);
+      R(g, kColLengthBefore) = R(g, kColLength);
       return;
     }
   }
-  Msg(8, R(k1 >= 1 ? k1 : 1, 1), R(k2, 1));
+  Msg(8, R(k1 >= 1 ? k1 : 1, kColNumber), R(k2, kColNumber));
   I = kFailed;
-  R(g, 22) = R(g, 21);
+  R(g, kColLengthBefore) = R(g, kColLength);
 }
 
 void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
@@ -503,15 +533,15 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     saved[q].Save(rows[q]);
     savedM[q] = M(rows[q]);
   }
-  const double p0y = R(g, 5), p0x = R(g, 6);
-  const double r0 = R(g, 2);
+  const double p0y = R(g, kColStartY), p0x = R(g, kColStartX);
+  const double r0 = R(g, kColRadiusStart);
   const int32_t k1In = k1, k2In = k2;
   // The transitions that join the arc take its radius at every attempt. The
   // restore below may put back the arc's own row with its first radius, so
   // which neighbour follows is decided here, once, and not by comparing
   // with the arc's radius after the restore.
-  const bool followBefore = R(g - 1, 3) == r0;
-  const bool followAfter = R(g + 1, 2) == r0;
+  const bool followBefore = R(g - 1, kColRadiusEnd) == r0;
+  const bool followAfter = R(g + 1, kColRadiusStart) == r0;
   int32_t n = 0, f = 0, s = 0;
   double w = 0.0, p = r0, e = 0.0, r = r0;
   // Every attempt solves the whole gap; the count of them is capped as well,
@@ -520,7 +550,7 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     ++n;
     if (n > 25) break;
     int32_t ka = k1In, kb = k2In;
-    R(g, 3) = R(g, 2);
+    R(g, kColRadiusEnd) = R(g, kColRadiusStart);
     ZolkSolveGap(ka, kb, g);
     if (I == kFailed) {
       I = 0;
@@ -535,25 +565,27 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
         p = r0;
         r = r0 + w * r0 / 10.0;
       } else {
-        r = (p + R(g, 2)) / 2.0;
+        r = (p + R(g, kColRadiusStart)) / 2.0;
       }
     } else {
       s = s + 1;
       double t, d;
-      if (R(g, 4) != 0.0) {
-        t = R(g, 4);
-        d = R(g, 21);
+      if (R(g, kColParameter) != 0.0) {
+        t = R(g, kColParameter);
+        d = R(g, kColLength);
       } else {
         t = 0.0;
-        d = Dist(p0y, p0x, R(g, 15), R(g, 16)) - std::fabs(R(g, 2));
+        d = Dist(p0y, p0x, R(g, kColCentreY), R(g, kColCentreX)) - std::fabs(R(g, kColRadiusStart));
       }
       w = d;
       if (n == 1 || f != 0) {
         double q = 1.0;
-        if (R(g, 4) == 0.0 && std::fabs(R(g, 21) / R(g, 2)) >= kPiE) q = -1.0;
-        p = R(g, 2);
-        e = R(g, 4) != 0.0 ? R(g, 21) : d;
-        const double h = R(g, 2) / 20.0;
+        if (R(g, kColParameter) == 0.0 &&
+            std::fabs(R(g, kColLength) / R(g, kColRadiusStart)) >= kPiE)
+          q = -1.0;
+        p = R(g, kColRadiusStart);
+        e = R(g, kColParameter) != 0.0 ? R(g, kColLength) : d;
+        const double h = R(g, kColRadiusStart) / 20.0;
         r = e < t ? p + h * q : p - h * q;
       } else {
         if (std::fabs(t - d) < kHalfMm) {
@@ -563,30 +595,30 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
           if (!TurnsAsShaped(ka, kb)) break;
           k1 = ka;
           k2 = kb;
-          Msg(17, R(k1In, 1), R(k2In, 1));
+          Msg(17, R(k1In, kColNumber), R(k2In, kColNumber));
           return;
         }
         if (std::fabs(t - d) > std::fabs(t - e) && s > 3) break;
         f = 0;
-        r = p + (t - e) * (p - R(g, 2)) / (e - d);
+        r = p + (t - e) * (p - R(g, kColRadiusStart)) / (e - d);
         e = d;
-        p = R(g, 2);
+        p = R(g, kColRadiusStart);
       }
     }
     if (!Finite(r) || r == 0.0) break;
     // Back to the geometry of the first attempt, with the new radius.
-    R(k1In + 3, 17) = R(k1In + 3, 5) = R(k1In + 3, 6) = 0.0;
-    R(k2In - 1, 10) = R(k2In - 1, 9) = R(k2In - 1, 18) = 0.0;
+    R(k1In + 3, kColDirStart) = R(k1In + 3, kColStartY) = R(k1In + 3, kColStartX) = 0.0;
+    R(k2In - 1, kColEndX) = R(k2In - 1, kColEndY) = R(k2In - 1, kColDirEnd) = 0.0;
     for (int q = 0; q < 4; ++q) {
       saved[q].Restore(rows[q]);
       M(rows[q]) = savedM[q];
     }
-    R(g, 5) = p0y;
-    R(g, 6) = p0x;
-    if (followBefore) R(g - 1, 3) = r;
-    if (followAfter) R(g + 1, 2) = r;
-    R(g, 2) = r;
+    R(g, kColStartY) = p0y;
+    R(g, kColStartX) = p0x;
+    if (followBefore) R(g - 1, kColRadiusEnd) = r;
+    if (followAfter) R(g + 1, kColRadiusStart) = r;
+    R(g, kColRadiusStart) = r;
   }
-  Msg(16, R(k1In, 1), R(k2In, 1));
+  Msg(16, R(k1In, kColNumber), R(k2In, kColNumber));
   I = kFailed;
 }

@@ -32,45 +32,47 @@ struct Side {
 // or after it (its end is fixed, run 1002).
 Side Frame(int32_t n, bool before, int32_t g) {
   Side s;
-  const bool straight = R(n, 2) == 0.0 && R(n, 3) == 0.0;
-  const bool arc = !straight && R(n, 2) == R(n, 3);
+  const bool straight = R(n, kColRadiusStart) == 0.0 && R(n, kColRadiusEnd) == 0.0;
+  const bool arc = !straight && R(n, kColRadiusStart) == R(n, kColRadiusEnd);
   double py, px, o;
   if (before) {
-    py = R(n, 5);
-    px = R(n, 6);
-    s.t0 = R(n, 19);
-    o = R(n, 8);
+    py = R(n, kColStartY);
+    px = R(n, kColStartX);
+    s.t0 = R(n, kColRefDirStart);
+    o = R(n, kColOffsetStart);
   } else {
-    py = R(n, 9);
-    px = R(n, 10);
-    s.t0 = R(n, 20);
-    o = arc ? R(n, 8) : R(n, 12);
+    py = R(n, kColEndY);
+    px = R(n, kColEndX);
+    s.t0 = R(n, kColRefDirEnd);
+    o = arc ? R(n, kColOffsetStart) : R(n, kColOffsetEnd);
   }
   s.fy = py + o * std::cos(s.t0);
   s.fx = px - o * std::sin(s.t0);
-  if (straight && R(n, 12) != R(n, 8)) s.tilt = std::atan2(R(n, 12) - R(n, 8), R(n, 22));
+  if (straight && R(n, kColOffsetEnd) != R(n, kColOffsetStart))
+    s.tilt = std::atan2(R(n, kColOffsetEnd) - R(n, kColOffsetStart), R(n, kColLengthBefore));
   s.u = s.t0 + s.tilt;
-  const int32_t run = before ? 1001 : 1002;
-  const double along = R(run, 22), across = R(run, 23);
+  const int32_t run = before ? kRowForwardRun : kRowBackwardRun;
+  const double along = R(run, kColAlong), across = R(run, kColAcross);
   s.ey = s.fy + along * std::sin(s.u) + across * std::cos(s.u);
   s.ex = s.fx + along * std::cos(s.u) - across * std::sin(s.u);
-  s.w = s.u + R(run, 24);
-  const double rg = R(g, 2);
+  s.w = s.u + R(run, kColTurn);
+  const double rg = R(g, kColRadiusStart);
   s.cy = s.ey + rg * std::cos(s.w);
   s.cx = s.ex - rg * std::sin(s.w);
   return s;
 }
 
 double P0Error(double y, double x, int32_t g) {
-  return Dist(R(1006, 22), R(1006, 23), y, x) - std::fabs(R(g, 2));
+  return Dist(R(kRowTarget, kColTargetY), R(kRowTarget, kColTargetX), y, x) -
+         std::fabs(R(g, kColRadiusStart));
 }
 
 }  // namespace
 
 void ZolkGapLineLine(int32_t& a, int32_t& b, int32_t& g) {
-  if (R(g, 2) == 0.0) {
+  if (R(g, kColRadiusStart) == 0.0) {
     I = kFailed;
-    Msg(7, R(g, 1));
+    Msg(7, R(g, kColNumber));
     return;
   }
   const Side sa = Frame(a, true, g);
@@ -78,32 +80,36 @@ void ZolkGapLineLine(int32_t& a, int32_t& b, int32_t& g) {
   double xy = sa.cy, xx = sa.cx;
   ZolkLineIntersection(xy, xx, std::sin(sa.u), std::cos(sa.u), sb.cy, sb.cx, std::sin(sb.u),
                        std::cos(sb.u));
-  R(1003, 22) = ((xy - sa.cy) * std::sin(sa.u) + (xx - sa.cx) * std::cos(sa.u)) * std::cos(sa.tilt);
-  R(1003, 23) = ((sb.cy - xy) * std::sin(sb.u) + (sb.cx - xx) * std::cos(sb.u)) * std::cos(sb.tilt);
+  R(kRowResult, kColNewPart) =
+      ((xy - sa.cy) * std::sin(sa.u) + (xx - sa.cx) * std::cos(sa.u)) * std::cos(sa.tilt);
+  R(kRowResult, kColNewRest) =
+      ((sb.cy - xy) * std::sin(sb.u) + (sb.cx - xx) * std::cos(sb.u)) * std::cos(sb.tilt);
 }
 
 void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
-  const bool arcIsA = R(a, 2) != 0.0;
+  const bool arcIsA = R(a, kColRadiusStart) != 0.0;
   const int32_t c = arcIsA ? a : b;
-  const double sc = Sgn(R(c, 2));
+  const double sc = Sgn(R(c, kColRadiusStart));
   const Side ss = Frame(arcIsA ? b : a, !arcIsA, g);
   const Side sc_ = Frame(c, arcIsA, g);
-  const double zy = R(c, 15), zx = R(c, 16);
+  const double zy = R(c, kColCentreY), zx = R(c, kColCentreX);
   double len, delta;
-  if (R(g, 2) != 0.0) {
+  if (R(g, kColRadiusStart) != 0.0) {
     const double beta = Bearing(zy, zx, sc_.cy, sc_.cx);
     const double rho = Dist(zy, zx, sc_.cy, sc_.cx);
     const bool retry = I == kOtherCandidate;
     ZolkLineCircle(ss.cy, ss.cx, std::sin(ss.u), std::cos(ss.u), rho, zy, zx);
     if (I == kFailed) return;
-    const double d1 = P0Error(R(1003, 23), R(1003, 24), g);  // far point X2
-    const double d2 = P0Error(R(1004, 23), R(1004, 24), g);  // near point X1
+    const double d1 =
+        P0Error(R(kRowFarPoint, kColPointY), R(kRowFarPoint, kColPointX), g);  // far point X2
+    const double d2 =
+        P0Error(R(kRowNearPoint, kColPointY), R(kRowNearPoint, kColPointX), g);  // near point X1
     const bool takeFar = retry ? std::fabs(d1) >= std::fabs(d2) : std::fabs(d2) >= std::fabs(d1);
     if (takeFar) {
-      R(1004, 23) = R(1003, 23);
-      R(1004, 24) = R(1003, 24);
+      R(kRowNearPoint, kColPointY) = R(kRowFarPoint, kColPointY);
+      R(kRowNearPoint, kColPointX) = R(kRowFarPoint, kColPointX);
     }
-    const double xy = R(1004, 23), xxp = R(1004, 24);
+    const double xy = R(kRowNearPoint, kColPointY), xxp = R(kRowNearPoint, kColPointX);
     len = Dist(ss.cy, ss.cx, xy, xxp);
     const double phi = Bearing(ss.cy, ss.cx, xy, xxp);
     const double diff = std::fabs(phi - ss.u);
@@ -118,13 +124,13 @@ void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
   } else {
     const double dd = std::cos(sc_.w) * (zy - sc_.ey) - std::sin(sc_.w) * (zx - sc_.ex);
     const double gg = std::cos(ss.w) * (zy - ss.ey) - std::sin(ss.w) * (zx - ss.ex);
-    const double h = arcIsA ? R(1002, 24) : R(1001, 24);
+    const double h = arcIsA ? R(kRowBackwardRun, kColTurn) : R(kRowForwardRun, kColTurn);
     const double sh = std::sin(std::fabs(h));
     if (sh == 0.0 || !Finite(sh)) {
       // Without a turn in the straight side's run the gap straight has no
       // single position.
       I = kFailed;
-      Msg(7, R(g, 1));
+      Msg(7, R(g, kColNumber));
       return;
     }
     len = (dd - gg) * Sgn(h) * sc / sh;
@@ -136,38 +142,41 @@ void ZolkGapLineArc(int32_t& a, int32_t& b, int32_t& g) {
     }
   }
   const double straightLen = len * std::cos(ss.tilt);
-  const double arcLen = ZolkFoldAngle(delta) * std::fabs(R(c, 2));
+  const double arcLen = ZolkFoldAngle(delta) * std::fabs(R(c, kColRadiusStart));
   if (arcIsA) {
-    R(1003, 22) = arcLen;
-    R(1003, 23) = straightLen;
+    R(kRowResult, kColNewPart) = arcLen;
+    R(kRowResult, kColNewRest) = straightLen;
   } else {
-    R(1003, 22) = straightLen;
-    R(1003, 23) = arcLen;
+    R(kRowResult, kColNewPart) = straightLen;
+    R(kRowResult, kColNewRest) = arcLen;
   }
 }
 
 void ZolkGapArcArc(int32_t& a, int32_t& b, int32_t& g) {
   const Side sa = Frame(a, true, g);
   const Side sb = Frame(b, false, g);
-  const double zay = R(a, 15), zax = R(a, 16), zby = R(b, 15), zbx = R(b, 16);
-  const double sA = Sgn(R(a, 2)), sB = Sgn(R(b, 2));
+  const double zay = R(a, kColCentreY), zax = R(a, kColCentreX), zby = R(b, kColCentreY),
+               zbx = R(b, kColCentreX);
+  const double sA = Sgn(R(a, kColRadiusStart)), sB = Sgn(R(b, kColRadiusStart));
   double deltaA, deltaB;
-  if (R(g, 2) != 0.0) {
+  if (R(g, kColRadiusStart) != 0.0) {
     const double rhoA = Dist(zay, zax, sa.cy, sa.cx), betaA = Bearing(zay, zax, sa.cy, sa.cx);
     const double rhoB = Dist(zby, zbx, sb.cy, sb.cx), betaB = Bearing(zby, zbx, sb.cy, sb.cx);
     const bool retry = I == kOtherCandidate;
     ZolkCircleCircle(rhoA, zay, zax, rhoB, zby, zbx);
     if (I == kFailed) return;
-    const double rg = std::fabs(R(g, 2));
-    const double c1 = Dist(R(1006, 22), R(1006, 23), R(1003, 23), R(1003, 24));
-    const double c2 = Dist(R(1006, 22), R(1006, 23), R(1004, 23), R(1004, 24));
+    const double rg = std::fabs(R(g, kColRadiusStart));
+    const double c1 = Dist(R(kRowTarget, kColTargetY), R(kRowTarget, kColTargetX),
+                           R(kRowFarPoint, kColPointY), R(kRowFarPoint, kColPointX));
+    const double c2 = Dist(R(kRowTarget, kColTargetY), R(kRowTarget, kColTargetX),
+                           R(kRowNearPoint, kColPointY), R(kRowNearPoint, kColPointX));
     const bool takeX2 =
         retry ? std::fabs(rg - c2) >= std::fabs(rg - c1) : std::fabs(rg - c1) >= std::fabs(rg - c2);
     if (takeX2) {
-      R(1003, 23) = R(1004, 23);
-      R(1003, 24) = R(1004, 24);
+      R(kRowFarPoint, kColPointY) = R(kRowNearPoint, kColPointY);
+      R(kRowFarPoint, kColPointX) = R(kRowNearPoint, kColPointX);
     }
-    const double xy = R(1003, 23), xx = R(1003, 24);
+    const double xy = R(kRowFarPoint, kColPointY), xx = R(kRowFarPoint, kColPointX);
     deltaA = (Bearing(zay, zax, xy, xx) - betaA) * sA;
     deltaB = (betaB - Bearing(zby, zbx, xy, xx)) * sB;
   } else {
@@ -180,13 +189,13 @@ void ZolkGapArcArc(int32_t& a, int32_t& b, int32_t& g) {
     if (eA * eB >= 0.0 && std::fabs(eA) < std::fabs(eB)) m = -1.0;
     if (eA < 0.0) m = -m;
     if (m >= 0.0) {
-      R(1003, 23) = R(1004, 23);
-      R(1003, 24) = R(1004, 24);
+      R(kRowFarPoint, kColPointY) = R(kRowNearPoint, kColPointY);
+      R(kRowFarPoint, kColPointX) = R(kRowNearPoint, kColPointX);
     }
-    const double phi = Bearing(R(1003, 23), R(1003, 24), zby, zbx);
+    const double phi = Bearing(R(kRowFarPoint, kColPointY), R(kRowFarPoint, kColPointX), zby, zbx);
     deltaA = (phi - sa.w) * sA;
     deltaB = (sb.w - phi) * sB;
   }
-  R(1003, 22) = ZolkFoldAngle(deltaA) * std::fabs(R(a, 2));
-  R(1003, 23) = ZolkFoldAngle(deltaB) * std::fabs(R(b, 2));
+  R(kRowResult, kColNewPart) = ZolkFoldAngle(deltaA) * std::fabs(R(a, kColRadiusStart));
+  R(kRowResult, kColNewRest) = ZolkFoldAngle(deltaB) * std::fabs(R(b, kColRadiusStart));
 }

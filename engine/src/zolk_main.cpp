@@ -52,14 +52,14 @@ int32_t g_arcCode1 = 0;
 // held at all.
 bool LocalOrigin(double& y0, double& x0) {
   int32_t k = 1;
-  while (k <= NAR && R(k, 15) == 0.0) ++k;
+  while (k <= NAR && R(k, kColCodeFirst) == 0.0) ++k;
   if (k > NAR) return false;
-  double y = R(k, 5), x = R(k, 6);
-  const int32_t code = ZolkIntegerPart(R(k, 15));
+  double y = R(k, kColStartY), x = R(k, kColStartX);
+  const int32_t code = ZolkIntegerPart(R(k, kColCodeFirst));
   if (code == 5 || code == 6) {
     const int32_t rows = NRES - 1 < kEresRows ? NRES - 1 : kEresRows;
     for (int32_t p = 1; p <= rows; ++p) {
-      if (ERES(1, p) == R(k, 5)) {
+      if (ERES(1, p) == R(k, kColStartY)) {
         y = ERES(7, p);
         x = ERES(6, p);
         break;
@@ -67,9 +67,9 @@ bool LocalOrigin(double& y0, double& x0) {
     }
   } else if (code == 4) {
     for (int32_t p = NAR + 1; p <= NEND && p <= kElements; ++p) {
-      if (R(p, 1) == R(k, 5)) {
-        y = R(p, 5);
-        x = R(p, 6);
+      if (R(p, kColNumber) == R(k, kColStartY)) {
+        y = R(p, kColStartY);
+        x = R(p, kColStartX);
         break;
       }
     }
@@ -91,58 +91,62 @@ void FoldGon(double& g) {
 // Intersection of the tangents at the start and end point of element k into
 // its tangent point (columns 13, 14).
 void TangentPoint(int32_t k) {
-  double y1 = R(k, 5), x1 = R(k, 6);
-  const double t1 = R(k, 17), t2 = R(k, 18);
-  ZolkLineIntersection(y1, x1, std::sin(t1), std::cos(t1), R(k, 9), R(k, 10), std::sin(t2),
-                       std::cos(t2));
-  R(k, 13) = y1;
-  R(k, 14) = x1;
+  double y1 = R(k, kColStartY), x1 = R(k, kColStartX);
+  const double t1 = R(k, kColDirStart), t2 = R(k, kColDirEnd);
+  ZolkLineIntersection(y1, x1, std::sin(t1), std::cos(t1), R(k, kColEndY), R(k, kColEndX),
+                       std::sin(t2), std::cos(t2));
+  R(k, kColTangentY) = y1;
+  R(k, kColTangentX) = x1;
 }
 
 // Tangent point of the one-element calculation from two 100 m lines along
 // the start and end directions.
 void TangentFromLines(double t0, double t1) {
-  const double xs = R(1, 6), ys = R(1, 5), xe = R(1, 10), ye = R(1, 9);
+  const double xs = R(1, kColStartX), ys = R(1, kColStartY), xe = R(1, kColEndX),
+               ye = R(1, kColEndY);
   double xa = 0, ya = 0, xb = 0, yb = 0;
   ZolkPolarPoint(xs, ys, t0, 100.0, xa, ya);
   ZolkPolarPoint(xe, ye, t1, 100.0, xb, yb);
-  double x = R(1, 14), y = R(1, 13);
+  double x = R(1, kColTangentX), y = R(1, kColTangentY);
   int32_t found = 0;
   ZolkOffsetIntersection(xs, ys, xa, ya, 0.0, xe, ye, xb, yb, 0.0, x, y, found);
-  R(1, 14) = x;
-  R(1, 13) = y;
+  R(1, kColTangentX) = x;
+  R(1, kColTangentY) = y;
 }
 
 // Alignment of one element, in survey coordinates.
 void OneElement() {
-  const double xs = R(1, 6), ys = R(1, 5), xe = R(1, 10), ye = R(1, 9);
+  const double xs = R(1, kColStartX), ys = R(1, kColStartY), xe = R(1, kColEndX),
+               ye = R(1, kColEndY);
   const double c = std::sqrt((xe - xs) * (xe - xs) + (ye - ys) * (ye - ys));
   const double t = ZolkDirectionAngle(xs, ys, xe, ye);
   double d0 = t, d1 = t, length = c;
-  if (R(1, 4) > 0.0) {
-    const double a2 = R(1, 4) * R(1, 4);
-    const double l1 = R(1, 2) != 0.0 ? a2 / R(1, 2) : 0.0;
-    const double l2 = R(1, 3) != 0.0 ? a2 / R(1, 3) : 0.0;
+  if (R(1, kColParameter) > 0.0) {
+    const double a2 = R(1, kColParameter) * R(1, kColParameter);
+    const double l1 = R(1, kColRadiusStart) != 0.0 ? a2 / R(1, kColRadiusStart) : 0.0;
+    const double l2 = R(1, kColRadiusEnd) != 0.0 ? a2 / R(1, kColRadiusEnd) : 0.0;
     length = std::fabs(l2 - l1);
-    R(1, 21) = length;
-    R(1, 20) = R(1, 19) + length;
-    const double s0 = R(1, 19), s1 = R(1, 20);
-    ZolkClothoidElement(R(1, 19), R(1, 2), R(1, 3), R(1, 4), xs, ys, xe, ye, &s0, &d0, 1);
-    ZolkClothoidElement(R(1, 19), R(1, 2), R(1, 3), R(1, 4), xs, ys, xe, ye, &s1, &d1, 1);
+    R(1, kColLength) = length;
+    R(1, kColStationEnd) = R(1, kColStationStart) + length;
+    const double s0 = R(1, kColStationStart), s1 = R(1, kColStationEnd);
+    ZolkClothoidElement(R(1, kColStationStart), R(1, kColRadiusStart), R(1, kColRadiusEnd),
+                        R(1, kColParameter), xs, ys, xe, ye, &s0, &d0, 1);
+    ZolkClothoidElement(R(1, kColStationStart), R(1, kColRadiusStart), R(1, kColRadiusEnd),
+                        R(1, kColParameter), xs, ys, xe, ye, &s1, &d1, 1);
     TangentFromLines(d0, d1);
-  } else if (R(1, 2) != 0.0) {
-    const double r = R(1, 2);
+  } else if (R(1, kColRadiusStart) != 0.0) {
+    const double r = R(1, kColRadiusStart);
     double ratio = c / (2.0 * r);
     // A chord longer than the diameter has no arc; keep the nearest one.
     if (ratio > 1.0) ratio = 1.0;
     if (ratio < -1.0) ratio = -1.0;
     double a = std::asin(ratio);
     if (g_arcCode1 == 2) {
-      double cx = R(1, 16), cy = R(1, 15);
+      double cx = R(1, kColCentreX), cy = R(1, kColCentreY);
       int32_t side = -1;
       ZolkCircleCenter(xs, ys, xe, ye, r, cx, cy, side);
-      R(1, 16) = cx;
-      R(1, 15) = cy;
+      R(1, kColCentreX) = cx;
+      R(1, kColCentreY) = cy;
       a = kPiWritten - std::fabs(a);
       if (r < 0.0) a = -a;
       d0 = t - a;
@@ -153,30 +157,31 @@ void OneElement() {
       d1 = t + a;
       const double ca = std::cos(a);
       if (ca > 0.0) {
-        const double cx = R(1, 16), cy = R(1, 15);
+        const double cx = R(1, kColCentreX), cy = R(1, kColCentreY);
         const double mx = (xs + xe) * 0.5, my = (ys + ye) * 0.5;
         const double dir = ZolkDirectionAngle(cx, cy, mx, my);
         double px = 0, py = 0;
         ZolkPolarPoint(cx, cy, dir, std::fabs(r / ca), px, py);
-        R(1, 14) = px;
-        R(1, 13) = py;
+        R(1, kColTangentX) = px;
+        R(1, kColTangentY) = py;
       }
     }
     length = 2.0 * std::fabs(a) * std::fabs(r);
   }
   ZolkNormalizeAngle(d0);
   ZolkNormalizeAngle(d1);
-  R(1, 17) = d0 * 200.0 / kPiWritten;
-  R(1, 18) = d1 * 200.0 / kPiWritten;
-  R(1, 21) = length;
-  R(1, 20) = R(1, 19) + length;
+  R(1, kColDirStart) = d0 * 200.0 / kPiWritten;
+  R(1, kColDirEnd) = d1 * 200.0 / kPiWritten;
+  R(1, kColLength) = length;
+  R(1, kColStationEnd) = R(1, kColStationStart) + length;
 }
 
 // Length along the offset line of element k (calculation message 15).
 double OffsetLength(int32_t k) {
-  const double r2 = R(k, 2), r3 = R(k, 3), o1 = R(k, 8), o2 = R(k, 12), len = R(k, 21);
+  const double r2 = R(k, kColRadiusStart), r3 = R(k, kColRadiusEnd), o1 = R(k, kColOffsetStart),
+               o2 = R(k, kColOffsetEnd), len = R(k, kColLength);
   if (r2 != r3) {
-    const double a2 = R(k, 4) * R(k, 4);
+    const double a2 = R(k, kColParameter) * R(k, kColParameter);
     const double v = o1 < o2 ? o1 : o2;
     const double a = r2 != 0.0 ? a2 / (2.0 * r2) * ((r2 - v) / r2 + 1.0) : 0.0;
     const double b = r3 != 0.0 ? a2 / (2.0 * r3) * ((r3 - v) / r3 + 1.0) : 0.0;
@@ -193,18 +198,21 @@ double OffsetLength(int32_t k) {
 
 void ZolkCloseLastElement() {
   const int32_t n = NAR;
-  if (R(n, 4) == 0.0 || R(n, 2) != R(n, 3))
-    R(n, 11) = 0.0;
+  if (R(n, kColParameter) == 0.0 || R(n, kColRadiusStart) != R(n, kColRadiusEnd))
+    R(n, kColRestLength) = 0.0;
   else
-    R(n, 7) = R(n, 4);
+    R(n, kColPartLength) = R(n, kColParameter);
   ZolkElementEnd(n, 1);
-  R(n, 21) = R(n, 7);
-  R(n, 9) = R(n, 23);
-  R(n, 10) = R(n, 24);
-  R(n, 18) = R(n, 22);
+  R(n, kColLength) = R(n, kColPartLength);
+  R(n, kColEndY) = R(n, kColPointY);
+  R(n, kColEndX) = R(n, kColPointX);
+  R(n, kColDirEnd) = R(n, kColEndDirection);
   TangentPoint(n);
-  const double whole = R(n, 7) + R(n, 11);
-  if (whole != 0.0) R(n, 12) = R(n, 8) + R(n, 7) * (R(n, 12) - R(n, 8)) / whole;
+  const double whole = R(n, kColPartLength) + R(n, kColRestLength);
+  if (whole != 0.0)
+    R(n, kColOffsetEnd) =
+        R(n, kColOffsetStart) +
+        R(n, kColPartLength) * (R(n, kColOffsetEnd) - R(n, kColOffsetStart)) / whole;
 }
 
 void ZolkFinishAlignment(double& y0, double& x0) {
@@ -218,59 +226,59 @@ void ZolkFinishAlignment(double& y0, double& x0) {
   // directions in columns 19 and 20 and their length in column 22: take
   // them over before the stations reuse those columns.
   for (int32_t k = 1; k <= nar; ++k) {
-    if (M(k) == 1007 || M(k) <= 10 || R(k, 21) != 0.0) continue;
-    R(k, 17) = R(k, 19);
-    R(k, 18) = R(k, 20);
-    if (R(k, 2) != 0.0 || R(k, 3) != 0.0)
+    if (M(k) == kTakenOut || M(k) <= 10 || R(k, kColLength) != 0.0) continue;
+    R(k, kColDirStart) = R(k, kColRefDirStart);
+    R(k, kColDirEnd) = R(k, kColRefDirEnd);
+    if (R(k, kColRadiusStart) != 0.0 || R(k, kColRadiusEnd) != 0.0)
       TangentPoint(k);
     else
-      R(k, 13) = R(k, 14) = 0.0;
-    if (k < NEND) R(k, 21) = R(k, 22);
+      R(k, kColTangentY) = R(k, kColTangentX) = 0.0;
+    if (k < NEND) R(k, kColLength) = R(k, kColLengthBefore);
   }
 
-  R(1, 19) = 0.0;
+  R(1, kColStationStart) = 0.0;
   int32_t j = 1;
   if (P01A != 0.0) {
     j = M(1) > 10 ? 2 : 1;
-    R(j, 19) = 0.0;
-    R(j + 1, 19) = P01C;
+    R(j, kColStationStart) = 0.0;
+    R(j + 1, kColStationStart) = P01C;
     j = j + 1;
   } else {
-    R(1, 19) = P01C;
-    if (M(1) > 10) R(2, 19) = P01C + R(1, 22) * s;
-    j = M(1) == 1007 ? 2 : 1;
+    R(1, kColStationStart) = P01C;
+    if (M(1) > 10) R(2, kColStationStart) = P01C + R(1, kColLengthBefore) * s;
+    j = M(1) == kTakenOut ? 2 : 1;
   }
   for (int32_t k = j + 1; k <= nar; ++k) {
-    if (M(k) == 1007) continue;
-    if (R(k, 21) == 0.0 && k < NEND) R(k, 21) = R(k, 22);
-    R(k, 19) = R(j, 19) + R(j, 21) * s;
-    R(j, 20) = R(k, 19);
+    if (M(k) == kTakenOut) continue;
+    if (R(k, kColLength) == 0.0 && k < NEND) R(k, kColLength) = R(k, kColLengthBefore);
+    R(k, kColStationStart) = R(j, kColStationStart) + R(j, kColLength) * s;
+    R(j, kColStationEnd) = R(k, kColStationStart);
     j = k;
   }
-  if (nar >= 1) R(nar, 20) = R(j, 19) + R(j, 21) * s;
+  if (nar >= 1) R(nar, kColStationEnd) = R(j, kColStationStart) + R(j, kColLength) * s;
 
   for (int32_t k = 1; k <= nar; ++k) {
-    if (M(k) == 1007) continue;
-    if (R(k, 8) + R(k, 12) != 0.0) {
+    if (M(k) == kTakenOut) continue;
+    if (R(k, kColOffsetStart) + R(k, kColOffsetEnd) != 0.0) {
       M(k) = 50;
       I = k;
       double len = OffsetLength(k);
       ZolkCalcMessage(15, len);
     }
-    if (R(k, 13) + R(k, 14) != 0.0) {
-      R(k, 13) += y0;
-      R(k, 14) += x0;
+    if (R(k, kColTangentY) + R(k, kColTangentX) != 0.0) {
+      R(k, kColTangentY) += y0;
+      R(k, kColTangentX) += x0;
     }
-    R(k, 5) += y0;
-    R(k, 6) += x0;
-    R(k, 9) += y0;
-    R(k, 10) += x0;
-    R(k, 15) += y0;
-    R(k, 16) += x0;
-    R(k, 17) *= kGonPerRadian;
-    R(k, 18) *= kGonPerRadian;
-    FoldGon(R(k, 17));
-    FoldGon(R(k, 18));
+    R(k, kColStartY) += y0;
+    R(k, kColStartX) += x0;
+    R(k, kColEndY) += y0;
+    R(k, kColEndX) += x0;
+    R(k, kColCentreY) += y0;
+    R(k, kColCentreX) += x0;
+    R(k, kColDirStart) *= kGonPerRadian;
+    R(k, kColDirEnd) *= kGonPerRadian;
+    FoldGon(R(k, kColDirStart));
+    FoldGon(R(k, kColDirEnd));
   }
 }
 
@@ -287,7 +295,7 @@ void HPHP() {
   KSEC = 0;
   LES2();
   if (KSTOP || KREFUSED) return;
-  g_arcCode1 = ZolkIntegerPart(R(1, 14));
+  g_arcCode1 = ZolkIntegerPart(R(1, kColArcSize));
   ZolkSetFixFlags();
 
   if (!LocalOrigin(Y0, X0) || NAR < 1) {
@@ -304,8 +312,9 @@ void HPHP() {
   if (NAR < 1) return;
   {
     const int32_t m = M(NAR);
-    const bool closed =
-        m == 1 || m == 11 || ((m == 2 || m == 12) && (R(NAR, 11) == kMark011 || R(NAR, 4) != 0.0));
+    const bool closed = m == 1 || m == 11 ||
+                        ((m == 2 || m == 12) &&
+                         (R(NAR, kColRestLength) == kMark011 || R(NAR, kColParameter) != 0.0));
     if (!closed) {
       I = NAR;
       ZolkInputError(9, m, 0.0, 0, 0);
@@ -324,9 +333,9 @@ void HPHP() {
   // Chooses the case of a backward stretch from element KN without the
   // length marker of KE.
   auto backCase = [&]() {
-    if (R(KN, 9) == -1.0) {
+    if (R(KN, kColEndY) == -1.0) {
       KCASE = 7;
-    } else if (R(KN, 2) == R(KN, 3)) {
+    } else if (R(KN, kColRadiusStart) == R(KN, kColRadiusEnd)) {
       KCASE = 4;
     } else {
       while (KN > 1 && M(KN) != 0) --KN;
@@ -334,7 +343,7 @@ void HPHP() {
     }
   };
   // A stretch that runs past the last element has nothing to close it.
-  auto giveUp = [&](int32_t k) { ZolkCalcMessage(3, R(k, 1)); };
+  auto giveUp = [&](int32_t k) { ZolkCalcMessage(3, R(k, kColNumber)); };
 
   const int64_t maxSteps = kStepsPerElement * (static_cast<int64_t>(NAR) + 1);
   for (int64_t steps = 0;; ++steps) {
@@ -380,9 +389,9 @@ void HPHP() {
         }
         const int32_t m = M(KN);
         if (m == 0 && KCASE == 0) {
-          if (R(KN, 9) == 1.0)
-            KCASE = R(KN, 3) == kMark011 ? 6 : 1;
-          else if (R(KN, 9) == -1.0)
+          if (R(KN, kColEndY) == 1.0)
+            KCASE = R(KN, kColRadiusEnd) == kMark011 ? 6 : 1;
+          else if (R(KN, kColEndY) == -1.0)
             KCASE = 5;
           else
             KCASE = 3;
@@ -395,14 +404,14 @@ void HPHP() {
         }
         if (KCASE == 0) {
           KBACK = KA;
-          if (R(KN, 9) == -1.0) {
-            if (R(KN, 3) == kMark011)
+          if (R(KN, kColEndY) == -1.0) {
+            if (R(KN, kColRadiusEnd) == kMark011)
               KCASE = 7;
-            else if (R(KN, 2) == R(KN, 3) || R(KN, 4) != 0.0)
+            else if (R(KN, kColRadiusStart) == R(KN, kColRadiusEnd) || R(KN, kColParameter) != 0.0)
               KCASE = 2;
             else
               KCASE = 7;
-          } else if (R(KN, 2) == R(KN, 3)) {
+          } else if (R(KN, kColRadiusStart) == R(KN, kColRadiusEnd)) {
             KCASE = 4;
           } else {
             KCASE = 7;
@@ -443,16 +452,17 @@ void HPHP() {
         while (KN > 1 && M(KN) == 10) --KN;
         if (M(KN) == 0) {
           KCASE = 2;
-        } else if (R(KN, 9) == -1.0 || R(KN, 2) != R(KN, 3)) {
-          if (R(KN, 2) != R(KN, 3))
+        } else if (R(KN, kColEndY) == -1.0 || R(KN, kColRadiusStart) != R(KN, kColRadiusEnd)) {
+          if (R(KN, kColRadiusStart) != R(KN, kColRadiusEnd))
             while (KN > 1 && M(KN) != 0) --KN;
-          if (R(KE, 11) == kMark011) {
+          if (R(KE, kColRestLength) == kMark011) {
             step = kTwoPass;
             break;
           }
           KCASE = 7;
         } else {
-          if (R(KE, 11) == kMark011 || !(R(KE, 4) == 0.0 || R(KE, 2) != R(KE, 3))) {
+          if (R(KE, kColRestLength) == kMark011 ||
+              !(R(KE, kColParameter) == 0.0 || R(KE, kColRadiusStart) != R(KE, kColRadiusEnd))) {
             step = kTwoPass;
             break;
           }
@@ -475,10 +485,10 @@ void HPHP() {
           bool abandon = false;
           if (M(KE) > 10) {
             KSCAN = KE;
-            while (KSCAN < kElements && M(KSCAN) > 10 && R(KSCAN, 21) == 0.0) ++KSCAN;
-            abandon = R(KSCAN, 21) != 0.0;
+            while (KSCAN < kElements && M(KSCAN) > 10 && R(KSCAN, kColLength) == 0.0) ++KSCAN;
+            abandon = R(KSCAN, kColLength) != 0.0;
           } else {
-            abandon = R(KE, 21) != 0.0;
+            abandon = R(KE, kColLength) != 0.0;
           }
           if (abandon) {
             KSAVE = 0;
@@ -544,7 +554,7 @@ void HPHP() {
 
       case kNext:
         if (KE < 1) KE = 1;
-        while (KE < kRows && R(KE, 21) != 0.0) ++KE;
+        while (KE < kRows && R(KE, kColLength) != 0.0) ++KE;
         KA = KE - 1;
         if (KA < 1) KA = 1;
         step = kFwd;
@@ -552,27 +562,27 @@ void HPHP() {
 
       case kStop: {
         if (KSAVE != 0) KA = KSAVE;
-        ZolkCalcMessage(3, R(KA, 1));
-        if (R(KA, 1) == KCONT) R(KA, 1) = -R(KA, 1);
-        if (KA == 1) R(1, 1) = -R(1, 1);
+        ZolkCalcMessage(3, R(KA, kColNumber));
+        if (R(KA, kColNumber) == KCONT) R(KA, kColNumber) = -R(KA, kColNumber);
+        if (KA == 1) R(1, kColNumber) = -R(1, kColNumber);
         int32_t k = KA + 1;
         step = kFinish;
         for (; k <= kElements; ++k) {
           if (k >= NAR) {
-            R(k, 1) = -std::fabs(R(k, 1));
+            R(k, kColNumber) = -std::fabs(R(k, kColNumber));
             NEND = k;
             break;
           }
           if (KFIX(k) == 1 && k > lastContinued) {
-            ZolkMessage(32126, 2, {FmtValue(R(k, 1))});
-            KCONT = R(k, 1);
+            ZolkMessage(32126, 2, {FmtValue(R(k, kColNumber))});
+            KCONT = R(k, kColNumber);
             NEND = 1007;
             KA = k;
             lastContinued = k;
             step = kTop;
             break;
           }
-          R(k, 1) = -std::fabs(R(k, 1));
+          R(k, kColNumber) = -std::fabs(R(k, kColNumber));
         }
         break;
       }

@@ -285,7 +285,7 @@ void ZolkInputError(int32_t code, int32_t p, double v, int32_t q, int32_t r) {
   const int32_t c = code >= 1 && code <= 19 ? code : 4;
   if (LIST) {
     // Errors of the whole data set come with no element under examination.
-    const double element = I >= 1 && I <= kRows ? R(I, 1) : 0.0;
+    const double element = I >= 1 && I <= kRows ? R(I, kColNumber) : 0.0;
     switch (c) {
       case 1:
         ZolkMessage(32263, 2, {FmtValue(element)});
@@ -367,7 +367,7 @@ void ZolkCalcMessage(int32_t code, double& a1, double a2, double a3) {
   const int32_t number = kNumbers[c];
   switch (c) {
     case 2:
-      ZolkMessage(number, 2, {FmtValue(R(I, 1)), FmtValue(a1)});
+      ZolkMessage(number, 2, {FmtValue(R(I, kColNumber)), FmtValue(a1)});
       break;
     case 3:
     case 4:
@@ -393,7 +393,8 @@ void ZolkCalcMessage(int32_t code, double& a1, double a2, double a3) {
       break;
     case 15:
       ZolkMessage(number, 2,
-                  {FmtValue(R(I, 1)), FmtValue(R(I, 8)), FmtValue(R(I, 12)), FmtValue(a1)});
+                  {FmtValue(R(I, kColNumber)), FmtValue(R(I, kColOffsetStart)),
+                   FmtValue(R(I, kColOffsetEnd)), FmtValue(a1)});
       break;
     case 16:
       ZolkMessage(number, 2, {FmtValue(a1)});

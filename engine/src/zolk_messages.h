@@ -71,6 +71,6 @@ void ZolkErrorHeading();
 
 // The heading mark of the error listing: R(1007, 24), 0 until the heading
 // of the current data set has been written.
-inline double& HeadingMark() { return R(1007, 24); }
+inline double& HeadingMark() { return R(kRowHeadingMark, kColHeadingMark); }
 
 }  // namespace zolk

@@ -43,38 +43,40 @@ void ClothoidSeries(double tau, double& sx, double& sy) {
 void ZolkClothoidAtRadius(double rho, int32_t k) {
   const int32_t keep = I;
   I = k;
-  const double a = R(k, 4);
+  const double a = R(k, kColParameter);
   if (rho == 0.0 || a == 0.0 || std::isnan(rho) || std::isnan(a)) {
-    R(k, 24) = 0.0;
-    R(k, 22) = 0.0;
-    R(k, 19) = 0.0;
-    R(k, 20) = 0.0;
+    R(k, kColFrameTurn) = 0.0;
+    R(k, kColFrameDist) = 0.0;
+    R(k, kColFrameY) = 0.0;
+    R(k, kColFrameX) = 0.0;
     I = keep;
     return;
   }
   const double tau = a * a / (2.0 * rho * rho);
-  R(k, 24) = tau;
-  R(k, 22) = a * a / rho;
+  R(k, kColFrameTurn) = tau;
+  R(k, kColFrameDist) = a * a / rho;
   double sx, sy;
   ClothoidSeries(tau, sx, sy);
   const double lead = a * std::sqrt(2.0 * tau);
-  R(k, 20) = lead * sx;
-  R(k, 19) = lead * sy;
+  R(k, kColFrameX) = lead * sx;
+  R(k, kColFrameY) = lead * sy;
   I = keep;
 }
 
 void ZolkElementEnd(int32_t k, int32_t mode) {
-  if (R(k, 7) == 0.0)
-    R(k, 7) = R(k, 22) - R(k, 11);
+  if (R(k, kColPartLength) == 0.0)
+    R(k, kColPartLength) = R(k, kColLengthBefore) - R(k, kColRestLength);
   else
-    R(k, 11) = R(k, 22) - R(k, 7);
-  if (mode < 1 && !(0.0 < R(k, 7) && R(k, 7) < R(k, 22))) Msg(1, R(k, 1), R(k, 7), R(k, 22));
+    R(k, kColRestLength) = R(k, kColLengthBefore) - R(k, kColPartLength);
+  if (mode < 1 && !(0.0 < R(k, kColPartLength) && R(k, kColPartLength) < R(k, kColLengthBefore)))
+    Msg(1, R(k, kColNumber), R(k, kColPartLength), R(k, kColLengthBefore));
 
   // Offset at the point, interpolated along the element; an element of no
   // length keeps its start offset.
-  double v = R(k, 8);
-  if (R(k, 12) != R(k, 8) && R(k, 22) != 0.0)
-    v = R(k, 8) + (R(k, 12) - R(k, 8)) / R(k, 22) * R(k, 7);
+  double v = R(k, kColOffsetStart);
+  if (R(k, kColOffsetEnd) != R(k, kColOffsetStart) && R(k, kColLengthBefore) != 0.0)
+    v = R(k, kColOffsetStart) + (R(k, kColOffsetEnd) - R(k, kColOffsetStart)) /
+                                    R(k, kColLengthBefore) * R(k, kColPartLength);
   // A large offset is reported; the point is still offset to its own side.
   if (!(std::fabs(v) < 99.0)) {
     // The message names the element by the shared index.
@@ -83,64 +85,69 @@ void ZolkElementEnd(int32_t k, int32_t mode) {
     Msg(2, v);
     I = keep;
   }
-  const double a = R(k, 12) != R(k, 8) ? std::atan2(R(k, 12) - R(k, 8), R(k, 22)) : 0.0;
+  const double a =
+      R(k, kColOffsetEnd) != R(k, kColOffsetStart)
+          ? std::atan2(R(k, kColOffsetEnd) - R(k, kColOffsetStart), R(k, kColLengthBefore))
+          : 0.0;
 
-  if (R(k, 2) == 0.0 && R(k, 3) == 0.0) {
-    const double t = R(k, 19);
-    R(k, 22) = t + a;
-    R(k, 23) = R(k, 5) + R(k, 7) * std::sin(t);
-    R(k, 24) = R(k, 6) + R(k, 7) * std::cos(t);
-    R(k, 19) = R(k, 23) + v * std::cos(t);
-    R(k, 20) = R(k, 24) - v * std::sin(t);
+  if (R(k, kColRadiusStart) == 0.0 && R(k, kColRadiusEnd) == 0.0) {
+    const double t = R(k, kColRefDirStart);
+    R(k, kColEndDirection) = t + a;
+    R(k, kColPointY) = R(k, kColStartY) + R(k, kColPartLength) * std::sin(t);
+    R(k, kColPointX) = R(k, kColStartX) + R(k, kColPartLength) * std::cos(t);
+    R(k, kColOffsetPointY) = R(k, kColPointY) + v * std::cos(t);
+    R(k, kColOffsetPointX) = R(k, kColPointX) - v * std::sin(t);
     return;
   }
-  if (R(k, 2) == R(k, 3)) {
-    const double r = R(k, 2);
-    const double b = std::atan2(R(k, 5) - R(k, 15), R(k, 6) - R(k, 16)) + R(k, 7) / r;
-    R(k, 23) = R(k, 15) + std::fabs(r) * std::sin(b);
-    R(k, 24) = R(k, 16) + std::fabs(r) * std::cos(b);
-    R(k, 19) = R(k, 15) + std::fabs(r - v) * std::sin(b);
-    R(k, 20) = R(k, 16) + std::fabs(r - v) * std::cos(b);
-    R(k, 22) = r >= 0.0 ? b + a + kHalfPiE : b + a - kHalfPiE;
+  if (R(k, kColRadiusStart) == R(k, kColRadiusEnd)) {
+    const double r = R(k, kColRadiusStart);
+    const double b =
+        std::atan2(R(k, kColStartY) - R(k, kColCentreY), R(k, kColStartX) - R(k, kColCentreX)) +
+        R(k, kColPartLength) / r;
+    R(k, kColPointY) = R(k, kColCentreY) + std::fabs(r) * std::sin(b);
+    R(k, kColPointX) = R(k, kColCentreX) + std::fabs(r) * std::cos(b);
+    R(k, kColOffsetPointY) = R(k, kColCentreY) + std::fabs(r - v) * std::sin(b);
+    R(k, kColOffsetPointX) = R(k, kColCentreX) + std::fabs(r - v) * std::cos(b);
+    R(k, kColEndDirection) = r >= 0.0 ? b + a + kHalfPiE : b + a - kHalfPiE;
     return;
   }
 
-  const double am = R(k, 4);
+  const double am = R(k, kColParameter);
   double s1, s2, d;
-  if (R(k, 2) == 0.0) {
+  if (R(k, kColRadiusStart) == 0.0) {
     s1 = 1.0;
-    s2 = Sgn(R(k, 3));
-    d = R(k, 7);
-  } else if (R(k, 3) == 0.0) {
+    s2 = Sgn(R(k, kColRadiusEnd));
+    d = R(k, kColPartLength);
+  } else if (R(k, kColRadiusEnd) == 0.0) {
     s1 = -1.0;
-    s2 = Sgn(R(k, 2));
-    d = R(k, 11);
-  } else if (std::fabs(R(k, 3)) <= std::fabs(R(k, 2))) {
+    s2 = Sgn(R(k, kColRadiusStart));
+    d = R(k, kColRestLength);
+  } else if (std::fabs(R(k, kColRadiusEnd)) <= std::fabs(R(k, kColRadiusStart))) {
     s1 = 1.0;
-    s2 = Sgn(R(k, 3));
-    d = am * am / std::fabs(R(k, 2)) + R(k, 7);
+    s2 = Sgn(R(k, kColRadiusEnd));
+    d = am * am / std::fabs(R(k, kColRadiusStart)) + R(k, kColPartLength);
   } else {
     s1 = -1.0;
-    s2 = Sgn(R(k, 2));
-    d = am * am / std::fabs(R(k, 3)) + R(k, 11);
+    s2 = Sgn(R(k, kColRadiusStart));
+    d = am * am / std::fabs(R(k, kColRadiusEnd)) + R(k, kColRestLength);
   }
   // At the origin itself (d = 0) the radius is infinite: the engine's
   // stand-in for that is 1.6e13, which also keeps the radius handed on in
   // R(1007,23) a finite number.
   const double rho = d != 0.0 ? am * am / d : kClothoidInfinite;
-  R(1007, 23) = rho * s2;
-  const double w = R(k, 24);
-  R(1007, 22) = w;
+  R(kRowClothoidEnd, kColEndRadius) = rho * s2;
+  const double w = R(k, kColAxis);
+  R(kRowClothoidEnd, kColEndAxis) = w;
   ZolkClothoidAtRadius(rho, k);
-  const double x = R(k, 20);
-  const double y = R(k, 19);
-  const double tau = R(k, 24);
+  const double x = R(k, kColFrameX);
+  const double y = R(k, kColFrameY);
+  const double tau = R(k, kColFrameTurn);
   const double dir = w + tau * s1 * s2;
-  R(k, 23) = R(k, 15) + x * std::sin(w) * s1 + y * std::cos(w) * s2;
-  R(k, 24) = R(k, 16) + x * std::cos(w) * s1 - y * std::sin(w) * s2;
-  R(k, 19) = R(k, 23) + v * std::cos(dir);
-  R(k, 20) = R(k, 24) - v * std::sin(dir);
-  R(k, 22) = dir + a;
+  R(k, kColPointY) = R(k, kColCentreY) + x * std::sin(w) * s1 + y * std::cos(w) * s2;
+  R(k, kColPointX) = R(k, kColCentreX) + x * std::cos(w) * s1 - y * std::sin(w) * s2;
+  R(k, kColOffsetPointY) = R(k, kColPointY) + v * std::cos(dir);
+  R(k, kColOffsetPointX) = R(k, kColPointX) - v * std::sin(dir);
+  R(k, kColEndDirection) = dir + a;
 }
 
 void ZolkLineIntersection(double& y1, double& x1, double st1, double ct1, double y2, double x2,
@@ -170,10 +177,10 @@ void ZolkLineCircle(double y0, double x0, double st, double ct, double d, double
   }
   const double p = dy * st + dx * ct;
   const double h = std::sqrt(d * d - b * b);
-  R(1004, 23) = y0 + (p - h) * st;
-  R(1004, 24) = x0 + (p - h) * ct;
-  R(1003, 23) = y0 + (p + h) * st;
-  R(1003, 24) = x0 + (p + h) * ct;
+  R(kRowNearPoint, kColPointY) = y0 + (p - h) * st;
+  R(kRowNearPoint, kColPointX) = x0 + (p - h) * ct;
+  R(kRowFarPoint, kColPointY) = y0 + (p + h) * st;
+  R(kRowFarPoint, kColPointX) = x0 + (p + h) * ct;
 }
 
 void ZolkCircleCircle(double r1, double y1, double x1, double r2, double y2, double x2) {
@@ -192,21 +199,21 @@ void ZolkCircleCircle(double r1, double y1, double x1, double r2, double y2, dou
   const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
   const double uy = (y2 - y1) / c;
   const double ux = (x2 - x1) / c;
-  R(1003, 23) = y1 + a * uy + h * ux;
-  R(1003, 24) = x1 + a * ux - h * uy;
-  R(1004, 23) = y1 + a * uy - h * ux;
-  R(1004, 24) = x1 + a * ux + h * uy;
+  R(kRowFarPoint, kColPointY) = y1 + a * uy + h * ux;
+  R(kRowFarPoint, kColPointX) = x1 + a * ux - h * uy;
+  R(kRowNearPoint, kColPointY) = y1 + a * uy - h * ux;
+  R(kRowNearPoint, kColPointX) = x1 + a * ux + h * uy;
 }
 
 void ZolkCircleChord(int32_t k, double r, int32_t c) {
-  const double y0 = R(1002, c - 2), x0 = R(1003, c - 2);
-  const double yc = R(1002, c), xc = R(1003, c);
+  const double y0 = R(kRowSampleY, c - 2), x0 = R(kRowSampleX, c - 2);
+  const double yc = R(kRowSampleY, c), xc = R(kRowSampleX, c);
   const double q = Dist(y0, x0, yc, xc);
-  I = 1;
+  I = kChordMissed;
   if (!(q > 0.0) || !Finite(q)) return;  // coincident samples: no chord
   const double uy = (yc - y0) / q;
   const double ux = (xc - x0) / q;
-  const double qy = R(k, 15), qx = R(k, 16);
+  const double qy = R(k, kColCentreY), qx = R(k, kColCentreX);
   const double e = (qy - yc) * ux - (qx - xc) * uy;
   if (!(std::fabs(e) <= std::fabs(r))) return;
   double h = std::sqrt(r * r - e * e);
@@ -214,56 +221,57 @@ void ZolkCircleChord(int32_t k, double r, int32_t c) {
   const double sigma = p - h >= 0.0 ? 1.0 : -1.0;
   for (int pass = 0; pass < 2; ++pass) {
     const double b = p - h * sigma;
-    if (R(1007, c - 2) * R(1007, c) < 0.0) {
-      R(1003, 23) = y0 + b * uy;
-      R(1003, 24) = x0 + b * ux;
-      R(1004, 23) = R(1001, c - 2) + b * (R(1001, c) - R(1001, c - 2)) / q;
-      I = 2;
+    if (R(kRowDeviation, c - 2) * R(kRowDeviation, c) < 0.0) {
+      R(kRowCrossingPoint, kColPointY) = y0 + b * uy;
+      R(kRowCrossingPoint, kColPointX) = x0 + b * ux;
+      R(kRowChordCrossing, kColChordCrossingDist) =
+          R(kRowSampleDist, c - 2) + b * (R(kRowSampleDist, c) - R(kRowSampleDist, c - 2)) / q;
+      I = kChordCrossed;
       return;
     }
     if (b < 0.0 || b > q) {
-      I = 1;
+      I = kChordMissed;
       return;
     }
     if (h < 0.0) {
-      I = 3;
+      I = kChordResample;
       return;
     }
     h = -h;
   }
   // h = 0 on both passes: a touching circle inside the chord.
-  I = 3;
+  I = kChordResample;
 }
 
 void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
   const int32_t e = j < 0 ? -j : j;
   const int32_t row = rowN;
-  const int32_t tr = k < j ? 1002 : 1001;
-  const double a = R(e, 4);
+  const int32_t tr = k < j ? kRowBackwardRun : kRowForwardRun;
+  const double a = R(e, kColParameter);
   if (mode == 1) {
-    R(1004, 2) = OriginDistance(a, R(e, 2));
-    R(1004, 3) = OriginDistance(a, R(e, 3));
+    R(kRowBracket, kColBracketLow) = OriginDistance(a, R(e, kColRadiusStart));
+    R(kRowBracket, kColBracketHigh) = OriginDistance(a, R(e, kColRadiusEnd));
   }
   double tau1 = 0.0, tau2 = 0.0;
   if (a != 0.0) {
-    const double q1 = std::fabs(R(1004, 2)) / a;
-    const double q2 = std::fabs(R(1004, 3)) / a;
+    const double q1 = std::fabs(R(kRowBracket, kColBracketLow)) / a;
+    const double q2 = std::fabs(R(kRowBracket, kColBracketHigh)) / a;
     tau1 = q1 * q1 / 2.0;
     tau2 = q2 * q2 / 2.0;
   }
   double f = (tau2 - tau1) / 5.0;
   int32_t nHalf = 5;
-  R(e, 17) = R(e, 19);
+  R(e, kColDirStart) = R(e, kColRefDirStart);
   RowCopy saved;
   saved.Save(e, 5, 24);
   if (mode == 1) {
     double rho, g;
-    if (std::fabs(R(1004, 2)) <= std::fabs(R(1004, 3))) {
-      rho = R(e, 3);
-      g = std::fabs(R(1004, 3)) - a * std::sqrt(2.0 * tau2 - f);
+    if (std::fabs(R(kRowBracket, kColBracketLow)) <= std::fabs(R(kRowBracket, kColBracketHigh))) {
+      rho = R(e, kColRadiusEnd);
+      g = std::fabs(R(kRowBracket, kColBracketHigh)) - a * std::sqrt(2.0 * tau2 - f);
     } else {
-      rho = R(e, 2);
-      g = std::fabs(R(1004, 2)) - a * std::sqrt(2.0 * tau1 + f);
+      rho = R(e, kColRadiusStart);
+      g = std::fabs(R(kRowBracket, kColBracketLow)) - a * std::sqrt(2.0 * tau1 + f);
     }
     if (std::fabs(g * g * g / (24.0 * rho * rho)) >= kSingle01) {
       nHalf = 10;
@@ -272,31 +280,33 @@ void ZolkSampleClothoid(int32_t j, int32_t k, int32_t& rowN, int32_t mode) {
   }
   const int32_t n = 2 * nHalf + 1;
   rowN = n;
-  const double start = OriginDistance(a, std::fabs(R(e, 2)));
+  const double start = OriginDistance(a, std::fabs(R(e, kColRadiusStart)));
   for (int32_t c = 1; c <= n; c += 2) {
     const int32_t kk = (c - 1) / 2;
     const double dist = a * std::sqrt(2.0 * std::fabs(tau1 + kk * f));
-    R(e, 7) = std::fabs(start - dist) + 1e-6;
+    R(e, kColPartLength) = std::fabs(start - dist) + 1e-6;
     R(row, c) = dist;
     ZolkElementEnd(e, 1);
     if (k != e) {
-      const double d = R(e, 22);
-      const double yy = R(e, 19) + std::sin(d) * R(tr, 22) + std::cos(d) * R(tr, 23);
-      const double xx = R(e, 20) + std::cos(d) * R(tr, 22) - std::sin(d) * R(tr, 23);
-      const double d2 = d + R(tr, 24);
-      R(e, 22) = d2;
-      R(e, 19) = yy + R(k, 2) * std::cos(d2);
-      R(e, 20) = xx - R(k, 2) * std::sin(d2);
+      const double d = R(e, kColEndDirection);
+      const double yy =
+          R(e, kColOffsetPointY) + std::sin(d) * R(tr, kColAlong) + std::cos(d) * R(tr, kColAcross);
+      const double xx =
+          R(e, kColOffsetPointX) + std::cos(d) * R(tr, kColAlong) - std::sin(d) * R(tr, kColAcross);
+      const double d2 = d + R(tr, kColTurn);
+      R(e, kColEndDirection) = d2;
+      R(e, kColOffsetPointY) = yy + R(k, kColRadiusStart) * std::cos(d2);
+      R(e, kColOffsetPointX) = xx - R(k, kColRadiusStart) * std::sin(d2);
     }
-    R(row + 1, c) = R(e, 19);
-    R(row + 2, c) = R(e, 20);
-    R(row + 3, c) = R(e, 22);
+    R(row + 1, c) = R(e, kColOffsetPointY);
+    R(row + 2, c) = R(e, kColOffsetPointX);
+    R(row + 3, c) = R(e, kColEndDirection);
     saved.Restore(e, 5, 24);
   }
 }
 
 void ZolkFindBracket(int32_t row, int32_t n, int32_t k, int32_t mode) {
-  const double a = R(k, 4);
+  const double a = R(k, kColParameter);
   double rhoPrev = 0.0;
   double q = 0.0;
   for (int32_t c = 1; c <= n; c += 2) {
@@ -315,14 +325,14 @@ void ZolkFindBracket(int32_t row, int32_t n, int32_t k, int32_t mode) {
   bool flagged = false;
   for (int32_t c = 3; c <= n; c += 2) {
     int32_t flag = 0;
-    if (std::fabs(R(1007, c - 2)) < R(1001, c - 1)) flag += 1;
-    if (std::fabs(R(1007, c)) < R(1001, c - 1)) flag += 2;
+    if (std::fabs(R(kRowDeviation, c - 2)) < R(kRowSampleDist, c - 1)) flag += 1;
+    if (std::fabs(R(kRowDeviation, c)) < R(kRowSampleDist, c - 1)) flag += 2;
     if (flag == 0) continue;
     flagged = true;
-    R(1004, 2) = R(1001, c - 2);
-    R(1004, 3) = R(1001, c);
+    R(kRowBracket, kColBracketLow) = R(kRowSampleDist, c - 2);
+    R(kRowBracket, kColBracketHigh) = R(kRowSampleDist, c);
     if (flag == 1) {
-      if (c != 3) R(1004, 2) = R(1001, c - 4);
+      if (c != 3) R(kRowBracket, kColBracketLow) = R(kRowSampleDist, c - 4);
       return;
     }
     if (flag == 3) return;
@@ -330,25 +340,26 @@ void ZolkFindBracket(int32_t row, int32_t n, int32_t k, int32_t mode) {
   }
   if (!flagged) {
     I = kFailed;
-    double best = R(1007, 1);
+    double best = R(kRowDeviation, 1);
     for (int32_t c = 3; c <= n; c += 2)
-      if (std::fabs(R(1007, c)) < std::fabs(best)) best = R(1007, c);
-    Msg(21, R(k, 1), best, q);
+      if (std::fabs(R(kRowDeviation, c)) < std::fabs(best)) best = R(kRowDeviation, c);
+    Msg(21, R(k, kColNumber), best, q);
     return;
   }
-  if (m != 0 && m != n) R(1004, 3) = R(1001, m + 2);
+  if (m != 0 && m != n) R(kRowBracket, kColBracketHigh) = R(kRowSampleDist, m + 2);
 }
 
 void ZolkPickInterval(int32_t& c1, int32_t c2) {
-  const double py = R(1006, 22), px = R(1006, 23);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX);
   auto value = [&](int32_t c) {
     auto cross = [&](int32_t s) {
-      const double d = R(1004, s);
-      return std::cos(d) * (py - R(1002, s)) - std::sin(d) * (px - R(1003, s));
+      const double d = R(kRowSampleDir, s);
+      return std::cos(d) * (py - R(kRowSampleY, s)) - std::sin(d) * (px - R(kRowSampleX, s));
     };
     const double o0 = cross(c - 2);
     const double o1 = cross(c);
-    return std::fabs(o0 - R(1007, c - 2) * (o0 - o1) / (R(1007, c - 2) - R(1007, c)));
+    return std::fabs(o0 - R(kRowDeviation, c - 2) * (o0 - o1) /
+                              (R(kRowDeviation, c - 2) - R(kRowDeviation, c)));
   };
   if (c1 == c2) return;
   const double v1 = value(c1);
@@ -360,26 +371,29 @@ void ZolkProjectOnClothoid(double& f0, double f1, int32_t k) {
   ZolkClothoidPlace(k);
   RowCopy saved;
   saved.Save(k, 5, 24);
-  const double a = R(k, 4);
+  const double a = R(k, kColParameter);
   double x0 = 0.0;
-  double x1 = std::fabs(OriginDistance(a, R(k, 2)) - OriginDistance(a, R(k, 3)));
+  double x1 =
+      std::fabs(OriginDistance(a, R(k, kColRadiusStart)) - OriginDistance(a, R(k, kColRadiusEnd)));
   // The secant runs on the along distance; the cross offset is only handed
   // back to the caller.
   double g0 = f0;
   double g1 = f1;
-  const double py = R(1006, 22), px = R(1006, 23);
+  const double py = R(kRowTarget, kColTargetY), px = R(kRowTarget, kColTargetX);
   for (int step = 1; step <= 30; ++step) {
     if (g0 == g1) break;
     const double xn = x0 + g0 * (x1 - x0) / (g0 - g1);
     if (!Finite(xn)) break;
-    R(k, 7) = xn;
+    R(k, kColPartLength) = xn;
     x0 = x1;
     g0 = g1;
     x1 = xn;
     ZolkElementEnd(k, 1);
-    const double d = R(k, 22);
-    const double cross = std::cos(d) * (py - R(k, 19)) - std::sin(d) * (px - R(k, 20));
-    const double along = std::sin(d) * (py - R(k, 19)) + std::cos(d) * (px - R(k, 20));
+    const double d = R(k, kColEndDirection);
+    const double cross =
+        std::cos(d) * (py - R(k, kColOffsetPointY)) - std::sin(d) * (px - R(k, kColOffsetPointX));
+    const double along =
+        std::sin(d) * (py - R(k, kColOffsetPointY)) + std::cos(d) * (px - R(k, kColOffsetPointX));
     saved.Restore(k, 5, 24);
     if (!Finite(cross) || !Finite(along)) break;
     f0 = cross;

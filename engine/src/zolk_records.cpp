@@ -120,7 +120,7 @@ void LES2() {
     } else if (number == 2) {
       double f[10];
       ReadFields(f, 10, col);
-      for (int32_t j = 1; j <= 10; ++j) R(1007, j) = f[j - 1];
+      for (int32_t j = 1; j <= 10; ++j) R(kRowRecord, j) = f[j - 1];
       const bool first = f[8] == 0.0;
       const int32_t k = first ? NAR : NAR - 1;
       if (k < 1 || k > kRows) {
@@ -133,12 +133,12 @@ void LES2() {
         continue;
       }
       if (first) {
-        R(k, 1) = f[0];
-        R(k, 2) = f[1];
-        R(k, 3) = f[2];
-        R(k, 4) = f[3];
-        R(k, 13) = f[4];
-        R(k, 14) = f[5];
+        R(k, kColNumber) = f[0];
+        R(k, kColRadiusStart) = f[1];
+        R(k, kColRadiusEnd) = f[2];
+        R(k, kColParameter) = f[3];
+        R(k, kColFixedLength) = f[4];
+        R(k, kColArcSize) = f[5];
         ++NAR;
         if (NAR > kRows) {
           // The 1007th element fills the last row: the rest of the section
@@ -149,16 +149,16 @@ void LES2() {
         }
         ClearRow(NAR);
       } else {
-        R(k, 6) = f[0];
-        R(k, 10) = f[1];
-        R(k, 5) = f[2];
-        R(k, 9) = f[3];
-        R(k, 7) = f[4];
-        R(k, 11) = f[5];
-        R(k, 8) = f[6];
-        R(k, 12) = f[7];
-        R(k, 15) = f[8];
-        R(k, 16) = f[9];
+        R(k, kColStartX) = f[0];
+        R(k, kColEndX) = f[1];
+        R(k, kColStartY) = f[2];
+        R(k, kColEndY) = f[3];
+        R(k, kColPartLength) = f[4];
+        R(k, kColRestLength) = f[5];
+        R(k, kColOffsetStart) = f[6];
+        R(k, kColOffsetEnd) = f[7];
+        R(k, kColCodeFirst) = f[8];
+        R(k, kColCodeSecond) = f[9];
       }
     } else if (number == 10) {
       double f[5];
@@ -211,7 +211,7 @@ void LES2() {
       NAR = NAR - 1;
       if (NAR < 0) NAR = 0;
       const int32_t before = NAR;
-      while (NAR >= 1 && R(NAR, 14) == 4.0) --NAR;
+      while (NAR >= 1 && R(NAR, kColArcSize) == 4.0) --NAR;
       if (NAR != before) NEND = before;
     }
     if (OPT1 < 1.0) ZolkPrepareElements();
@@ -250,38 +250,41 @@ void ZolkPrepareElements() {
            FmtValue(HEAD(15), kHeadLen), FmtValue(day), FmtValue(month), FmtValue(year)});
       ZolkMessage(32132, 6, {FmtValue(P01A), FmtValue(P01B), FmtValue(P01C)});
     }
-    const int32_t number = ZolkIntegerPart(R(I, 1));
-    const int32_t code = ZolkIntegerPart(R(I, 14));
-    if (R(I, 15) != 0.0) {
+    const int32_t number = ZolkIntegerPart(R(I, kColNumber));
+    const int32_t code = ZolkIntegerPart(R(I, kColArcSize));
+    if (R(I, kColCodeFirst) != 0.0) {
       if (LIST) {
         const FmtValue v[] = {number,
-                              R(I, 2),
-                              R(I, 4),
+                              R(I, kColRadiusStart),
+                              R(I, kColParameter),
                               code,
-                              R(I, 6),
-                              R(I, 5),
-                              R(I, 7),
-                              R(I, 8),
-                              ZolkIntegerPart(R(I, 15)),
-                              R(I, 3),
-                              R(I, 13),
-                              R(I, 10),
-                              R(I, 9),
-                              R(I, 11),
-                              R(I, 12),
-                              ZolkIntegerPart(R(I, 16))};
+                              R(I, kColStartX),
+                              R(I, kColStartY),
+                              R(I, kColPartLength),
+                              R(I, kColOffsetStart),
+                              ZolkIntegerPart(R(I, kColCodeFirst)),
+                              R(I, kColRadiusEnd),
+                              R(I, kColFixedLength),
+                              R(I, kColEndX),
+                              R(I, kColEndY),
+                              R(I, kColRestLength),
+                              R(I, kColOffsetEnd),
+                              ZolkIntegerPart(R(I, kColCodeSecond))};
         ZolkFormatWrite(kFull, sizeof kFull - 1, block, 2, v, 16);
         ZolkReportLines(block, 2);
       }
-      R(I, 11) = -R(I, 11);
+      R(I, kColRestLength) = -R(I, kColRestLength);
     } else if (LIST) {
-      const FmtValue v[] = {number, R(I, 2), R(I, 4), code, R(I, 3), R(I, 13)};
+      const FmtValue v[] = {number, R(I, kColRadiusStart), R(I, kColParameter),
+                            code,   R(I, kColRadiusEnd),   R(I, kColFixedLength)};
       ZolkFormatWrite(kShort, sizeof kShort - 1, block, 2, v, 6);
       ZolkReportLines(block, 2);
     }
-    if (R(I, 2) != R(I, 3)) {
-      if (R(I, 2) == 0.0) R(I, 2) = R(I, 3) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
-      if (R(I, 3) == 0.0) R(I, 3) = R(I, 2) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
+    if (R(I, kColRadiusStart) != R(I, kColRadiusEnd)) {
+      if (R(I, kColRadiusStart) == 0.0)
+        R(I, kColRadiusStart) = R(I, kColRadiusEnd) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
+      if (R(I, kColRadiusEnd) == 0.0)
+        R(I, kColRadiusEnd) = R(I, kColRadiusStart) < 0.0 ? -kClothoidInfinite : kClothoidInfinite;
     }
   }
 }

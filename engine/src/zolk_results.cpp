@@ -61,27 +61,27 @@ void ZolkWriteResults() {
   for (I = 1; I <= NAR && I <= kRows; ++I) {
     if (M(I) > 60) continue;
     const int32_t row = NRES;
-    ERES(8, row) = R(I, 10);
-    ERES(9, row) = R(I, 9);
-    ERES(6, row) = R(I, 6);
-    ERES(7, row) = R(I, 5);
-    const double number = std::trunc(std::fabs(R(I, 1)) + 0.001);
-    ERES(1, row) = R(I, 1) < 0.0 ? -number : number;
-    ERES(2, row) = R(I, 19);
-    ERES(10, row) = R(I, 20);
-    ERES(3, row) = R(I, 2);
-    ERES(4, row) = R(I, 3);
-    ERES(5, row) = R(I, 4);
+    ERES(8, row) = R(I, kColEndX);
+    ERES(9, row) = R(I, kColEndY);
+    ERES(6, row) = R(I, kColStartX);
+    ERES(7, row) = R(I, kColStartY);
+    const double number = std::trunc(std::fabs(R(I, kColNumber)) + 0.001);
+    ERES(1, row) = R(I, kColNumber) < 0.0 ? -number : number;
+    ERES(2, row) = R(I, kColStationStart);
+    ERES(10, row) = R(I, kColStationEnd);
+    ERES(3, row) = R(I, kColRadiusStart);
+    ERES(4, row) = R(I, kColRadiusEnd);
+    ERES(5, row) = R(I, kColParameter);
     if (ERES(3, row) == ERES(4, row)) ERES(5, row) = 0.0;
     if (KRUN == 1 || OPT2 == 0.0) {
       rec[0] = '1';
       rec[1] = '0';
       for (int32_t v = 1; v <= 5; ++v) ZolkResultField(rec + 2 + (v - 1) * kFieldLen, ERES(v, row));
-      ZolkResultField(rec + 2 + 5 * kFieldLen, R(I, 8));
+      ZolkResultField(rec + 2 + 5 * kFieldLen, R(I, kColOffsetStart));
       ZolkSendResult(rec, kResultLen);
       for (int32_t v = 6; v <= 10; ++v)
         ZolkResultField(rec + 2 + (v - 6) * kFieldLen, ERES(v, row));
-      ZolkResultField(rec + 2 + 5 * kFieldLen, R(I, 12));
+      ZolkResultField(rec + 2 + 5 * kFieldLen, R(I, kColOffsetEnd));
       ZolkSendResult(rec, kResultLen);
     }
     ++NRES;
@@ -187,41 +187,45 @@ void ZolkListing() {
   for (I = 1; I <= last; ++I) {
     if (M(I) > 50) continue;
     const double single001 = static_cast<double>(0.01f);
-    const double shifted = R(I, 1) < 0.0 ? R(I, 1) - single001 : R(I, 1) + single001;
+    const double shifted =
+        R(I, kColNumber) < 0.0 ? R(I, kColNumber) - single001 : R(I, kColNumber) + single001;
     const int32_t number = ZolkIntegerPart(shifted);
     ++NLIM;
     if (number < 0) {
       L.stationsOff = true;
       const int32_t shown = -number;
-      const bool radius = !RadiusAbsent(R(I, 2));
-      const bool param = R(I, 4) >= static_cast<double>(0.001f);
+      const bool radius = !RadiusAbsent(R(I, kColRadiusStart));
+      const bool param = R(I, kColParameter) >= static_cast<double>(0.001f);
       if (L.lines > kPage) L.Header();
       if (LIST) {
         if (radius && param)
-          L.Write("(/1X,I4,11X,F12.3,F10.3)", {shown, R(I, 2), R(I, 4)}, 2);
+          L.Write("(/1X,I4,11X,F12.3,F10.3)", {shown, R(I, kColRadiusStart), R(I, kColParameter)},
+                  2);
         else if (radius)
-          L.Write("(/1X,I4,11X,F12.3,6X,'-')", {shown, R(I, 2)}, 2);
+          L.Write("(/1X,I4,11X,F12.3,6X,'-')", {shown, R(I, kColRadiusStart)}, 2);
         else if (param)
-          L.Write("(/1X,I4,19X,'-',F13.3)", {shown, R(I, 4)}, 2);
+          L.Write("(/1X,I4,19X,'-',F13.3)", {shown, R(I, kColParameter)}, 2);
         else
           L.Write("(/1X,I4,19X,'-',9X,'-')", {shown}, 2);
-        if (RadiusAbsent(R(I, 3)))
+        if (RadiusAbsent(R(I, kColRadiusEnd)))
           L.Write("(24X,'-')", {}, 1);
         else
-          L.Write("(16X,F12.3)", {R(I, 3)}, 1);
+          L.Write("(16X,F12.3)", {R(I, kColRadiusEnd)}, 1);
       }
       --NLIM;
       L.lines += 3;
       continue;
     }
 
-    const int type = R(I, 3) != R(I, 2) ? 4 : R(I, 2) != 0.0 ? 3 : 2;
+    const int type = R(I, kColRadiusEnd) != R(I, kColRadiusStart) ? 4
+                     : R(I, kColRadiusStart) != 0.0               ? 3
+                                                                  : 2;
     double printed[4] = {0, 0, 0, 0};
     if (type == 4) {
       for (int32_t k = 2; k <= 3; ++k) {
         if (std::fabs(R(I, k)) == kClothoidInfinite) R(I, k) = 0.0;
-        const double q = std::fabs(R(I, k)) >= rmin ? R(I, 4) / R(I, k) : 0.0;
-        if (std::fabs(q * R(I, 4)) < kHalfMm) R(I, k) = 0.0;
+        const double q = std::fabs(R(I, k)) >= rmin ? R(I, kColParameter) / R(I, k) : 0.0;
+        if (std::fabs(q * R(I, kColParameter)) < kHalfMm) R(I, k) = 0.0;
         printed[k] = std::fabs(R(I, k)) >= 1000000.0 ? static_cast<double>(0.001f) : R(I, k);
       }
     }
@@ -237,7 +241,7 @@ void ZolkListing() {
         b.Add("7X,'-',");
       } else {
         b.Add("F11.3,");
-        b.Value(FmtValue(R(I, 19)));
+        b.Value(FmtValue(R(I, kColStationStart)));
       }
       const char* endLine = "' ',F15.3,F12.3,11X,'S',2F11.3,F8.3";
       const char* endStraight = "' ',F15.3,8X,'-',14X,'S',2F11.3,F8.3";
@@ -247,7 +251,8 @@ void ZolkListing() {
         b.Add(",'-',9X,'-',4X,'B',2F11.3,F8.3/");
         b.Add(endStraight);
         b.Add(")");
-        for (double x : {R(I, 6), R(I, 5), R(I, 17), R(I, 21), R(I, 10), R(I, 9), R(I, 18)})
+        for (double x : {R(I, kColStartX), R(I, kColStartY), R(I, kColDirStart), R(I, kColLength),
+                         R(I, kColEndX), R(I, kColEndY), R(I, kColDirEnd)})
           b.Value(FmtValue(x));
         n = 3;
       } else if (type == 3) {
@@ -255,8 +260,10 @@ void ZolkListing() {
         b.Add("F12.3,6X,'-',4X,'B',2F11.3,F8.3/");
         b.Add(endLine);
         b.Add("/' ',38X,'V',2F11.3/' ',38X,'C',2F11.3)");
-        for (double x : {R(I, 2), R(I, 6), R(I, 5), R(I, 17), R(I, 21), R(I, 3), R(I, 10), R(I, 9),
-                         R(I, 18), R(I, 14), R(I, 13), R(I, 16), R(I, 15)})
+        for (double x : {R(I, kColRadiusStart), R(I, kColStartX), R(I, kColStartY),
+                         R(I, kColDirStart), R(I, kColLength), R(I, kColRadiusEnd), R(I, kColEndX),
+                         R(I, kColEndY), R(I, kColDirEnd), R(I, kColTangentX), R(I, kColTangentY),
+                         R(I, kColCentreX), R(I, kColCentreY)})
           b.Value(FmtValue(x));
         n = 5;
       } else {
@@ -268,7 +275,9 @@ void ZolkListing() {
           b.Add(L.stationsOff ? "11X" : "8X");
           b.Add(",'-',F13.3,' B',2F11.3,F8.3/");
         }
-        for (double x : {R(I, 4), R(I, 6), R(I, 5), R(I, 17), R(I, 21)}) b.Value(FmtValue(x));
+        for (double x : {R(I, kColParameter), R(I, kColStartX), R(I, kColStartY),
+                         R(I, kColDirStart), R(I, kColLength)})
+          b.Value(FmtValue(x));
         if (printed[3] != 0.0) {
           b.Add(endLine);
           b.Value(FmtValue(printed[3]));
@@ -276,7 +285,9 @@ void ZolkListing() {
           b.Add(endStraight);
         }
         b.Add("/' ',38X,'V',2F11.3)");
-        for (double x : {R(I, 10), R(I, 9), R(I, 18), R(I, 14), R(I, 13)}) b.Value(FmtValue(x));
+        for (double x : {R(I, kColEndX), R(I, kColEndY), R(I, kColDirEnd), R(I, kColTangentX),
+                         R(I, kColTangentY)})
+          b.Value(FmtValue(x));
         n = 4;
       }
       ZolkFormatWrite(b.format, b.length, L.out, n, b.values, b.count);
@@ -285,8 +296,8 @@ void ZolkListing() {
     L.lines += type == 2 ? 3 : type == 3 ? 5 : 4;
   }
 
-  if (NAR >= 1 && R(NAR, 20) != 0.0 && !L.stationsOff && LIST)
-    L.Write("(1X,F15.3)", {R(NAR, 20)}, 1);
+  if (NAR >= 1 && R(NAR, kColStationEnd) != 0.0 && !L.stationsOff && LIST)
+    L.Write("(1X,F15.3)", {R(NAR, kColStationEnd)}, 1);
   if (NEND < NAR) NAR = NEND;
   if (NLIM == 1) NLIM = 0;
 }

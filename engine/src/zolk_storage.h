@@ -90,7 +90,7 @@ extern int32_t KSET;         // kind of the previous data set of this run
 extern int32_t NAR;          // number of elements
 extern int32_t NEND;         // end of the element run being processed
 extern int32_t NLIM;         // element at which an input error limits the calculation
-extern int32_t I;            // shared element index and status (1000: failed)
+extern int32_t I;            // shared element index and status (kFailed)
 extern double OPT1;          // below 1: the input listing is written
 extern double OPT2;          // option of record 07
 extern double P01A;          // record 01, field 1

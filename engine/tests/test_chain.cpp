@@ -15,48 +15,48 @@ TEST_F(ChainTest, LengthFromColumnFourAndAPointElement) {
   // Straight 1 from (0, 0) direction 0 without part or remaining length, its
   // length 80 in column 4; element 2 (an arc of radius 50) becomes a point.
   NAR = 2;
-  R(1, 1) = 1;
-  R(1, 4) = 80;
-  R(1, 22) = 80;
-  R(1, 19) = 0;
-  R(1, 10) = 100;  // its end point as given
+  R(1, kColNumber) = 1;
+  R(1, kColParameter) = 80;
+  R(1, kColLengthBefore) = 80;
+  R(1, kColRefDirStart) = 0;
+  R(1, kColEndX) = 100;  // its end point as given
   M(1) = 1;
-  R(2, 1) = 2;
-  R(2, 2) = R(2, 3) = 50;
+  R(2, kColNumber) = 2;
+  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 50;
   M(2) = 1;
   int32_t a = 1, b = 2, d = 1;
   ZolkLayKnownChain(a, b, d);
-  EXPECT_EQ(R(1, 4), 0.0);  // taken from column 4, which is cleared
-  EXPECT_DOUBLE_EQ(R(1, 21), 80);
-  EXPECT_DOUBLE_EQ(R(1, 10), 80);
-  EXPECT_DOUBLE_EQ(R(2, 21), 1e-5);
-  EXPECT_DOUBLE_EQ(R(2, 22), 1e-5);
+  EXPECT_EQ(R(1, kColParameter), 0.0);  // taken from column 4, which is cleared
+  EXPECT_DOUBLE_EQ(R(1, kColLength), 80);
+  EXPECT_DOUBLE_EQ(R(1, kColEndX), 80);
+  EXPECT_DOUBLE_EQ(R(2, kColLength), 1e-5);
+  EXPECT_DOUBLE_EQ(R(2, kColLengthBefore), 1e-5);
   for (int c = 17; c <= 20; ++c) EXPECT_DOUBLE_EQ(R(2, c), 0.0);
-  EXPECT_DOUBLE_EQ(R(2, 6), 80);
-  EXPECT_DOUBLE_EQ(R(2, 10), 80);  // far point = near point
-  EXPECT_DOUBLE_EQ(R(2, 15), 50);  // centre 50 to the right
-  EXPECT_DOUBLE_EQ(R(2, 16), 80);
+  EXPECT_DOUBLE_EQ(R(2, kColStartX), 80);
+  EXPECT_DOUBLE_EQ(R(2, kColEndX), 80);     // far point = near point
+  EXPECT_DOUBLE_EQ(R(2, kColCentreY), 50);  // centre 50 to the right
+  EXPECT_DOUBLE_EQ(R(2, kColCentreX), 80);
   EXPECT_FALSE(cap.HasCalc(1));  // laid without the length check
 }
 
 TEST_F(ChainTest, MarkedFirstElementBackwardsTakesItsPartAsRemainingLength) {
   NAR = 2;
-  R(1, 1) = 1;
-  R(2, 1) = 2;
-  R(2, 9) = 0;
-  R(2, 10) = 100;
-  R(2, 20) = 0;
-  R(2, 5) = 0;
-  R(2, 6) = 1;
-  R(2, 22) = 99;
-  R(2, 7) = 30;
-  R(2, 11) = static_cast<double>(0.11f);
+  R(1, kColNumber) = 1;
+  R(2, kColNumber) = 2;
+  R(2, kColEndY) = 0;
+  R(2, kColEndX) = 100;
+  R(2, kColRefDirEnd) = 0;
+  R(2, kColStartY) = 0;
+  R(2, kColStartX) = 1;
+  R(2, kColLengthBefore) = 99;
+  R(2, kColPartLength) = 30;
+  R(2, kColRestLength) = static_cast<double>(0.11f);
   M(2) = 1;
   int32_t a = 1, b = 2, d = -1;
   ZolkLayKnownChain(a, b, d);
   EXPECT_EQ(M(1), 1);
-  EXPECT_DOUBLE_EQ(R(2, 21), 30);
-  EXPECT_DOUBLE_EQ(R(1, 21), 1e-5);
+  EXPECT_DOUBLE_EQ(R(2, kColLength), 30);
+  EXPECT_DOUBLE_EQ(R(1, kColLength), 1e-5);
 }
 
 TEST_F(ChainTest, GroupLengthLongerThanTheGroupFails) {
@@ -65,7 +65,7 @@ TEST_F(ChainTest, GroupLengthLongerThanTheGroupFails) {
   ZolkLayKnownChain(a, b, d);
   EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(1));
-  EXPECT_EQ(R(4, 7), 0.0);  // the element after the group is untouched
+  EXPECT_EQ(R(4, kColPartLength), 0.0);  // the element after the group is untouched
   EXPECT_EQ(M(4), 1);
-  EXPECT_EQ(R(5, 21), 0.0);  // nothing was laid
+  EXPECT_EQ(R(5, kColLength), 0.0);  // nothing was laid
 }

@@ -17,23 +17,10 @@ class ClassifyTest : public EngineNumTest {
  protected:
   // Element k held at both ends, points (y, x).
   void Held(int k, double r1, double r2, double a, double y1, double x1, double y2, double x2) {
-    R(k, 1) = k;
-    R(k, 2) = r1;
-    R(k, 3) = r2;
-    R(k, 4) = a;
-    R(k, 5) = y1;
-    R(k, 6) = x1;
-    R(k, 9) = y2;
-    R(k, 10) = x2;
-    R(k, 15) = 3;
-    R(k, 16) = 3;
+    zolktest::Row(k).Radii(r1, r2).Parameter(a).Start(y1, x1).End(y2, x2).Codes(3, 3);
   }
   void Free(int k, double r1, double r2, double a = 0, double len = 0) {
-    R(k, 1) = k;
-    R(k, 2) = r1;
-    R(k, 3) = r2;
-    R(k, 4) = a;
-    R(k, 13) = len;
+    zolktest::Row(k).Radii(r1, r2).Parameter(a).FixedLength(len);
   }
   void Classify(int nar) {
     NAR = nar;
@@ -54,8 +41,8 @@ TEST_F(ClassifyTest, HeldStraightThenFreeArcsCountDown) {
   EXPECT_EQ(M(2), 0);   // the free element of the stretch
   EXPECT_EQ(M(3), -1);  // a second free element: still no error
   EXPECT_FALSE(cap.HasInput(4));
-  EXPECT_DOUBLE_EQ(R(1, 22), 100);
-  EXPECT_DOUBLE_EQ(R(1, 19), 0.0);
+  EXPECT_DOUBLE_EQ(R(1, kColLengthBefore), 100);
+  EXPECT_DOUBLE_EQ(R(1, kColRefDirStart), 0.0);
   EXPECT_EQ(NLIM, 0);
 }
 
@@ -71,7 +58,7 @@ TEST_F(ClassifyTest, ChainOfHeldElementsGetsCodesAboveTen) {
   ZolkInitCommon();
   Held(1, 0, 0, 0, 0, 0, 0, 100);
   Held(2, 0, 0, 0, 0, 100, 0, 200);
-  R(2, 13) = 50;
+  R(2, kColFixedLength) = 50;
   Classify(2);
   EXPECT_EQ(M(1), 12);
   EXPECT_EQ(M(2), 12);
@@ -82,9 +69,9 @@ TEST_F(ClassifyTest, ReversedStraightInAChainKeepsItsDirectionsTrue) {
   Held(1, 0, 0, 0, 0, 0, 0, 100);
   Held(2, 0, 0, 0, 0, 200, 0, 100);
   Classify(2);
-  EXPECT_DOUBLE_EQ(R(2, 6), 100);
-  EXPECT_DOUBLE_EQ(R(2, 10), 200);
-  EXPECT_NEAR(R(2, 19), 0.0, 1e-15);
+  EXPECT_DOUBLE_EQ(R(2, kColStartX), 100);
+  EXPECT_DOUBLE_EQ(R(2, kColEndX), 200);
+  EXPECT_NEAR(R(2, kColRefDirStart), 0.0, 1e-15);
   EXPECT_FALSE(cap.HasInput(15));
   EXPECT_FALSE(cap.HasInput(17));
 }
@@ -105,22 +92,22 @@ TEST_F(ClassifyTest, ArcHeldAtBothEndsIsPlaced) {
   Held(1, 100, 100, 0, 0, 0, 100, 100);
   Classify(1);
   EXPECT_FALSE(cap.HasInput(11));
-  EXPECT_NEAR(R(1, 15), 100, 1e-9);
-  EXPECT_NEAR(R(1, 16), 0, 1e-9);
-  EXPECT_NEAR(R(1, 19), 0.0, 1e-12);
-  EXPECT_NEAR(R(1, 20), M_PI / 2, 1e-12);
-  EXPECT_NEAR(R(1, 22), 100 * M_PI / 2, 1e-9);
+  EXPECT_NEAR(R(1, kColCentreY), 100, 1e-9);
+  EXPECT_NEAR(R(1, kColCentreX), 0, 1e-9);
+  EXPECT_NEAR(R(1, kColRefDirStart), 0.0, 1e-12);
+  EXPECT_NEAR(R(1, kColRefDirEnd), M_PI / 2, 1e-12);
+  EXPECT_NEAR(R(1, kColLengthBefore), 100 * M_PI / 2, 1e-9);
 }
 
 TEST_F(ClassifyTest, ClothoidHeldAtBothEnds) {
   Held(1, 0, 100, 100, 0, 0, kY100, kX100);
   Classify(1);
   EXPECT_FALSE(cap.HasInput(16));
-  EXPECT_NEAR(R(1, 15), 0, 1e-9);  // origin
-  EXPECT_NEAR(R(1, 16), 0, 1e-9);
-  EXPECT_NEAR(R(1, 24), 0, 1e-12);  // axis
-  EXPECT_NEAR(R(1, 20), 0.5, 1e-12);
-  EXPECT_NEAR(R(1, 22), 100, 1e-9);
+  EXPECT_NEAR(R(1, kColCentreY), 0, 1e-9);  // origin
+  EXPECT_NEAR(R(1, kColCentreX), 0, 1e-9);
+  EXPECT_NEAR(R(1, kColAxis), 0, 1e-12);  // axis
+  EXPECT_NEAR(R(1, kColRefDirEnd), 0.5, 1e-12);
+  EXPECT_NEAR(R(1, kColLengthBefore), 100, 1e-9);
 
   // Given points 0.02 m further apart than its own chord.
   ZolkInitCommon();
@@ -136,18 +123,18 @@ TEST_F(ClassifyTest, ClothoidHeldAtBothEnds) {
 
 TEST_F(ClassifyTest, FedBackElementMissing) {
   Held(1, 0, 0, 0, 0, 0, 0, 100);
-  R(1, 15) = 5;
-  R(1, 16) = 0;
-  R(1, 5) = 7;  // the element number to look for
+  R(1, kColCodeFirst) = 5;
+  R(1, kColCodeSecond) = 0;
+  R(1, kColStartY) = 7;  // the element number to look for
   NRES = 1;
   Classify(1);
   EXPECT_TRUE(cap.HasInput(1));
 }
 
 TEST_F(ClassifyTest, FedBackElementTakesTheRowsPoints) {
-  R(1, 1) = 1;
-  R(1, 15) = 5;
-  R(1, 5) = 7;
+  R(1, kColNumber) = 1;
+  R(1, kColCodeFirst) = 5;
+  R(1, kColStartY) = 7;
   ERES(1, 1) = 7;
   ERES(2, 1) = 10;   // start station
   ERES(6, 1) = 1;    // start x
@@ -159,23 +146,23 @@ TEST_F(ClassifyTest, FedBackElementTakesTheRowsPoints) {
   Classify(1);
   EXPECT_FALSE(cap.HasInput(1));
   EXPECT_FALSE(cap.HasInput(3));
-  EXPECT_DOUBLE_EQ(R(1, 6), 1);
-  EXPECT_DOUBLE_EQ(R(1, 10), 101);
-  EXPECT_DOUBLE_EQ(R(1, 22), 100);
+  EXPECT_DOUBLE_EQ(R(1, kColStartX), 1);
+  EXPECT_DOUBLE_EQ(R(1, kColEndX), 101);
+  EXPECT_DOUBLE_EQ(R(1, kColLengthBefore), 100);
 }
 
 TEST_F(ClassifyTest, OneEndElementWithOffsets) {
   Free(1, 300, 300);
-  R(1, 15) = 3;
-  R(1, 5) = 1;
-  R(1, 6) = 2;
-  R(1, 8) = 0.5;
-  R(1, 12) = 0.5;
+  R(1, kColCodeFirst) = 3;
+  R(1, kColStartY) = 1;
+  R(1, kColStartX) = 2;
+  R(1, kColOffsetStart) = 0.5;
+  R(1, kColOffsetEnd) = 0.5;
   Classify(1);
   EXPECT_TRUE(cap.HasInput(18));
-  EXPECT_EQ(R(1, 8), 0.0);
-  EXPECT_EQ(R(1, 12), 0.0);
-  EXPECT_EQ(R(1, 9), -1.0);
+  EXPECT_EQ(R(1, kColOffsetStart), 0.0);
+  EXPECT_EQ(R(1, kColOffsetEnd), 0.0);
+  EXPECT_EQ(R(1, kColEndY), -1.0);
 }
 
 TEST_F(ClassifyTest, ErrorRestartsAtTheNextHeldElement) {
@@ -184,7 +171,7 @@ TEST_F(ClassifyTest, ErrorRestartsAtTheNextHeldElement) {
   // so the classification starts again there and clears the limit.
   Held(1, 0, 0, 0, 0, 0, 0, 100);
   Free(2, 300, 300);
-  R(2, 14) = 3;
+  R(2, kColArcSize) = 3;
   Free(3, 300, 300);
   Held(4, 0, 0, 0, 0, 300, 0, 400);
   Free(5, 300, 300);

@@ -17,24 +17,17 @@ namespace {
 // arc 2 of radius r0 whose radius is sought, through the point (y, x).
 void FitTable(double r0, double py, double px) {
   NAR = 2;
-  R(1, 1) = 1;
-  R(1, 5) = 0;
-  R(1, 6) = 0;
-  R(1, 9) = 0;
-  R(1, 10) = 200;
-  R(1, 19) = R(1, 20) = 0;
-  R(1, 22) = 200;
-  R(1, 7) = 120;
-  R(1, 11) = static_cast<double>(0.11f);
-  M(1) = 2;
-  R(2, 1) = 2;
-  R(2, 2) = r0;
-  R(2, 3) = static_cast<double>(0.11f);
-  R(2, 5) = py;
-  R(2, 6) = px;
-  R(2, 9) = -1;
-  R(2, 10) = -1;
-  M(2) = 2;
+  zolktest::Row(1)
+      .Start(0, 0)
+      .End(0, 200)
+      .RefDirStart(0)
+      .RefDirEnd(0)
+      .Length(200)
+      .Part(120)
+      .Rest(kMark011)
+      .Code(2);
+  // No end point (-1, -1): held by its start point only.
+  zolktest::Row(2).Radii(r0, kMark011).Start(py, px).End(-1, -1).Code(2);
 }
 
 }  // namespace
@@ -55,7 +48,7 @@ TEST_F(FitRadiusTest, TrialLadderThenMessage16) {
     return t;
   }();
   EXPECT_EQ(cap.CountCalc(16), 2);  // message 16 is written once per element number
-  EXPECT_NEAR(R(2, 2), 70, 1e-9);
+  EXPECT_NEAR(R(2, kColRadiusStart), 70, 1e-9);
 }
 
 TEST_F(FitRadiusTest, ConvergesToTheRadiusOfTheGivenLength) {
@@ -65,12 +58,12 @@ TEST_F(FitRadiusTest, ConvergesToTheRadiusOfTheGivenLength) {
   ZolkFitRadius(a, b, d);
   EXPECT_NE(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(17));
-  EXPECT_NEAR(R(2, 2), 300, 0.05);
+  EXPECT_NEAR(R(2, kColRadiusStart), 300, 0.05);
 }
 
 TEST_F(FitRadiusTest, ZeroRadiusEndsWithAFailure) {
   FitTable(0, 70, 300);
-  R(2, 3) = static_cast<double>(0.11f);
+  R(2, kColRadiusEnd) = static_cast<double>(0.11f);
   int32_t a = 1, b = 2, d = 1;
   ZolkFitRadius(a, b, d);
   EXPECT_EQ(I, kFailed);
@@ -81,13 +74,13 @@ TEST_F(FitRadiusTest, GroupSpreadingStopsAtTheGroupsEnd) {
   // A marked group 1..3 of 10 m elements whose shared part length (50 m)
   // is longer than the group: the spreading must not walk past element 3.
   zolktest::OverlongGroupRows();
-  R(5, 1) = 5;
+  R(5, kColNumber) = 5;
   int32_t a = 1, b = 5, d = 1;
   ZolkFitRadius(a, b, d);
   EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(16));
   EXPECT_EQ(M(4), 1);
-  EXPECT_EQ(R(4, 7), 0.0);
+  EXPECT_EQ(R(4, kColPartLength), 0.0);
 }
 
 TEST(FitTransitionEndToEnd, SideAgainstTheTurnIsReported) {
@@ -133,12 +126,12 @@ using TransitionTest = EngineNumTest;
 
 TEST_F(TransitionTest, NotANumberTurnFailsWithMessage13) {
   // A single transition J = 2 between the run bounds 2..2.
-  R(2, 1) = 2;
-  R(2, 2) = 0;
-  R(2, 3) = 300;
+  R(2, kColNumber) = 2;
+  R(2, kColRadiusStart) = 0;
+  R(2, kColRadiusEnd) = 300;
   M(1002) = 2;
   M(1003) = 2;
-  R(1003, 24) = NAN;
+  R(kRowSecondEndRef, kColRefDir) = NAN;
   int32_t j = 2;
   ZolkTransitionBetweenStraights(j);
   EXPECT_EQ(I, kFailed);

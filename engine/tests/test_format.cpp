@@ -194,7 +194,7 @@ TEST_F(TextFixture, ShippedTextsFormEveryEngineMessage) {
 
 TEST_F(TextFixture, InputErrorsSetTheLimitAndTheHeadingOnce) {
   ASSERT_TRUE(feeder.LoadTexts(testsupport::ZolkTextFile()));
-  R(4, 1) = 17.0;
+  R(4, kColNumber) = 17.0;
   I = 4;
   NLIM = 0;
   HeadingMark() = 0.0;

@@ -16,12 +16,8 @@ namespace {
 // Free straight 1 known at its start (y, x) with direction t; far element 2.
 void StraightK(double y, double x, double t) {
   NAR = 2;
-  R(1, 1) = 1;
-  R(1, 5) = y;
-  R(1, 6) = x;
-  R(1, 19) = t;
-  R(1, 22) = 1000;
-  R(2, 1) = 2;
+  zolktest::Row(1).Start(y, x).RefDirStart(t).Length(1000);
+  zolktest::Row(2);
 }
 
 }  // namespace
@@ -30,25 +26,25 @@ using FreeKernelTest = EngineNumTest;
 
 TEST_F(FreeKernelTest, StraightToParallelStraightUsesTheParallelRule) {
   StraightK(0, 0, 0);
-  R(1006, 22) = 5;
-  R(1006, 23) = 50;
+  R(kRowTarget, kColTargetY) = 5;
+  R(kRowTarget, kColTargetX) = 50;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeStraight(k, k2, d);
   EXPECT_NE(I, kFailed);
-  EXPECT_DOUBLE_EQ(R(1003, 22), 50);
+  EXPECT_DOUBLE_EQ(R(kRowResult, kColNewPart), 50);
 }
 
 TEST_F(FreeKernelTest, StraightBackwardsGivesTheLengthFromTheKnownEnd) {
   NAR = 2;
-  R(2, 1) = 2;
-  R(2, 9) = 0;
-  R(2, 10) = 100;
-  R(2, 20) = 0;
-  R(1006, 22) = 5;
-  R(1006, 23) = 30;
+  R(2, kColNumber) = 2;
+  R(2, kColEndY) = 0;
+  R(2, kColEndX) = 100;
+  R(2, kColRefDirEnd) = 0;
+  R(kRowTarget, kColTargetY) = 5;
+  R(kRowTarget, kColTargetX) = 30;
   int32_t k = 2, k2 = 1, d = -1;
   ZolkFreeStraight(k, k2, d);
-  EXPECT_DOUBLE_EQ(R(1003, 22), 70);
+  EXPECT_DOUBLE_EQ(R(kRowResult, kColNewPart), 70);
 }
 
 TEST_F(FreeKernelTest, StraightToAnArcFarAwayFailsWhateverTheOption) {
@@ -56,14 +52,14 @@ TEST_F(FreeKernelTest, StraightToAnArcFarAwayFailsWhateverTheOption) {
     OPT1 = opt1;
     I = 0;
     StraightK(0, 0, 0);
-    R(2, 2) = R(2, 3) = 100;
-    R(1006, 22) = -600;  // 600 m to the left: no arc centre on y = 100 reaches it
-    R(1006, 23) = 50;
-    R(1003, 22) = 12345;
+    R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 100;
+    R(kRowTarget, kColTargetY) = -600;  // 600 m to the left: no arc centre on y = 100 reaches it
+    R(kRowTarget, kColTargetX) = 50;
+    R(kRowResult, kColNewPart) = 12345;
     int32_t k = 1, k2 = 2, d = 1;
     ZolkFreeStraight(k, k2, d);
     EXPECT_EQ(I, kFailed);
-    EXPECT_EQ(R(1003, 22), 12345);  // no length from stale cells
+    EXPECT_EQ(R(kRowResult, kColNewPart), 12345);  // no length from stale cells
   }
   EXPECT_EQ(cap.CountCalc(4), 2);
 }
@@ -75,46 +71,46 @@ TEST_F(FreeKernelTest, StraightToAnArcSelectorChoosesThePlace) {
   const double py = r - r * std::cos(a), px = 30 + r * std::sin(a);
   for (const double sel : {-1.0, 1.0}) {
     StraightK(0, 0, 0);
-    R(2, 2) = R(2, 3) = r;
-    R(1006, 22) = py;
-    R(1006, 23) = px;
-    R(1006, 24) = sel;
+    R(2, kColRadiusStart) = R(2, kColRadiusEnd) = r;
+    R(kRowTarget, kColTargetY) = py;
+    R(kRowTarget, kColTargetX) = px;
+    R(kRowTarget, kColSelector) = sel;
     int32_t k = 1, k2 = 2, d = 1;
     I = 0;
     ZolkFreeStraight(k, k2, d);
     EXPECT_NE(I, kFailed);
     if (sel < 0)
-      EXPECT_NEAR(R(1003, 22), 30, 1e-9);
+      EXPECT_NEAR(R(kRowResult, kColNewPart), 30, 1e-9);
     else
-      EXPECT_NEAR(R(1003, 22), 30 + 2 * r * std::sin(a), 1e-9);
+      EXPECT_NEAR(R(kRowResult, kColNewPart), 30 + 2 * r * std::sin(a), 1e-9);
   }
 }
 
 TEST_F(FreeKernelTest, ArcToAnArcWhoseCirclesCannotMeetFails) {
   NAR = 2;
-  R(1, 1) = 1;
-  R(1, 2) = R(1, 3) = 100;
-  R(1, 15) = 100;
-  R(1, 19) = 0;
-  R(2, 1) = 2;
-  R(2, 2) = R(2, 3) = 50;
-  R(1006, 22) = std::numeric_limits<double>::infinity();
-  R(1006, 23) = 0;
-  R(1003, 22) = 12345;
+  R(1, kColNumber) = 1;
+  R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 100;
+  R(1, kColCentreY) = 100;
+  R(1, kColRefDirStart) = 0;
+  R(2, kColNumber) = 2;
+  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 50;
+  R(kRowTarget, kColTargetY) = std::numeric_limits<double>::infinity();
+  R(kRowTarget, kColTargetX) = 0;
+  R(kRowResult, kColNewPart) = 12345;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeArc(k, k2, d);
   EXPECT_EQ(I, kFailed);
-  EXPECT_EQ(R(1003, 22), 12345);
+  EXPECT_EQ(R(kRowResult, kColNewPart), 12345);
 }
 
 TEST_F(FreeKernelTest, ClothoidFarElementWithoutAnswerEndsWithMessage21) {
   // P is not a number: no sample deviates by a number, no bracket exists.
   StraightK(0, 0, 0);
-  R(2, 2) = 0;
-  R(2, 3) = 100;
-  R(2, 4) = 100;
-  R(1006, 22) = NAN;
-  R(1006, 23) = NAN;
+  R(2, kColRadiusStart) = 0;
+  R(2, kColRadiusEnd) = 100;
+  R(2, kColParameter) = 100;
+  R(kRowTarget, kColTargetY) = NAN;
+  R(kRowTarget, kColTargetX) = NAN;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeStraight(k, k2, d);
   EXPECT_EQ(I, kFailed);
@@ -126,11 +122,11 @@ TEST_F(FreeKernelTest, ClothoidSearchIsBounded) {
   // millimetre: the search gives up after its sampling limit.
   const double big = 1e15;
   StraightK(big, big, 0.3);
-  R(2, 2) = 0;
-  R(2, 3) = 100;
-  R(2, 4) = 100;
-  R(1006, 22) = big + 40.123;
-  R(1006, 23) = big + 117.31;
+  R(2, kColRadiusStart) = 0;
+  R(2, kColRadiusEnd) = 100;
+  R(2, kColParameter) = 100;
+  R(kRowTarget, kColTargetY) = big + 40.123;
+  R(kRowTarget, kColTargetX) = big + 117.31;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeStraight(k, k2, d);
   EXPECT_EQ(I, kFailed);
@@ -139,10 +135,10 @@ TEST_F(FreeKernelTest, ClothoidSearchIsBounded) {
 
 TEST_F(FreeKernelTest, FreeClothoidWithoutParameterFails) {
   NAR = 2;
-  R(1, 1) = 1;
-  R(1, 2) = 0;
-  R(1, 3) = 100;
-  R(2, 1) = 2;
+  R(1, kColNumber) = 1;
+  R(1, kColRadiusStart) = 0;
+  R(1, kColRadiusEnd) = 100;
+  R(2, kColNumber) = 2;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   EXPECT_EQ(I, kFailed);
@@ -155,17 +151,17 @@ TEST_F(FreeKernelTest, FreeClothoidToAStraightThroughAPoint) {
   // at arc length 60 (direction 0.18), 50 m ahead.
   constexpr double kY60 = 3.5916771555168626, kX60 = 59.805891382069358;
   NAR = 2;
-  R(1, 1) = 1;
-  R(1, 2) = 0;
-  R(1, 3) = 100;
-  R(1, 4) = 100;
-  R(1, 22) = 100;
-  R(1, 19) = 0;
-  R(2, 1) = 2;
-  R(1006, 22) = kY60 + 50 * std::sin(0.18);
-  R(1006, 23) = kX60 + 50 * std::cos(0.18);
+  R(1, kColNumber) = 1;
+  R(1, kColRadiusStart) = 0;
+  R(1, kColRadiusEnd) = 100;
+  R(1, kColParameter) = 100;
+  R(1, kColLengthBefore) = 100;
+  R(1, kColRefDirStart) = 0;
+  R(2, kColNumber) = 2;
+  R(kRowTarget, kColTargetY) = kY60 + 50 * std::sin(0.18);
+  R(kRowTarget, kColTargetX) = kX60 + 50 * std::cos(0.18);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   ASSERT_NE(I, kFailed);
-  EXPECT_NEAR(R(1003, 22), 60, 0.01);
+  EXPECT_NEAR(R(kRowResult, kColNewPart), 60, 0.01);
 }

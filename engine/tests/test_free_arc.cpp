@@ -16,15 +16,15 @@ namespace {
 // clothoid 2 (A = 150 from the straight to radius 300) leaving it.
 void ArcThenClothoid() {
   NAR = 3;
-  R(1, 1) = 1;
-  R(1, 2) = R(1, 3) = 200;
-  R(1, 15) = 200;
-  R(1, 16) = 0;
-  R(1, 19) = 0;
-  R(2, 1) = 2;
-  R(2, 2) = 0;
-  R(2, 3) = 300;
-  R(2, 4) = 150;
+  R(1, kColNumber) = 1;
+  R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 200;
+  R(1, kColCentreY) = 200;
+  R(1, kColCentreX) = 0;
+  R(1, kColRefDirStart) = 0;
+  R(2, kColNumber) = 2;
+  R(2, kColRadiusStart) = 0;
+  R(2, kColRadiusEnd) = 300;
+  R(2, kColParameter) = 150;
 }
 
 // P on the clothoid s metres from its origin when the arc has turned by t.
@@ -32,8 +32,8 @@ void PointOnClothoid(double t, double s) {
   const double qy = 200 - 200 * std::cos(t), qx = 200 * std::sin(t);
   double lx, ly;
   ZolkClothoidPoint(s * s / (2 * 150.0 * 150.0), lx, ly, 150);
-  R(1006, 22) = qy + lx * std::sin(t) + ly * std::cos(t);
-  R(1006, 23) = qx + lx * std::cos(t) - ly * std::sin(t);
+  R(kRowTarget, kColTargetY) = qy + lx * std::sin(t) + ly * std::cos(t);
+  R(kRowTarget, kColTargetX) = qx + lx * std::cos(t) - ly * std::sin(t);
 }
 
 }  // namespace
@@ -47,21 +47,21 @@ TEST_F(FreeArcTest, ClothoidFarElementThroughP) {
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeArc(k, k2, d);
   ASSERT_NE(I, kFailed);
-  EXPECT_NEAR(R(1003, 22), 60, 0.01);
+  EXPECT_NEAR(R(kRowResult, kColNewPart), 60, 0.01);
   // The clothoid's accepted point lies on P's circle about the arc's centre.
-  EXPECT_NEAR(std::hypot(R(2, 23) - 200, R(2, 24)), std::hypot(R(1006, 22) - 200, R(1006, 23)),
-              0.0005);
+  EXPECT_NEAR(std::hypot(R(2, kColPointY) - 200, R(2, kColPointX)),
+              std::hypot(R(kRowTarget, kColTargetY) - 200, R(kRowTarget, kColTargetX)), 0.0005);
 }
 
 TEST_F(FreeArcTest, ClothoidFarElementThatNeverReachesPReports21) {
   // P far outside: no point of the clothoid comes to P's circle.
   ArcThenClothoid();
-  R(1006, 22) = -3000;
-  R(1006, 23) = 40;
-  R(1003, 22) = 12345;
+  R(kRowTarget, kColTargetY) = -3000;
+  R(kRowTarget, kColTargetX) = 40;
+  R(kRowResult, kColNewPart) = 12345;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeArc(k, k2, d);
   EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(21));
-  EXPECT_EQ(R(1003, 22), 12345);
+  EXPECT_EQ(R(kRowResult, kColNewPart), 12345);
 }

@@ -17,19 +17,19 @@ namespace {
 // Element k: clothoid A = 100 from its origin (0, 0) with axis 0 (straight
 // at its start) to radius 100, 100 m long.
 void FreeClothoidRow(int32_t k) {
-  R(k, 1) = k;
-  R(k, 2) = 0;
-  R(k, 3) = 100;
-  R(k, 4) = 100;
-  R(k, 22) = 100;
+  R(k, kColNumber) = k;
+  R(k, kColRadiusStart) = 0;
+  R(k, kColRadiusEnd) = 100;
+  R(k, kColParameter) = 100;
+  R(k, kColLengthBefore) = 100;
 }
 
 // Far element 2: clothoid A = 150 from the straight to radius 300.
 void FarClothoidRow() {
-  R(2, 1) = 2;
-  R(2, 2) = 0;
-  R(2, 3) = 300;
-  R(2, 4) = 150;
+  R(2, kColNumber) = 2;
+  R(2, kColRadiusStart) = 0;
+  R(2, kColRadiusEnd) = 300;
+  R(2, kColParameter) = 150;
 }
 
 // The clothoid's point (y, x) and direction at distance s from its origin.
@@ -60,11 +60,11 @@ TEST_F(FreeClothoidTest, ArcFarElementThroughPChosenBySelector) {
     ZolkInitCommon();
     NAR = 2;
     FreeClothoidRow(1);
-    R(2, 1) = 2;
-    R(2, 2) = R(2, 3) = 200;
-    R(1006, 22) = py;
-    R(1006, 23) = px;
-    R(1006, 24) = sel;
+    R(2, kColNumber) = 2;
+    R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 200;
+    R(kRowTarget, kColTargetY) = py;
+    R(kRowTarget, kColTargetX) = px;
+    R(kRowTarget, kColSelector) = sel;
     I = 0;
     int32_t k = 1, k2 = 2, d = 1;
     ZolkFreeClothoid(k, k2, d);
@@ -72,13 +72,13 @@ TEST_F(FreeClothoidTest, ArcFarElementThroughPChosenBySelector) {
     if (sel < 0) {
       // Closed to half a millimetre on K2's circle; the cut itself moves
       // little of that across the circle here.
-      EXPECT_NEAR(R(1003, 22), 60, 0.01);
+      EXPECT_NEAR(R(kRowResult, kColNewPart), 60, 0.01);
     } else {
-      other = R(1003, 22);
+      other = R(kRowResult, kColNewPart);
       EXPECT_GT(std::fabs(other - 60), 1);
     }
-    EXPECT_EQ(R(1, 7), 0);  // the clothoid's row is left as it was
-    EXPECT_EQ(R(1, 22), 100);
+    EXPECT_EQ(R(1, kColPartLength), 0);  // the clothoid's row is left as it was
+    EXPECT_EQ(R(1, kColLengthBefore), 100);
   }
   // The other cut also puts P on K2's circle.
   const Station o = On(other);
@@ -95,12 +95,12 @@ TEST_F(FreeClothoidTest, ClothoidFarElementThroughP) {
   const Station q = On(60);
   double lx, ly;
   ZolkClothoidPoint(40.0 * 40 / (2 * 150 * 150), lx, ly, 150);
-  R(1006, 22) = q.y + lx * std::sin(q.t) + ly * std::cos(q.t);
-  R(1006, 23) = q.x + lx * std::cos(q.t) - ly * std::sin(q.t);
+  R(kRowTarget, kColTargetY) = q.y + lx * std::sin(q.t) + ly * std::cos(q.t);
+  R(kRowTarget, kColTargetX) = q.x + lx * std::cos(q.t) - ly * std::sin(q.t);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   ASSERT_NE(I, kFailed) << (cap.HasCalc(25) ? "message 25" : "");
-  EXPECT_NEAR(R(1003, 22), 60, 0.002);
+  EXPECT_NEAR(R(kRowResult, kColNewPart), 60, 0.002);
 }
 
 TEST_F(FreeClothoidTest, BackwardsGivesTheLengthFromTheKnownEnd) {
@@ -109,23 +109,23 @@ TEST_F(FreeClothoidTest, BackwardsGivesTheLengthFromTheKnownEnd) {
   // lies 30 m behind that point on the straight.
   NAR = 2;
   FreeClothoidRow(2);
-  R(1, 1) = 1;
+  R(1, kColNumber) = 1;
   const Station q = On(40);
-  R(1006, 22) = q.y - 30 * std::sin(q.t);
-  R(1006, 23) = q.x - 30 * std::cos(q.t);
+  R(kRowTarget, kColTargetY) = q.y - 30 * std::sin(q.t);
+  R(kRowTarget, kColTargetX) = q.x - 30 * std::cos(q.t);
   int32_t k = 2, k2 = 1, d = -1;
   ZolkFreeClothoid(k, k2, d);
   ASSERT_NE(I, kFailed);
-  EXPECT_NEAR(R(1003, 22), 60, 0.002);  // from the cut to the clothoid's end
+  EXPECT_NEAR(R(kRowResult, kColNewPart), 60, 0.002);  // from the cut to the clothoid's end
 }
 
 TEST_F(FreeClothoidTest, StraightWithoutCrossingReports25WithTheLastSample) {
   // P 500 m to the left of every tangent of the clothoid.
   NAR = 2;
   FreeClothoidRow(1);
-  R(2, 1) = 2;
-  R(1006, 22) = -500;
-  R(1006, 23) = 50;
+  R(2, kColNumber) = 2;
+  R(kRowTarget, kColTargetY) = -500;
+  R(kRowTarget, kColTargetX) = 50;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   EXPECT_EQ(I, kFailed);
@@ -142,22 +142,22 @@ TEST_F(FreeClothoidTest, UnreachableClothoidFarElementFailsWithin50Steps) {
   NAR = 3;
   FreeClothoidRow(1);
   FarClothoidRow();
-  R(1006, 22) = 1000;
-  R(1006, 23) = 60;
+  R(kRowTarget, kColTargetY) = 1000;
+  R(kRowTarget, kColTargetX) = 60;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   EXPECT_EQ(I, kFailed);
   EXPECT_TRUE(cap.HasCalc(25));
-  EXPECT_EQ(R(1, 7), 0);
+  EXPECT_EQ(R(1, kColPartLength), 0);
 }
 
 TEST_F(FreeClothoidTest, ArcFarElementThatNeverReachesPFails) {
   NAR = 2;
   FreeClothoidRow(1);
-  R(2, 1) = 2;
-  R(2, 2) = R(2, 3) = 50;
-  R(1006, 22) = 5000;
-  R(1006, 23) = 5000;
+  R(2, kColNumber) = 2;
+  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 50;
+  R(kRowTarget, kColTargetY) = 5000;
+  R(kRowTarget, kColTargetX) = 5000;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   EXPECT_EQ(I, kFailed);

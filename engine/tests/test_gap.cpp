@@ -24,37 +24,37 @@ using GapTest = EngineNumTest;
 
 TEST_F(GapTest, NegativeLengthToleranceBetweenClothoids) {
   NAR = 3;
-  R(1, 2) = 0;
-  R(1, 3) = 300;
-  R(1, 4) = 5;  // clothoid A = 5
-  R(2, 1) = 2;  // straight
-  R(3, 2) = 300;
-  R(3, 3) = 0;
-  R(3, 4) = 4;                                    // clothoid A = 4
+  R(1, kColRadiusStart) = 0;
+  R(1, kColRadiusEnd) = 300;
+  R(1, kColParameter) = 5;  // clothoid A = 5
+  R(2, kColNumber) = 2;     // straight
+  R(3, kColRadiusStart) = 300;
+  R(3, kColRadiusEnd) = 0;
+  R(3, kColParameter) = 4;                        // clothoid A = 4
   EXPECT_EQ(ZolkNegativeLengthTest(2, -0.2), 1);  // 5/40 + 4/40 = 0.225
   EXPECT_EQ(ZolkNegativeLengthTest(2, -0.25), -3);
   EXPECT_EQ(cap.CountCalc(6), 2);
   // An arc tolerates nothing.
-  R(2, 2) = R(2, 3) = 100;
+  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 100;
   EXPECT_EQ(ZolkNegativeLengthTest(2, -0.01), -3);
 }
 
 TEST_F(GapTest, CheckAdjustedBounds) {
   NAR = 5;
-  R(2, 1) = 2;
-  R(2, 22) = 100;  // straight, code below 10
-  R(3, 1) = 3;
-  R(3, 2) = 0;
-  R(3, 3) = 200;
-  R(3, 4) = 100;
-  R(3, 22) = 50;  // clothoid
+  R(2, kColNumber) = 2;
+  R(2, kColLengthBefore) = 100;  // straight, code below 10
+  R(3, kColNumber) = 3;
+  R(3, kColRadiusStart) = 0;
+  R(3, kColRadiusEnd) = 200;
+  R(3, kColParameter) = 100;
+  R(3, kColLengthBefore) = 50;  // clothoid
   // A straight whose new length equals its old one counts as too long but
   // is accepted; the same for a clothoid is refused (message 14).
-  R(1003, 22) = 100;
-  R(1003, 23) = 20;
+  R(kRowResult, kColNewPart) = 100;
+  R(kRowResult, kColNewRest) = 20;
   ZolkCheckAdjusted(2, 3);
   EXPECT_EQ(I, 0);
-  R(1003, 23) = 50;
+  R(kRowResult, kColNewRest) = 50;
   ZolkCheckAdjusted(2, 3);
   EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(14));
@@ -62,7 +62,7 @@ TEST_F(GapTest, CheckAdjustedBounds) {
   EXPECT_DOUBLE_EQ(cap.Calc(14)->values.at(1), 50);
   // A length that is not a number is refused as well.
   I = 0;
-  R(1003, 22) = NAN;
+  R(kRowResult, kColNewPart) = NAN;
   ZolkCheckAdjusted(2, 1007);
   EXPECT_EQ(I, kFailed);
 }
@@ -71,19 +71,19 @@ namespace {
 // Straight A from (0, 0) in direction 0 and arc B of radius 50 about
 // (0, 100), ending at (50, 100) with direction pi; gap arc of radius 10.
 void LineArcTable() {
-  R(1, 1) = 1;
-  R(1, 19) = 0;
-  R(1, 22) = 100;
-  R(1, 9) = 1;  // has an end point
-  R(2, 1) = 2;
-  R(2, 2) = R(2, 3) = 10;
-  R(3, 1) = 3;
-  R(3, 2) = R(3, 3) = 50;
-  R(3, 15) = 0;
-  R(3, 16) = 100;
-  R(3, 9) = 50;
-  R(3, 10) = 100;
-  R(3, 20) = M_PI;
+  R(1, kColNumber) = 1;
+  R(1, kColRefDirStart) = 0;
+  R(1, kColLengthBefore) = 100;
+  R(1, kColEndY) = 1;  // has an end point
+  R(2, kColNumber) = 2;
+  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 10;
+  R(3, kColNumber) = 3;
+  R(3, kColRadiusStart) = R(3, kColRadiusEnd) = 50;
+  R(3, kColCentreY) = 0;
+  R(3, kColCentreX) = 100;
+  R(3, kColEndY) = 50;
+  R(3, kColEndX) = 100;
+  R(3, kColRefDirEnd) = M_PI;
 }
 }  // namespace
 
@@ -92,22 +92,22 @@ TEST_F(GapTest, LineArcTakesTheCandidateNearerP0AndTheOtherOnRetry) {
   // The locus y = 10 meets the circle of radius 40 about (0, 100) at
   // x = 100 -+ 38.73; P0 lies 10 from the near one.
   const double h = std::sqrt(1500.0);
-  R(1006, 22) = 20;
-  R(1006, 23) = 100 - h;
+  R(kRowTarget, kColTargetY) = 20;
+  R(kRowTarget, kColTargetX) = 100 - h;
   int32_t a = 1, b = 3, g = 2;
   I = 0;
   ZolkGapLineArc(a, b, g);
   EXPECT_NE(I, kFailed);
-  EXPECT_NEAR(R(1003, 22), 100 - h, 1e-9);
+  EXPECT_NEAR(R(kRowResult, kColNewPart), 100 - h, 1e-9);
   I = kOtherCandidate;
   ZolkGapLineArc(a, b, g);
-  EXPECT_NEAR(R(1003, 22), 100 + h, 1e-9);
+  EXPECT_NEAR(R(kRowResult, kColNewPart), 100 + h, 1e-9);
 }
 
 TEST_F(GapTest, LineArcLocusMissingTheCircle) {
   LineArcTable();
-  R(3, 15) = 500;  // the arc far away from the locus line
-  R(3, 9) = 550;
+  R(3, kColCentreY) = 500;  // the arc far away from the locus line
+  R(3, kColEndY) = 550;
   int32_t a = 1, b = 3, g = 2;
   I = 0;
   ZolkGapLineArc(a, b, g);
@@ -116,17 +116,17 @@ TEST_F(GapTest, LineArcLocusMissingTheCircle) {
 }
 
 TEST_F(GapTest, ArcArcCirclesApart) {
-  R(1, 1) = 1;
-  R(1, 2) = R(1, 3) = 50;
-  R(1, 15) = 50;
-  R(1, 19) = 0;
-  R(2, 1) = 2;
-  R(2, 2) = R(2, 3) = 10;
-  R(3, 1) = 3;
-  R(3, 2) = R(3, 3) = 50;
-  R(3, 15) = 5000;
-  R(3, 9) = 4950;
-  R(3, 20) = 0;
+  R(1, kColNumber) = 1;
+  R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 50;
+  R(1, kColCentreY) = 50;
+  R(1, kColRefDirStart) = 0;
+  R(2, kColNumber) = 2;
+  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 10;
+  R(3, kColNumber) = 3;
+  R(3, kColRadiusStart) = R(3, kColRadiusEnd) = 50;
+  R(3, kColCentreY) = 5000;
+  R(3, kColEndY) = 4950;
+  R(3, kColRefDirEnd) = 0;
   int32_t a = 1, b = 3, g = 2;
   ZolkGapArcArc(a, b, g);
   EXPECT_EQ(I, kFailed);
@@ -134,7 +134,7 @@ TEST_F(GapTest, ArcArcCirclesApart) {
 }
 
 TEST_F(GapTest, GapStraightBetweenTwoStraightsIsRefused) {
-  R(2, 1) = 2;
+  R(2, kColNumber) = 2;
   int32_t a = 1, b = 3, g = 2;
   ZolkGapLineLine(a, b, g);
   EXPECT_EQ(I, kFailed);

@@ -50,14 +50,7 @@ using namespace zolk;
 // axis w to radius r3, placed as the classification places it.
 void ClothoidRow(int32_t k, double a, double r3, Pt o, double w) {
   const Pt e = ClothoidAt(o, w, a, a * a / r3);
-  R(k, 1) = k;
-  R(k, 2) = 0;
-  R(k, 3) = r3;
-  R(k, 4) = a;
-  R(k, 5) = o.y;
-  R(k, 6) = o.x;
-  R(k, 9) = e.y;
-  R(k, 10) = e.x;
+  Row(k).Radii(0, r3).Parameter(a).Start(o.y, o.x).End(e.y, e.x);
   ZolkClothoidPlace(k);
 }
 
@@ -66,17 +59,12 @@ void ClothoidRow(int32_t k, double a, double r3, Pt o, double w) {
 void ArcStraightClothoidRows(double shift) {
   const double ra = 200, t1 = 0.5, ab = 200, sb = 150;
   NAR = 3;
-  R(1, 1) = 1;
-  R(1, 2) = R(1, 3) = ra;
-  R(1, 15) = ra;  // centre (y, x) = (200, 0)
-  R(1, 16) = 0;
-  R(1, 19) = 0;
-  R(2, 1) = 2;
+  Row(1).Radius(ra).Centre(ra, 0).RefDirStart(0);  // centre (y, x) = (200, 0)
+  Row(2);
   const Pt j2 = Along(ArcAt(0, ra, ra, t1), t1, 100);
   const Pt ob = ClothoidOrigin(j2, t1, ab, sb);
   ClothoidRow(3, ab, 150, {ob.x, ob.y + shift}, t1 - sb * sb / (2 * ab * ab));
-  R(1006, 22) = 0;
-  R(1006, 23) = 0;
+  Target(0, 0);
 }
 
 }  // namespace
@@ -85,29 +73,29 @@ using GapClothoidTest = EngineNumTest;
 
 TEST_F(GapClothoidTest, ArcClothoidGivesBothCuts) {
   ArcStraightClothoidRows(0);
-  const double keep7 = R(3, 7), keep22 = R(3, 22);
+  const double keep7 = R(3, kColPartLength), keep22 = R(3, kColLengthBefore);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapArcClothoid(a, b, g);
   ASSERT_NE(I, kFailed);
-  EXPECT_NEAR(R(1003, 22), 100, 0.002);                      // the arc up to the straight
-  EXPECT_NEAR(R(1003, 23), 200.0 * 200 / 150 - 150, 0.002);  // the clothoid after it
+  EXPECT_NEAR(R(kRowResult, kColNewPart), 100, 0.002);  // the arc up to the straight
+  EXPECT_NEAR(R(kRowResult, kColNewRest), 200.0 * 200 / 150 - 150, 0.002);  // the clothoid after it
   // The clothoid's row is left as it was.
-  EXPECT_EQ(R(3, 7), keep7);
-  EXPECT_EQ(R(3, 22), keep22);
+  EXPECT_EQ(R(3, kColPartLength), keep7);
+  EXPECT_EQ(R(3, kColLengthBefore), keep22);
 }
 
 TEST_F(GapClothoidTest, ArcClothoidWithoutCommonTangentReports21) {
   // The clothoid 1 km to the side: every candidate straight passes the
   // arc's circle on the same side.
   ArcStraightClothoidRows(-1000);
-  const double keep5 = R(3, 5), keep20 = R(3, 20);
+  const double keep5 = R(3, kColStartY), keep20 = R(3, kColRefDirEnd);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapArcClothoid(a, b, g);
   EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(21));
   EXPECT_DOUBLE_EQ(cap.Calc(21)->values.at(0), 3);
-  EXPECT_EQ(R(3, 5), keep5);
-  EXPECT_EQ(R(3, 20), keep20);
+  EXPECT_EQ(R(3, kColStartY), keep5);
+  EXPECT_EQ(R(3, kColRefDirEnd), keep20);
 }
 
 namespace {
@@ -119,13 +107,13 @@ void TwoClothoidRows(double turn) {
   const double aa = 200, ab = 250, sa = 150, sb = 150;
   NAR = 3;
   ClothoidRow(1, aa, 150, {0, 0}, 0);
-  R(2, 1) = 2;
+  R(2, kColNumber) = 2;
   const double t1 = sa * sa / (2 * aa * aa);
   const Pt j2 = Along(ClothoidAt({0, 0}, 0, aa, sa), t1, 100);
   const Pt ob = ClothoidOrigin(j2, t1, ab, sb);
   ClothoidRow(3, ab, 300, ob, t1 - sb * sb / (2 * ab * ab) + turn);
-  R(1006, 22) = 0;
-  R(1006, 23) = 0;
+  R(kRowTarget, kColTargetY) = 0;
+  R(kRowTarget, kColTargetX) = 0;
 }
 
 }  // namespace
@@ -135,22 +123,22 @@ TEST_F(GapClothoidTest, ClothoidClothoidGivesBothCuts) {
   int32_t a = 1, b = 3, g = 2;
   ZolkGapClothoidClothoid(a, b, g);
   ASSERT_NE(I, kFailed);
-  EXPECT_NEAR(R(1003, 22), 150, 0.002);
-  EXPECT_NEAR(R(1003, 23), 250.0 * 250 / 300 - 150, 0.002);
+  EXPECT_NEAR(R(kRowResult, kColNewPart), 150, 0.002);
+  EXPECT_NEAR(R(kRowResult, kColNewRest), 250.0 * 250 / 300 - 150, 0.002);
 }
 
 TEST_F(GapClothoidTest, ClothoidClothoidThatCannotTurnEnoughReports25) {
   // Clothoid 3 turned back by 2 rad: it would have to turn against its
   // curvature to meet any straight leaving clothoid 1.
   TwoClothoidRows(-2.0);
-  const double keep5 = R(1, 5), keep17b = R(3, 17);
+  const double keep5 = R(1, kColStartY), keep17b = R(3, kColDirStart);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapClothoidClothoid(a, b, g);
   EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(25));
   EXPECT_DOUBLE_EQ(cap.Calc(25)->values.at(0), 1);
-  EXPECT_EQ(R(1, 5), keep5);
-  EXPECT_EQ(R(3, 17), keep17b);
+  EXPECT_EQ(R(1, kColStartY), keep5);
+  EXPECT_EQ(R(3, kColDirStart), keep17b);
 }
 
 TEST_F(GapClothoidTest, ClothoidClothoidStraightWithNoIntervalAfterItsRunReports25) {
@@ -175,8 +163,8 @@ void ClothoidArcClothoidRows(double dx, double dy, double sb = 100) {
   const double aa = 200, ab = 250, sa = 150, rg = 400;
   NAR = 3;
   ClothoidRow(1, aa, 150, {0, 0}, 0);
-  R(2, 1) = 2;
-  R(2, 2) = R(2, 3) = rg;
+  R(2, kColNumber) = 2;
+  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = rg;
   const double t1 = sa * sa / (2 * aa * aa), t2 = t1 + 100 / rg;
   const Pt j1 = ClothoidAt({0, 0}, 0, aa, sa);
   const double cy = j1.y + rg * std::cos(t1), cx = j1.x - rg * std::sin(t1);
@@ -184,8 +172,8 @@ void ClothoidArcClothoidRows(double dx, double dy, double sb = 100) {
   const Pt ob = ClothoidOrigin(j2, t2, ab, sb);
   ClothoidRow(3, ab, 300, {ob.x + dx, ob.y + dy}, t2 - sb * sb / (2 * ab * ab));
   const Pt p0 = ArcAt(cx, cy, rg, (t1 + t2) / 2);
-  R(1006, 22) = p0.y;
-  R(1006, 23) = p0.x;
+  R(kRowTarget, kColTargetY) = p0.y;
+  R(kRowTarget, kColTargetX) = p0.x;
 }
 
 }  // namespace
@@ -194,14 +182,14 @@ TEST_F(GapClothoidTest, ClothoidClothoidGapArcGivesBothCuts) {
   // Entered 100 m from its origin (radius 625) clothoid 3 is far from the
   // cusp of the gap arc's centre curve (radius 400).
   ClothoidArcClothoidRows(0, 0, 100);
-  const double keep7 = R(3, 7), keep19 = R(1, 19);
+  const double keep7 = R(3, kColPartLength), keep19 = R(1, kColRefDirStart);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapClothoidClothoid(a, b, g);
   ASSERT_NE(I, kFailed);
-  EXPECT_NEAR(R(1003, 22), 150, 0.002);
-  EXPECT_NEAR(R(1003, 23), 250.0 * 250 / 300 - 100, 0.002);
-  EXPECT_EQ(R(3, 7), keep7);
-  EXPECT_EQ(R(1, 19), keep19);
+  EXPECT_NEAR(R(kRowResult, kColNewPart), 150, 0.002);
+  EXPECT_NEAR(R(kRowResult, kColNewRest), 250.0 * 250 / 300 - 100, 0.002);
+  EXPECT_EQ(R(3, kColPartLength), keep7);
+  EXPECT_EQ(R(1, kColRefDirStart), keep19);
   EXPECT_FALSE(cap.HasCalc(22));
 }
 
@@ -211,12 +199,12 @@ TEST_F(GapClothoidTest, ClothoidClothoidGapArcNearTheCuspFailsAsTheChordSearchDo
   // crossing. That is a failure of the pairing, never a solution of some
   // other search.
   ClothoidArcClothoidRows(0, 0, 150);
-  const double keep7 = R(3, 7), keep19 = R(1, 19);
+  const double keep7 = R(3, kColPartLength), keep19 = R(1, kColRefDirStart);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapClothoidClothoid(a, b, g);
   EXPECT_EQ(I, kFailed);
-  EXPECT_EQ(R(3, 7), keep7);
-  EXPECT_EQ(R(1, 19), keep19);
+  EXPECT_EQ(R(3, kColPartLength), keep7);
+  EXPECT_EQ(R(1, kColRefDirStart), keep19);
   // Lost crossings are reported once each.
   EXPECT_EQ(cap.CountCalc(22), cap.CountCalc(23));
   EXPECT_LE(cap.CountCalc(23), 1);

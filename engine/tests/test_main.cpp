@@ -45,22 +45,22 @@ TEST_F(MainCalc, OneStraightBetweenTwoPoints) {
   Run(ZolkHeldElement(1, 0, 0, 0, 5000, 3000, 5100, 3100));
   ASSERT_EQ(elements.size(), 1u);
   const double chord = std::sqrt(2.0) * 100.0;
-  EXPECT_NEAR(R(1, 21), chord, 1e-9);
+  EXPECT_NEAR(R(1, kColLength), chord, 1e-9);
   EXPECT_NEAR(elements[0].s1 - elements[0].s0, chord, 1e-6);
-  EXPECT_NEAR(R(1, 17), 50.0, 1e-6);
-  EXPECT_NEAR(R(1, 18), 50.0, 1e-6);
+  EXPECT_NEAR(R(1, kColDirStart), 50.0, 1e-6);
+  EXPECT_NEAR(R(1, kColDirEnd), 50.0, 1e-6);
   EXPECT_TRUE(testsupport::CheckAlignment(elements));
 }
 
 TEST_F(MainCalc, OneElementLongArc) {
   Run(ZolkHeldElement(1, 100, 100, 0, 5000, 3000, 5100, 3000, 2));
   ASSERT_EQ(elements.size(), 1u);
-  EXPECT_NEAR(R(1, 21), 523.5987757, 1e-6);
+  EXPECT_NEAR(R(1, kColLength), 523.5987757, 1e-6);
   EXPECT_NEAR(elements[0].s1, 0.000001 + 523.598776, 1e-6);
   // The centre lies on the far side for the long arc, at the radius from
   // both ends.
-  EXPECT_NEAR(std::hypot(R(1, 16) - 5000, R(1, 15) - 3000), 100.0, 1e-6);
-  EXPECT_NEAR(std::hypot(R(1, 16) - 5100, R(1, 15) - 3000), 100.0, 1e-6);
+  EXPECT_NEAR(std::hypot(R(1, kColCentreX) - 5000, R(1, kColCentreY) - 3000), 100.0, 1e-6);
+  EXPECT_NEAR(std::hypot(R(1, kColCentreX) - 5100, R(1, kColCentreY) - 3000), 100.0, 1e-6);
 }
 
 TEST_F(MainCalc, AnArcSizeCodeBeyond32BitsIsNotTheLongArc) {
@@ -70,7 +70,7 @@ TEST_F(MainCalc, AnArcSizeCodeBeyond32BitsIsNotTheLongArc) {
   records[0] = "02 1 100 100 - - 4294967298";
   Run(records);
   ASSERT_EQ(elements.size(), 1u);
-  EXPECT_NEAR(R(1, 21), 2.0 * std::asin(0.5) * 100.0, 1e-6);
+  EXPECT_NEAR(R(1, kColLength), 2.0 * std::asin(0.5) * 100.0, 1e-6);
 }
 
 TEST_F(MainCalc, FixedStraightArcStraightIsCalculatedWhole) {
@@ -88,12 +88,12 @@ TEST_F(MainCalc, FixedStraightArcStraightIsCalculatedWhole) {
   EXPECT_NEAR(elements[1].s1 - elements[1].s0, r * phi, 1e-6);
   EXPECT_NEAR(elements[2].s1, 0.000001 + 100 + r * phi + 150, 1e-6);
   // Directions in gon, folded into 0 to 400.
-  EXPECT_NEAR(R(1, 17), 0.0, 1e-7);
-  EXPECT_NEAR(R(2, 18), phi * kGon, 1e-6);
-  EXPECT_NEAR(R(3, 17), phi * kGon, 1e-6);
+  EXPECT_NEAR(R(1, kColDirStart), 0.0, 1e-7);
+  EXPECT_NEAR(R(2, kColDirEnd), phi * kGon, 1e-6);
+  EXPECT_NEAR(R(3, kColDirStart), phi * kGon, 1e-6);
   // The arc's tangent point, in survey coordinates.
-  EXPECT_NEAR(R(2, 14), tx + r * std::tan(phi / 2), 1e-6);
-  EXPECT_NEAR(R(2, 13), ty, 1e-6);
+  EXPECT_NEAR(R(2, kColTangentX), tx + r * std::tan(phi / 2), 1e-6);
+  EXPECT_NEAR(R(2, kColTangentY), ty, 1e-6);
   EXPECT_EQ(f.AskedCount(32157), 0);
 }
 
@@ -120,8 +120,8 @@ TEST_F(MainCalc, DirectionsBelowZeroAreFoldedIntoGon) {
   Append(records, ZolkHeldElement(2, 0, 0, 0, 100 * std::cos(t), 100 * std::sin(t),
                                   200 * std::cos(t), 200 * std::sin(t)));
   Run(records);
-  EXPECT_NEAR(R(1, 17), 393.6338023, 1e-6);
-  EXPECT_NEAR(R(2, 18), 393.6338023, 1e-6);
+  EXPECT_NEAR(R(1, kColDirStart), 393.6338023, 1e-6);
+  EXPECT_NEAR(R(2, kColDirEnd), 393.6338023, 1e-6);
   EXPECT_TRUE(testsupport::CheckAlignment(elements));
 }
 
@@ -135,7 +135,7 @@ TEST_F(MainCalc, AStraightGivenTheOtherWayRoundIsReversed) {
   ASSERT_EQ(elements.size(), 2u);
   EXPECT_EQ(elements[1].x1, 100.0);
   EXPECT_EQ(elements[1].x2, 250.0);
-  EXPECT_NEAR(R(2, 17), 0.0, 1e-9);
+  EXPECT_NEAR(R(2, kColDirStart), 0.0, 1e-9);
   EXPECT_TRUE(testsupport::CheckAlignment(elements));
 }
 

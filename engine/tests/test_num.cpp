@@ -17,11 +17,7 @@ constexpr double kY60 = 3.5916771555168626, kX60 = 59.805891382069358;
 constexpr double kY100 = 16.37140473757006, kX100 = 97.52876882003445;
 
 void Straight(int k, double y, double x, double t, double len) {
-  R(k, 1) = k;
-  R(k, 5) = y;
-  R(k, 6) = x;
-  R(k, 19) = t;
-  R(k, 22) = len;
+  zolktest::Row(k).Start(y, x).RefDirStart(t).Length(len);
 }
 
 }  // namespace
@@ -30,32 +26,32 @@ using ElementEndTest = EngineNumTest;
 
 TEST_F(ElementEndTest, StraightPartAndRemainingLength) {
   Straight(1, 10, 20, 0.3, 100);
-  R(1, 7) = 40;
+  R(1, kColPartLength) = 40;
   ZolkElementEnd(1, 0);
-  EXPECT_DOUBLE_EQ(R(1, 11), 60);
-  EXPECT_NEAR(R(1, 23), 10 + 40 * std::sin(0.3), 1e-12);
-  EXPECT_NEAR(R(1, 24), 20 + 40 * std::cos(0.3), 1e-12);
-  EXPECT_DOUBLE_EQ(R(1, 22), 0.3);
+  EXPECT_DOUBLE_EQ(R(1, kColRestLength), 60);
+  EXPECT_NEAR(R(1, kColPointY), 10 + 40 * std::sin(0.3), 1e-12);
+  EXPECT_NEAR(R(1, kColPointX), 20 + 40 * std::cos(0.3), 1e-12);
+  EXPECT_DOUBLE_EQ(R(1, kColEndDirection), 0.3);
   EXPECT_FALSE(cap.HasCalc(1));
 
   // Part length 0 on entry: taken from the total less the remaining length.
   Straight(2, 0, 0, 0.0, 100);
-  R(2, 11) = 30;
+  R(2, kColRestLength) = 30;
   ZolkElementEnd(2, 1);
-  EXPECT_DOUBLE_EQ(R(2, 7), 70);
-  EXPECT_DOUBLE_EQ(R(2, 24), 70);
+  EXPECT_DOUBLE_EQ(R(2, kColPartLength), 70);
+  EXPECT_DOUBLE_EQ(R(2, kColPointX), 70);
 }
 
 TEST_F(ElementEndTest, PartLengthCheckIsStrictAndOnlyInModeBelowOne) {
   Straight(1, 0, 0, 0.0, 100);
-  R(1, 7) = 100;
+  R(1, kColPartLength) = 100;
   ZolkElementEnd(1, 1);
   EXPECT_FALSE(cap.HasCalc(1));
   Straight(1, 0, 0, 0.0, 100);
-  R(1, 7) = 100;
+  R(1, kColPartLength) = 100;
   ZolkElementEnd(1, 0);
   ASSERT_TRUE(cap.HasCalc(1));
-  EXPECT_DOUBLE_EQ(R(1, 24), 100);  // still computed
+  EXPECT_DOUBLE_EQ(R(1, kColPointX), 100);  // still computed
   const auto* m = cap.Calc(1);
   ASSERT_EQ(m->values.size(), 3u);
   EXPECT_DOUBLE_EQ(m->values[0], 1);
@@ -64,25 +60,25 @@ TEST_F(ElementEndTest, PartLengthCheckIsStrictAndOnlyInModeBelowOne) {
 
 TEST_F(ElementEndTest, LargeOffsetIsReportedAndKeepsItsSide) {
   Straight(1, 0, 0, 0.0, 100);
-  R(1, 8) = R(1, 12) = -150;
-  R(1, 7) = 50;
+  R(1, kColOffsetStart) = R(1, kColOffsetEnd) = -150;
+  R(1, kColPartLength) = 50;
   I = 1;
   ZolkElementEnd(1, 1);
   ASSERT_TRUE(cap.HasCalc(2));
   EXPECT_DOUBLE_EQ(cap.Calc(2)->values.at(1), 150);  // the message shows the magnitude
   // The offset point lies 150 to the left (negative y), not to the right.
-  EXPECT_DOUBLE_EQ(R(1, 19), -150);
-  EXPECT_DOUBLE_EQ(R(1, 20), 50);
-  EXPECT_DOUBLE_EQ(R(1, 8), -150);
+  EXPECT_DOUBLE_EQ(R(1, kColOffsetPointY), -150);
+  EXPECT_DOUBLE_EQ(R(1, kColOffsetPointX), 50);
+  EXPECT_DOUBLE_EQ(R(1, kColOffsetStart), -150);
 }
 
 TEST_F(ElementEndTest, LargeOffsetMessageNamesTheElement) {
   // Whatever the shared index holds, the message names the element whose
   // end is computed, and the index is left as it was.
   Straight(3, 0, 0, 0.0, 100);
-  R(3, 1) = 3;
-  R(3, 8) = R(3, 12) = 120;
-  R(3, 7) = 50;
+  R(3, kColNumber) = 3;
+  R(3, kColOffsetStart) = R(3, kColOffsetEnd) = 120;
+  R(3, kColPartLength) = 50;
   I = 0;
   ZolkElementEnd(3, 1);
   ASSERT_TRUE(cap.HasCalc(2));
@@ -92,99 +88,99 @@ TEST_F(ElementEndTest, LargeOffsetMessageNamesTheElement) {
 
 TEST_F(ElementEndTest, OffsetTurnEntersTheDirectionNotTheOffsetPoint) {
   Straight(1, 0, 0, 0.0, 100);
-  R(1, 8) = 0;
-  R(1, 12) = 1;
-  R(1, 7) = 40;
+  R(1, kColOffsetStart) = 0;
+  R(1, kColOffsetEnd) = 1;
+  R(1, kColPartLength) = 40;
   ZolkElementEnd(1, 1);
-  EXPECT_DOUBLE_EQ(R(1, 22), std::atan2(1.0, 100.0));
-  EXPECT_NEAR(R(1, 19), 0.4, 1e-12);  // square to the straight itself
-  EXPECT_NEAR(R(1, 20), 40, 1e-12);
+  EXPECT_DOUBLE_EQ(R(1, kColEndDirection), std::atan2(1.0, 100.0));
+  EXPECT_NEAR(R(1, kColOffsetPointY), 0.4, 1e-12);  // square to the straight itself
+  EXPECT_NEAR(R(1, kColOffsetPointX), 40, 1e-12);
 }
 
 TEST_F(ElementEndTest, ArcBothSides) {
   // Radius +100: centre on the right of direction 0, i.e. at y = +100.
   const double quarter = 100 * 1.5707963267948966;
-  R(1, 2) = R(1, 3) = 100;
-  R(1, 15) = 100;
-  R(1, 16) = 0;
-  R(1, 22) = 2 * quarter;
-  R(1, 7) = quarter;
-  R(1, 8) = R(1, 12) = 2;
+  R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 100;
+  R(1, kColCentreY) = 100;
+  R(1, kColCentreX) = 0;
+  R(1, kColLengthBefore) = 2 * quarter;
+  R(1, kColPartLength) = quarter;
+  R(1, kColOffsetStart) = R(1, kColOffsetEnd) = 2;
   ZolkElementEnd(1, 1);
-  EXPECT_NEAR(R(1, 23), 100, 1e-9);
-  EXPECT_NEAR(R(1, 24), 100, 1e-9);
-  EXPECT_NEAR(R(1, 22), 1.570796327, 1e-12);
-  EXPECT_NEAR(R(1, 19), 100, 1e-9);  // 2 m towards the centre
-  EXPECT_NEAR(R(1, 20), 98, 1e-9);
+  EXPECT_NEAR(R(1, kColPointY), 100, 1e-9);
+  EXPECT_NEAR(R(1, kColPointX), 100, 1e-9);
+  EXPECT_NEAR(R(1, kColEndDirection), 1.570796327, 1e-12);
+  EXPECT_NEAR(R(1, kColOffsetPointY), 100, 1e-9);  // 2 m towards the centre
+  EXPECT_NEAR(R(1, kColOffsetPointX), 98, 1e-9);
 
-  R(2, 2) = R(2, 3) = -100;
-  R(2, 15) = -100;
-  R(2, 16) = 0;
-  R(2, 22) = 2 * quarter;
-  R(2, 7) = quarter;
-  R(2, 8) = R(2, 12) = 2;
+  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = -100;
+  R(2, kColCentreY) = -100;
+  R(2, kColCentreX) = 0;
+  R(2, kColLengthBefore) = 2 * quarter;
+  R(2, kColPartLength) = quarter;
+  R(2, kColOffsetStart) = R(2, kColOffsetEnd) = 2;
   ZolkElementEnd(2, 1);
-  EXPECT_NEAR(R(2, 23), -100, 1e-9);
-  EXPECT_NEAR(R(2, 24), 100, 1e-9);
-  EXPECT_NEAR(R(2, 22), -1.570796327, 1e-12);
-  EXPECT_NEAR(R(2, 20), 102, 1e-9);  // 2 m away from the centre
+  EXPECT_NEAR(R(2, kColPointY), -100, 1e-9);
+  EXPECT_NEAR(R(2, kColPointX), 100, 1e-9);
+  EXPECT_NEAR(R(2, kColEndDirection), -1.570796327, 1e-12);
+  EXPECT_NEAR(R(2, kColOffsetPointX), 102, 1e-9);  // 2 m away from the centre
 }
 
 TEST_F(ElementEndTest, ClothoidFromItsOrigin) {
-  R(1, 1) = 1;
-  R(1, 2) = 0;
-  R(1, 3) = 100;
-  R(1, 4) = 100;
-  R(1, 22) = 100;
-  R(1, 7) = 100;
+  R(1, kColNumber) = 1;
+  R(1, kColRadiusStart) = 0;
+  R(1, kColRadiusEnd) = 100;
+  R(1, kColParameter) = 100;
+  R(1, kColLengthBefore) = 100;
+  R(1, kColPartLength) = 100;
   ZolkElementEnd(1, 1);
-  EXPECT_NEAR(R(1, 23), kY100, 1e-9);
-  EXPECT_NEAR(R(1, 24), kX100, 1e-9);
-  EXPECT_NEAR(R(1, 22), 0.5, 1e-12);
-  EXPECT_NEAR(R(1007, 23), 100, 1e-9);
-  EXPECT_EQ(R(1007, 22), 0.0);
+  EXPECT_NEAR(R(1, kColPointY), kY100, 1e-9);
+  EXPECT_NEAR(R(1, kColPointX), kX100, 1e-9);
+  EXPECT_NEAR(R(1, kColEndDirection), 0.5, 1e-12);
+  EXPECT_NEAR(R(kRowClothoidEnd, kColEndRadius), 100, 1e-9);
+  EXPECT_EQ(R(kRowClothoidEnd, kColEndAxis), 0.0);
 
   // Part length 0: the origin itself, radius infinite (held as 1.6e13).
-  R(2, 2) = 0;
-  R(2, 3) = 100;
-  R(2, 4) = 100;
-  R(2, 22) = 100;
-  R(2, 11) = 100;
-  R(2, 15) = 5;
-  R(2, 16) = 6;
+  R(2, kColRadiusStart) = 0;
+  R(2, kColRadiusEnd) = 100;
+  R(2, kColParameter) = 100;
+  R(2, kColLengthBefore) = 100;
+  R(2, kColRestLength) = 100;
+  R(2, kColCentreY) = 5;
+  R(2, kColCentreX) = 6;
   ZolkElementEnd(2, 1);
-  EXPECT_NEAR(R(2, 23), 5, 1e-9);
-  EXPECT_NEAR(R(2, 24), 6, 1e-9);
-  EXPECT_TRUE(std::isfinite(R(1007, 23)));
+  EXPECT_NEAR(R(2, kColPointY), 5, 1e-9);
+  EXPECT_NEAR(R(2, kColPointX), 6, 1e-9);
+  EXPECT_TRUE(std::isfinite(R(kRowClothoidEnd, kColEndRadius)));
 }
 
 TEST_F(ElementEndTest, ClothoidTowardsItsOrigin) {
   // From radius 100 back to the straight, axis pointing the way of travel.
-  R(1, 2) = 100;
-  R(1, 3) = 0;
-  R(1, 4) = 100;
-  R(1, 22) = 100;
-  R(1, 7) = 40;  // 60 m before the origin
+  R(1, kColRadiusStart) = 100;
+  R(1, kColRadiusEnd) = 0;
+  R(1, kColParameter) = 100;
+  R(1, kColLengthBefore) = 100;
+  R(1, kColPartLength) = 40;  // 60 m before the origin
   ZolkElementEnd(1, 1);
-  EXPECT_NEAR(R(1, 23), kY60, 1e-9);
-  EXPECT_NEAR(R(1, 24), -kX60, 1e-9);
-  EXPECT_NEAR(R(1, 22), -0.18, 1e-12);
+  EXPECT_NEAR(R(1, kColPointY), kY60, 1e-9);
+  EXPECT_NEAR(R(1, kColPointX), -kX60, 1e-9);
+  EXPECT_NEAR(R(1, kColEndDirection), -0.18, 1e-12);
 }
 
 TEST_F(EngineNumTest, ClothoidAtRadiusRestoresTheIndex) {
   I = 77;
-  R(3, 4) = 100;
+  R(3, kColParameter) = 100;
   ZolkClothoidAtRadius(-100, 3);
   EXPECT_EQ(I, 77);
-  EXPECT_NEAR(R(3, 24), 0.5, 1e-15);
-  EXPECT_NEAR(R(3, 22), -100, 1e-12);
-  EXPECT_NEAR(R(3, 20), kX100, 1e-9);
-  EXPECT_NEAR(R(3, 19), kY100, 1e-9);
+  EXPECT_NEAR(R(3, kColFrameTurn), 0.5, 1e-15);
+  EXPECT_NEAR(R(3, kColFrameDist), -100, 1e-12);
+  EXPECT_NEAR(R(3, kColFrameX), kX100, 1e-9);
+  EXPECT_NEAR(R(3, kColFrameY), kY100, 1e-9);
   ZolkClothoidAtRadius(0, 3);
-  EXPECT_EQ(R(3, 19), 0);
-  EXPECT_EQ(R(3, 20), 0);
-  EXPECT_EQ(R(3, 22), 0);
-  EXPECT_EQ(R(3, 24), 0);
+  EXPECT_EQ(R(3, kColFrameY), 0);
+  EXPECT_EQ(R(3, kColFrameX), 0);
+  EXPECT_EQ(R(3, kColFrameDist), 0);
+  EXPECT_EQ(R(3, kColFrameTurn), 0);
   EXPECT_EQ(I, 77);
 }
 
@@ -211,16 +207,16 @@ TEST_F(EngineNumTest, LineIntersectionAndParallelRule) {
 TEST_F(EngineNumTest, LineCircle) {
   ZolkLineCircle(0, 0, 0.0, 1.0, 5.0, 3, 4);
   EXPECT_EQ(I, 0);
-  EXPECT_NEAR(R(1004, 23), 0, 1e-12);
-  EXPECT_NEAR(R(1004, 24), 0, 1e-12);
-  EXPECT_NEAR(R(1003, 23), 0, 1e-12);
-  EXPECT_NEAR(R(1003, 24), 8, 1e-12);
-  R(1003, 24) = 99;
+  EXPECT_NEAR(R(kRowNearPoint, kColPointY), 0, 1e-12);
+  EXPECT_NEAR(R(kRowNearPoint, kColPointX), 0, 1e-12);
+  EXPECT_NEAR(R(kRowFarPoint, kColPointY), 0, 1e-12);
+  EXPECT_NEAR(R(kRowFarPoint, kColPointX), 8, 1e-12);
+  R(kRowFarPoint, kColPointX) = 99;
   ZolkLineCircle(0, 0, 0.0, 1.0, 2.0, -3, 4);
   EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(4));
   EXPECT_DOUBLE_EQ(cap.Calc(4)->values.at(0), 3);
-  EXPECT_EQ(R(1003, 24), 99);  // nothing written
+  EXPECT_EQ(R(kRowFarPoint, kColPointX), 99);  // nothing written
   I = 0;
   ZolkLineCircle(0, 0, 0.0, 1.0, NAN, 3, 4);
   EXPECT_EQ(I, kFailed);
@@ -229,19 +225,19 @@ TEST_F(EngineNumTest, LineCircle) {
 TEST_F(EngineNumTest, CircleCircle) {
   ZolkCircleCircle(5, 0, 0, 5, 0, 8);
   EXPECT_EQ(I, 0);
-  EXPECT_NEAR(R(1003, 23), 3, 1e-12);  // right of the line of centres
-  EXPECT_NEAR(R(1003, 24), 4, 1e-12);
-  EXPECT_NEAR(R(1004, 23), -3, 1e-12);
-  EXPECT_NEAR(R(1004, 24), 4, 1e-12);
+  EXPECT_NEAR(R(kRowFarPoint, kColPointY), 3, 1e-12);  // right of the line of centres
+  EXPECT_NEAR(R(kRowFarPoint, kColPointX), 4, 1e-12);
+  EXPECT_NEAR(R(kRowNearPoint, kColPointY), -3, 1e-12);
+  EXPECT_NEAR(R(kRowNearPoint, kColPointX), 4, 1e-12);
 
   // A radius below 1e-4 works as 8e-4: externally tangent, one double point.
   const double d1 = static_cast<double>(8e-4f);
   ZolkCircleCircle(0.00005, 0, 0, 1.0, 0, 1.0 + d1);
   EXPECT_EQ(I, 0);
-  EXPECT_NEAR(R(1003, 24), d1, 1e-12);
-  EXPECT_NEAR(R(1004, 24), d1, 1e-12);
-  EXPECT_NEAR(R(1003, 23), 0, 1e-6);
-  EXPECT_TRUE(std::isfinite(R(1003, 23)));
+  EXPECT_NEAR(R(kRowFarPoint, kColPointX), d1, 1e-12);
+  EXPECT_NEAR(R(kRowNearPoint, kColPointX), d1, 1e-12);
+  EXPECT_NEAR(R(kRowFarPoint, kColPointY), 0, 1e-6);
+  EXPECT_TRUE(std::isfinite(R(kRowFarPoint, kColPointY)));
 
   // d2 = d1 + c is refused (strict test), as are coincident centres.
   ZolkCircleCircle(1, 0, 0, 3, 0, 2);
@@ -255,30 +251,30 @@ TEST_F(EngineNumTest, CircleCircle) {
 
 TEST_F(EngineNumTest, CircleChordCodes) {
   // Chord from sample 1 (0, 0) to sample 3 (0, 10); circle r = 5 about (3, 5).
-  R(1002, 1) = 0;
-  R(1003, 1) = 0;
-  R(1002, 3) = 0;
-  R(1003, 3) = 10;
-  R(1001, 1) = 100;
-  R(1001, 3) = 120;
-  R(4, 15) = 3;
-  R(4, 16) = 5;
-  R(1007, 1) = -1;
-  R(1007, 3) = 1;
+  R(kRowSampleY, 1) = 0;
+  R(kRowSampleX, 1) = 0;
+  R(kRowSampleY, 3) = 0;
+  R(kRowSampleX, 3) = 10;
+  R(kRowSampleDist, 1) = 100;
+  R(kRowSampleDist, 3) = 120;
+  R(4, kColCentreY) = 3;
+  R(4, kColCentreX) = 5;
+  R(kRowDeviation, 1) = -1;
+  R(kRowDeviation, 3) = 1;
   ZolkCircleChord(4, 5.0, 3);
   EXPECT_EQ(I, 2);
-  EXPECT_NEAR(R(1003, 23), 0, 1e-12);
-  EXPECT_NEAR(R(1003, 24), 1, 1e-12);
-  EXPECT_NEAR(R(1004, 23), 102, 1e-12);
+  EXPECT_NEAR(R(kRowCrossingPoint, kColPointY), 0, 1e-12);
+  EXPECT_NEAR(R(kRowCrossingPoint, kColPointX), 1, 1e-12);
+  EXPECT_NEAR(R(kRowChordCrossing, kColChordCrossingDist), 102, 1e-12);
   // Both crossings inside the chord without a sign change: refine (3).
-  R(1007, 1) = 1;
+  R(kRowDeviation, 1) = 1;
   ZolkCircleChord(4, 5.0, 3);
   EXPECT_EQ(I, 3);
   // Circle missing the chord's line: 1.
   ZolkCircleChord(4, 2.0, 3);
   EXPECT_EQ(I, 1);
   // Coincident samples: no chord, 1.
-  R(1003, 3) = 0;
+  R(kRowSampleX, 3) = 0;
   ZolkCircleChord(4, 5.0, 3);
   EXPECT_EQ(I, 1);
 }
@@ -286,79 +282,79 @@ TEST_F(EngineNumTest, CircleChordCodes) {
 namespace {
 // Clothoid element 1 from the straight (origin at (0, 0), axis 0) to R 100.
 void ClothoidElement(int k) {
-  R(k, 1) = k;
-  R(k, 2) = 0;
-  R(k, 3) = 100;
-  R(k, 4) = 100;
-  R(k, 5) = 0;
-  R(k, 6) = 0;
-  R(k, 9) = kY100;
-  R(k, 10) = kX100;
-  R(k, 22) = 100;
+  R(k, kColNumber) = k;
+  R(k, kColRadiusStart) = 0;
+  R(k, kColRadiusEnd) = 100;
+  R(k, kColParameter) = 100;
+  R(k, kColStartY) = 0;
+  R(k, kColStartX) = 0;
+  R(k, kColEndY) = kY100;
+  R(k, kColEndX) = kX100;
+  R(k, kColLengthBefore) = 100;
 }
 }  // namespace
 
 TEST_F(EngineNumTest, SampleClothoidElevenSamplesOfTheWholeElement) {
   ClothoidElement(1);
-  R(1, 7) = 12.5;
+  R(1, kColPartLength) = 12.5;
   int32_t rowN = 1001;
   ZolkSampleClothoid(1, 1, rowN, 1);
   EXPECT_EQ(rowN, 11);
-  EXPECT_DOUBLE_EQ(R(1004, 2), 0);  // the bracket: the whole element
-  EXPECT_NEAR(R(1001, 3), 100 * std::sqrt(0.2), 1e-12);
-  EXPECT_NEAR(R(1001, 11), 100, 1e-12);
-  EXPECT_NEAR(R(1002, 11), kY100, 1e-5);
-  EXPECT_NEAR(R(1003, 11), kX100, 1e-5);
-  EXPECT_NEAR(R(1004, 11), 0.5, 1e-6);
-  EXPECT_EQ(R(1, 7), 12.5);  // row restored
+  EXPECT_DOUBLE_EQ(R(kRowBracket, kColBracketLow), 0);  // the bracket: the whole element
+  EXPECT_NEAR(R(kRowSampleDist, 3), 100 * std::sqrt(0.2), 1e-12);
+  EXPECT_NEAR(R(kRowSampleDist, 11), 100, 1e-12);
+  EXPECT_NEAR(R(kRowSampleY, 11), kY100, 1e-5);
+  EXPECT_NEAR(R(kRowSampleX, 11), kX100, 1e-5);
+  EXPECT_NEAR(R(kRowSampleDir, 11), 0.5, 1e-6);
+  EXPECT_EQ(R(1, kColPartLength), 12.5);  // row restored
 }
 
 TEST_F(EngineNumTest, SampleClothoidRefinesASharpEnd) {
   // A = 100 to radius 10: one step at the sharp end is long against the
   // radius, so the table gets 21 columns.
-  R(1, 2) = 0;
-  R(1, 3) = 10;
-  R(1, 4) = 100;
-  R(1, 22) = 1000;
+  R(1, kColRadiusStart) = 0;
+  R(1, kColRadiusEnd) = 10;
+  R(1, kColParameter) = 100;
+  R(1, kColLengthBefore) = 1000;
   int32_t rowN = 1001;
   ZolkSampleClothoid(1, 1, rowN, 1);
   EXPECT_EQ(rowN, 21);
-  EXPECT_NEAR(R(1001, 21), 1000, 1e-9);
+  EXPECT_NEAR(R(kRowSampleDist, 21), 1000, 1e-9);
 }
 
 namespace {
 // A table of 6 samples at distances 0, 10, ..., 50 along the x axis, A = 100:
 // bulges 3.3e-4, 0.0222, 0.04, 0.0571, 0.0741.
 void BracketTable() {
-  R(2, 1) = 2;
-  R(2, 4) = 100;
+  R(2, kColNumber) = 2;
+  R(2, kColParameter) = 100;
   for (int c = 1; c <= 11; c += 2) {
-    R(1001, c) = 5.0 * (c - 1);
-    R(1002, c) = 0;
-    R(1003, c) = 5.0 * (c - 1);
-    R(1007, c) = 1.0;
+    R(kRowSampleDist, c) = 5.0 * (c - 1);
+    R(kRowSampleY, c) = 0;
+    R(kRowSampleX, c) = 5.0 * (c - 1);
+    R(kRowDeviation, c) = 1.0;
   }
 }
 }  // namespace
 
 TEST_F(EngineNumTest, FindBracketFlags) {
   BracketTable();
-  R(1007, 1) = 1e-4;  // only the left sample of interval 1-3 is close
+  R(kRowDeviation, 1) = 1e-4;  // only the left sample of interval 1-3 is close
   ZolkFindBracket(1001, 11, 2, 0);
   EXPECT_EQ(I, 0);
-  EXPECT_NEAR(R(1001, 2), 100.0 / (3 * 101000), 1e-12);
-  EXPECT_DOUBLE_EQ(R(1004, 2), 0);
-  EXPECT_DOUBLE_EQ(R(1004, 3), 10);
+  EXPECT_NEAR(R(kRowSampleDist, 2), 100.0 / (3 * 101000), 1e-12);
+  EXPECT_DOUBLE_EQ(R(kRowBracket, kColBracketLow), 0);
+  EXPECT_DOUBLE_EQ(R(kRowBracket, kColBracketHigh), 10);
 
   BracketTable();
-  R(1007, 5) = 0.03;  // close for interval 5-7 (0.04), not for 3-5 (0.022)
+  R(kRowDeviation, 5) = 0.03;  // close for interval 5-7 (0.04), not for 3-5 (0.022)
   ZolkFindBracket(1001, 11, 2, 0);
   EXPECT_EQ(I, 0);
-  EXPECT_DOUBLE_EQ(R(1004, 2), 10);
-  EXPECT_DOUBLE_EQ(R(1004, 3), 30);
+  EXPECT_DOUBLE_EQ(R(kRowBracket, kColBracketLow), 10);
+  EXPECT_DOUBLE_EQ(R(kRowBracket, kColBracketHigh), 30);
 
   BracketTable();
-  R(1007, 7) = -0.5;
+  R(kRowDeviation, 7) = -0.5;
   ZolkFindBracket(1001, 11, 2, 0);
   EXPECT_EQ(I, kFailed);
   ASSERT_TRUE(cap.HasCalc(21));
@@ -372,16 +368,17 @@ TEST_F(EngineNumTest, ProjectOnClothoidFindsTheNormalFoot) {
   ClothoidElement(1);
   // Target 5 m to the right of the clothoid point at arc length 60.
   const double t60 = 0.18;
-  R(1006, 22) = kY60 + 5 * std::cos(t60);
-  R(1006, 23) = kX60 - 5 * std::sin(t60);
+  R(kRowTarget, kColTargetY) = kY60 + 5 * std::cos(t60);
+  R(kRowTarget, kColTargetX) = kX60 - 5 * std::sin(t60);
   // Along distances of the target from the start and end normals.
-  const double f0 = R(1006, 23);
-  const double f1 = std::sin(0.5) * (R(1006, 22) - kY100) + std::cos(0.5) * (R(1006, 23) - kX100);
+  const double f0 = R(kRowTarget, kColTargetX);
+  const double f1 = std::sin(0.5) * (R(kRowTarget, kColTargetY) - kY100) +
+                    std::cos(0.5) * (R(kRowTarget, kColTargetX) - kX100);
   double o = f0;
-  const double keep7 = R(1, 7);
+  const double keep7 = R(1, kColPartLength);
   ZolkProjectOnClothoid(o, f1, 1);
   // The search stops at the first step whose foot lies beyond the target
   // (the along distance is tested with its sign).
   EXPECT_NEAR(o, 5.0, 1e-2);
-  EXPECT_EQ(R(1, 7), keep7);
+  EXPECT_EQ(R(1, kColPartLength), keep7);
 }

@@ -93,22 +93,67 @@ class EngineNumTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(zolk::StorageFaults(), 0); }
 };
 
+// Builds element row k of the working storage for a routine's test, by the
+// names of its cells; the row's element number is k unless set otherwise.
+//   Row(1).Start(0, 0).RefDirStart(0.3).Length(100);
+class Row {
+ public:
+  explicit Row(int32_t k) : k_(k) { Set(zolk::kColNumber, k); }
+  Row& Number(double n) { return Set(zolk::kColNumber, n); }
+  Row& Radii(double start, double end) {
+    return Set(zolk::kColRadiusStart, start).Set(zolk::kColRadiusEnd, end);
+  }
+  Row& Radius(double r) { return Radii(r, r); }
+  Row& Parameter(double a) { return Set(zolk::kColParameter, a); }
+  Row& Start(double y, double x) { return Set(zolk::kColStartY, y).Set(zolk::kColStartX, x); }
+  Row& End(double y, double x) { return Set(zolk::kColEndY, y).Set(zolk::kColEndX, x); }
+  Row& Centre(double y, double x) { return Set(zolk::kColCentreY, y).Set(zolk::kColCentreX, x); }
+  Row& FixedLength(double len) { return Set(zolk::kColFixedLength, len); }
+  Row& Codes(double first, double second) {
+    return Set(zolk::kColCodeFirst, first).Set(zolk::kColCodeSecond, second);
+  }
+  Row& Part(double len) { return Set(zolk::kColPartLength, len); }
+  Row& Rest(double len) { return Set(zolk::kColRestLength, len); }
+  Row& Offsets(double start, double end) {
+    return Set(zolk::kColOffsetStart, start).Set(zolk::kColOffsetEnd, end);
+  }
+  Row& Directions(double start, double end) {
+    return Set(zolk::kColDirStart, start).Set(zolk::kColDirEnd, end);
+  }
+  Row& RefDirStart(double t) { return Set(zolk::kColRefDirStart, t); }
+  Row& RefDirEnd(double t) { return Set(zolk::kColRefDirEnd, t); }
+  Row& Placed(double len) { return Set(zolk::kColLength, len); }
+  Row& Length(double len) { return Set(zolk::kColLengthBefore, len); }
+  Row& Code(int32_t m) {
+    zolk::M(k_) = m;
+    return *this;
+  }
+  Row& Set(int32_t col, double v) {
+    zolk::R(k_, col) = v;
+    return *this;
+  }
+
+ private:
+  int32_t k_;
+};
+
+// The point P0 that the kernels and constructions aim at, and the selector
+// of the free-length kernels.
+inline void Target(double y, double x) {
+  zolk::R(zolk::kRowTarget, zolk::kColTargetY) = y;
+  zolk::R(zolk::kRowTarget, zolk::kColTargetX) = x;
+}
+inline void Selector(double s) { zolk::R(zolk::kRowTarget, zolk::kColSelector) = s; }
+
 // A marked group 1..3 of 10 m elements whose shared part length (50 m) is
 // longer than the group, and element 4 after it (length 999, unmarked):
 // the kernels that spread a length over a group must fail without walking
 // past the group's end into element 4.
 inline void OverlongGroupRows() {
   zolk::NAR = 5;
-  for (int k = 1; k <= 3; ++k) {
-    zolk::R(k, 1) = k;
-    zolk::R(k, 22) = 10;
-    zolk::M(k) = 11;
-  }
-  zolk::R(3, 7) = 50;
-  zolk::R(3, 11) = static_cast<double>(0.11f);
-  zolk::R(4, 1) = 4;
-  zolk::R(4, 22) = 999;  // must not be consumed
-  zolk::M(4) = 1;
+  for (int k = 1; k <= 3; ++k) Row(k).Length(10).Code(11);
+  Row(3).Part(50).Rest(zolk::kMark011);
+  Row(4).Length(999).Code(1);  // must not be consumed
 }
 
 }  // namespace zolktest

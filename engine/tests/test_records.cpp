@@ -129,22 +129,22 @@ TEST_F(Records, ElementRecordsFillTheTable) {
   EXPECT_EQ(P01B, 1.0);
   EXPECT_EQ(P01C, 0.0);
   EXPECT_EQ(OPT1, 0.0);
-  EXPECT_EQ(R(1, 1), 5.0);
-  EXPECT_EQ(R(1, 13), 120.5);
-  EXPECT_EQ(R(1, 14), 1.0);
-  EXPECT_EQ(R(1, 6), 1.0);
-  EXPECT_EQ(R(1, 10), 2.0);
-  EXPECT_EQ(R(1, 5), 3.0);
-  EXPECT_EQ(R(1, 9), 4.0);
-  EXPECT_EQ(R(1, 7), 5.0);
-  EXPECT_EQ(R(1, 11), -0.11);  // reversed by the preparation
-  EXPECT_EQ(R(1, 8), 0.5);
-  EXPECT_EQ(R(1, 12), 0.6);
-  EXPECT_EQ(R(1, 15), 3.0);
-  EXPECT_EQ(R(1, 16), 3.0);
+  EXPECT_EQ(R(1, kColNumber), 5.0);
+  EXPECT_EQ(R(1, kColFixedLength), 120.5);
+  EXPECT_EQ(R(1, kColArcSize), 1.0);
+  EXPECT_EQ(R(1, kColStartX), 1.0);
+  EXPECT_EQ(R(1, kColEndX), 2.0);
+  EXPECT_EQ(R(1, kColStartY), 3.0);
+  EXPECT_EQ(R(1, kColEndY), 4.0);
+  EXPECT_EQ(R(1, kColPartLength), 5.0);
+  EXPECT_EQ(R(1, kColRestLength), -0.11);  // reversed by the preparation
+  EXPECT_EQ(R(1, kColOffsetStart), 0.5);
+  EXPECT_EQ(R(1, kColOffsetEnd), 0.6);
+  EXPECT_EQ(R(1, kColCodeFirst), 3.0);
+  EXPECT_EQ(R(1, kColCodeSecond), 3.0);
   // A clothoid from radius 0 to -300 starts at radius -1.6e13.
-  EXPECT_EQ(R(2, 2), -15999999934464.0);
-  EXPECT_EQ(R(2, 3), -300.0);
+  EXPECT_EQ(R(2, kColRadiusStart), -15999999934464.0);
+  EXPECT_EQ(R(2, kColRadiusEnd), -300.0);
   EXPECT_EQ(f.AskedCount(32128), 1);
   EXPECT_EQ(std::string(HEAD(16), 6), " T1   ");
   EXPECT_EQ(std::string(HEAD(26), 6), " T2   ");
@@ -194,7 +194,7 @@ TEST_F(Records, ElementRecordsWithoutARowAreSkipped) {
   EXPECT_EQ(f.AskedCount(32270), 0);
   EXPECT_EQ(f.AskedCount(32282), 1);
   EXPECT_EQ(NAR, 1);
-  EXPECT_EQ(R(1, 10), 100.0);
+  EXPECT_EQ(R(1, kColEndX), 100.0);
 }
 
 TEST_F(Records, ABadCharacterInARecordNumberIsReportedOnce) {
@@ -226,7 +226,7 @@ TEST_F(Records, MoreThan1000ElementsAreCut) {
   ReadDataSet(lines);
   EXPECT_EQ(NAR, 1000);
   EXPECT_EQ(f.AskedCount(32268), 1);
-  EXPECT_EQ(R(1000, 1), 1000.0);
+  EXPECT_EQ(R(1000, kColNumber), 1000.0);
 }
 
 TEST_F(Records, BadDataSetStructure) {
@@ -289,7 +289,7 @@ TEST_F(Records, HugeNumbersAndCodesAreListedAsAsterisks) {
   ReadDataSet({"91", "92", "93", "01", "02 -73000000000 - - - - 99999999999",
                "02 1 2 3 4 5 - - - 3250000000 -99999999999", "99"});
   EXPECT_EQ(NAR, 1);
-  EXPECT_EQ(R(1, 1), -73000000000.0);
+  EXPECT_EQ(R(1, kColNumber), -73000000000.0);
   EXPECT_TRUE(
       f.ReportHas(" ****       0.000     0.000**      1.000      3.000    5.000   0.000**"));
   EXPECT_TRUE(

@@ -30,12 +30,12 @@ struct Results : ::testing::Test {
   void TearDown() override { EXPECT_EQ(StorageFaults(), 0); }
   // Element k as a located straight of length 100 along x.
   void Straight(int32_t k, double number) {
-    R(k, 1) = number;
-    R(k, 6) = 100.0 * (k - 1);
-    R(k, 10) = 100.0 * k;
-    R(k, 19) = 100.0 * (k - 1);
-    R(k, 20) = 100.0 * k;
-    R(k, 21) = 100.0;
+    R(k, kColNumber) = number;
+    R(k, kColStartX) = 100.0 * (k - 1);
+    R(k, kColEndX) = 100.0 * k;
+    R(k, kColStationStart) = 100.0 * (k - 1);
+    R(k, kColStationEnd) = 100.0 * k;
+    R(k, kColLength) = 100.0;
   }
 };
 
@@ -84,8 +84,8 @@ TEST_F(Results, ElementNumbersCodesAndArcs) {
   M(3) = 61;  // neither listed nor written
   Straight(4, 10.0);
   M(4) = 55;  // not listed, but written
-  R(4, 2) = R(4, 3) = 250.0;
-  R(4, 4) = 33.0;
+  R(4, kColRadiusStart) = R(4, kColRadiusEnd) = 250.0;
+  R(4, kColParameter) = 33.0;
   ZolkWriteResults();
   ASSERT_EQ(f.results.size(), 6u);
   EXPECT_EQ(f.results[0].substr(2, 25), Field("5.000000"));
@@ -101,8 +101,8 @@ TEST_F(Results, ElementNumbersCodesAndArcs) {
 TEST_F(Results, WideValuesKeepTheFixedColumns) {
   NAR = 1;
   Straight(1, 1.0);
-  R(1, 19) = 123456789.123456;  // all 16 characters
-  R(1, 6) = 1234567890.5;       // too wide: asterisks
+  R(1, kColStationStart) = 123456789.123456;  // all 16 characters
+  R(1, kColStartX) = 1234567890.5;            // too wide: asterisks
   ZolkWriteResults();
   ASSERT_EQ(f.results.size(), 2u);
   EXPECT_EQ(f.results[0].substr(2, 50), Field("1.000000") + "123456789.123456" + kZeros);
@@ -137,8 +137,8 @@ TEST_F(Results, TheTableWrapsAtRow1001) {
 TEST_F(Results, ListingLinesOfAStraight) {
   NAR = 1;
   Straight(1, 3.0);
-  R(1, 17) = 12.5;
-  R(1, 18) = 12.5;
+  R(1, kColDirStart) = 12.5;
+  R(1, kColDirEnd) = 12.5;
   ZolkListing();
   // Page eject, 7 heading lines, 3 title lines, 6 data-set lines, then the
   // element: a blank line and two lines; then the end station.
@@ -154,7 +154,7 @@ TEST_F(Results, ListingLinesOfAStraight) {
 TEST_F(Results, PagesAndStationsOff) {
   NAR = 20;
   for (int32_t k = 1; k <= NAR; ++k) Straight(k, k);
-  R(3, 1) = -3.0;  // not located: stations are off from here on
+  R(3, kColNumber) = -3.0;  // not located: stations are off from here on
   ZolkListing();
   EXPECT_EQ(f.AskedCount(32137), 2);  // the 16th element starts page 2
   const std::string all = f.ReportText();
@@ -169,23 +169,23 @@ TEST_F(Results, PagesAndStationsOff) {
 TEST_F(Results, ClothoidRadiiAsPrinted) {
   NAR = 2;
   Straight(1, 1.0);
-  R(1, 2) = 15999999934464.0;  // infinite
-  R(1, 3) = 300.0;
-  R(1, 4) = 150.0;
+  R(1, kColRadiusStart) = 15999999934464.0;  // infinite
+  R(1, kColRadiusEnd) = 300.0;
+  R(1, kColParameter) = 150.0;
   Straight(2, 2.0);
-  R(2, 2) = 2500000.0;
-  R(2, 3) = 1.0;
-  R(2, 4) = 2000.0;
+  R(2, kColRadiusStart) = 2500000.0;
+  R(2, kColRadiusEnd) = 1.0;
+  R(2, kColParameter) = 2000.0;
   Straight(3, 3.0);
-  R(3, 2) = -15999999934464.0;
-  R(3, 3) = 1.0;
-  R(3, 4) = 0.02;  // reaches radius 1 within 0.4 mm of its origin
+  R(3, kColRadiusStart) = -15999999934464.0;
+  R(3, kColRadiusEnd) = 1.0;
+  R(3, kColParameter) = 0.02;  // reaches radius 1 within 0.4 mm of its origin
   NAR = 3;
   ZolkListing();
-  EXPECT_EQ(R(1, 2), 0.0);
-  EXPECT_EQ(R(2, 2), 2500000.0);
-  EXPECT_EQ(R(3, 2), 0.0);
-  EXPECT_EQ(R(3, 3), 0.0);
+  EXPECT_EQ(R(1, kColRadiusStart), 0.0);
+  EXPECT_EQ(R(2, kColRadiusStart), 2500000.0);
+  EXPECT_EQ(R(3, kColRadiusStart), 0.0);
+  EXPECT_EQ(R(3, kColRadiusEnd), 0.0);
   const std::string all = f.ReportText();
   EXPECT_NE(all.find("    1      0.000        -      150.000 B"), std::string::npos);
   EXPECT_NE(all.find("    2    100.000       0.001  2000.000 B"), std::string::npos);

@@ -15,7 +15,14 @@
 #include <platform/files.h>
 #include <platform/msgbox.h>
 
+#include "FileIo.h"
+
 namespace {
+
+class NoSyncIo : public keyedfile::FileIo {
+ public:
+  int Sync(int) override { return 0; }
+};
 
 constexpr long kLargestRecord = 1 << 20;
 
@@ -26,6 +33,8 @@ const std::string& Folder() {
     std::string f = made ? made : platform::TempFolder();
     setenv("XDG_STATE_HOME", f.c_str(), 1);
     setenv("TESSMAR_REGISTRY_DIR", (f + "/registry").c_str(), 1);
+    static NoSyncIo noSync;
+    keyedfile::SetFileIo(&noSync);
     platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 7; });
     return f;
   }();
@@ -45,10 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file.Open(path.c_str(), 1, 2, nullptr, 1, 2, -1, nullptr)) {
       file.CheckFile(0);
       std::vector<unsigned char> record(kLargestRecord + 4);
-      int32_t key[CqTromakStatic::kCursorKeyWords] = {};
-      for (int reg = 0; reg < CqTromakStatic::kRegisters && file.IsOpen(); ++reg) {
+      int32_t key[keyedfile::kCursorKeyWords] = {};
+      for (int reg = 0; reg < keyedfile::kRegisters && file.IsOpen(); ++reg) {
         if (file.GetKeyLength(reg) == 0) continue;
-        const bool readable = file.GetRecordType(reg) == 1 || file.GetRecordLength(reg) <= kLargestRecord;
+        const bool readable =
+            file.GetRecordType(reg) == 1 || file.GetRecordLength(reg) <= kLargestRecord;
         int steps = 0;
         for (int ok = file.MoveFirst(reg, key); ok && file.IsOpen() && steps < 100000;
              ok = file.MoveNext(reg, key), ++steps)

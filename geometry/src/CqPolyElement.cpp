@@ -62,23 +62,35 @@ bool IsFixedFirstLine(const char* line) {
 
 // The value of the column starting at 0-based position start: the text from
 // there to the column's end (the last column: to the end of the line), read
-// as a number. A column past the end of the line reads as 0.
-double ColumnValue(const char* line, size_t length, int start, bool last) {
+// as a number. A column past the end of the line reads as 0. *numeric tells
+// whether the column held a number at all.
+double ColumnValue(const char* line, size_t length, int start, bool last, bool* numeric) {
+  *numeric = false;
   if (static_cast<size_t>(start) >= length) return 0.0;
-  if (last) return platform::ParseDouble(line + start);
   char column[kColumnWidth + 1];
-  std::memcpy(column, line + start, kColumnWidth);
-  column[kColumnWidth] = '\0';
-  return platform::ParseDouble(column);
+  const char* text = line + start;
+  if (!last) {
+    std::memcpy(column, line + start, kColumnWidth);
+    column[kColumnWidth] = '\0';
+    text = column;
+  }
+  const char* end = text;
+  const double v = platform::ParseDouble(text, &end);
+  *numeric = end != text;
+  return v;
 }
 
 // The six numeric columns of a fixed-column line; false when the line is too
-// short to hold the first five.
-bool ReadColumns(const char* line, double values[6]) {
+// short to hold the first five, or, with numbersRequired, when one of them
+// holds no number (as a scan of the first line by blanks would fail).
+bool ReadColumns(const char* line, double values[6], bool numbersRequired) {
   const size_t n = std::strlen(line);
   if (n < static_cast<size_t>(kFixedLineMinLength)) return false;
-  for (int i = 0; i < 6; ++i)
-    values[i] = ColumnValue(line, n, kFirstColumn + i * kColumnWidth, i == 5);
+  for (int i = 0; i < 6; ++i) {
+    bool numeric = false;
+    values[i] = ColumnValue(line, n, kFirstColumn + i * kColumnWidth, i == 5, &numeric);
+    if (numbersRequired && i < 5 && !numeric) return false;
+  }
   return true;
 }
 
@@ -364,7 +376,7 @@ int CqPolyElement::Init(const char* line1, const char* line2) {
     // Read by columns, so that a value filling its column (a seven-digit
     // element number, a station of a million) is not run into its neighbour.
     code = kFixedRecordCode;
-    ReadColumns(line1, u);
+    if (!ReadColumns(line1, u, true)) return ErrorKode(1);
   } else {
     const int items = ScanRecord(line1, &code, u, 6);
     if (items != 6 && items != 7) return ErrorKode(1);
@@ -374,7 +386,7 @@ int CqPolyElement::Init(const char* line1, const char* line2) {
   bool secondRead = true;
   if (fixed) {
     // A second line too short for its columns is not a record.
-    if (!ReadColumns(line2, w)) return ErrorKode(1);
+    if (!ReadColumns(line2, w, false)) return ErrorKode(1);
   } else {
     int ignored = 0;
     const int items = ScanRecord(line2, &ignored, w, 6);

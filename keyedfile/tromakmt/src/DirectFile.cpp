@@ -1,8 +1,5 @@
 // The word file: block cache, open and close, name search and the open-file
 // log.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -120,6 +117,11 @@ void CqDirectFileStatic::ResetFile() {
 }
 
 void CqDirectFileStatic::Log(const char* format, ...) {
+#ifdef TROMAK_OLDER_BUILD
+  // The older build keeps no open-file log.
+  (void)format;
+  return;
+#endif
   std::string name;
   if (!platform::Registry::GetString(platform::Hive::CurrentUser, kLogKey, kLogValue, name) ||
       name.empty())
@@ -163,7 +165,7 @@ int CqDirectFileStatic::SetBufferSize(int count, long bytes) {
   // Unwritten changes go to the file before the cache is rebuilt.
   int status = FreeBuffers(true);
   if (status != kOk) return ErrCode(status);
-  count = std::min(count, kMaxBuffers);
+  count = std::min(count, int{kMaxBuffers});
   const int32_t size = static_cast<int32_t>(std::clamp<long>(bytes, 0, 1L << 30));
   for (int i = 0; i < count; ++i) {
     auto* buffer = new (std::nothrow) CqFileBuffers(size);
@@ -201,6 +203,7 @@ int CqDirectFileStatic::WriteBufferToFile(int index) {
       s.failed = true;
       return kShortWrite;
     }
+    s.written = true;
     s.diskEnd = std::max(s.diskEnd, offset + count);
     s.validEnd = std::max(s.validEnd, offset + count);
   }
@@ -487,15 +490,12 @@ int CqDirectFileStatic::FindFile(const char* name, int how, const char* envVar, 
     }
     const std::string native = platform::NativePath(path.c_str());
     bool found = false;
-    struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (IsRegularFile(native)) {
       found = true;
     } else if (kind == 2) {
       // Probe whether a new file can be made here; only what the probe
       // created is removed again.
-      int fd = OpenShared(native, true, kDenyNone, true, true);
-      if (fd >= 0) {
-        ::close(fd);
+      if (CreateExclusive(native) == 0) {
         Io().Remove(native);
         found = true;
       } else if (errno == EEXIST) {
@@ -562,12 +562,13 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   }
   std::memcpy(m_fileName, found, sizeof found);
   const std::string native = platform::NativePath(m_fileName);
-  // Changes cut off by a crash are undone before anyone reads the file.
-  RollBackFile(native);
   const bool create = mode == 2 || mode == kExclusiveMode;
   int fd = OpenShared(native, write, share, create, mode == kExclusiveMode);
   if (fd < 0 && mode == 4 && write && errno == ENOENT)
     fd = OpenShared(native, write, share, true, true);
+  // Changes cut off by a crash are undone before this open reads the file;
+  // a journal of an open that is still running is left to it.
+  if (fd >= 0 && !OthersUse(fd)) RollBackFile(native);
   if (fd < 0) {
     const int number = LibraryErrno(errno);
     Log("'%s' NOT opened. (Share '%s', access '%s')   errno: %i (%s in errno.h)\n", m_fileName,
@@ -578,13 +579,11 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   auto* s = new OpenStream;
   s->fd = fd;
   s->nativePath = native;
-  struct stat st;
-  ::fstat(fd, &st);
-  s->diskEnd = s->committedEnd = s->validEnd = st.st_size;
+  s->diskEnd = s->committedEnd = s->validEnd = LengthOf(fd);
   m_stream = s;
   m_access = access;
   m_share = share;
-  m_size = st.st_size;
+  m_size = s->diskEnd;
   // A new file starts empty; the old content is cut at the first flush.
   if (mode == 2) {
     s->validEnd = 0;

@@ -19,8 +19,13 @@ void LibraryAttached() {
 }
 
 namespace {
+#ifdef TROMAK_OLDER_BUILD
+__attribute__((constructor)) void OnLoad() { OlderBuildStarted(); }
+__attribute__((destructor)) void OnUnload() { OlderBuildEnded(); }
+#else
 __attribute__((constructor)) void OnLoad() { LibraryAttached(); }
 __attribute__((destructor)) void OnUnload() { --AttachCount(); }
+#endif
 }  // namespace
 
 }  // namespace keyedfile

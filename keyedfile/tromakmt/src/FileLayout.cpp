@@ -1,5 +1,7 @@
 #include <keyedfile/CqFileLayout.h>
 
+using namespace keyedfile;
+
 CqFileLayout::CqFileLayout() {
   for (int i = 0; i < kMaxRegisters; ++i) {
     m_keyType[i] = 0;

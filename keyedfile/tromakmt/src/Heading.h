@@ -33,6 +33,13 @@ constexpr int kMaxTableWords = 100;
 // Deepest tree a walk follows; a deeper one is damage (a cycle).
 constexpr int kMaxDepth = 64;
 
+// Word positions inside a key block of K key words: entry e's key and
+// record pointer, and child j (child 0 is word 2, child j + 1 follows entry j).
+inline int EntryWords(int keyWords) { return keyWords + 2; }
+inline int KeyIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords); }
+inline int PtrIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords) + keyWords; }
+inline int ChildIndex(int keyWords, int j) { return j == 0 ? 2 : PtrIndex(keyWords, j - 1) + 1; }
+
 enum HeadingState : int32_t { kNoHeading = 0, kPlainWordFile = 1, kHeadingValid = 2 };
 enum CursorState : int32_t {
   kCursorBeforeFirst = 0,

@@ -18,12 +18,6 @@ constexpr int kMaxChainRead = 512;
 constexpr int32_t kLowestRecord = 10;
 constexpr int kChunkHead = 3;
 
-int EntryWords(int keyWords) { return keyWords + 2; }
-int KeyIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords); }
-int PtrIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords) + keyWords; }
-// Child j: child 0 is word 2, child j + 1 follows entry j.
-int ChildIndex(int keyWords, int j) { return j == 0 ? 2 : PtrIndex(keyWords, j - 1) + 1; }
-
 void LoadWords(int32_t* out, const unsigned char* raw, int count) {
   for (int i = 0; i < count; ++i) out[i] = LoadWord(raw + 4 * i);
 }
@@ -397,6 +391,10 @@ long CqTromakStatic::GetCurrBounded(int reg, void* key, void* record, long capac
   if (key) std::memcpy(key, m_cursorKey[reg], 4 * KeyWords(reg));
   const int32_t pointer = m_cursorPointer[reg];
   if (m_recordType[reg] != kVariableRecords) {
+    if (record && capacity < m_recordBytes[reg]) {
+      ErrCode(kBadArgument);
+      return 0;
+    }
     if (record && !m_dataFile[reg]->Read(record, 4L * pointer, m_recordBytes[reg])) {
       ErrCode(m_dataFile[reg]->ErrCode(-9999));
       return 0;

@@ -77,6 +77,21 @@ namespace keyedfile {
 // message file and the open-file list.
 void LibraryAttached();
 int32_t& AttachCount();
+// The same for the older build.
+void OlderBuildStarted();
+void OlderBuildEnded();
+
+// The name of this build in its warning, and the version its unit objects
+// are made with.
+#ifdef TROMAK_OLDER_BUILD
+inline constexpr const char* kBuildName = "CTromak";
+inline constexpr double kUnitVersion = 3.2;
+inline constexpr const char* kUnitVersionText = "Wednesday, November 3, 1999";
+#else
+inline constexpr const char* kBuildName = "TromakMT";
+inline constexpr double kUnitVersion = 4.2;
+inline constexpr const char* kUnitVersionText = "Thursday, September 18, 2003";
+#endif
 
 }  // namespace keyedfile
 

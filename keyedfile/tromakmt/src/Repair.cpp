@@ -1,8 +1,6 @@
 // Walks over the key trees: record count, structural check and the rebuild
 // behind Repair and Compact.
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <keyedfile/CqTromakStatic.h>
@@ -19,11 +17,6 @@
 using namespace keyedfile;
 
 namespace {
-
-int EntryWords(int keyWords) { return keyWords + 2; }
-int KeyIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords); }
-int PtrIndex(int keyWords, int e) { return 3 + e * EntryWords(keyWords) + keyWords; }
-int ChildIndex(int keyWords, int j) { return j == 0 ? 2 : PtrIndex(keyWords, j - 1) + 1; }
 
 constexpr int kAccessReadWrite = 2;
 constexpr std::size_t kShortBase = 7;
@@ -206,11 +199,7 @@ int CqTromakStatic::Repair() {
     if (letter > 'Z') return ErrCode(kNotOpen);
     temp[mark] = letter;
     native = platform::NativePath(temp.c_str());
-    int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      break;
-    }
+    if (CreateExclusive(native) == 0) break;
     if (errno != EEXIST) return ErrCode(LibraryErrno(errno));
   }
   const long savedLevel = GetDebugLevel();

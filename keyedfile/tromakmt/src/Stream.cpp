@@ -3,6 +3,7 @@
 #include "Stream.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,8 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
   return fd;
 }
 
+bool OthersUse(int fd) { return Taken(fd, kUsesRead); }
+
 void CloseStream(OpenStream* s) {
   if (!s) return;
   if (s->journalFd >= 0) ::close(s->journalFd);
@@ -211,7 +214,14 @@ int CommitStream(OpenStream& s) {
     if (StartJournal(s) != 0 || Io().Truncate(s.fd, s.validEnd) != 0) return -1;
     s.diskEnd = s.validEnd;
   }
-  if (s.journalFd < 0) return 0;
+  if (s.journalFd < 0) {
+    // Only new bytes past the committed end: nothing to undo, but they are
+    // made durable all the same.
+    if (s.written && Io().Sync(s.fd) != 0) return -1;
+    s.written = false;
+    s.committedEnd = s.diskEnd;
+    return 0;
+  }
   if (Io().Sync(s.fd) != 0) return -1;
   ::close(s.journalFd);
   s.journalFd = -1;
@@ -220,6 +230,7 @@ int CommitStream(OpenStream& s) {
   s.journaled.clear();
   s.journalEnd = 0;
   s.committedEnd = s.diskEnd;
+  s.written = false;
   return 0;
 }
 
@@ -254,6 +265,36 @@ void RollBackFile(const std::string& nativePath) {
     if (Io().Remove(path) == 0) SyncFolder(nativePath);
   }
   ::close(fd);
+}
+
+bool IsRegularFile(const std::string& nativePath) {
+  struct stat st;
+  return ::stat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int CreateExclusive(const std::string& nativePath) {
+  int fd = ::open(nativePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  ::close(fd);
+  return 0;
+}
+
+int64_t LengthOf(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+int JoinUsers(const std::string& nativePath, bool& first) {
+  first = false;
+  int fd = ::open(nativePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  first = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::flock(fd, LOCK_SH);
+  return fd;
+}
+
+void LeaveUsers(int fd) {
+  if (fd >= 0) ::close(fd);
 }
 
 int LibraryErrno(int error) {

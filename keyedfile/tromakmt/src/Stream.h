@@ -24,12 +24,16 @@ struct OpenStream {
   // A write failed since the last commit: the cache may hold half an
   // operation, so these changes are never committed, only rolled back.
   bool failed = false;
+  // Something was written since the last commit.
+  bool written = false;
 };
 
 // Opens name (a native path) with the share emulation. Returns the
 // descriptor, or -1 with errno set (EACCES for a share conflict).
 int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive);
 void CloseStream(OpenStream* stream);
+// True when another open (of this or another process) has the file open.
+bool OthersUse(int fd);
 
 // Saves the committed content of [offset, offset + count) that is not yet in
 // the journal. 0 or -1 (the disk is full).
@@ -41,6 +45,20 @@ int CommitStream(OpenStream& stream);
 void RollBack(OpenStream& stream);
 // Same for a file that is not open: used before an open.
 void RollBackFile(const std::string& nativePath);
+
+// True when nativePath names an existing regular file.
+bool IsRegularFile(const std::string& nativePath);
+// Creates a new file exclusively and closes it: 0, or -1 with errno set
+// (EEXIST when the name is taken).
+int CreateExclusive(const std::string& nativePath);
+// The length of an open descriptor's file, 0 when it cannot be had.
+int64_t LengthOf(int fd);
+
+// Every process that uses the library holds a shared lock on a file while
+// it runs; JoinUsers tells whether this process is the only one (first), and
+// returns the descriptor to give LeaveUsers, or -1.
+int JoinUsers(const std::string& nativePath, bool& first);
+void LeaveUsers(int fd);
 
 // The library's number and name of an operating system error.
 int LibraryErrno(int error);

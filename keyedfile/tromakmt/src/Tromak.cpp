@@ -61,7 +61,7 @@ bool g_versionWarned = false;
 
 using AddOnFunction = void (*)(void*);
 
-AddOnFunction AddOn() {
+[[maybe_unused]] AddOnFunction AddOn() {
   static bool looked = false;
   static AddOnFunction function = nullptr;
   if (looked) return function;
@@ -122,16 +122,20 @@ CqTromak::CqTromak(double version, const char* versionText) {
     Beep(platform::MB_ICONEXCLAMATION);
     char text[kFormatBuffer];
     std::snprintf(text, sizeof text,
-                  "Your TromakMT.DLL is of version %3.2lf of %s,\nwhile your application requires "
+                  "Your %s.DLL is of version %3.2lf of %s,\nwhile your application requires "
                   "at least version %3.2lf of %s.\nYour application may malfunction with this "
                   "\"old\" DLL.",
-                  kTromakVersion, kTromakVersionText, version, versionText ? versionText : "");
-    platform::MessageBox(text, "TromakMT.DLL warning !", platform::MB_ICONEXCLAMATION);
+                  kBuildName, kTromakVersion, kTromakVersionText, version,
+                  versionText ? versionText : "");
+    const std::string caption = std::string(kBuildName) + ".DLL warning !";
+    platform::MessageBox(text, caption.c_str(), platform::MB_ICONEXCLAMATION);
   }
 }
 
 CqTromak::~CqTromak() {
+#ifndef TROMAK_OLDER_BUILD
   if (AddOnFunction f = AddOn()) f(this);
+#endif
 }
 
 const char* CqTromak::GetFileName() { return nullptr; }

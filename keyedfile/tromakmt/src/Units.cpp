@@ -39,7 +39,7 @@ void UnitBox(const std::string& text, unsigned type) {
     CurrentUnit() = kMessageUnit;
     g_units[kMessageUnit]->GiveMessage(text.c_str(), kCaption, type);
   } else {
-    CqTromakStatic messenger(kTromakVersion, kTromakVersionText);
+    CqTromakStatic messenger(kUnitVersion, kUnitVersionText);
     messenger.SetDebugLevel(g_messageLevel);
     CurrentUnit() = kMessageUnit;
     messenger.GiveMessage(text.c_str(), kCaption, type);
@@ -61,7 +61,7 @@ CqTromakStatic* Check(const int32_t* unit) {
     return nullptr;
   }
   if (!g_units[u]) {
-    g_units[u] = new CqTromakStatic(kTromakVersion, kTromakVersionText);
+    g_units[u] = new CqTromakStatic(kUnitVersion, kUnitVersionText);
     g_units[u]->SetDebugLevel(g_messageLevel);
   }
   CurrentUnit() = u;
@@ -395,7 +395,7 @@ int32_t bgetrt(int32_t* unit, int32_t* types, int32_t* last, int32_t* status) {
   CqFileLayout layout;
   if (o->GetFileLayout(&layout)) {
     int highest = 0;
-    for (int i = 0; i < CqFileLayout::kMaxRegisters; ++i)
+    for (int i = 0; i < keyedfile::kMaxRegisters; ++i)
       if (layout.GetKeyType(i) != 0) highest = i + 1;
     for (int i = 0; i < highest; ++i) types[i] = layout.GetKeyType(i) ? layout.GetRecordType(i) : 0;
     if (highest > 0) *last = highest;
@@ -410,7 +410,7 @@ int32_t bsetrt(int32_t* unit, int32_t* types, int32_t* count, int32_t* status) {
   if (!o) return 0;
   CqFileLayout layout;
   if (o->GetFileLayout(&layout)) {
-    const int n = std::clamp<int32_t>(*count, 0, CqFileLayout::kMaxRegisters);
+    const int n = std::clamp<int32_t>(*count, 0, keyedfile::kMaxRegisters);
     for (int i = 0; i < n; ++i) {
       if (layout.GetKeyType(i) == 0) {
         types[i] = 0;
@@ -604,7 +604,7 @@ int32_t buscli(int32_t* word) {
 int32_t binidi(int32_t* unit, int32_t* status, int32_t* count, int32_t* table) {
   CqTromakStatic* o = Check(unit);
   if (!o) return 0;
-  if (*count < 1 || *count > CqFileLayout::kMaxRegisters) {
+  if (*count < 1 || *count > keyedfile::kMaxRegisters) {
     int32_t number = 1, one = 1;
     const char* name = o->GetFileName();
     bfeldi("BINIDI", 6, &number, name, static_cast<int32_t>(std::strlen(name)), count, &one,

@@ -120,8 +120,9 @@ TEST_F(ObjectModelTest, AFailedBlockReadLeavesNoStaleBlock) {
   ASSERT_EQ(f.Write(data.data(), 0L, 6000L), 1);
   ASSERT_EQ(f.Flush(), 1);
   ASSERT_EQ(f.SetBufferSize(1, 2000), 1);
+  // A new block past the flushed end: its eviction needs no read.
   unsigned char c = 'b';
-  ASSERT_EQ(f.Write(&c, 10L, 1L), 1);
+  ASSERT_EQ(f.Write(&c, 8010L, 1L), 1);
   {
     class FailingReads : public FaultIo {
      public:
@@ -137,9 +138,9 @@ TEST_F(ObjectModelTest, AFailedBlockReadLeavesNoStaleBlock) {
   }
   ASSERT_EQ(f.Close(), 1);
   const auto bytes = Bytes(path);
-  EXPECT_EQ(bytes[10], 'b');
+  EXPECT_EQ(bytes[8010], 'b');
   EXPECT_EQ(bytes[4000], 'a');
-  EXPECT_EQ(bytes[11], 'a');
+  EXPECT_EQ(bytes[4001], 'a');
 }
 
 }  // namespace

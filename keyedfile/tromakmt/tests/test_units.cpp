@@ -205,3 +205,71 @@ TEST_F(UnitsTest, LoadingTheLibraryRemovesTheMessageFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UnitsTest, WordFilesLayoutsAndCounts) {
+  // A record-number file: words written, copied within the unit, read back.
+  int32_t unit = 6, status = -5;
+  ASSERT_EQ(bopnrn(&unit, Path("words.dat").c_str(), static_cast<int32_t>(Path("words.dat").size()),
+                   "NEW", 3, "WRITE", 5, &status),
+            1);
+  ASSERT_EQ(status, 0);
+  int32_t words[4] = {1, 2, 3, 4}, address = 10, count = 4;
+  ASSERT_EQ(bwrirn(&unit, words, &address, &count), 1);
+  int32_t from = 40, bytes = 16, to = 200;
+  ASSERT_EQ(bmovrn(&unit, &from, &bytes, &unit, &to), 1);
+  int32_t back[4] = {}, at = 50;
+  ASSERT_EQ(brearn(&unit, back, &at, &count), 1);
+  EXPECT_EQ(back[3], 4);
+  EXPECT_NE(bisuni(&unit), nullptr);
+  ASSERT_EQ(bclorn(&unit), 1);
+  EXPECT_EQ(bisuni(&unit), nullptr);
+
+  // Record types of a keyed file, changed and read back.
+  std::string name = Path("types.dat");
+  int32_t kind = 1, access = 2, search = 1, mode = 3;
+  ASSERT_EQ(bftxdi(&unit, "", 0, name.data(), static_cast<int32_t>(name.size()), &kind, &access,
+                   &search, &mode, "", 0, &status),
+            1);
+  const int32_t table[3][4] = {
+      {2, Code("I1  "), 3, 12}, {2, Code("X1  "), 3, 12}, {2, Code("I21 "), 4, 12}};
+  int32_t registers = 3;
+  ASSERT_EQ(binidi(&unit, &status, &registers, const_cast<int32_t*>(&table[0][0])), 1);
+  int32_t types[10] = {}, last = -1;
+  bgetrt(&unit, types, &last, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(last, 3);
+  EXPECT_EQ(types[0], 0);
+  EXPECT_EQ(types[2], 1);
+  int32_t length = 0, reg = 1;
+  bgrecl(&unit, &reg, &length);
+  EXPECT_EQ(length, 12);
+  reg = 3;
+  bgrecl(&unit, &reg, &length);
+  EXPECT_EQ(length, 0);
+  int32_t key = 5, record[3] = {7, 8, 9}, n = -1;
+  reg = 1;
+  bwrirc(&unit, &reg, &key, record);
+  bgnurc(&unit, &reg, &n);
+  EXPECT_EQ(n, 1);
+  bchkfi(&unit);
+  int32_t code = -5;
+  bgeter(&unit, &code);
+  EXPECT_EQ(code, 0);
+  int32_t refused = 11;
+  status = 42;
+  binrdi(&unit, &status, &registers, &refused);
+  EXPECT_EQ(status, 42);
+  EXPECT_EQ(keyedfile::LastReportLine().find("BINRDI  -  ILLEGAL REGISTER NO IN INITIALIZATION"),
+            0u);
+  binrdi(&unit, &status, &registers, &reg);
+  EXPECT_EQ(status, 0);
+  bgnurc(&unit, &reg, &n);
+  EXPECT_EQ(n, 0);
+  char file[260];
+  ASSERT_EQ(bgetfn(&unit, file), 1);
+  EXPECT_EQ(std::string(file), name);
+}
+
+}  // namespace

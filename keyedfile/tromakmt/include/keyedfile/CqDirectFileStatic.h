@@ -15,11 +15,13 @@ namespace keyedfile {
 struct OpenStream;
 }
 
+namespace keyedfile {
+inline constexpr int kMaxBuffers = 100;
+inline constexpr int kNameSize = 260;
+}  // namespace keyedfile
+
 class TROMAKMT_API CqDirectFileStatic : public CqTromak {
  public:
-  static constexpr int kMaxBuffers = 100;
-  static constexpr int kNameSize = 260;
-
   explicit CqDirectFileStatic(double version = kTromakVersion,
                               const char* versionText = kTromakVersionText);
   ~CqDirectFileStatic() override;
@@ -70,11 +72,11 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
   int32_t m_access = 0;
   int32_t m_share = -1;
   keyedfile::OpenStream* m_stream = nullptr;
-  char m_fileName[kNameSize] = {};
+  char m_fileName[keyedfile::kNameSize] = {};
   int32_t m_buffered = 1;
   int32_t m_savedBuffered = 0;
   int32_t m_bufferCount = 0;
-  CqFileBuffers* m_buffers[kMaxBuffers] = {};
+  CqFileBuffers* m_buffers[keyedfile::kMaxBuffers] = {};
   int32_t m_mostRecent = 0;
   int32_t m_exactSize = 0;
   int32_t m_deleteOnClose = 0;

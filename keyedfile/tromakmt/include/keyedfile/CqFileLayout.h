@@ -7,11 +7,13 @@
 
 #include <keyedfile/tromakmt_export.h>
 
+namespace keyedfile {
+inline constexpr int kMaxRegisters = 10;
+inline constexpr int kDefaultKeysPerBlock = 12;
+}  // namespace keyedfile
+
 class TROMAKMT_API CqFileLayout {
  public:
-  static constexpr int kMaxRegisters = 10;
-  static constexpr int kDefaultKeysPerBlock = 12;
-
   CqFileLayout();
 
   void SetKeyType(int reg, int type);
@@ -35,10 +37,10 @@ class TROMAKMT_API CqFileLayout {
   bool Defined(int reg) const;
 
   int32_t m_count = 0;
-  int32_t m_keyType[kMaxRegisters];
-  int32_t m_keyLength[kMaxRegisters];
-  int32_t m_keysPerBlock[kMaxRegisters];
-  int32_t m_recordType[kMaxRegisters];
-  int32_t m_recordLength[kMaxRegisters];
-  int32_t m_varBufferSize[kMaxRegisters];
+  int32_t m_keyType[keyedfile::kMaxRegisters];
+  int32_t m_keyLength[keyedfile::kMaxRegisters];
+  int32_t m_keysPerBlock[keyedfile::kMaxRegisters];
+  int32_t m_recordType[keyedfile::kMaxRegisters];
+  int32_t m_recordLength[keyedfile::kMaxRegisters];
+  int32_t m_varBufferSize[keyedfile::kMaxRegisters];
 };

@@ -9,13 +9,15 @@
 #include <keyedfile/CqDirectFileStatic.h>
 #include <keyedfile/CqFileLayout.h>
 
+namespace keyedfile {
+inline constexpr int kRegisters = 10;
+inline constexpr int kMaxKeyWords = 20;
+inline constexpr int kCursorKeyWords = 80;
+inline constexpr int kBlockWords = 512;
+}  // namespace keyedfile
+
 class TROMAKMT_API CqTromakStatic : public CqDirectFileStatic {
  public:
-  static constexpr int kRegisters = 10;
-  static constexpr int kMaxKeyWords = 20;
-  static constexpr int kCursorKeyWords = 80;
-  static constexpr int kBlockWords = 512;
-
   explicit CqTromakStatic(double version = kTromakVersion,
                           const char* versionText = kTromakVersionText);
   CqTromakStatic(const char* ignored1, const char* ignored2, double version = kTromakVersion,
@@ -111,20 +113,20 @@ class TROMAKMT_API CqTromakStatic : public CqDirectFileStatic {
   int32_t m_extraVarSpace = 20;
   int32_t m_headingState = 0;
   int32_t m_registerCount = 0;
-  CqDirectFileStatic* m_dataFile[kRegisters] = {};
-  int32_t m_keysPerBlock[kRegisters] = {};
-  int32_t m_rootCell[kRegisters] = {};
-  int32_t m_keyType[kRegisters] = {};
-  int32_t m_recordType[kRegisters] = {};
-  int32_t m_keyBytes[kRegisters] = {};
-  int32_t m_recordBytes[kRegisters] = {};
+  CqDirectFileStatic* m_dataFile[keyedfile::kRegisters] = {};
+  int32_t m_keysPerBlock[keyedfile::kRegisters] = {};
+  int32_t m_rootCell[keyedfile::kRegisters] = {};
+  int32_t m_keyType[keyedfile::kRegisters] = {};
+  int32_t m_recordType[keyedfile::kRegisters] = {};
+  int32_t m_keyBytes[keyedfile::kRegisters] = {};
+  int32_t m_recordBytes[keyedfile::kRegisters] = {};
   int32_t m_firstFree = 0;
   int32_t m_lastBlockRead = 0;
-  int32_t m_block[kBlockWords] = {};
+  int32_t m_block[keyedfile::kBlockWords] = {};
   int32_t m_currentBlock = 0;
   int32_t m_currentBlockSize = 0;
   int32_t m_foundPointer = 0;
-  int32_t m_cursorState[kRegisters];
-  int32_t m_cursorKey[kRegisters][kCursorKeyWords];
-  int32_t m_cursorPointer[kRegisters];
+  int32_t m_cursorState[keyedfile::kRegisters];
+  int32_t m_cursorKey[keyedfile::kRegisters][keyedfile::kCursorKeyWords];
+  int32_t m_cursorPointer[keyedfile::kRegisters];
 };

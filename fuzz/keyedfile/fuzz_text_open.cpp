@@ -1,0 +1,98 @@
+// Fuzz target for the text-driven opens: a directory file and the texts and
+// numbers of bf2sdi and bftxdi, all from the input, in a temporary folder.
+// Separators are taken out of every name, and names and directory lines are
+// put below the folder, so that nothing is made outside it.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <keyedfile/TromakUnits.h>
+#include <platform/files.h>
+#include <platform/msgbox.h>
+
+#include "FileIo.h"
+
+namespace {
+
+class NoSyncIo : public keyedfile::FileIo {
+ public:
+  int Sync(int) override { return 0; }
+};
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    std::string tmpl = platform::TempFolder() + "/fuzz-textopen-XXXXXX";
+    const char* made = mkdtemp(tmpl.data());
+    std::string f = made ? made : platform::TempFolder();
+    setenv("XDG_STATE_HOME", (f + "/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (f + "/config").c_str(), 1);
+    setenv("TESSMAR_REGISTRY_DIR", (f + "/registry").c_str(), 1);
+    setenv("TESSMAR_PEVRIK_FOLDER", (f + "/config").c_str(), 1);
+    std::filesystem::create_directories(f + "/work/sub");
+    std::filesystem::create_directories(f + "/config");
+    static NoSyncIo noSync;
+    keyedfile::SetFileIo(&noSync);
+    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
+    return f;
+  }();
+  return folder;
+}
+
+std::string Clean(const uint8_t* data, size_t size) {
+  std::string s(reinterpret_cast<const char*>(data), size);
+  for (char& c : s)
+    if (c == '/' || c == '\\' || c == ':') c = '_';
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& folder = Folder();
+  if (size < 8) return 0;
+  const bool useBftxdi = data[0] & 1;
+  int32_t type = data[1] % 4, kind = data[2] % 4, search = static_cast<int8_t>(data[3]) % 5;
+  int32_t mode = data[4] % 5, access = data[5] % 3;
+  const size_t nameLength = std::min<size_t>(data[6], size - 8);
+  const int32_t lengthGiven = static_cast<int8_t>(data[7]);
+  const std::string work = folder + "/work/";
+  std::string name = work + Clean(data + 8, nameLength);
+  std::string lines = Clean(data + 8 + nameLength, size - 8 - nameLength);
+  std::string directory = work;
+  for (char c : lines) {
+    directory.push_back(c == '\r' ? '\n' : c);
+    if (c == '\n' || c == '\r') directory += work;
+  }
+  {
+    std::FILE* f = std::fopen((folder + "/config/PEVRIK.DIR").c_str(), "wb");
+    if (f) {
+      std::fwrite(directory.data(), 1, directory.size(), f);
+      std::fclose(f);
+    }
+  }
+  std::string buffer = name;
+  buffer.resize(name.size() + 4, '\0');
+  int32_t unit = 40, status = 0;
+  const int32_t length = std::min<int32_t>(static_cast<int32_t>(work.size()) + lengthGiven,
+                                           static_cast<int32_t>(name.size()));
+  if (useBftxdi) {
+    bftxdi(&unit, "FUZZ_UNSET_VARIABLE", 19, buffer.data(), length, &kind, &access, &search, &mode,
+           "DENYNO", 6, &status);
+  } else {
+    bf2sdi(&unit, buffer.data(), length, &type, &kind, &search, &mode, "", 0, &status);
+  }
+  int32_t all = -1;
+  bclodi(&all);
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(folder + "/work", ec))
+    if (e.path().filename() != "sub") std::filesystem::remove_all(e.path(), ec);
+  for (auto& e : std::filesystem::directory_iterator(folder + "/work/sub", ec))
+    std::filesystem::remove_all(e.path(), ec);
+  return 0;
+}

@@ -1,0 +1,155 @@
+// LineFitPlug: regression without transition curves. One run of the
+// line-fit engine in plan mode from station 0; the run is checked only for
+// the dump file.
+#include <base/DT_DoubleListe.h>
+#include <platform/dialog.h>
+#include <platform/numfmt.h>
+#include <plugins/about_dialog.h>
+#include <plugins/evaluate_run.h>
+#include <plugins/linefitplug_export.h>
+#include <plugins/plugin_dump.h>
+#include <plugins/zpplugin.h>
+
+#include <string>
+#include <vector>
+
+#include "sporop_adapter.h"
+
+namespace plugins {
+namespace {
+
+constexpr const char* kLineFitName = "Regression without transition curves";
+constexpr const char* kLineFitVersion = "1.0";
+constexpr const char* kAboutText =
+    "Velko was the first analyze method made for railways. The current method is based on this "
+    "DOS version.";
+constexpr int kStartStationEdit = 1000;
+constexpr int kPlanMode = 1;
+constexpr int kMaxDumpedOffsets = 2000;
+
+// The configuration dialog: the start station only, shown disabled.
+class CConfigDlg : public platform::Dialog {
+ public:
+  CConfigDlg() : Dialog(1000, "Velko - Config") {
+    AddControl(kStartStationEdit).enabled = false;
+    AddControl(platform::kIdOk, "OK");
+  }
+  int transitions = 0;
+  double tolerance = 0.0;
+  double minStraightLength = 0.0;
+  double radiusLimit = 0.0;
+  int iterations = 0;
+  int units = 1;
+  double startStation = 0.0;
+  std::string name;
+  std::string version;
+  bool OnInitDialog() override {
+    const bool ok = Dialog::OnInitDialog();
+    SetCaption(DialogCaption(name, version));
+    return ok;
+  }
+
+ protected:
+  void DoDataExchange(platform::DataExchange& dx) override {
+    dx.Text(kStartStationEdit, startStation);
+  }
+};
+
+struct LineFitState {
+  CConfigDlg config;
+  CAboutDlg about{kAboutText};
+  // The host may not force a configuration: there is nothing to configure.
+  int forceConfig = -1;
+  int hasBeenConfigured = 0;
+  CqSporopAdapter adapter;
+};
+
+LineFitState& LineFit() {
+  static LineFitState state;
+  return state;
+}
+
+void RunLineFit(DT_Nodeliste* points, StrengListe* lines) {
+  LineFitState& state = LineFit();
+  if (state.forceConfig == 1 && !state.hasBeenConfigured) return;
+  double startStation = 0.0;
+  state.adapter.Run(points, kPlanMode, &startStation, nullptr, nullptr);
+  if (lines) {
+    lines->SlettAlleIListen(1);
+    StrengListe* own = state.adapter.Lines();
+    own->AutoSlett(0);
+    while (own->Antall() > 0) lines->LeggTil(own->TaUtForste());
+    own->AutoSlett(1);
+  }
+  DT_DoubleListe offsets(1);
+  double sum = 0.0, minStraight = 0.0;
+  EvaluateForm form;
+  form.restation = false;
+  form.lineFitDump = true;
+  const double result =
+      EvaluateRun(lines, points, &sum, &minStraight, nullptr, nullptr, &offsets, form);
+  DumpText("Dumping offsets VELKO:");
+  std::vector<double> millimetres;
+  for (int k = 0; k < offsets.Antall() && k < kMaxDumpedOffsets; ++k) {
+    millimetres.push_back(static_cast<DT_Double*>(offsets.GetIndex(k))->Get() * 1000.0);
+    DumpText(platform::FormatString("%6.0f", millimetres.back()).c_str());
+  }
+  const int n = static_cast<int>(millimetres.size());
+  DumpText(platform::FormatString("i=%d SO=%.3f SD=%.3f CV=%.3f MEAN=%.3f", n, result,
+                                  StdDevOf(millimetres.data(), n),
+                                  CoeffVarOf(millimetres.data(), n), MeanOf(millimetres.data(), n))
+               .c_str());
+}
+
+}  // namespace
+}  // namespace plugins
+
+extern "C" {
+
+LINEFITPLUG_API void ZPPluginGetVersion(char* buffer, int size) {
+  plugins::CopyText(plugins::kLineFitVersion, buffer, size);
+}
+
+LINEFITPLUG_API void ZPPluginGetName(char* buffer, int size) {
+  plugins::CopyText(plugins::kLineFitName, buffer, size);
+}
+
+LINEFITPLUG_API int ZPPluginForceConfig() { return plugins::LineFit().forceConfig; }
+
+LINEFITPLUG_API int ZPPluginHasBeenConfig() { return plugins::LineFit().hasBeenConfigured; }
+
+LINEFITPLUG_API void ZPPluginConfig() {
+  plugins::LineFitState& state = plugins::LineFit();
+  if (state.forceConfig == -1) return;
+  state.config.name = plugins::kLineFitName;
+  state.config.version = plugins::kLineFitVersion;
+  if (state.config.DoModal() == platform::kIdOk) state.hasBeenConfigured = 1;
+}
+
+LINEFITPLUG_API void ZPPluginAbout() {
+  plugins::CAboutDlg& about = plugins::LineFit().about;
+  about.name = plugins::kLineFitName;
+  about.version = plugins::kLineFitVersion;
+  about.DoModal();
+}
+
+LINEFITPLUG_API void ZPPluginDo(int, DT_Nodeliste* points, StrengListe* lines) {
+  plugins::RunLineFit(points, lines);
+}
+
+LINEFITPLUG_API int ZPPluginGetElemCoord(int i, double* x1, double* y1, double* x2, double* y2) {
+  return plugins::LineFit().adapter.GetVelkoCoord(i, x1, y1, x2, y2);
+}
+
+LINEFITPLUG_API void ZPPluginParams(int iterations, double tolerance, double minStraightLength,
+                                    double transitionRadiusLimit, int units) {
+  plugins::CConfigDlg& p = plugins::LineFit().config;
+  p.iterations = iterations;
+  p.tolerance = tolerance;
+  p.minStraightLength = minStraightLength;
+  p.radiusLimit = transitionRadiusLimit;
+  p.transitions = transitionRadiusLimit > 0.0 ? 1 : 0;
+  if (units > 0) p.units = units;
+}
+
+}  // extern "C"

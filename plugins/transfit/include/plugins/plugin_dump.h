@@ -1,0 +1,37 @@
+#pragma once
+// The plug-ins' diagnostic dump file and its statistics helpers. The dump
+// file "KelvaroDump.txt" is written only when somebody has created it: its
+// presence, looked at once per process, is the switch. It lives in the
+// per-user state folder, and a symbolic link there is never written through.
+#include <string>
+
+namespace plugins {
+
+// One dump line: local date, "-", local time, " : ", the text; an empty text
+// writes only the line break. Failures skip the line silently.
+void DumpText(const char* text);
+// The local time ("%X") and date ("%x") now, as the C locale writes them.
+std::string TimeText();
+std::string DateText();
+// clock() into the slot, returned.
+int StartTimer(int* slot);
+// "%s : %.1lf sec" with the time since the slot's value.
+void DumpElapsed(const char* text, int* slot);
+// "%s%.3lf".
+void DumpValue(const char* text, double value);
+// DumpValue with the first double of the variable arguments.
+void DumpValues(const char* text, ...);
+
+// Mean, sample standard deviation and coefficient of variation in percent.
+// Unguarded, as the reports expect: no values give NaN.
+double MeanOf(const double* values, int count);
+double StdDevOf(const double* values, int count);
+double CoeffVarOf(const double* values, int count);
+
+// The dump file's full name, and the process-wide switch (-1 undecided,
+// 0 off, 1 on) for tests: ResetDumpSwitch makes the next line decide again.
+std::string DumpFilePath();
+int DumpSwitch();
+void ResetDumpSwitch();
+
+}  // namespace plugins

@@ -1,0 +1,237 @@
+#include <base/DT_Nodeliste.h>
+#include <base/DT_Punkt.h>
+#include <base/StrengListe.h>
+#include <engine/testing/zolk_engine.h>
+#include <gtest/gtest.h>
+#include <platform/dialog.h>
+#include <plugins/zpplugin.h>
+#include <testsupport/capture_msgbox.h>
+#include <testsupport/host_api.h>
+#include <testsupport/survey_generator.h>
+
+#include <cstring>
+#include <string>
+
+#include "progress_window.h"
+#include "transfit_plugin.h"
+
+extern "C" {
+void ZPPluginGetName(char* buffer, int size);
+void ZPPluginGetVersion(char* buffer, int size);
+int ZPPluginHasBeenConfig();
+int ZPPluginForceConfig();
+void ZPPluginConfig();
+void ZPPluginParams(int iterations, double tolerance, double minStraightLength,
+                    double transitionRadiusLimit, int units);
+void ZPPluginDo(int silent, DT_Nodeliste* points, StrengListe* lines);
+}
+
+namespace {
+
+class TransFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::LoadNumberedTexts(testsupport::ZolkTextFile(), host.texts);
+    plugins::CConfigDlg& p = plugins::TransFit().config;
+    p.transitions = 1;
+    p.iterate = 0;
+    p.tolerance = 5.0;
+    p.minStraightLength = 50.0;
+    p.radiusLimit = 500.0;
+    p.iterations = 100;
+    p.units = 1;
+    plugins::TransFit().hasBeenConfigured = 0;
+  }
+  // A straight - transition - arc - transition - straight survey, 5 m apart.
+  void Survey(DT_Nodeliste* points, double noise = 0.003) {
+    testsupport::SurveyOptions o;
+    o.spacing = 5.0;
+    o.noise = noise;
+    o.seed = 11;
+    for (const auto& p : testsupport::GenerateSurvey(
+             testsupport::StraightArcStraight(400.0, 150.0, 250.0, 60.0), o))
+      points->LeggTil(new DT_Punkt(p.x, p.y, p.z));
+  }
+  testsupport::CapturingHost host;
+  testsupport::CaptureMessageBox boxes;
+};
+
+std::vector<std::string> Lines(StrengListe& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.Antall(); ++i)
+    out.push_back(static_cast<Streng*>(list.GetIndex(i))->Get());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(TransFit, ParametersSwitchIterationOnButNeverOff) {
+  plugins::CConfigDlg& p = plugins::TransFit().config;
+  ZPPluginParams(5, 2.0, 30.0, 0.0, 0);
+  EXPECT_EQ(p.iterate, 1);
+  EXPECT_EQ(p.transitions, 0);  // radius limit 0: no transitions
+  EXPECT_EQ(p.radiusLimit, 0.0);
+  EXPECT_EQ(p.units, 1);  // units 0 keep the code
+  ZPPluginParams(1, 2.0, 30.0, 300.0, -1);
+  EXPECT_EQ(p.iterate, 1);
+  EXPECT_EQ(p.transitions, 1);
+  EXPECT_EQ(p.units, 1);
+  ZPPluginParams(1, 2.0, 30.0, 300.0, 2);
+  EXPECT_EQ(p.units, 2);
+}
+
+TEST_F(TransFit, NameAndVersionAreAlwaysTerminated) {
+  char buffer[32];
+  std::memset(buffer, 'x', sizeof buffer);
+  ZPPluginGetName(buffer, 10);
+  EXPECT_STREQ(buffer, "Regressio");
+  ZPPluginGetName(buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "Regression with transition curv");
+  ZPPluginGetVersion(buffer, 20);
+  EXPECT_STREQ(buffer, "1.1");
+  ZPPluginGetName(nullptr, 10);  // nothing happens
+}
+
+TEST_F(TransFit, ConfigurationCancelKeepsEverything) {
+  auto previous = platform::SetDialogRunner([](platform::Dialog& d) {
+    d.OnInitDialog();
+    EXPECT_EQ(d.Caption(), "Config Regression with transition curves 1.1");
+    EXPECT_TRUE(d.Control(plugins::kRadiusLimitEdit)->enabled);
+    EXPECT_FALSE(d.Control(plugins::kIterationsEdit)->enabled);
+    d.OnCommand(plugins::kTransitionsCheck);
+    EXPECT_FALSE(d.Control(plugins::kRadiusLimitEdit)->enabled);
+    d.Control(plugins::kToleranceEdit)->text = "0.0005";  // refused on OK
+    d.OnCommand(platform::kIdOk);
+    EXPECT_FALSE(d.Ended());
+    d.OnCancel();
+    return d.Result();
+  });
+  ZPPluginConfig();
+  platform::SetDialogRunner(previous);
+  EXPECT_EQ(ZPPluginHasBeenConfig(), 0);
+  EXPECT_EQ(plugins::TransFit().config.tolerance, 5.0);
+  EXPECT_EQ(plugins::TransFit().config.transitions, 1);
+
+  // The default runner accepts the values as they are.
+  ZPPluginConfig();
+  EXPECT_EQ(ZPPluginHasBeenConfig(), 1);
+  EXPECT_EQ(ZPPluginForceConfig(), 0);
+}
+
+TEST_F(TransFit, IterationRunsTheToleranceSeries) {
+  ZPPluginParams(4, 5.0, 50.0, 500.0, 1);
+  DT_Nodeliste points(1);
+  Survey(&points);
+  StrengListe lines(1);
+  plugins::TransFitOutcome o = plugins::RunTransFit(1, &points, &lines);
+  ASSERT_EQ(o.runs, 5);
+  const double expected[] = {1.25, 2.5, 3.75, 5.0, 6.25};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(o.tolerances[i], expected[i], 1e-12);
+    EXPECT_EQ(o.progressTexts[i].rfind("Result from iteration: " + std::to_string(i + 1) + "\n", 0),
+              0u);
+  }
+  ASSERT_GE(o.bestIndex, 0);
+  EXPECT_GT(lines.Antall(), 0);
+  EXPECT_EQ(o.closingText.rfind("Analyze result:\nTolerance used=", 0), 0u) << o.closingText;
+  // An equal sum keeps the earlier run.
+  for (int i = 0; i < o.bestIndex; ++i)
+    EXPECT_FALSE(o.results[i] >= 0 && o.results[i] <= o.bestSum);
+  EXPECT_TRUE(boxes.Boxes().empty());  // silent
+}
+
+TEST_F(TransFit, SingleRunIsStoredAtTheIterationCount) {
+  DT_Nodeliste points(1);
+  Survey(&points);
+  for (int iterations : {100, 0}) {
+    SCOPED_TRACE(iterations);
+    plugins::TransFit().config.iterations = iterations;
+    StrengListe lines(1);
+    plugins::TransFitOutcome o = plugins::RunTransFit(1, &points, &lines);
+    EXPECT_EQ(o.runs, 1);
+    EXPECT_EQ(o.bestIndex, iterations);
+    EXPECT_NEAR(o.tolerances[0], 5.0, 1e-12);
+    // A good only run gives the final result, also when it is run 0.
+    EXPECT_EQ(o.closingText.rfind("Final analyze result:\nBest result", 0), 0u) << o.closingText;
+    EXPECT_EQ(o.progressTexts[0].rfind("Result from analyze:\nTolerance:   5.000m\n", 0), 0u)
+        << o.progressTexts[0];
+  }
+}
+
+TEST_F(TransFit, IterationsOutsideTheRunRecordsRunNothing) {
+  DT_Nodeliste points(1);
+  Survey(&points);
+  for (int iterations : {-1, plugins::kMaxRuns}) {
+    SCOPED_TRACE(iterations);
+    plugins::TransFit().config.iterations = iterations;
+    StrengListe lines(1);
+    lines.LeggTilStreng("stale");
+    plugins::TransFitOutcome o = plugins::RunTransFit(1, &points, &lines);
+    EXPECT_EQ(o.runs, 0);
+    EXPECT_EQ(lines.Antall(), 0);
+    EXPECT_EQ(o.closingText.rfind("Final analyze result:\nCould not find", 0), 0u);
+  }
+}
+
+TEST_F(TransFit, FeetShowConvertedLengths) {
+  plugins::TransFit().config.units = 2;
+  DT_Nodeliste points(1);
+  Survey(&points);
+  StrengListe lines(1);
+  plugins::TransFitOutcome o = plugins::RunTransFit(1, &points, &lines);
+  ASSERT_GE(o.bestIndex, 0);
+  // Tolerance 5 m is 16.404 ft.
+  EXPECT_EQ(o.progressTexts[0].rfind("Result from analyze:\nTolerance:  16.404ft\n", 0), 0u)
+      << o.progressTexts[0];
+}
+
+TEST_F(TransFit, WindowAndSilenceGiveTheSameRecordsAndACancelKeepsTheBest) {
+  ZPPluginParams(4, 5.0, 50.0, 500.0, 1);
+  DT_Nodeliste points(1);
+  Survey(&points);
+  StrengListe silent(1), shown(1);
+  ZPPluginDo(1, &points, &silent);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  ZPPluginDo(0, &points, &shown);
+  EXPECT_EQ(Lines(silent), Lines(shown));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().caption, "Calculation finished!");
+
+  // Cancel with the Cancel button before the third run: two runs, the best
+  // of them still handed over.
+  int pumps = 0;
+  auto previous = plugins::CProgressWnd::SetInputSource([&](plugins::CProgressWnd&) {
+    return ++pumps == 3
+               ? std::vector<
+                     plugins::CProgressWnd::Input>{plugins::CProgressWnd::Input::kCancelClick}
+               : std::vector<plugins::CProgressWnd::Input>{};
+  });
+  StrengListe cancelled(1);
+  plugins::TransFitOutcome o = plugins::RunTransFit(0, &points, &cancelled);
+  plugins::CProgressWnd::SetInputSource(previous);
+  EXPECT_EQ(o.runs, 2);
+  if (o.bestIndex >= 0) {
+    EXPECT_GT(cancelled.Antall(), 0);
+  }
+}
+
+TEST(ProgressWindow, CaptionShowsThePercentage) {
+  plugins::CProgressWnd w("Work");
+  w.SetRange(0, 4, 1);
+  const char* expected[] = {"Work [25%]", "Work [50%]", "Work [75%]", "Work [100%]", "Work [125%]"};
+  for (const char* caption : expected) {
+    w.StepIt();
+    EXPECT_EQ(w.Caption(), caption);
+  }
+  w.SetText("100% done %s");  // shown as it stands
+  EXPECT_EQ(w.Text(), "100% done %s");
+  auto previous = plugins::CProgressWnd::SetInputSource([](plugins::CProgressWnd&) {
+    return std::vector<plugins::CProgressWnd::Input>{plugins::CProgressWnd::Input::kEscape};
+  });
+  w.PeekAndPump(false);
+  EXPECT_FALSE(w.Cancelled());
+  w.PeekAndPump(true);
+  EXPECT_TRUE(w.Cancelled());
+  EXPECT_FALSE(w.Visible());
+  plugins::CProgressWnd::SetInputSource(previous);
+}
