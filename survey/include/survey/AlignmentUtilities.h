@@ -3,11 +3,33 @@
 // interpolated along a chain of elements, a point list thinned by chord
 // deviation, a profile from 3D points, the difference of two directions as
 // slopes, and the texts of the string resources.
+class CqPolyElement;
 class CqPolyLine;
 class DT_Nodeliste;
+class DT_Punkt;
 class Streng;
 
 namespace survey {
+
+// The height of the profile (x the station, y the height) at the station:
+// the first crossing of the vertical line from 1000 m below; 0 when none.
+double ProfileHeightAt(double station, CqPolyLine* profile);
+double ProfileHeightAtStation(double station, CqPolyLine* profile, int swap, int* found);
+// z of every element end of the horizontal alignment from the profile at
+// its station. 1; 0 for an empty alignment.
+int SetHeightsFromProfile(CqPolyLine* horizontal, CqPolyLine* profile);
+// The chords split where the profile's chord ends fall (within 1 m), and
+// every chord end given the profile's height. 1 when anything changed.
+int SplitAtProfilePoints(CqPolyLine* chords, CqPolyLine* profileChords, CqPolyLine* horizontal,
+                         CqPolyLine* profile);
+// out: the horizontal alignment as 3D chords carrying the profile's heights.
+int Build3DChords(CqPolyLine* horizontal, CqPolyLine* profile, CqPolyLine* out, int swap,
+                  double maxSagitta);
+// The box of the elements first .. last (arcs as chords).
+int ExtremeCoordinates(CqPolyLine* alignment, DT_Punkt* min, DT_Punkt* max, CqPolyElement* first,
+                       CqPolyElement* last, int swap);
+int ExtremeCoordinatesByIndex(CqPolyLine* alignment, DT_Punkt* min, DT_Punkt* max, int a, int b,
+                              int swap);
 
 // Every arc and transition halved until each piece turns less than maxAngle
 // and bulges at most maxSagitta from its chord; then every element becomes

@@ -11,6 +11,27 @@ class DT_Nodeliste;
 
 namespace survey {
 
+// The profile sampled every |step| from its start rounded down to its end
+// rounded up: the point of the profile at each station (those outside give
+// none), its height plus offset. 1; 0 for an empty profile, a step of 0 or
+// not finite, or more than a million samples.
+int SampleProfile(CqPolyLine* profile, DT_Nodeliste* points, double step, double offset, int swap);
+// A vertical curve as circular arcs of the scaled picture (within tolerance)
+// or as short pieces with scaled radii, into out. 1 converted (or copied
+// when nothing is scaled); 0 for a straight, type 3 or a curve that cannot
+// be converted. A scale of 0 is taken as 1 and written back.
+int VerticalArcToArcs(CqPolyElement* element, CqPolyLine* out, DT_Double* scale, int parabolic,
+                      double tolerance);
+int VerticalArcToChords(CqPolyElement* element, CqPolyLine* out, DT_Double* scale, int parabolic);
+// Every curve of source converted, the pieces joined to their neighbours,
+// into target (NULL: source itself); *backwards tells whether an element
+// now runs backwards. 1; 0 for an empty source.
+int ConvertProfileElements(CqPolyLine* source, double scale, CqPolyLine* target, int* backwards,
+                           int useArcs, double tolerance);
+// Converted, then the heights scaled. 1.
+int ProfileForDisplay(CqPolyLine* source, double scale, CqPolyLine* target, int* backwards,
+                      int useArcs, double tolerance);
+
 // value * scale (value / scale) for a scale above 0.00001, else the value.
 double ScaleValue(double value, double scale);
 double UnscaleValue(double value, double scale);

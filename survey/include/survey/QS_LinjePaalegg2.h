@@ -24,6 +24,15 @@ class QS_LinjePaalegg2 : public QS_LinjePaalegg {
   // without vertices or overlapping vertical curves.
   virtual int CreateLines(StrengListe* out, int format);
 
+  // Vertices from straights and arcs: the start, the tangents' crossing of
+  // every curve (with its absolute radius, or with parabolic the radius of
+  // its grades) and the end. 0 without an element of length.
+  int BuildFromVertical(DT_Nodeliste* elements, int parabolic);
+  // The vertices as straights and arcs into out (emptied first): a straight
+  // between consecutive vertices, a curve of the radius at every vertex
+  // that has one; with warn a message when a curve takes the whole
+  // straight before it. 0 with fewer than two vertices or no output.
+  int CreateVerticalElements(CqPolyLine* out, int warn);
   // Vertices at the start, at every crossing of consecutive straights (with
   // the radius of the last curve passed) and at the end. 0 without a
   // straight.

@@ -39,10 +39,23 @@ double RadiusFromTangents(DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3, double lengt
 // radius * |g2 - g1|; *dg := |g2 - g1|.
 double LengthFromGrades(double g1, double g2, double radius, double* dg);
 double LengthFromTangents(DT_Punkt* p1, DT_Punkt* p2, DT_Punkt* p3, double radius, double* dg);
+// Of the curve of an arc element (its start point, the vertex of its
+// tangents and its end point): 0 for NULL or an element without curve.
+double VerticalArcRadius(CqPolyElement* arc, double length, double* dg);
+double VerticalArcLength(CqPolyElement* arc, double radius, double* dg);
 // The start and end of the parabolic curve of the radius at the vertex
 // between the grades p1 -> vertex and vertex -> p3, written into p1 and p3.
 int TangentPoints(DT_Punkt* p1, DT_Punkt* vertex, DT_Punkt* p3, double radius, double* dg,
                   double* g1, double* g2);
+// The tangent points of the curve of the radius at the vertex of an arc
+// element (ArcTangentPointsFromLength: the radius of the element's own
+// length). 1; 0 when the element is no arc or has no curve.
+int ArcTangentPoints(DT_Punkt* start, DT_Punkt* end, CqPolyElement* arc, double radius, double* g1,
+                     double* g2, double* dg);
+int ArcTangentPointsFromLength(CqPolyElement* arc, DT_Punkt* start, DT_Punkt* end, double* g1,
+                               double* g2, double* dg);
+// The arc element moved onto the tangent points of its own curve.
+int RefitVerticalArc(CqPolyElement* arc);
 // Parabolic refits are never switched on: 1, nothing changes.
 int RefitVerticalArcs(CqPolyLine* profile, int swap, int* backwards);
 // The circle through three points (none finite for collinear points).
