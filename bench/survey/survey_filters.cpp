@@ -1,13 +1,15 @@
-// The point filters and the vertical alignment of the survey model on
+// The vertical alignment and the point filters of the survey model on
 // generated surveys of 1,000, 5,000 and 20,000 points. Every 97th point is
 // thrown 0.4 m sideways and every 89th moved close to its neighbour, so that
 // the filters delete points and rerun the passes over the whole list.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include <geometry/CqPolyLine.h>
 #include <survey/CqSporopPointList.h>
+#include <survey/QS_LinjePaalegg2.h>
 #include <survey/testing/generated.h>
 
 namespace {
@@ -69,8 +71,34 @@ void BM_ProfileFilter(benchmark::State& state) {
   Filter(state, [](CqSporopPointList& list) { list.ProfileFilter(); });
 }
 
+// The height profile cut into straight runs within 5 cm and joined by
+// vertical curves.
+void BM_CreateVerticalElementList(benchmark::State& state) {
+  const auto survey = Survey(static_cast<int>(state.range(0)));
+  CqSporopPointList list(1);
+  Prepare(list, survey);
+  // A rolling profile: grades of up to 1 % changing every 500 m.
+  for (auto* h = list.AktiverForste(); h; h = list.AktiverNeste()) {
+    auto* p = static_cast<CqSporopPoint*>(h);
+    (*p)[2] += 20.0 * std::sin(p->profile / 1000.0);
+  }
+  int vertices = 0;
+  for (auto _ : state) {
+    CqPolyLine out(1);
+    QS_LinjePaalegg2 profile(0.001);
+    benchmark::DoNotOptimize(list.CreateVerticalElementList(&out, &profile, 0.05));
+    vertices = profile.Antall();
+  }
+  state.counters["vertices"] = vertices;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CreateVerticalElementList)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectionFilter)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curvature7Filter)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileFilter)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kTolerance = 1e-9;
-constexpr int kMessageBuffer = 1024;
 
 DT_Punkt* NewVertex(const DT_Punkt* at, double radius) {
   return new DT_Punkt((*at)[0], (*at)[1], radius);
