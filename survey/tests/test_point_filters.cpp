@@ -81,6 +81,27 @@ TEST(DirectionFilter, TheLastOfTheWindowStaysWhenTheNextLeavesTheLineFurther) {
   EXPECT_EQ(Codes(list), AllBut(11, 10));
 }
 
+TEST(DirectionFilter, TheKeepRuleHoldsWithin1e9) {
+  // Point 10 leaves the line of window 0..9 by point 9's deviation plus the
+  // given amount: point 9 is kept from -0.5e-9 on (window 1..10 then finds
+  // point 8 the worst) and deleted below -1e-9.
+  struct Case {
+    double more;
+    int gone;
+  };
+  for (const Case& c : {Case{0.0, 8}, Case{-0.5e-9, 8}, Case{-2e-9, 9}}) {
+    SCOPED_TRACE(c.more);
+    CqSporopPointList list(1);
+    Line(list, Stations(11), [](int i) { return i == 9 ? 1.4 : 0.1 * i; });
+    double origo, slope, r, err;
+    ASSERT_EQ(list.Regression(&origo, &slope, &r, &err, 0, 9, 1), 1);
+    const double worst = 1.4 - (slope * 9 + origo);
+    static_cast<CqSporopPoint*>(list.GetIndex(10))->direction = slope * 10 + origo + worst + c.more;
+    list.DirectionFilter();
+    EXPECT_EQ(Codes(list), AllBut(11, c.gone));
+  }
+}
+
 TEST(DirectionFilter, ABrokenCorrelationDeletesASmallDeviation) {
   // Window 0..9 is a perfect line (r = 1); in window 1..10 point 10 is off
   // by only 0.05, yet r falls below 0.94.

@@ -100,6 +100,17 @@ TEST(VerticalCurves, ATightToleranceSplitsTheCurveAndScalesTheRadius) {
   EXPECT_LT(records[0].radius, 220.0);
 }
 
+TEST(VerticalCurves, AClippedParabolaIsSampledFromTheClip) {
+  std::vector<ArcRecord> records;
+  EXPECT_EQ(survey::ApproximateVerticalCurve(&records, 0, 0, 100, 0, -2000.0, 1.0, 40, 60, 1, 1.0),
+            1);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].startX, 40.0);
+  EXPECT_NEAR(records[0].endX, 60.0, 1e-9);
+  // On the parabola through both ends: y = t (100 - t) / 4000.
+  EXPECT_NEAR(records[0].startY, 40.0 * 60.0 / 4000.0, 1e-12);
+}
+
 TEST(VerticalCurves, ShortAndUnusableCurves) {
   std::vector<ArcRecord> records;
   EXPECT_EQ(survey::ApproximateVerticalCurve(&records, 5, 1, 5.0002, 1, 1000.0, 1, 0, 0, 1, 0.01),
