@@ -20,6 +20,7 @@
 class AdsRealListe;
 class CqResBuffer;
 class DT_PointList;
+class Filnavn;
 
 class GEOLINE_API CqPolyLine : public DT_Nodeliste {
  public:
@@ -43,7 +44,9 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   virtual int InitiatedFrom(Streng* text, int flags);  // slot 27
   // set non-zero: stores the name upper-cased and the origin 32 or 64 (a LIN
   // extension); set 0: hands the stored name out. 1 when from a file.
-  virtual int InitiatedFromFile(Streng* name, int set);              // slot 28
+  virtual int InitiatedFromFile(Streng* name, int set);  // slot 28
+  // The LIN file of the alignment; overwrite 0 asks before replacing a file.
+  virtual int Make_LIN_File(Streng* name, int overwrite);            // slot 29
   virtual int GetStartEndStation(DT_Double* start, DT_Double* end);  // slot 30
   // The box of the element end points (an arc's bulge is not counted).
   virtual int GetMaxMinCoord(DT_Punkt* min, DT_Punkt* max);  // slot 31
@@ -223,6 +226,20 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // Each element's init point becomes its start point (atEnd: end point).
   void SetInitPoints(int atEnd);
 
+  // Element-table files (TIT, INH, LIN, LI, DAT with the SEG and ZZZ side
+  // files). A reader fills target (NULL: this alignment), emptied first unless
+  // appending, and changes nothing when it fails; a NULL name or ask non-zero
+  // asks for the file.
+  int InitFrom_TXT_File(Filnavn* name, int ask, int append);
+  int InitFrom_TIT_File(Filnavn* name, int ask, int append, CqPolyLine* target);
+  int InitFrom_LIN_File(Filnavn* name, int ask, int append, CqPolyLine* target);
+  // The heights of the element end points from a ZZZ file.
+  int GetZFromFile(Streng* name);
+  // The layout follows the extension (TIT code 10, LIN, LI or DAT); every
+  // writer replaces the file only when the whole file is written.
+  int ExportToFile(Streng* name, int overwrite, int heights);
+  int ExportToTIT11File(Streng* name, int overwrite, int heights);
+
   // The outside data store's exchange: does nothing here, 0.
   int InitFromLirum(Streng* name, HovedObjekt* store);
   int ExportToLirum(Streng* name, int a, int b, HovedObjekt* store);
@@ -307,6 +324,9 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   CqPolyElement* ElementMedProfilNr(DT_Double* station);
   CqPolyElement* NaermesteElement(DT_Punkt* point, DT_Double* direction, DT_Double* station);
   CqPolyElement* etPktPaaTierTabellen(DT_Punkt* point, DT_Double* direction);
+  int InitierFraFil(Filnavn* name, int ask, int append);
+  // ask 0 replaces the file without asking; the alignment is not used.
+  int TierTabellTilFil(Streng* name, int ask, int heights, CqPolyLine* unused);
   int InitFromLirum(Streng* name, HovedObjekt* store, int unused);
   int SaveToLirum(Streng* name, int a, int b, HovedObjekt* store, int unused);
 
