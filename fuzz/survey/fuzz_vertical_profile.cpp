@@ -15,31 +15,19 @@
 #include <survey/ProfileScale.h>
 #include <survey/QS_LinjePaalegg2.h>
 
+#include "fuzz_bytes.h"
+
 namespace {
 
 constexpr int kMaxVertices = 40;
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  // Small steps mostly, any double now and then.
-  double Value() {
-    const uint8_t kind = Byte();
-    if (kind < 200) return (static_cast<int>(Byte()) - 128) * 0.5;
-    double v = 0.0;
-    unsigned char raw[sizeof v] = {};
-    for (unsigned char& b : raw) b = Byte();
-    std::memcpy(&v, raw, sizeof v);
-    return v;
-  }
+using survey::fuzz::Bytes;
 
- private:
-  const uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
+// Small steps mostly, any double now and then.
+double Value(Bytes& in) {
+  if (in.Byte() < 200) return (static_cast<int>(in.Byte()) - 128) * 0.5;
+  return in.Double();
+}
 
 }  // namespace
 
@@ -55,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   QS_LinjePaalegg2 profile(0.001);
   double x = 0.0, y = 0.0;
   while (!in.Empty() && profile.Antall() < kMaxVertices) {
-    x += in.Value() * 4.0;
-    y += in.Value() * 0.1;
-    const double r = in.Value() * 500.0;
+    x += Value(in) * 4.0;
+    y += Value(in) * 0.1;
+    const double r = Value(in) * 500.0;
     profile.LeggTil(new DT_Punkt(x, y, r));
   }
   CqPolyLine elements(1);

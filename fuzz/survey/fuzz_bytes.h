@@ -1,0 +1,30 @@
+#pragma once
+// The fuzz input of the survey model's targets read as bytes and doubles;
+// past its end every byte is 0.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace survey::fuzz {
+
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool Empty() const { return pos_ >= size_; }
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  // Any double: NaN, infinities and 1e300 too.
+  double Double() {
+    double v = 0.0;
+    unsigned char raw[sizeof v] = {};
+    for (unsigned char& b : raw) b = Byte();
+    std::memcpy(&v, raw, sizeof v);
+    return v;
+  }
+
+ private:
+  const uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace survey::fuzz
