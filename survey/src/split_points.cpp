@@ -20,7 +20,7 @@ namespace {
 // Phase 1 removes no split point whose cost is not below this.
 constexpr double kNoCost = 9999999999.999;
 
-struct Regression {
+struct LineFit {
   double a = 0.0;
   double b = 0.0;
   double r = 0.0;
@@ -28,8 +28,8 @@ struct Regression {
 };
 
 // The line through the run from (inclusive) to (exclusive).
-Regression Regress(DT_Nodeliste* x, DT_Nodeliste* y, int from, int to) {
-  Regression g;
+LineFit Regress(DT_Nodeliste* x, DT_Nodeliste* y, int from, int to) {
+  LineFit g;
   RegrLists(x, y, &g.a, &g.b, &g.r, &g.sse, from, to);
   return g;
 }
@@ -240,9 +240,9 @@ void CqSporopPointList::GenerateSplitPointList(int, DT_Nodeliste* splits, int ma
   const double flat = factor * maxSlope;
   for (std::size_t i = 1; i + 1 < values.size();) {
     const int l = values[i - 1], m = values[i], r = values[i + 1];
-    const Regression left = Regress(&xs, &ys, l, m);
-    const Regression whole = Regress(&xs, &ys, l, r);
-    const Regression right = Regress(&xs, &ys, m, r);
+    const LineFit left = Regress(&xs, &ys, l, m);
+    const LineFit whole = Regress(&xs, &ys, l, r);
+    const LineFit right = Regress(&xs, &ys, m, r);
     const double bL = std::fabs(left.b), bM = std::fabs(whole.b), bR = std::fabs(right.b);
     const double xl = ValueAt(&xs, l), xm = ValueAt(&xs, m), xr = ValueAt(&xs, r);
     bool join = false;

@@ -11,12 +11,19 @@
 
 class CqPolyLine;
 class DT_Double;
+class QS_LinjePaalegg2;
 
 class CqSporopPointList : public DT_Nodeliste {
  public:
   // Linear unit of the coordinates.
   static constexpr int32_t kUnitsMetres = 1;
   static constexpr int32_t kUnitsFeet = 2;
+  // MaxAbsCodeNumber of an empty list.
+  static constexpr int kNoCodeNumberMax = -9999;
+  // A chord distance not measured yet.
+  static constexpr double kNoChordDistance = 99999999.9;
+  // The slope of a run without horizontal extent.
+  static constexpr double kVerticalSlope = 999999999.9;
 
   explicit CqSporopPointList(int autoDelete = 1);
   ~CqSporopPointList() override;
@@ -69,6 +76,43 @@ class CqSporopPointList : public DT_Nodeliste {
   // and arcs shifted off straights, on the elements made from these points.
   // 0 for an empty element list, else 1.
   int RepairElementList(CqPolyLine* elements);
+
+  // Point filters: each deletion destroys the point and reruns the passes
+  // the filter depends on. Curvature7Filter tests curvature7 (mode 1),
+  // curvature3 (2) or curvature (4) and refuses any other mode.
+  void DirectionFilter();
+  void Curvature7Filter(int mode);
+  void ProfileFilter();
+  // Run classifiers over the points from .. to (either order; window 0 is
+  // 1): 1 when the sense of curvature reverses; 0 forward (and every
+  // failure), -1 downward, 1 upward change of the direction rate.
+  int IsDirectionTurning(int from, int to, double* r1, double* r2, int wantArcRadius, int window);
+  int DirectionAlternation(int from, int to, int window, double maxAlternationDifference);
+  // The largest deviation of direction from the chord of (profile,
+  // direction) through two points (or the line given by origo and slope).
+  int MaxDirectionDeviation(int a, int b, double* max, double* origo, double* slope);
+  int MaxDirectionDeviationOfRun(CqSporopPoint* first, CqSporopPoint* last, double* max,
+                                 double* origo, double* slope, int* firstIndex, int* lastIndex);
+  static double CurvatureOfRadius(double radius, double limit);
+  static double RadiusOfDirectionChange(double direction1, double direction2, double station1,
+                                        double station2, double maxRadius);
+  // The largest |codeNumber|; kNoCodeNumberMax for an empty list.
+  int MaxAbsCodeNumber();
+
+  // Vertical alignment of (profile, z): straight runs within errLimit of
+  // their chords, joined by vertical curves; out and vertices are refilled.
+  int CreateVerticalElementList(CqPolyLine* out, QS_LinjePaalegg2* vertices, double errLimit);
+  // The split indexes of the same cut against half the limit.
+  int SplitByChordDistance(DT_Nodeliste* splits, double limit);
+  // Least-squares line of a run of value points: kind 1 (profile,
+  // direction), 2 (profile, curvature7), any other the point itself.
+  int Regression(double* origo, double* slope, double* r, double* err, int i, int j, int kind);
+  int RegressionOfRun(double* origo, double* slope, double* r, double* err, CqSporopPoint* first,
+                      CqSporopPoint* last, int kind, int* firstIndex, int* lastIndex);
+  // The largest distance of the value points inside a run to its chord.
+  int MaxChordDistance(int i, int j, double* max, int kind);
+  int MaxChordDistanceOfRun(CqSporopPoint* first, CqSporopPoint* last, double* max, int kind,
+                            int* firstIndex, int* lastIndex);
 
   int32_t units = kUnitsMetres;
 };
