@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMaxVertices = 40;
 
-using survey::fuzz::Bytes;
+using survey_fuzz::Bytes;
 
 // Small steps mostly, any double now and then.
 double Value(Bytes& in) {
