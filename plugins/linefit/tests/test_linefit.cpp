@@ -7,6 +7,7 @@
 #include <platform/files.h>
 #include <plugins/plugin_dump.h>
 #include <plugins/testing/env_folder.h>
+#include <plugins/testing/plugin_fixture.h>
 #include <plugins/zpplugin.h>
 #include <testsupport/capture_clock.h>
 #include <testsupport/host_api.h>
@@ -19,19 +20,6 @@
 #include <vector>
 
 #include "linefit_plugin.h"
-
-extern "C" {
-void ZPPluginGetName(char* buffer, int size);
-void ZPPluginGetVersion(char* buffer, int size);
-int ZPPluginHasBeenConfig();
-int ZPPluginForceConfig();
-void ZPPluginConfig();
-void ZPPluginAbout();
-void ZPPluginParams(int iterations, double tolerance, double minStraightLength,
-                    double transitionRadiusLimit, int units);
-void ZPPluginDo(int silent, DT_Nodeliste* points, StrengListe* lines);
-int ZPPluginGetElemCoord(int i, double* x1, double* y1, double* x2, double* y2);
-}
 
 namespace {
 
@@ -53,16 +41,7 @@ class LineFit : public ::testing::Test {
     platform::ReplaceFileContents(plugins::DumpFilePath().c_str(), "", true);
   }
   void TearDown() override { plugins::ResetDumpSwitch(); }
-  // A straight - transition - arc - transition - straight survey, 5 m apart.
-  static void Survey(DT_Nodeliste* points) {
-    testsupport::SurveyOptions o;
-    o.spacing = 5.0;
-    o.noise = 0.003;
-    o.seed = 7;
-    for (const auto& p : testsupport::GenerateSurvey(
-             testsupport::StraightArcStraight(400.0, 150.0, 250.0, 60.0), o))
-      points->LeggTil(new DT_Punkt(p.x, p.y, p.z));
-  }
+  static void Survey(DT_Nodeliste* points) { plugins_testing::Survey(points, 0.003, 7); }
   // The dump lines written so far, without their date and time.
   static std::vector<std::string> DumpLines() {
     std::string data;
@@ -78,12 +57,7 @@ class LineFit : public ::testing::Test {
     }
     return out;
   }
-  static std::vector<std::string> Lines(StrengListe& list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.Antall(); ++i)
-      out.push_back(static_cast<Streng*>(list.GetIndex(i))->Get());
-    return out;
-  }
+  static std::vector<std::string> Lines(StrengListe& list) { return plugins_testing::Lines(list); }
   plugins_testing::EnvFolder state{"XDG_STATE_HOME"};
   testsupport::CaptureClock clock{{2026, 6, 15, 12, 0, 0}};
   testsupport::CapturingHost host;
@@ -100,7 +74,7 @@ TEST_F(LineFit, ExportsNeedNoConfiguration) {
   EXPECT_STREQ(buffer, "Regression with");
   ZPPluginGetVersion(buffer, 2);
   EXPECT_STREQ(buffer, "1");
-  ZPPluginGetVersion(buffer, plugins::kVersionBufferSize);
+  ZPPluginGetVersion(buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "1.0");
   ZPPluginGetName(nullptr, 10);
 
