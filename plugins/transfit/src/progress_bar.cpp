@@ -30,6 +30,12 @@ std::string FormatValue(const std::string& format, const char* fallback, int val
   return platform::FormatString(used, value);
 }
 
+// The share of the range that a position has covered, in whole percent.
+int PercentOf(int position, int lower, int upper) {
+  const long long range = static_cast<long long>(upper) - lower;
+  return range > 0 ? static_cast<int>((static_cast<long long>(position) - lower) * 100 / range) : 0;
+}
+
 int Clamp(long long value, int low, int high) {
   return static_cast<int>(std::min<long long>(std::max<long long>(value, low), high));
 }
@@ -287,9 +293,7 @@ std::string CProgress::FormattedText() const {
   if (show == 0) return std::string();
   if (show == kStyleShowTextOnly) return textFormat_;
   if (show == kStyleShowPosition) return FormatValue(textFormat_, kPositionFormat, position_);
-  const long long range = static_cast<long long>(upper_) - lower_;
-  const int percent = range > 0 ? static_cast<int>((position_ - lower_) * 100LL / range) : 0;
-  return FormatValue(textFormat_, kPercentFormat, percent);
+  return FormatValue(textFormat_, kPercentFormat, PercentOf(position_, lower_, upper_));
 }
 
 Painting CProgress::Paint(int width, int height) const {
@@ -309,10 +313,10 @@ Painting CProgress::Paint(int width, int height) const {
 
   Rect bar{};
   if (range > 0 && length > 0 && position_ >= lower_ && position_ <= upper_) {
-    const int end = static_cast<int>((position_ - lower_) * static_cast<long long>(length) / range);
+    const int end = static_cast<int>((static_cast<long long>(position_) - lower_) * length / range);
     const int start =
         (style_ & kStyleSnake)
-            ? static_cast<int>((tail_ - lower_) * static_cast<long long>(length) / range)
+            ? static_cast<int>((static_cast<long long>(tail_) - lower_) * length / range)
             : 0;
     // The bar and the rectangle its gradient runs over, both along the
     // direction the bar grows in.

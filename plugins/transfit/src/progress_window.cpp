@@ -3,6 +3,7 @@
 #include <platform/numfmt.h>
 #include <platform/registry.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace plugins {
@@ -28,6 +29,12 @@ CProgressWnd::InputSource& Source() {
 bool& CreationRefused() {
   static bool refused = false;
   return refused;
+}
+
+// position + offset, held to the int range.
+int Moved(int position, int offset) {
+  const long long moved = static_cast<long long>(position) + offset;
+  return static_cast<int>(std::clamp<long long>(moved, INT32_MIN, INT32_MAX));
 }
 
 int ReadProfileInt(const char* name) {
@@ -149,8 +156,10 @@ int CProgressWnd::SetPos(int position) {
 
 int CProgressWnd::StepIt() {
   if (exists_ && (bar_.Style() & kStyleSnake)) return bar_.StepIt();
-  return SetPos(position_ + step_);
+  return SetPos(Moved(position_, step_));
 }
+
+int CProgressWnd::OffsetPos(int offset) { return SetPos(Moved(position_, offset)); }
 
 void CProgressWnd::UpdateCaption() {
   if (!exists_) return;

@@ -82,7 +82,7 @@ class CProgressWnd {
   void SetText(const char* text);
   // The bar's old position.
   int SetPos(int position);
-  int OffsetPos(int offset) { return SetPos(position_ + offset); }
+  int OffsetPos(int offset);
   int StepIt();
   int SetStep(int step);
   void Clear();

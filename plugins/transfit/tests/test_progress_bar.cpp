@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <plugins/testing/env_folder.h>
 
 #include "progress_bar.h"
@@ -102,6 +103,18 @@ TEST(ProgressBar, RangeMessages) {
   EXPECT_EQ(bar.GetPos(), 1);
   EXPECT_GT(bar.Repaints(), 0);
   EXPECT_TRUE(bar.OnEraseBackground());
+}
+
+TEST(ProgressBar, TheWholeIntRange) {
+  CProgressCtrlX bar(100, 10, plugins::kStyleShowPercent);
+  bar.SetRange32(INT32_MIN, INT32_MAX);
+  bar.SetPos(0);
+  EXPECT_EQ(bar.GetText(), "50%");
+  const Painting p = bar.Paint();
+  EXPECT_NE(p.ColourAt(49, 5), plugins::System().buttonFace);
+  EXPECT_EQ(p.ColourAt(50, 5), plugins::System().buttonFace);
+  bar.DeltaPos(INT32_MAX);
+  EXPECT_EQ(bar.GetPos(), INT32_MAX);
 }
 
 TEST(ProgressBar, NoBarWithoutARange) {

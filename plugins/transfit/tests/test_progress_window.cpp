@@ -141,6 +141,11 @@ TEST_F(ProgressWnd, CaptionRangeAndClear) {
   w.Clear();
   w.SetPos(100);
   EXPECT_EQ(w.Caption(), "Work");
+  // Steps beyond the int range stop at its end.
+  w.SetPos(INT32_MAX);
+  w.OffsetPos(1);
+  w.StepIt();
+  EXPECT_EQ(w.Position(), INT32_MAX);
 }
 
 TEST_F(ProgressWnd, ModalWindowCancelledByAClickOnItsButton) {
