@@ -15,6 +15,7 @@
 #include <base/WinQds.h>
 #include <platform/msgbox.h>
 #include <survey/CqSporopPoint.h>
+#include <survey/PointStationIndex.h>
 
 #include "primitives_internal.h"
 
@@ -149,27 +150,19 @@ extern "C" DT_Punkt* ActivatePointAtStation(DT_Nodeliste* points, DT_Double* sta
   double running = first->profile;
   double runningBefore = running;
   CqSporopPoint* before = first;
-  CqSporopPoint* at = nullptr;
   for (auto* p = static_cast<CqSporopPoint*>(points->AktiverNeste()); p != nullptr;
        p = static_cast<CqSporopPoint*>(points->AktiverNeste())) {
     runningBefore = running;
-    if (geomhelp::Lik(p->profile, before->profile, kTolerance))
-      running += geomhelp::DistPlan(before->Get(), p->Get());
-    else
-      running = p->profile;
+    running = survey::NextRunningStation(running, before, p);
     if (station->MindreEllerLik(running, kTolerance)) {
-      at = p;
-      break;
+      const int at = points->Index();
+      if (survey::NearerOfPair(station, at, running, runningBefore) != at)
+        return static_cast<DT_Punkt*>(points->AktiverForrige());
+      return p;
     }
     before = p;
   }
-  if (at == nullptr) return static_cast<DT_Punkt*>(points->AktiverSiste());
-  if (station->Lik(running, kTolerance)) return at;
-  const double s = station->Get();
-  // A tie goes to the later point.
-  if (std::fabs(s - runningBefore) < std::fabs(running - s))
-    return static_cast<DT_Punkt*>(points->AktiverForrige());
-  return at;
+  return static_cast<DT_Punkt*>(points->AktiverSiste());
 }
 
 namespace {

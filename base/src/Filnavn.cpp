@@ -243,6 +243,8 @@ int Filnavn::LesNavn(const char* title, int mode, const char* extList) {
       else
         filter += *p;
     }
+    // The filter is a list of NUL-ended texts that ends with an empty one.
+    filter += '\0';
     filterArg = filter.c_str();
   }
   SplittIntern();

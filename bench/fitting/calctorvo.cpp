@@ -9,34 +9,15 @@
 #include <vector>
 
 #include <fitting/testing/torvo_feeder.h>
-#include <testsupport/survey_generator.h>
+#include "bench_survey.h"
 #include "torvo_engine.h"
 
 namespace {
 
-// A track of alternating curves with transitions and straights between
-// them, sampled at 1 m with 2 mm of noise, far from the origin.
+// The bench survey with 2 mm of noise.
 std::vector<testsupport::TorvoPoint> Survey(int points) {
-  testsupport::TrackDesign d;
-  d.start_x = 6500000.0;
-  d.start_y = 600000.0;
-  const double radii[] = {450, -800, 300, -1200, 600, -350};
-  int k = 0;
-  while (d.Length() < points + 500) {
-    const double r = radii[k++ % 6];
-    d.elements.push_back(testsupport::TrackElement::Straight(120 + 40 * (k % 3)));
-    d.elements.push_back(testsupport::TrackElement::Clothoid(40, 0, r));
-    d.elements.push_back(testsupport::TrackElement::Arc(90, r));
-    d.elements.push_back(testsupport::TrackElement::Clothoid(40, r, 0));
-  }
-  testsupport::SurveyOptions o;
-  o.spacing = 1.0;
-  o.noise = 0.002;
-  o.seed = 3;
-  auto s = testsupport::GenerateSurvey(d, o);
-  s.resize(static_cast<size_t>(points));
   std::vector<testsupport::TorvoPoint> p;
-  for (const auto& q : s) p.push_back({q.x, q.y, 0});
+  for (const auto& q : BenchSurvey(points, 0.002)) p.push_back({q.x, q.y, q.z});
   return p;
 }
 

@@ -317,3 +317,19 @@ TEST(ConsoleEndToEnd, GeneratedSurveysGiveContinuousAlignments) {
     EXPECT_TRUE(testsupport::CheckAlignment(elements));
   }
 }
+
+TEST(ConsolePlugins, AllPluginsStayLoadedOnlyTheFirstIsCalledAndOthersAreUnloaded) {
+  ConsoleFolder folder({TESSMAR_NAMELESS_MODULE});
+  CopyFile(TESSMAR_RECORDING_PLUGIN, folder.dir.File("Plugins/a_first.so"));
+  CopyFile(TESSMAR_RECORDING_PLUGIN, folder.dir.File("Plugins/b_second.so"));
+  WriteAll(folder.dir.File("points.txt"), "0 0 0\n");
+  const std::size_t before = console::LoadedPlugins().size();
+  RunConsole(folder, {folder.dir.File("points.txt"), folder.dir.File("result.txt")});
+  // The module without the name functions was unloaded again.
+  ASSERT_EQ(console::LoadedPlugins().size(), before + 2);
+  auto recorded = [](void* module) {
+    return reinterpret_cast<RecordedCallFn>(platform::ModuleSymbol(module, kRecordedCall))();
+  };
+  EXPECT_EQ(recorded(console::LoadedPlugins()[before])->calls, 1);
+  EXPECT_EQ(recorded(console::LoadedPlugins()[before + 1])->calls, 0);
+}

@@ -17,7 +17,14 @@
 #include <platform/files.h>
 #include <platform/msgbox.h>
 
+#include "FileIo.h"
+
 namespace {
+
+class NoSyncIo : public keyedfile::FileIo {
+ public:
+  int Sync(int) override { return 0; }
+};
 
 constexpr int kLargest = 16384;
 
@@ -28,6 +35,8 @@ const std::string& Folder() {
     std::string f = made ? made : platform::TempFolder();
     setenv("XDG_STATE_HOME", f.c_str(), 1);
     setenv("TESSMAR_REGISTRY_DIR", (f + "/registry").c_str(), 1);
+    static NoSyncIo noSync;
+    keyedfile::SetFileIo(&noSync);
     platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
     return f;
   }();

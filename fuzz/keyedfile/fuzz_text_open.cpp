@@ -16,7 +16,14 @@
 #include <platform/files.h>
 #include <platform/msgbox.h>
 
+#include "FileIo.h"
+
 namespace {
+
+class NoSyncIo : public keyedfile::FileIo {
+ public:
+  int Sync(int) override { return 0; }
+};
 
 const std::string& Folder() {
   static const std::string folder = [] {
@@ -29,6 +36,8 @@ const std::string& Folder() {
     setenv("TESSMAR_PEVRIK_FOLDER", (f + "/config").c_str(), 1);
     std::filesystem::create_directories(f + "/work/sub");
     std::filesystem::create_directories(f + "/config");
+    static NoSyncIo noSync;
+    keyedfile::SetFileIo(&noSync);
     platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
     return f;
   }();

@@ -10,28 +10,13 @@
 #include <survey/CqMeasurePointSort.h>
 #include <survey/CqSporopPointList.h>
 
+#include "fuzz_bytes.h"
+
 namespace {
 
 constexpr int kMaxPoints = 300;
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  double Double() {
-    double v = 0.0;
-    unsigned char raw[sizeof v] = {};
-    for (unsigned char& b : raw) b = Byte();
-    std::memcpy(&v, raw, sizeof v);
-    return v;
-  }
-
- private:
-  const uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
+using survey_fuzz::Bytes;
 
 void Fill(CqSporopPointList& list, Bytes& in) {
   std::string name;

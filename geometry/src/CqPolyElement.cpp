@@ -1,6 +1,7 @@
 #include <geometry/CqPolyElement.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 
@@ -894,7 +895,11 @@ int CqPolyElement::GetLinesLIN(Streng* startRecord, Streng* endRecord) {
   if (startRecord)
     LinRecord(startRecord, m_elementNumber, m_startPoint, m_startSTA.Get(), m_startRadius.Get(),
               startDir, a, r2, m_length.Get());
+  // The end record carries the next number; a number read at the top of the
+  // 32-bit range keeps it rather than wrapping to a negative one.
+  const int32_t endNumber =
+      m_elementNumber < std::numeric_limits<int32_t>::max() ? m_elementNumber + 1 : m_elementNumber;
   if (endRecord)
-    LinRecord(endRecord, m_elementNumber + 1, m_endPoint, m_endSTA.Get(), r2, endDir, a, r2, 0.0);
+    LinRecord(endRecord, endNumber, m_endPoint, m_endSTA.Get(), r2, endDir, a, r2, 0.0);
   return 1;
 }

@@ -37,6 +37,11 @@ TEST(LinRecord, StraightRecords) {
   EXPECT_EQ(start.Lengde(), 126);
   EXPECT_EQ(e->GetLinesLIN(nullptr, &end), 1);
   EXPECT_EQ(e->GetLinesLIN(nullptr, nullptr), 1);
+
+  // The end record of the highest element number keeps that number.
+  e->ElementNumber(2147483647);
+  ASSERT_EQ(e->GetLines(&start, &end), 1);
+  EXPECT_EQ(std::string(end.Get()).substr(0, 11), "2147483647,");
 }
 
 TEST(LinRecord, ArcDirectionsAndRoundTrip) {

@@ -73,23 +73,21 @@ double TrackDesign::Length() const {
   return total;
 }
 
-DesignPoint PointOnDesign(const TrackDesign& design, double along) {
-  along = std::clamp(along, 0.0, design.Length());
-  DesignPoint p;
+namespace {
+
+// Where each element starts: its position, direction and distance from the
+// design's start, computed once so that sampling a long design costs one
+// element's integration per point, not a walk from the start.
+struct ElementStart {
+  double x, y, direction, along;
+};
+
+std::vector<ElementStart> ElementStarts(const TrackDesign& design) {
+  std::vector<ElementStart> starts;
   double x = design.start_x, y = design.start_y, direction = design.start_direction;
   double done = 0.0;
-  for (std::size_t i = 0; i < design.elements.size(); ++i) {
-    const TrackElement& e = design.elements[i];
-    bool last = i + 1 == design.elements.size();
-    if (along <= done + e.length || last) {
-      double s = std::min(along - done, e.length);
-      double k0 = Curvature(e.start_radius), k1 = Curvature(e.end_radius);
-      PositionAt(e, x, y, direction, s, &p.x, &p.y);
-      p.direction = DirectionAt(direction, k0, k1, e.length, s);
-      p.curvature = e.length > 0.0 ? k0 + (k1 - k0) * s / e.length : k0;
-      p.element = static_cast<int>(i);
-      break;
-    }
+  for (const TrackElement& e : design.elements) {
+    starts.push_back({x, y, direction, done});
     double nx, ny;
     PositionAt(e, x, y, direction, e.length, &nx, &ny);
     direction = DirectionAt(direction, Curvature(e.start_radius), Curvature(e.end_radius), e.length,
@@ -98,14 +96,47 @@ DesignPoint PointOnDesign(const TrackDesign& design, double along) {
     y = ny;
     done += e.length;
   }
+  return starts;
+}
+
+DesignPoint PointOnDesign(const TrackDesign& design, const std::vector<ElementStart>& starts,
+                          double along) {
+  along = std::clamp(along, 0.0, design.Length());
+  DesignPoint p;
   if (design.elements.empty()) {
     p.x = design.start_x;
     p.y = design.start_y;
     p.direction = design.start_direction;
+  } else {
+    // The first element whose end reaches the distance.
+    std::size_t i = 0;
+    std::size_t lo = 0, hi = design.elements.size() - 1;
+    while (lo < hi) {
+      const std::size_t mid = (lo + hi) / 2;
+      if (along <= starts[mid].along + design.elements[mid].length)
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    i = lo;
+    const TrackElement& e = design.elements[i];
+    const ElementStart& st = starts[i];
+    const double s = std::min(along - st.along, e.length);
+    const double k0 = Curvature(e.start_radius), k1 = Curvature(e.end_radius);
+    PositionAt(e, st.x, st.y, st.direction, s, &p.x, &p.y);
+    p.direction = DirectionAt(st.direction, k0, k1, e.length, s);
+    p.curvature = e.length > 0.0 ? k0 + (k1 - k0) * s / e.length : k0;
+    p.element = static_cast<int>(i);
   }
   p.station = design.start_station + along;
   p.z = design.start_z + design.grade * along;
   return p;
+}
+
+}  // namespace
+
+DesignPoint PointOnDesign(const TrackDesign& design, double along) {
+  return PointOnDesign(design, ElementStarts(design), along);
 }
 
 std::vector<DesignPoint> DesignTangentPoints(const TrackDesign& design) {
@@ -124,8 +155,9 @@ std::vector<SurveyPoint> GenerateSurvey(const TrackDesign& design, const SurveyO
   double length = design.Length();
   double spacing = options.spacing > 0.0 ? options.spacing : 1.0;
   Noise noise(options.seed);
+  const std::vector<ElementStart> starts = ElementStarts(design);
   auto add = [&](double along) {
-    DesignPoint d = PointOnDesign(design, along);
+    DesignPoint d = PointOnDesign(design, starts, along);
     SurveyPoint p;
     p.x = d.x + options.offset_x + (options.noise > 0.0 ? options.noise * noise.Normal() : 0.0);
     p.y = d.y + options.offset_y + (options.noise > 0.0 ? options.noise * noise.Normal() : 0.0);

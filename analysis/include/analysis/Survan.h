@@ -9,6 +9,8 @@
 #include <analysis/survan_export.h>
 
 class B_Sirkel;
+class CqPolyLine;
+class CqZOLK_Calculation;
 class DT_Double;
 class DT_Nodeliste;
 class DT_Punkt;
@@ -46,5 +48,18 @@ SURVAN_API DT_Punkt* ActivatePointAtStation(DT_Nodeliste* points, DT_Double* sta
 SURVAN_API int MaxPerpendicularError(DT_Nodeliste* points, int i0, int i1, double* maxError);
 SURVAN_API int secondMaxPerpendicularError(DT_Nodeliste* points, int i0, int i1,
                                            double* secondError);
+
+// One element appended to an alignment and fitted to its last elements
+// (see survey::CreateElementSP).
+SURVAN_API int CreateElementSP(int number, DT_Punkt* start, DT_Punkt* end, double R1, double R2,
+                               int prevPrevKind, int prevKind, CqPolyLine* alignment, int arcKind,
+                               double length, int notRead);
+// The engine run over a copy of the tier table: transition values carried
+// back, segment types kept consistent, the computed geometry handed to the
+// element list and the display alignment. NULL tierTable, elements or
+// calculation: 0.
+SURVAN_API int CalculateZOLK(CqPolyLine* tierTable, DT_Nodeliste* elements,
+                             CqZOLK_Calculation* calculation, CqPolyLine* display,
+                             int keepOnFailure);
 
 }  // extern "C"

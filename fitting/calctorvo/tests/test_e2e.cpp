@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <engine/testing/zolk_engine.h>
+#include <fitting/testing/through_engine.h>
 #include <fitting/testing/torvo_feeder.h>
 #include <testsupport/survey_generator.h>
 
@@ -41,18 +42,6 @@ testsupport::SurveyOptions Options(double spacing, double noise, double ox = 0, 
   return o;
 }
 
-// The alignment as the engine computes it from CalcTorvo's lines.
-std::vector<testsupport::ZolkResultElement> RunThroughEngine(
-    const std::vector<std::string>& lines) {
-  testsupport::ZolkFeeder z;
-  EXPECT_TRUE(z.LoadTexts(testsupport::ZolkTextFile()));
-  z.Run(lines);
-  std::vector<testsupport::ZolkResultElement> elements;
-  std::string why;
-  EXPECT_TRUE(testsupport::ReadResultElements(z.results, elements, &why)) << why;
-  return elements;
-}
-
 TEST(TorvoEndToEnd, GeneratedSurveysGiveAValidAlignmentNearTheDesign) {
   const double ox = 6500000.0, oy = 600000.0;
   std::vector<Case> cases = {
@@ -76,7 +65,7 @@ TEST(TorvoEndToEnd, GeneratedSurveysGiveAValidAlignmentNearTheDesign) {
     feeder.points = ToPoints(testsupport::GenerateSurvey(c.design, c.options));
     const auto run = feeder.Run(1, 30.0, 0.01, c.radiusLimit);
     ASSERT_EQ(run.status, 0);
-    const auto elements = RunThroughEngine(feeder.lines);
+    const auto elements = testsupport::ThroughEngine(feeder.lines);
     ASSERT_FALSE(elements.empty());
     EXPECT_EQ(static_cast<int>(elements.size()), run.count);
     EXPECT_TRUE(testsupport::CheckAlignment(elements));

@@ -11,6 +11,7 @@
 #include <fitting/testing/torvo_feeder.h>
 #include <fitting/velko_fits.h>
 #include <platform/files.h>
+#include <platform/numfmt.h>
 #include <platform/trace.h>
 #include <testsupport/survey_generator.h>
 #include <testsupport/tempdir.h>
@@ -206,9 +207,9 @@ TEST(TorvoEngine, ProfileModeGivesStartAndVertexLinesOnly) {
   ASSERT_EQ(f.lines.size(), 2u);
   EXPECT_EQ(f.lines[0], "       0.0     0.000");
   // Vertex at station 200, height 2.0, radius near 5000.
-  const double station = std::atof(f.lines[1].substr(0, 10).c_str());
-  const double height = std::atof(f.lines[1].substr(10, 10).c_str());
-  const double radius = std::atof(f.lines[1].substr(20, 10).c_str());
+  const double station = platform::ParseDouble(f.lines[1].substr(0, 10).c_str());
+  const double height = platform::ParseDouble(f.lines[1].substr(10, 10).c_str());
+  const double radius = platform::ParseDouble(f.lines[1].substr(20, 10).c_str());
   EXPECT_NEAR(station, 200.0, 0.5);
   EXPECT_NEAR(height, 2.0, 0.01);
   EXPECT_NEAR(radius, 5000.0, 250.0);

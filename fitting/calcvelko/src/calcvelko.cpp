@@ -20,11 +20,13 @@ void CqCalcVelko::OnVelkoGetKof(double*, double*, double*, int*) {}
 
 void CqCalcVelko::OnVelkoResult(char*) {}
 
-void CqCalcVelko::CalcVelko(int, double*, int* elementCount, int* status) {
-  // The line-fit passes are not built yet: nothing is asked for or written.
-  fitting::VelkoCoordStore().count = 0;
-  if (elementCount) *elementCount = 0;
-  if (status) *status = fitting::kVelkoNotAvailable;
+void CqCalcVelko::CalcVelko(int mode, double* startChainage, int* elementCount, int* status) {
+  const int32_t m = mode;
+  const double start = startChainage ? *startChainage : 0.0;
+  int32_t count = 0, st = 0;
+  fitting::VelkoRun(m, start, count, st);
+  if (elementCount) *elementCount = count;
+  if (status) *status = st;
 }
 
 int CqCalcVelko::GetVelkoCoord(int i, double* x1, double* y1, double* x2, double* y2) {

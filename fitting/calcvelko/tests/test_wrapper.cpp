@@ -13,9 +13,15 @@ namespace {
 struct Probe : CqCalcVelko {
   int points = 0;
   std::vector<std::string> lines;
-  void OnVelkoGetKof(double* x, double*, double*, int* status) override {
+  int available = 3;
+  void OnVelkoGetKof(double* x, double* y, double*, int* status) override {
     ++points;
+    if (points > available) {
+      *status = -1;
+      return;
+    }
     *x = 42;
+    *y = points;
     *status = 0;
   }
   void OnVelkoResult(char* line) override { lines.emplace_back(line); }
@@ -49,14 +55,16 @@ TEST(VelkoWrapper, CallbacksGoToTheLastConstructedObjectUntilOneIsDestroyed) {
   EXPECT_TRUE(first.lines.empty());
 }
 
-TEST(VelkoWrapper, RunReportsThatItIsNotAvailableAndCoordinatesStayUntouched) {
+TEST(VelkoWrapper, TooFewPointsAreRefusedAndCoordinatesStayUntouched) {
   Probe p;
   double start = 0;
   int count = 7, status = 0;
   p.CalcVelko(1, &start, &count, &status);
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(status, fitting::kVelkoNotAvailable);
-  EXPECT_EQ(p.points, 0);
+  EXPECT_EQ(status, fitting::kVelkoTooFewPoints);
+  EXPECT_EQ(p.points, 4);
+  // Header, title and start records and the closing record, no element.
+  EXPECT_EQ(p.lines.size(), 6u);
   double a = -1, b = -1, c = -1, d = -1;
   for (int i : {0, 1, 2}) EXPECT_EQ(p.GetVelkoCoord(i, &a, &b, &c, &d), 1);
   EXPECT_EQ(a, -1);

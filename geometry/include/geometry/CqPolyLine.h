@@ -17,7 +17,10 @@
 #include <geometry/CqPolyElement.h>
 #include <geometry/geoline_export.h>
 
+class AdsRealListe;
 class CqResBuffer;
+class DT_PointList;
+class Filnavn;
 
 class GEOLINE_API CqPolyLine : public DT_Nodeliste {
  public:
@@ -41,7 +44,9 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   virtual int InitiatedFrom(Streng* text, int flags);  // slot 27
   // set non-zero: stores the name upper-cased and the origin 32 or 64 (a LIN
   // extension); set 0: hands the stored name out. 1 when from a file.
-  virtual int InitiatedFromFile(Streng* name, int set);              // slot 28
+  virtual int InitiatedFromFile(Streng* name, int set);  // slot 28
+  // The LIN file of the alignment; overwrite 0 asks before replacing a file.
+  virtual int Make_LIN_File(Streng* name, int overwrite);            // slot 29
   virtual int GetStartEndStation(DT_Double* start, DT_Double* end);  // slot 30
   // The box of the element end points (an arc's bulge is not counted).
   virtual int GetMaxMinCoord(DT_Punkt* min, DT_Punkt* max);  // slot 31
@@ -63,6 +68,10 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // Reverses the order and every element; restation numbers and stations it
   // from where it began.
   virtual int Turn(int restation);  // slot 37
+  // Gives a closed figure a fixed sense of rotation: wanted non-zero turns
+  // it when its turn sum is positive, 0 when negative. 0 without a code when
+  // the turn sum is 0.
+  virtual int PolygonDirection(int wanted);  // slot 38
   // 1 when equal pairwise; the failing code is -1, -2 (counts differ) or the
   // index of the first pair that differs.
   virtual int Equal(CqPolyLine* other, int mode);  // slot 39
@@ -217,9 +226,86 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // Each element's init point becomes its start point (atEnd: end point).
   void SetInitPoints(int atEnd);
 
+  // Element-table files (TIT, INH, LIN, LI, DAT with the SEG and ZZZ side
+  // files). A reader fills target (NULL: this alignment), emptied first unless
+  // appending, and changes nothing when it fails; a NULL name or ask non-zero
+  // asks for the file.
+  int InitFrom_TXT_File(Filnavn* name, int ask, int append);
+  int InitFrom_TIT_File(Filnavn* name, int ask, int append, CqPolyLine* target);
+  int InitFrom_LIN_File(Filnavn* name, int ask, int append, CqPolyLine* target);
+  // The heights of the element end points from a ZZZ file.
+  int GetZFromFile(Streng* name);
+  // The layout follows the extension (TIT code 10, LIN, LI or DAT); every
+  // writer replaces the file only when the whole file is written.
+  int ExportToFile(Streng* name, int overwrite, int heights);
+  int ExportToTIT11File(Streng* name, int overwrite, int heights);
+
   // The outside data store's exchange: does nothing here, 0.
   int InitFromLirum(Streng* name, HovedObjekt* store);
   int ExportToLirum(Streng* name, int a, int b, HovedObjekt* store);
+
+  // Intersections. The element the point lies on (offset 0), or NULL.
+  CqPolyElement* PointOnPolyLine(DT_Punkt* point, DT_Double* direction);
+  // The line search: where the ray from point in direction (both ways:
+  // the line) meets the straights and arcs, with the directions there;
+  // stopEarly ends after the first element that gave exactly one point.
+  int GetIntersections(DT_Punkt* point, DT_Double* direction, DT_PointList* points,
+                       AdsRealListe* directions, int bothWays, int stopEarly);
+  // Of the line search's points, the nearest to the point (ties: earlier).
+  int GetNearestIntersection(DT_Punkt* point, DT_Double* direction, DT_Punkt* out,
+                             DT_Double* outDirection, int bothWays, int stopEarly);
+  int GetIntersection(CqPolyElement* first, CqPolyElement* second, DT_Punkt* point, int onBoth,
+                      DT_Double* stationFirst, DT_Double* stationSecond);
+  // The first element of this alignment that meets the element.
+  int GetIntersection(CqPolyElement* element, DT_Punkt* point, int onBoth, DT_Double* stationHere,
+                      DT_Double* stationElement, CqPolyElement** hit);
+  // The first crossing with the other alignment, in the other's order.
+  int GetIntersection(CqPolyLine* other, DT_Punkt* point, DT_Double* stationHere,
+                      DT_Double* stationOther, CqPolyElement** hitHere, CqPolyElement** hitOther);
+  // Every crossing with the other alignment (one per element of the other)
+  // into the lists that are given; the first also into the first five.
+  int GetIntersections(CqPolyLine* other, DT_Punkt* firstPoint, DT_Double* firstStationHere,
+                       DT_Double* firstStationOther, CqPolyElement** firstHere,
+                       CqPolyElement** firstOther, DT_PointList* points, AdsRealListe* stationsHere,
+                       AdsRealListe* stationsOther);
+  // The first pair of elements (i before j) that cross other than at a
+  // shared joint.
+  int GetSelfIntersection(CqPolyElement** first, CqPolyElement** second, DT_Punkt* point,
+                          DT_Double* stationFirst, DT_Double* stationSecond);
+  // The perpendicular from the station onto the other alignment.
+  int DistFromSTA_PerpToPLine(DT_Double* station, CqPolyLine* other, B_Linje* segment,
+                              DT_Double* stationOther, DT_Double* directionOther);
+
+  // Offsets and transforms (positive distances to the right).
+  int Offset(double distance);
+  int OffsetAsLinesOnly(double distance);
+  int Move(double distance, double direction);
+  int IncreaseZ(double dz);
+  // Through the host's point translation; sameAxisOrder 0 hands the host
+  // the points with x and y exchanged.
+  int TransformCoordinates(int fromSystem, int toSystem, int sameAxisOrder);
+
+  // Alignments from points (radius tolerance in hundredths) and back.
+  int InitFromPointList(DT_PointList* points, int straightsOnly, double radiusTolerance);
+  int InitFromPointListTang(DT_PointList* points, double radiusTolerance);
+  int PLine2PointList(DT_PointList* points);
+
+  // Gaps and kinks at the joints: shown for the user to accept (1) or
+  // reject (0), or handed back in the lists (0).
+  int CheckTangentPointsAndContinuity(int showReport, int sameAxisOrder, double tolerance,
+                                      DT_PointList* kinks, DT_PointList* gaps);
+  // Merges neighbouring straights of one direction and arcs of one radius.
+  int Filtration(double radiusTolerance);
+  // 1 already picked, -1 added, 0 otherwise.
+  int AlreadyPickedPolyLine(Streng* handle, int add);
+
+  // An arc of the radius into every corner between two straights.
+  int InsertArcBetweenLines(double radius);
+  // Every arc and transition as chords of at most maxAngle; straights cut
+  // into pieces of maxLength (0: whole).
+  int Arcs2Lines(double maxAngle, double maxLength);
+  // Halves every element longer than maxLength until none is.
+  int SplitLinesLongerThan(double maxLength);
 
   // Norwegian names.
   int ByttAlleXogYKoordinater();
@@ -237,6 +323,10 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   CqPolyElement* ElementMedElemNr(int number);
   CqPolyElement* ElementMedProfilNr(DT_Double* station);
   CqPolyElement* NaermesteElement(DT_Punkt* point, DT_Double* direction, DT_Double* station);
+  CqPolyElement* etPktPaaTierTabellen(DT_Punkt* point, DT_Double* direction);
+  int InitierFraFil(Filnavn* name, int ask, int append);
+  // ask 0 replaces the file without asking; the alignment is not used.
+  int TierTabellTilFil(Streng* name, int ask, int heights, CqPolyLine* unused);
   int InitFromLirum(Streng* name, HovedObjekt* store, int unused);
   int SaveToLirum(Streng* name, int a, int b, HovedObjekt* store, int unused);
 

@@ -163,6 +163,8 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
   return fd;
 }
 
+bool OthersUse(int fd) { return Taken(fd, kUsesRead); }
+
 void CloseStream(OpenStream* s) {
   if (!s) return;
   if (s->journalFd >= 0) ::close(s->journalFd);

@@ -32,6 +32,8 @@ struct OpenStream {
 // descriptor, or -1 with errno set (EACCES for a share conflict).
 int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive);
 void CloseStream(OpenStream* stream);
+// True when another open (of this or another process) has the file open.
+bool OthersUse(int fd);
 
 // Saves the committed content of [offset, offset + count) that is not yet in
 // the journal. 0 or -1 (the disk is full).

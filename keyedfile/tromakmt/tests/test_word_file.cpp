@@ -41,8 +41,14 @@ TEST_F(WordFileTest, PadsToWholeKilobytesUnlessExact) {
   }
 }
 
+// Shows the cache's size.
+class Cached : public CqTromakStatic {
+ public:
+  int Buffers() const { return BufferCount(); }
+};
+
 TEST_F(WordFileTest, BufferSizesAndBufferingModes) {
-  CqTromakStatic f;
+  Cached f;
   EXPECT_EQ(f.SetBufferSize(0, 100), 0);
   EXPECT_EQ(f.ErrCode(-9999), -99);
   ASSERT_EQ(f.OpenDF(Path("b.dat").c_str(), 1, nullptr, 2, 2, -1), 1);
@@ -50,6 +56,7 @@ TEST_F(WordFileTest, BufferSizesAndBufferingModes) {
   int32_t words[3] = {1, 2, 3};
   ASSERT_EQ(f.WriteWord(words, 5000L, 3L), 1);
   EXPECT_EQ(f.SetBufferSize(150, 100), 1);
+  EXPECT_EQ(f.Buffers(), 100);
   int32_t back[3] = {};
   ASSERT_EQ(f.ReadWord(back, 5000L, 3L), 1);
   EXPECT_EQ(back[2], 3);

@@ -61,6 +61,14 @@ class CqSporopPointList : public DT_Nodeliste {
                               double factor);
   // One trace line per split point that names a point of the list.
   void TraceSplitPoints(DT_Nodeliste* splits);
+  // Plan elements from the runs between the split points (x: profile, y:
+  // curvature7 of points), into elements (cleared first), then repaired.
+  void CreateElementList(DT_Nodeliste* points, DT_Nodeliste* splits, CqPolyLine* elements,
+                         int maxSlopeMethod);
+  // End transitions, straights between transitions, extensions at both ends
+  // and arcs shifted off straights, on the elements made from these points.
+  // 0 for an empty element list, else 1.
+  int RepairElementList(CqPolyLine* elements);
 
   int32_t units = kUnitsMetres;
 };
