@@ -112,6 +112,7 @@ TEST_F(LineFit, ParametersAreStoredButNotUsed) {
   Survey(&points);
   StrengListe withDefaults(1);
   ZPPluginDo(1, &points, &withDefaults);
+  EXPECT_GT(withDefaults.Antall(), 0);
 
   ZPPluginParams(5, 2.0, 30.0, 0.0, 0);
   const plugins::CConfigDlg& p = plugins::LineFit().config;
@@ -146,12 +147,7 @@ TEST_F(LineFit, RunGivesEngineLinesAndDumpsTheOffsets) {
       << last;
   EXPECT_NE(std::find(dump.begin(), dump.end(), "Dumping offsets VELKO:"), dump.end());
 
-  if (lines.Antall() == 0) {
-    // The line-fit engine gave nothing: the check finds no element record.
-    EXPECT_EQ(summary[1], "0");
-    EXPECT_EQ(summary[2], "-4.000");
-    GTEST_SKIP() << "the line-fit engine gives no lines in this build";
-  }
+  ASSERT_GT(lines.Antall(), 0);
 
   // The lines are engine input that the engine calculates into a sound
   // alignment.
@@ -185,6 +181,7 @@ TEST_F(LineFit, WithoutALineListTheLinesStayInTheAdapter) {
   Survey(&points);
   StrengListe lines(1);
   ZPPluginDo(0, &points, &lines);
+  EXPECT_GT(lines.Antall(), 0);
   ZPPluginDo(0, &points, nullptr);
   EXPECT_EQ(Lines(*plugins::LineFit().adapter.Lines()), Lines(lines));
   // The check has no lines: only the dump sees it.
