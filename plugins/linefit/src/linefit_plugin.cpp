@@ -13,56 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "sporop_adapter.h"
+#include "linefit_plugin.h"
 
 namespace plugins {
 namespace {
 
-constexpr const char* kLineFitName = "Regression without transition curves";
-constexpr const char* kLineFitVersion = "1.0";
 constexpr const char* kAboutText =
     "Velko was the first analyze method made for railways. The current method is based on this "
     "DOS version.";
-constexpr int kStartStationEdit = 1000;
 constexpr int kPlanMode = 1;
 constexpr int kMaxDumpedOffsets = 2000;
 
-// The configuration dialog: the start station only, shown disabled.
-class CConfigDlg : public platform::Dialog {
- public:
-  CConfigDlg() : Dialog(1000, "Velko - Config") {
-    AddControl(kStartStationEdit).enabled = false;
-    AddControl(platform::kIdOk, "OK");
-  }
-  int transitions = 0;
-  double tolerance = 0.0;
-  double minStraightLength = 0.0;
-  double radiusLimit = 0.0;
-  int iterations = 0;
-  int units = 1;
-  double startStation = 0.0;
-  std::string name;
-  std::string version;
-  bool OnInitDialog() override {
-    const bool ok = Dialog::OnInitDialog();
-    SetCaption(DialogCaption(name, version));
-    return ok;
-  }
+}  // namespace
 
- protected:
-  void DoDataExchange(platform::DataExchange& dx) override {
-    dx.Text(kStartStationEdit, startStation);
-  }
-};
-
-struct LineFitState {
-  CConfigDlg config;
-  CAboutDlg about{kAboutText};
-  // The host may not force a configuration: there is nothing to configure.
-  int forceConfig = -1;
-  int hasBeenConfigured = 0;
-  CqSporopAdapter adapter;
-};
+LineFitState::LineFitState() : about(kAboutText) {}
 
 LineFitState& LineFit() {
   static LineFitState state;
@@ -101,7 +65,6 @@ void RunLineFit(DT_Nodeliste* points, StrengListe* lines) {
                .c_str());
 }
 
-}  // namespace
 }  // namespace plugins
 
 extern "C" {

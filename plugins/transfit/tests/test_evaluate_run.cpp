@@ -5,7 +5,12 @@
 #include <base/WinQds.h>
 #include <engine/testing/zolk_engine.h>
 #include <gtest/gtest.h>
+#include <platform/files.h>
+#include <platform/numfmt.h>
 #include <plugins/evaluate_run.h>
+#include <plugins/plugin_dump.h>
+#include <plugins/testing/env_folder.h>
+#include <testsupport/capture_clock.h>
 #include <testsupport/host_api.h>
 
 #include <cmath>
@@ -91,4 +96,37 @@ TEST_F(EvaluateRun, CodesAtTheirBounds) {
   EXPECT_EQ(plugins::EvaluateRun(nullptr, nullptr, &sum, nullptr, nullptr, nullptr, nullptr),
             plugins::kRunNoRecordLines);
   EXPECT_EQ(sum, plugins::kRunNoRecordLines);
+}
+
+TEST_F(EvaluateRun, LineFitFormDumpsEveryPlacedPoint) {
+  plugins_testing::EnvFolder state("XDG_STATE_HOME");
+  testsupport::CaptureClock clock({2026, 6, 15, 12, 0, 0});
+  plugins::ResetDumpSwitch();
+  ASSERT_TRUE(platform::ReplaceFileContents(plugins::DumpFilePath().c_str(), "", true));
+  StrengListe lines(1);
+  StraightRecords(&lines);
+  DT_Nodeliste points(1);
+  Points(&points, 10, 2, 0.02);
+  DT_DoubleListe offsets(1);
+  double sum = 0, minStraight = 0;
+  plugins::EvaluateForm form;
+  form.restation = false;
+  form.lineFitDump = true;
+  EXPECT_NEAR(
+      plugins::EvaluateRun(&lines, &points, &sum, &minStraight, nullptr, nullptr, &offsets, form),
+      plugins::kRunTooFewPlaced, 1e-12);  // 8 of 10 placed
+  EXPECT_EQ(offsets.Antall(), 8);
+  std::string dump;
+  ASSERT_TRUE(platform::ReadFileContents(plugins::DumpFilePath().c_str(), &dump));
+  // Station, offset in millimetres and the element's start radius, per
+  // placed point in point order (right of the line is positive); the radii
+  // are negated from the engine's records, so a straight shows -0.000.
+  std::string expected;
+  for (int i = 0; i < 8; ++i) {
+    const double along = 0.5 + 99.0 * i / 8;
+    expected += platform::FormatString("06/15/26-12:00:00 : %12.3f - %6.0f (rad=%.3f)\r\n", along,
+                                       i % 2 ? -20.0 : 20.0, -0.0);
+  }
+  EXPECT_EQ(dump, expected);
+  plugins::ResetDumpSwitch();
 }

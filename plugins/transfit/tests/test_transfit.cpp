@@ -4,6 +4,7 @@
 #include <engine/testing/zolk_engine.h>
 #include <gtest/gtest.h>
 #include <platform/dialog.h>
+#include <plugins/testing/plugin_fixture.h>
 #include <plugins/zpplugin.h>
 #include <testsupport/capture_msgbox.h>
 #include <testsupport/host_api.h>
@@ -14,17 +15,6 @@
 
 #include "progress_window.h"
 #include "transfit_plugin.h"
-
-extern "C" {
-void ZPPluginGetName(char* buffer, int size);
-void ZPPluginGetVersion(char* buffer, int size);
-int ZPPluginHasBeenConfig();
-int ZPPluginForceConfig();
-void ZPPluginConfig();
-void ZPPluginParams(int iterations, double tolerance, double minStraightLength,
-                    double transitionRadiusLimit, int units);
-void ZPPluginDo(int silent, DT_Nodeliste* points, StrengListe* lines);
-}
 
 namespace {
 
@@ -42,26 +32,12 @@ class TransFit : public ::testing::Test {
     p.units = 1;
     plugins::TransFit().hasBeenConfigured = 0;
   }
-  // A straight - transition - arc - transition - straight survey, 5 m apart.
-  void Survey(DT_Nodeliste* points, double noise = 0.003) {
-    testsupport::SurveyOptions o;
-    o.spacing = 5.0;
-    o.noise = noise;
-    o.seed = 11;
-    for (const auto& p : testsupport::GenerateSurvey(
-             testsupport::StraightArcStraight(400.0, 150.0, 250.0, 60.0), o))
-      points->LeggTil(new DT_Punkt(p.x, p.y, p.z));
-  }
+  static void Survey(DT_Nodeliste* points) { plugins_testing::Survey(points, 0.003, 11); }
   testsupport::CapturingHost host;
   testsupport::CaptureMessageBox boxes;
 };
 
-std::vector<std::string> Lines(StrengListe& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.Antall(); ++i)
-    out.push_back(static_cast<Streng*>(list.GetIndex(i))->Get());
-  return out;
-}
+using plugins_testing::Lines;
 
 }  // namespace
 

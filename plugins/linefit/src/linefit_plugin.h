@@ -1,0 +1,62 @@
+#pragma once
+// LineFitPlug's state: the parameters in its configuration dialog, the
+// switches and the engine adapter, made at load and kept until unload.
+#include <base/DT_Nodeliste.h>
+#include <base/StrengListe.h>
+#include <platform/dialog.h>
+#include <plugins/about_dialog.h>
+
+#include <string>
+
+#include "sporop_adapter.h"
+
+namespace plugins {
+
+constexpr const char* kLineFitName = "Regression without transition curves";
+constexpr const char* kLineFitVersion = "1.0";
+constexpr int kStartStationEdit = 1000;
+
+// The configuration dialog: the start station only, shown disabled.
+class CConfigDlg : public platform::Dialog {
+ public:
+  CConfigDlg() : Dialog(1000, "Velko - Config") {
+    AddControl(kStartStationEdit).enabled = false;
+    AddControl(platform::kIdOk, "OK");
+  }
+  int transitions = 0;
+  double tolerance = 0.0;
+  double minStraightLength = 0.0;
+  double radiusLimit = 0.0;
+  int iterations = 0;
+  int units = 1;
+  double startStation = 0.0;
+  std::string name;
+  std::string version;
+  bool OnInitDialog() override {
+    const bool ok = Dialog::OnInitDialog();
+    SetCaption(DialogCaption(name, version));
+    return ok;
+  }
+
+ protected:
+  void DoDataExchange(platform::DataExchange& dx) override {
+    dx.Text(kStartStationEdit, startStation);
+  }
+};
+
+struct LineFitState {
+  CConfigDlg config;
+  CAboutDlg about;
+  LineFitState();
+  // The host may not force a configuration: there is nothing to configure.
+  int forceConfig = -1;
+  int hasBeenConfigured = 0;
+  CqSporopAdapter adapter;
+};
+
+LineFitState& LineFit();
+
+// The body of ZPPluginDo.
+void RunLineFit(DT_Nodeliste* points, StrengListe* lines);
+
+}  // namespace plugins
