@@ -4,6 +4,7 @@
 // engine's result lines.
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
+#include <plugins/point_feed.h>
 #include <fitting/calcvelko.h>
 
 namespace plugins {
@@ -18,11 +19,10 @@ class CqSporopAdapter : public CqCalcVelko {
   // result lines are emptied and the engine runs from the start station
   // (0.0 when NULL). count and status are copied out where given.
   virtual void Run(DT_Nodeliste* points, int mode, double* startStation, int* count, int* status);
-  StrengListe* Lines() { return &m_lines; }
+  StrengListe* Lines() { return m_feed.Lines(); }
 
  private:
-  StrengListe m_lines;
-  DT_Nodeliste* m_points = nullptr;
+  PointFeed m_feed;
 };
 
 }  // namespace plugins

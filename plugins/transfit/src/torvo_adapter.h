@@ -4,6 +4,7 @@
 // collects the engine's result lines.
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
+#include <plugins/point_feed.h>
 #include <fitting/calctorvo.h>
 
 namespace plugins {
@@ -19,11 +20,10 @@ class CqTorvoAdapter : public CqCalcTorvo {
   virtual void Run(DT_Nodeliste* points, int mode, const char* listing, double* minStraightLength,
                    double* tolerance, double* startStation, double* radiusLimit, int* count,
                    int* status);
-  StrengListe* Lines() { return &m_lines; }
+  StrengListe* Lines() { return m_feed.Lines(); }
 
  private:
-  StrengListe m_lines;
-  DT_Nodeliste* m_points = nullptr;
+  PointFeed m_feed;
 };
 
 }  // namespace plugins
