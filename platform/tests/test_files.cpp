@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <platform/textconv.h>
+#include <testsupport/scoped_env.h>
 #include <testsupport/tempdir.h>
 
 namespace {
@@ -24,30 +25,7 @@ namespace {
 using platform::NativePath;
 using platform::OpenFile;
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_;
-  std::string old_;
-  bool had_ = false;
-};
+using testsupport::ScopedEnv;
 
 std::string ReadBytes(const std::string& path) {
   std::FILE* f = OpenFile(path.c_str(), "rb");

@@ -6,7 +6,7 @@
 #include <platform/dialog.h>
 #include <platform/files.h>
 #include <plugins/plugin_dump.h>
-#include <plugins/testing/env_folder.h>
+#include <testsupport/scoped_env.h>
 #include <plugins/testing/plugin_fixture.h>
 #include <plugins/zpplugin.h>
 #include <testsupport/capture_clock.h>
@@ -58,7 +58,7 @@ class LineFit : public ::testing::Test {
     return out;
   }
   static std::vector<std::string> Lines(StrengListe& list) { return plugins_testing::Lines(list); }
-  plugins_testing::EnvFolder state{"XDG_STATE_HOME"};
+  testsupport::EnvFolder state{"XDG_STATE_HOME"};
   testsupport::CaptureClock clock{{2026, 6, 15, 12, 0, 0}};
   testsupport::CapturingHost host;
 };

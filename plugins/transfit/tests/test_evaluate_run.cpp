@@ -9,7 +9,7 @@
 #include <platform/numfmt.h>
 #include <plugins/evaluate_run.h>
 #include <plugins/plugin_dump.h>
-#include <plugins/testing/env_folder.h>
+#include <testsupport/scoped_env.h>
 #include <testsupport/capture_clock.h>
 #include <testsupport/host_api.h>
 
@@ -99,7 +99,7 @@ TEST_F(EvaluateRun, CodesAtTheirBounds) {
 }
 
 TEST_F(EvaluateRun, LineFitFormDumpsEveryPlacedPoint) {
-  plugins_testing::EnvFolder state("XDG_STATE_HOME");
+  testsupport::EnvFolder state("XDG_STATE_HOME");
   testsupport::CaptureClock clock({2026, 6, 15, 12, 0, 0});
   plugins::ResetDumpSwitch();
   ASSERT_TRUE(platform::ReplaceFileContents(plugins::DumpFilePath().c_str(), "", true));

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <platform/files.h>
 #include <plugins/plugin_dump.h>
-#include <plugins/testing/env_folder.h>
+#include <testsupport/scoped_env.h>
 #include <sys/stat.h>
 #include <testsupport/capture_clock.h>
 #include <unistd.h>
@@ -40,7 +40,7 @@ class Dump : public ::testing::Test {
     const timespec when[2] = {{timegm(&t), 0}, {timegm(&t), 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, 0), 0);
   }
-  plugins_testing::EnvFolder state{"XDG_STATE_HOME"};
+  testsupport::EnvFolder state{"XDG_STATE_HOME"};
   testsupport::CaptureClock clock{{2026, 6, 15, 12, 0, 0}};
 };
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdint>
-#include <plugins/testing/env_folder.h>
+#include <testsupport/scoped_env.h>
 
 #include "progress_bar.h"
 #include "progress_window.h"
@@ -65,7 +65,7 @@ TEST(ProgressBar, HalfTheRangePaintsTheLeftHalfInTheGradient) {
   EXPECT_EQ(p.ColourAt(199, 19), look.buttonFace);
 
   // The progress window's bar, painted in its place in the window.
-  plugins_testing::EnvFolder registry("TESSMAR_REGISTRY_DIR");
+  testsupport::EnvFolder registry("TESSMAR_REGISTRY_DIR");
   plugins::CProgressWnd w("Work");
   w.SetRange(0, 4, 1);
   w.SetPos(2);

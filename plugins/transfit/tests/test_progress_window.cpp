@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <platform/registry.h>
-#include <plugins/testing/env_folder.h>
+#include <testsupport/scoped_env.h>
 
 #include <cstdint>
 
@@ -33,7 +33,7 @@ class ProgressWnd : public ::testing::Test {
     platform::Registry::SetDword(platform::Hive::CurrentUser, key, "X", static_cast<uint32_t>(x));
     platform::Registry::SetDword(platform::Hive::CurrentUser, key, "Y", static_cast<uint32_t>(y));
   }
-  plugins_testing::EnvFolder registry{"TESSMAR_REGISTRY_DIR"};
+  testsupport::EnvFolder registry{"TESSMAR_REGISTRY_DIR"};
   std::vector<Input> inputs;
 
  private:

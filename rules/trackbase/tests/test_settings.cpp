@@ -5,32 +5,15 @@
 #include <string>
 
 #include <platform/registry.h>
-#include <testsupport/tempdir.h>
+#include <testsupport/scoped_env.h>
 #include <trackbase/CqRailwayServerBase.h>
 
 namespace {
 
 // A registry of its own for one test.
-class RegistryFolder {
+class RegistryFolder : public testsupport::EnvFolder {
  public:
-  RegistryFolder() {
-    const char* old = std::getenv(kVariable);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv(kVariable, dir_.Path().c_str(), 1);
-  }
-  ~RegistryFolder() {
-    if (had_)
-      ::setenv(kVariable, old_.c_str(), 1);
-    else
-      ::unsetenv(kVariable);
-  }
-
- private:
-  static constexpr const char* kVariable = "TESSMAR_REGISTRY_DIR";
-  testsupport::TempDir dir_;
-  bool had_ = false;
-  std::string old_;
+  RegistryFolder() : EnvFolder("TESSMAR_REGISTRY_DIR") {}
 };
 
 class Settings : public CqRailwayServerBase {
