@@ -1,6 +1,7 @@
 # cmake -DBUILD_DIR=<tree> -DPROJECT_DIR=<outside project> -P RunOutsideProject.cmake
 # Installs the build tree into a fresh temporary prefix, configures and builds
-# the outside project against it with find_package(Tessmar), and runs it.
+# the outside project against it with find_package(Tessmar), and runs it;
+# then runs the installed console on the sample survey.
 set(work ${BUILD_DIR}/outside-project-test)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
@@ -14,3 +15,14 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${work}/prefix)
 run(${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${work}/build -DCMAKE_PREFIX_PATH=${work}/prefix)
 run(${CMAKE_COMMAND} --build ${work}/build)
 run(${work}/build/outside)
+
+# The installed console finds its texts and plug-ins beside itself, and the
+# plug-ins find the libraries, from any current folder.
+if(EXISTS ${work}/prefix/bin/RealignConsole AND SAMPLE_SURVEY)
+  execute_process(COMMAND ${work}/prefix/bin/RealignConsole ${SAMPLE_SURVEY}
+                          ${work}/result.txt 0 5.0 50.0 500.0 1
+                  WORKING_DIRECTORY ${work} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${work}/result.txt)
+    message(FATAL_ERROR "the installed console wrote no result (exit ${rc}):\n${out}")
+  endif()
+endif()

@@ -10,6 +10,9 @@ foreach(name ${deliverables})
   get_target_property(kind ${name} TYPE)
   get_target_property(dir ${name} TESSMAR_SOURCE_DIR)
   if(kind STREQUAL "MODULE_LIBRARY")
+    # A plug-in finds the libraries from bin/Plugins/.
+    set_target_properties(${name} PROPERTIES
+      INSTALL_RPATH "$ORIGIN/../../${CMAKE_INSTALL_LIBDIR}")
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}/Plugins)
     continue()
   endif()
@@ -41,5 +44,6 @@ if(TESSMAR_TESTS AND NOT TESSMAR_SANITIZE)
   add_test(NAME install.outside_project
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
             -DPROJECT_DIR=${CMAKE_SOURCE_DIR}/cmake/outside_project
+            -DSAMPLE_SURVEY=${CMAKE_SOURCE_DIR}/testdata/sample/survey.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/RunOutsideProject.cmake)
 endif()
