@@ -33,6 +33,13 @@ bool ReadCell(CqTromakStatic& file, int32_t cell, int32_t& value) {
   return true;
 }
 
+// A cursor move, then the record it reached with its key.
+long MoveThenGet(CqTromakStatic& file, int (CqTromakStatic::*move)(int, void*), int reg, void* key,
+                 void* record) {
+  if (!(file.*move)(reg, key)) return 0;
+  return file.GetCurr(reg, key, record);
+}
+
 int32_t Reversed(int32_t w) {
   uint32_t u;
   std::memcpy(&u, &w, 4);
@@ -370,20 +377,16 @@ long CqTromakStatic::Get(int reg, const void* key, void* record) {
 }
 
 long CqTromakStatic::GetFirst(int reg, void* key, void* record) {
-  if (!MoveFirst(reg, key)) return 0;
-  return GetCurr(reg, key, record);
+  return MoveThenGet(*this, &CqTromakStatic::MoveFirst, reg, key, record);
 }
 long CqTromakStatic::GetNext(int reg, void* key, void* record) {
-  if (!MoveNext(reg, key)) return 0;
-  return GetCurr(reg, key, record);
+  return MoveThenGet(*this, &CqTromakStatic::MoveNext, reg, key, record);
 }
 long CqTromakStatic::GetPrev(int reg, void* key, void* record) {
-  if (!MovePrev(reg, key)) return 0;
-  return GetCurr(reg, key, record);
+  return MoveThenGet(*this, &CqTromakStatic::MovePrev, reg, key, record);
 }
 long CqTromakStatic::GetLast(int reg, void* key, void* record) {
-  if (!MoveLast(reg, key)) return 0;
-  return GetCurr(reg, key, record);
+  return MoveThenGet(*this, &CqTromakStatic::MoveLast, reg, key, record);
 }
 
 long CqTromakStatic::GetRecordPointer(int reg) {
