@@ -122,14 +122,17 @@ bool KindAllowed(CqTromakStatic* object, int unit, int reg, bool variable, const
   return false;
 }
 
-using MoveOp = int (CqTromak::*)(int, void*);
 using GetOp = long (*)(CqTromak*, int, void*, void*);
 template <long (CqTromak::*Op)(int, void*, void*)>
 long Call(CqTromak* object, int reg, void* key, void* record) {
   return (object->*Op)(reg, key, record);
 }
 
-int32_t KeyMove(int32_t* unit, int32_t* reg, void* key, int32_t* status, MoveOp op) {
+// A key operation on the unit's register: a cursor move fills the key, a
+// move to or deletion of a given key only reads it.
+template <class Key>
+int32_t KeyMove(int32_t* unit, int32_t* reg, Key* key, int32_t* status,
+                int (CqTromak::*op)(int, Key*)) {
   return OnUnit(unit, 1, [&](CqTromakStatic& o) {
     (o.*op)(*reg - 1, key);
     *status = Collapsed(&o);
@@ -262,10 +265,7 @@ int32_t bcmpct(int32_t* unit) {
 }
 
 int32_t bdeldi(int32_t* unit, int32_t* reg, void* key, int32_t* status) {
-  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
-    o.Delete(*reg - 1, key);
-    *status = Collapsed(&o);
-  });
+  return KeyMove<const void>(unit, reg, key, status, &CqTromak::Delete);
 }
 
 int32_t bdump3(const char* text) {
@@ -275,10 +275,7 @@ int32_t bdump3(const char* text) {
 }
 
 int32_t tmk2rc(int32_t* unit, int32_t* reg, void* key, int32_t* status) {
-  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
-    o.Move(*reg - 1, key);
-    *status = Collapsed(&o);
-  });
+  return KeyMove<const void>(unit, reg, key, status, &CqTromak::Move);
 }
 
 int32_t bfrrdi(int32_t* u, int32_t* r, void* k, int32_t* s) {
