@@ -62,10 +62,7 @@ void Run(benchmark::State& state, int buffers) {
     phases.bytesAfter = f.GetSize();
     f.Repair();
     auto t6 = bench::Clock::now();
-    phases.insert = bench::Ms(t0, t1);
-    phases.lookup = bench::Ms(t1, t2);
-    phases.scan = bench::Ms(t2, t3);
-    phases.compact = bench::Ms(t4, t5);
+    phases.Time(t0, t1, t2, t3, t4, t5);
     phases.repair = bench::Ms(t5, t6);
   }
   bench::Report(state, phases);

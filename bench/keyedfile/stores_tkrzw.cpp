@@ -51,10 +51,7 @@ void BM_Tkrzw(benchmark::State& state) {
     auto t5 = bench::Clock::now();
     phases.bytesAfter = bench::FolderBytes(folder);
     dbm.Close();
-    phases.insert = bench::Ms(t0, t1);
-    phases.lookup = bench::Ms(t1, t2);
-    phases.scan = bench::Ms(t2, t3);
-    phases.compact = bench::Ms(t4, t5);
+    phases.Time(t0, t1, t2, t3, t4, t5);
     if (seen != w.records) state.SkipWithError("scan lost records");
   }
   bench::Report(state, phases);

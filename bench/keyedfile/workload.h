@@ -65,17 +65,27 @@ inline int64_t FolderBytes(const std::string& folder) {
   return total;
 }
 
+using Clock = std::chrono::steady_clock;
+inline double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 // The time of each phase of one run, and the store's size around the
 // compaction; reported as counters.
 struct Phases {
   double insert = 0, lookup = 0, scan = 0, compact = 0, repair = -1;
   int64_t bytesBefore = 0, bytesAfter = 0;
-};
 
-using Clock = std::chrono::steady_clock;
-inline double Ms(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
+  // The phase times from the clock readings taken between the phases; the
+  // deletions between scan and compaction are not timed.
+  void Time(Clock::time_point start, Clock::time_point inserted, Clock::time_point looked,
+            Clock::time_point scanned, Clock::time_point compacting, Clock::time_point compacted) {
+    insert = Ms(start, inserted);
+    lookup = Ms(inserted, looked);
+    scan = Ms(looked, scanned);
+    compact = Ms(compacting, compacted);
+  }
+};
 
 inline void Report(benchmark::State& state, const Phases& p) {
   state.counters["insert_ms"] = p.insert;

@@ -2,44 +2,21 @@
 // temporary folder, then opened, checked, walked register by register with
 // every record read, counted and rebuilt. Every run must end, stay inside
 // its buffers and leave no file but its own behind.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <keyedfile/CqTromakStatic.h>
-#include <platform/files.h>
-#include <platform/msgbox.h>
 
-#include "FileIo.h"
+#include "fuzz_folder.h"
 
 namespace {
 
-class NoSyncIo : public keyedfile::FileIo {
- public:
-  int Sync(int) override { return 0; }
-};
-
 constexpr long kLargestRecord = 1 << 20;
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string tmpl = platform::TempFolder() + "/fuzz-keyedfile-XXXXXX";
-    const char* made = mkdtemp(tmpl.data());
-    std::string f = made ? made : platform::TempFolder();
-    setenv("XDG_STATE_HOME", f.c_str(), 1);
-    setenv("TESSMAR_REGISTRY_DIR", (f + "/registry").c_str(), 1);
-    static NoSyncIo noSync;
-    keyedfile::SetFileIo(&noSync);
-    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 7; });
-    return f;
-  }();
-  return folder;
-}
+const std::string& Folder() { return fuzzkeyed::StateFolder("fuzz-keyedfile", 7); }
 
 }  // namespace
 

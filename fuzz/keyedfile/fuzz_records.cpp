@@ -2,46 +2,23 @@
 // input is stored as one record and read back through both classes with
 // fields of every kind, texts without NUL and negative widths. Every read
 // must stay inside the record buffer and the members.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <keyedfile/CqCTromakRecord.h>
 #include <keyedfile/CqTromakRecord.h>
 #include <keyedfile/CqTromakStatic.h>
-#include <platform/files.h>
-#include <platform/msgbox.h>
 
-#include "FileIo.h"
+#include "fuzz_folder.h"
 
 namespace {
 
-class NoSyncIo : public keyedfile::FileIo {
- public:
-  int Sync(int) override { return 0; }
-};
-
 constexpr int kLargest = 16384;
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string tmpl = platform::TempFolder() + "/fuzz-records-XXXXXX";
-    const char* made = mkdtemp(tmpl.data());
-    std::string f = made ? made : platform::TempFolder();
-    setenv("XDG_STATE_HOME", f.c_str(), 1);
-    setenv("TESSMAR_REGISTRY_DIR", (f + "/registry").c_str(), 1);
-    static NoSyncIo noSync;
-    keyedfile::SetFileIo(&noSync);
-    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
-    return f;
-  }();
-  return folder;
-}
+const std::string& Folder() { return fuzzkeyed::StateFolder("fuzz-records", 1); }
 
 int g_width = 0;
 

@@ -2,8 +2,6 @@
 // numbers of bf2sdi and bftxdi, all from the input, in a temporary folder.
 // Separators are taken out of every name, and names and directory lines are
 // put below the folder, so that nothing is made outside it.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,32 +11,21 @@
 #include <string>
 
 #include <keyedfile/TromakUnits.h>
-#include <platform/files.h>
-#include <platform/msgbox.h>
 
-#include "FileIo.h"
+#include "fuzz_folder.h"
 
 namespace {
 
-class NoSyncIo : public keyedfile::FileIo {
- public:
-  int Sync(int) override { return 0; }
-};
-
 const std::string& Folder() {
   static const std::string folder = [] {
-    std::string tmpl = platform::TempFolder() + "/fuzz-textopen-XXXXXX";
-    const char* made = mkdtemp(tmpl.data());
-    std::string f = made ? made : platform::TempFolder();
+    std::string f = fuzzkeyed::MakeFolder("fuzz-textopen");
     setenv("XDG_STATE_HOME", (f + "/state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (f + "/config").c_str(), 1);
     setenv("TESSMAR_REGISTRY_DIR", (f + "/registry").c_str(), 1);
     setenv("TESSMAR_PEVRIK_FOLDER", (f + "/config").c_str(), 1);
     std::filesystem::create_directories(f + "/work/sub");
     std::filesystem::create_directories(f + "/config");
-    static NoSyncIo noSync;
-    keyedfile::SetFileIo(&noSync);
-    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
+    fuzzkeyed::Quieten(1);
     return f;
   }();
   return folder;

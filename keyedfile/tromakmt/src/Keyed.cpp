@@ -25,6 +25,21 @@ void StoreWords(unsigned char* raw, const int32_t* in, int count) {
   for (int i = 0; i < count; ++i) StoreWord(raw + 4 * i, in[i]);
 }
 
+// One word of the file as a number; false when it cannot be read.
+bool ReadCell(CqTromakStatic& file, int32_t cell, int32_t& value) {
+  unsigned char word[4];
+  if (!file.ReadWord(word, cell, 1)) return false;
+  value = LoadWord(word);
+  return true;
+}
+
+// A cursor move, then the record it reached with its key.
+long MoveThenGet(CqTromakStatic& file, int (CqTromakStatic::*move)(int, void*), int reg, void* key,
+                 void* record) {
+  if (!(file.*move)(reg, key)) return 0;
+  return file.GetCurr(reg, key, record);
+}
+
 int32_t Reversed(int32_t w) {
   uint32_t u;
   std::memcpy(&u, &w, 4);
@@ -103,11 +118,17 @@ int CqTromakStatic::WriteBlock(int reg, int32_t address, const int32_t* block) {
   return WriteWord(raw, address, size);
 }
 
+inline void CqTromakStatic::PlaceCursor(int reg, const int32_t* key, int32_t pointer,
+                                        int32_t state) {
+  std::memcpy(m_cursorKey[reg], key, 4 * KeyWords(reg));
+  m_cursorPointer[reg] = pointer;
+  m_cursorState[reg] = state;
+}
+
 int CqTromakStatic::Search(int reg, const int32_t* key, int32_t& blockAddress, int& entry) {
   m_cursorState[reg] = kCursorSearching;
-  unsigned char word[4];
-  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
-  int32_t address = LoadWord(word);
+  int32_t address = 0;
+  if (!ReadCell(*this, m_rootCell[reg], address)) return Damaged();
   if (address == 0) return ErrCode(kKeyNotFound);
   const int k = KeyWords(reg);
   const int b = m_keysPerBlock[reg];
@@ -133,17 +154,13 @@ int CqTromakStatic::Search(int reg, const int32_t* key, int32_t& blockAddress, i
 
 int CqTromakStatic::MoveInternal(int reg, const void* key, int* entryOut) {
   if (!CheckError(1, 0, reg)) return 0;
-  const int k = KeyWords(reg);
   int32_t given[kMaxKeyWords];
-  std::memcpy(given, key, 4 * k);
   int32_t address = 0;
   int entry = 0;
-  if (!Search(reg, given, address, entry)) return 0;
+  if (!SearchGiven(reg, key, given, address, entry)) return 0;
   if (entryOut) *entryOut = entry;
   if (m_foundPointer <= 0) return ErrCode(kKeyNotFound);
-  std::memcpy(m_cursorKey[reg], given, 4 * k);
-  m_cursorPointer[reg] = m_foundPointer;
-  m_cursorState[reg] = kCursorOnRecord;
+  PlaceCursor(reg, given, m_foundPointer, kCursorOnRecord);
   return ErrCode(kOk);
 }
 
@@ -165,9 +182,8 @@ int CqTromakStatic::Move(int reg, const void* key) {
 }
 
 int CqTromakStatic::Edge(int reg, bool last) {
-  unsigned char word[4];
-  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
-  int32_t address = LoadWord(word);
+  int32_t address = 0;
+  if (!ReadCell(*this, m_rootCell[reg], address)) return Damaged();
   if (address == 0) return ErrCode(kNotOpen);
   const int k = KeyWords(reg);
   int32_t parent = 0;
@@ -181,9 +197,7 @@ int CqTromakStatic::Edge(int reg, bool last) {
   const int n = m_block[1];
   if (n == 0) return ErrCode(kNotOpen);
   const int e = last ? n - 1 : 0;
-  std::memcpy(m_cursorKey[reg], m_block + KeyIndex(k, e), 4 * k);
-  m_cursorPointer[reg] = m_block[PtrIndex(k, e)];
-  m_cursorState[reg] = kCursorOnRecord;
+  PlaceCursor(reg, m_block + KeyIndex(k, e), m_block[PtrIndex(k, e)], kCursorOnRecord);
   if (m_cursorPointer[reg] < 0) {
     int32_t from[kMaxKeyWords];
     std::memcpy(from, m_cursorKey[reg], 4 * k);
@@ -192,27 +206,44 @@ int CqTromakStatic::Edge(int reg, bool last) {
   return ErrCode(kOk);
 }
 
-int CqTromakStatic::NextFrom(int reg, const int32_t* start) {
+// One step of the cursor from start: to the next live key, or backward to
+// the previous one.
+inline int CqTromakStatic::SearchGiven(int reg, const void* key, int32_t* given, int32_t& address,
+                                       int& entry) {
+  std::memcpy(given, key, 4 * KeyWords(reg));
+  address = 0;
+  entry = 0;
+  return Search(reg, given, address, entry);
+}
+
+inline int CqTromakStatic::StepFrom(int reg, const int32_t* start, bool backward) {
   const int k = KeyWords(reg);
   const int b = m_keysPerBlock[reg];
+  const int32_t edgeState = backward ? kCursorBeforeFirst : kCursorAfterLast;
+  const int edgeCode = backward ? kBeforeFirst : kAfterLast;
   int32_t key[kMaxKeyWords];
   std::memcpy(key, start, 4 * k);
-  unsigned char word[4];
-  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
-  const int32_t root = LoadWord(word);
+  int32_t root = 0;
+  if (!ReadCell(*this, m_rootCell[reg], root)) return Damaged();
   m_cursorState[reg] = kCursorSearching;
   if (root == 0) {
-    m_cursorState[reg] = kCursorAfterLast;
-    return ErrCode(kAfterLast);
+    m_cursorState[reg] = edgeState;
+    return ErrCode(edgeCode);
   }
   // Every restart passes a deleted entry; there cannot be more of them than
   // the file has room for.
   for (int64_t restarts = 0; restarts <= m_firstFree; ++restarts) {
     int32_t address = root, parent = 0;
     int q = 0;
+    // Forward, q ends at the first entry above the key; backward, at the
+    // first entry not below it.
     auto scan = [&] {
       q = 0;
-      while (q <= b && Compare(reg, key, m_block, q) != 2) ++q;
+      while (q <= b) {
+        const int c = Compare(reg, key, m_block, q);
+        if (backward ? c != 1 : c == 2) break;
+        ++q;
+      }
     };
     for (int depth = 0;; ++depth) {
       if (depth > kMaxDepth) return Damaged();
@@ -222,79 +253,30 @@ int CqTromakStatic::NextFrom(int reg, const int32_t* start) {
       parent = address;
       address = m_block[ChildIndex(k, q)];
     }
-    for (int depth = 0; q >= m_block[1]; ++depth) {
+    for (int depth = 0; backward ? q == 0 : q >= m_block[1]; ++depth) {
       if (depth > kMaxDepth) return Damaged();
       const int32_t up = m_block[0];
       if (up == 0) {
-        m_cursorState[reg] = kCursorAfterLast;
-        return ErrCode(kAfterLast);
+        m_cursorState[reg] = edgeState;
+        return ErrCode(edgeCode);
       }
       if (!ReadBlock(reg, up, 0, false, m_block)) return 0;
       scan();
     }
-    const int32_t pointer = m_block[PtrIndex(k, q)];
-    std::memcpy(key, m_block + KeyIndex(k, q), 4 * k);
+    const int e = backward ? std::min(q, static_cast<int>(m_block[1])) - 1 : q;
+    if (e < 0) return Damaged();
+    const int32_t pointer = m_block[PtrIndex(k, e)];
+    std::memcpy(key, m_block + KeyIndex(k, e), 4 * k);
     if (pointer >= 0) {
-      std::memcpy(m_cursorKey[reg], key, 4 * k);
-      m_cursorPointer[reg] = pointer;
-      m_cursorState[reg] = kCursorOnRecord;
+      PlaceCursor(reg, key, pointer, kCursorOnRecord);
       return ErrCode(kOk);
     }
   }
   return Damaged();
 }
 
-int CqTromakStatic::PrevFrom(int reg, const int32_t* start) {
-  const int k = KeyWords(reg);
-  const int b = m_keysPerBlock[reg];
-  int32_t key[kMaxKeyWords];
-  std::memcpy(key, start, 4 * k);
-  unsigned char word[4];
-  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
-  const int32_t root = LoadWord(word);
-  m_cursorState[reg] = kCursorSearching;
-  if (root == 0) {
-    m_cursorState[reg] = kCursorBeforeFirst;
-    return ErrCode(kBeforeFirst);
-  }
-  for (int64_t restarts = 0; restarts <= m_firstFree; ++restarts) {
-    int32_t address = root, parent = 0;
-    int q = 0;
-    auto scan = [&] {
-      q = 0;
-      while (q <= b && Compare(reg, key, m_block, q) == 1) ++q;
-    };
-    for (int depth = 0;; ++depth) {
-      if (depth > kMaxDepth) return Damaged();
-      if (!ReadBlock(reg, address, parent, true, m_block)) return 0;
-      scan();
-      if (m_block[2] == 0) break;
-      parent = address;
-      address = m_block[ChildIndex(k, q)];
-    }
-    for (int depth = 0; q == 0; ++depth) {
-      if (depth > kMaxDepth) return Damaged();
-      const int32_t up = m_block[0];
-      if (up == 0) {
-        m_cursorState[reg] = kCursorBeforeFirst;
-        return ErrCode(kBeforeFirst);
-      }
-      if (!ReadBlock(reg, up, 0, false, m_block)) return 0;
-      scan();
-    }
-    const int e = std::min(q, static_cast<int>(m_block[1])) - 1;
-    if (e < 0) return Damaged();
-    const int32_t pointer = m_block[PtrIndex(k, e)];
-    std::memcpy(key, m_block + KeyIndex(k, e), 4 * k);
-    if (pointer >= 0) {
-      std::memcpy(m_cursorKey[reg], key, 4 * k);
-      m_cursorPointer[reg] = pointer;
-      m_cursorState[reg] = kCursorOnRecord;
-      return ErrCode(kOk);
-    }
-  }
-  return Damaged();
-}
+int CqTromakStatic::NextFrom(int reg, const int32_t* start) { return StepFrom(reg, start, false); }
+int CqTromakStatic::PrevFrom(int reg, const int32_t* start) { return StepFrom(reg, start, true); }
 
 int CqTromakStatic::MoveFirst(int reg, void* key) {
   if (!CheckError(1, 0, reg)) return 0;
@@ -312,51 +294,33 @@ int CqTromakStatic::MoveLast(int reg, void* key) {
   return 1;
 }
 
-int CqTromakStatic::MoveNext(int reg, void* key) {
+inline int CqTromakStatic::MoveStep(int reg, void* key, bool backward) {
   if (!CheckError(1, 0, reg)) return 0;
   const int k = KeyWords(reg);
   int32_t from[kMaxKeyWords];
   if (key) {
     std::memcpy(from, key, 4 * k);
   } else {
+    // Before the first key the next one is the first; after the last key the
+    // previous one is the last.
     switch (m_cursorState[reg]) {
       case kCursorBeforeFirst:
-        return MoveFirst(reg, nullptr);
+        return backward ? ErrCode(kBeforeFirst) : MoveFirst(reg, nullptr);
       case kCursorAfterLast:
-        return ErrCode(kAfterLast);
+        return backward ? MoveLast(reg, nullptr) : ErrCode(kAfterLast);
       case kCursorUnset:
         return ErrCode(kNoCurrent);
       default:
         std::memcpy(from, m_cursorKey[reg], 4 * k);
     }
   }
-  if (!NextFrom(reg, from)) return 0;
+  if (!StepFrom(reg, from, backward)) return 0;
   if (key) std::memcpy(key, m_cursorKey[reg], 4 * k);
   return 1;
 }
 
-int CqTromakStatic::MovePrev(int reg, void* key) {
-  if (!CheckError(1, 0, reg)) return 0;
-  const int k = KeyWords(reg);
-  int32_t from[kMaxKeyWords];
-  if (key) {
-    std::memcpy(from, key, 4 * k);
-  } else {
-    switch (m_cursorState[reg]) {
-      case kCursorBeforeFirst:
-        return ErrCode(kBeforeFirst);
-      case kCursorAfterLast:
-        return MoveLast(reg, nullptr);
-      case kCursorUnset:
-        return ErrCode(kNoCurrent);
-      default:
-        std::memcpy(from, m_cursorKey[reg], 4 * k);
-    }
-  }
-  if (!PrevFrom(reg, from)) return 0;
-  if (key) std::memcpy(key, m_cursorKey[reg], 4 * k);
-  return 1;
-}
+int CqTromakStatic::MoveNext(int reg, void* key) { return MoveStep(reg, key, false); }
+int CqTromakStatic::MovePrev(int reg, void* key) { return MoveStep(reg, key, true); }
 
 long CqTromakStatic::GetCurr(int reg, void* key, void* record) {
   if (!CheckError(1, 0, reg)) return 0;
@@ -413,20 +377,16 @@ long CqTromakStatic::Get(int reg, const void* key, void* record) {
 }
 
 long CqTromakStatic::GetFirst(int reg, void* key, void* record) {
-  if (!MoveFirst(reg, key)) return 0;
-  return GetCurr(reg, key, record);
+  return MoveThenGet(*this, &CqTromakStatic::MoveFirst, reg, key, record);
 }
 long CqTromakStatic::GetNext(int reg, void* key, void* record) {
-  if (!MoveNext(reg, key)) return 0;
-  return GetCurr(reg, key, record);
+  return MoveThenGet(*this, &CqTromakStatic::MoveNext, reg, key, record);
 }
 long CqTromakStatic::GetPrev(int reg, void* key, void* record) {
-  if (!MovePrev(reg, key)) return 0;
-  return GetCurr(reg, key, record);
+  return MoveThenGet(*this, &CqTromakStatic::MovePrev, reg, key, record);
 }
 long CqTromakStatic::GetLast(int reg, void* key, void* record) {
-  if (!MoveLast(reg, key)) return 0;
-  return GetCurr(reg, key, record);
+  return MoveThenGet(*this, &CqTromakStatic::MoveLast, reg, key, record);
 }
 
 long CqTromakStatic::GetRecordPointer(int reg) {
@@ -448,19 +408,15 @@ int CqTromakStatic::IsEOF(int reg) {
 
 int CqTromakStatic::SetMarked(int reg, const void* key, bool deleted) {
   if (!CheckError(1, 1, reg)) return 0;
-  const int k = KeyWords(reg);
   int32_t given[kMaxKeyWords];
-  std::memcpy(given, key, 4 * k);
   int32_t address = 0;
   int entry = 0;
-  if (!Search(reg, given, address, entry)) return 0;
+  if (!SearchGiven(reg, key, given, address, entry)) return 0;
   const int32_t pointer = m_foundPointer;
   if (deleted ? pointer <= 0 : pointer >= 0) return ErrCode(kKeyNotFound);
-  m_block[PtrIndex(k, entry)] = -pointer;
+  m_block[PtrIndex(KeyWords(reg), entry)] = -pointer;
   if (!WriteBlock(reg, address, m_block)) return 0;
-  std::memcpy(m_cursorKey[reg], given, 4 * k);
-  m_cursorPointer[reg] = -pointer;
-  m_cursorState[reg] = deleted ? kCursorSearching : kCursorOnRecord;
+  PlaceCursor(reg, given, -pointer, deleted ? kCursorSearching : kCursorOnRecord);
   return ErrCode(kOk);
 }
 
@@ -469,16 +425,12 @@ int CqTromakStatic::Undelete(int reg, const void* key) { return SetMarked(reg, k
 
 int CqTromakStatic::IsDeleted(int reg, const void* key) {
   if (!CheckError(1, 1, reg)) return 0;
-  const int k = KeyWords(reg);
   int32_t given[kMaxKeyWords];
-  std::memcpy(given, key, 4 * k);
   int32_t address = 0;
   int entry = 0;
-  if (!Search(reg, given, address, entry)) return 0;
+  if (!SearchGiven(reg, key, given, address, entry)) return 0;
   if (m_foundPointer >= 0) return ErrCode(kKeyNotFound);
-  std::memcpy(m_cursorKey[reg], given, 4 * k);
-  m_cursorPointer[reg] = m_foundPointer;
-  m_cursorState[reg] = kCursorSearching;
+  PlaceCursor(reg, given, m_foundPointer, kCursorSearching);
   return ErrCode(kOk);
 }
 
@@ -498,9 +450,8 @@ int CqTromakStatic::Insert(int reg, const int32_t* key, const void* record, int 
   const int ew = EntryWords(k);
   m_cursorState[reg] = kCursorSearching;
   std::memcpy(m_cursorKey[reg], key, 4 * k);
-  unsigned char word[4];
-  if (!ReadWord(word, m_rootCell[reg], 1)) return Damaged();
-  int32_t address = LoadWord(word);
+  int32_t address = 0;
+  if (!ReadCell(*this, m_rootCell[reg], address)) return Damaged();
   int status = kOk;
   if (address == 0) {
     if ((status = Allocate(s, address)) != kOk) return ErrCode(status);
@@ -562,9 +513,7 @@ int CqTromakStatic::Insert(int reg, const int32_t* key, const void* record, int 
   // The record write's failure is passed on.
   if (recordBytes > 0 && !m_dataFile[reg]->Write(record, 4L * pointer, recordBytes))
     return ErrCode(m_dataFile[reg]->ErrCode(-9999));
-  std::memcpy(m_cursorKey[reg], key, 4 * k);
-  m_cursorPointer[reg] = pointer;
-  m_cursorState[reg] = kCursorOnRecord;
+  PlaceCursor(reg, key, pointer, kCursorOnRecord);
   return ErrCode(kOk);
 }
 
@@ -574,9 +523,9 @@ int CqTromakStatic::FixChildren(int reg, const int32_t* block, int32_t address) 
   for (int j = 0; j <= block[1]; ++j) {
     const int32_t child = block[ChildIndex(k, j)];
     if (child < kFirstAllocation || int64_t(child) + s > m_firstFree) return Damaged();
-    unsigned char word[4];
-    if (!ReadWord(word, child, 1)) return Damaged();
-    if (LoadWord(word) != address && !WriteWord(address, child)) return 0;
+    int32_t up = 0;
+    if (!ReadCell(*this, child, up)) return Damaged();
+    if (up != address && !WriteWord(address, child)) return 0;
   }
   return ErrCode(kOk);
 }

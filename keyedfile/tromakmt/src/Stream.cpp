@@ -24,22 +24,23 @@ namespace {
 constexpr off_t kLockBase = 0x7FFFFFFF00000000LL;
 enum LockByte { kUsesRead = 0, kUsesWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
 
-bool Taken(int fd, LockByte byte) {
+struct flock ByteLock(short type, LockByte byte) {
   struct flock lock = {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = kLockBase + byte;
   lock.l_len = 1;
+  return lock;
+}
+
+bool Taken(int fd, LockByte byte) {
+  struct flock lock = ByteLock(F_WRLCK, byte);
   if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
   return lock.l_type != F_UNLCK;
 }
 
 bool Take(int fd, LockByte byte) {
-  struct flock lock = {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kLockBase + byte;
-  lock.l_len = 1;
+  struct flock lock = ByteLock(F_RDLCK, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 

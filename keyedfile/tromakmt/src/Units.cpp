@@ -78,6 +78,17 @@ void Release(int u) {
 
 int32_t Collapsed(CqTromak* object) { return object->ErrCode(-9999) != 0 ? -1 : 0; }
 
+// Runs act on the unit's object and releases the unit afterwards; 0 when the
+// unit is refused, done otherwise.
+template <class Act>
+int32_t OnUnit(int32_t* unit, int32_t done, Act&& act) {
+  CqTromakStatic* object = Check(unit);
+  if (!object) return 0;
+  act(*object);
+  Release(*unit);
+  return done;
+}
+
 // A text of a numeric caller: up to the first blank or NUL, at most 260
 // characters and never past its length; "*" stands for a blank.
 std::string CopyText(const char* text, int32_t length) {
@@ -111,20 +122,21 @@ bool KindAllowed(CqTromakStatic* object, int unit, int reg, bool variable, const
   return false;
 }
 
-using MoveOp = int (CqTromak::*)(int, void*);
 using GetOp = long (*)(CqTromak*, int, void*, void*);
 template <long (CqTromak::*Op)(int, void*, void*)>
 long Call(CqTromak* object, int reg, void* key, void* record) {
   return (object->*Op)(reg, key, record);
 }
 
-int32_t KeyMove(int32_t* unit, int32_t* reg, void* key, int32_t* status, MoveOp op) {
-  CqTromakStatic* object = Check(unit);
-  if (!object) return 0;
-  (object->*op)(*reg - 1, key);
-  *status = Collapsed(object);
-  Release(*unit);
-  return 1;
+// A key operation on the unit's register: a cursor move fills the key, a
+// move to or deletion of a given key only reads it.
+template <class Key>
+int32_t KeyMove(int32_t* unit, int32_t* reg, Key* key, int32_t* status,
+                int (CqTromak::*op)(int, Key*)) {
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    (o.*op)(*reg - 1, key);
+    *status = Collapsed(&o);
+  });
 }
 
 // Get takes a key to find; the other reads take a key to fill.
@@ -134,17 +146,15 @@ long GetByKey(CqTromak* object, int reg, void* key, void* record) {
 
 int32_t RecordGet(int32_t* unit, int32_t* reg, void* key, void* record, int32_t* length,
                   int32_t* status, bool variable, const char* name, GetOp op) {
-  CqTromakStatic* object = Check(unit);
-  if (!object) return 0;
-  if (!KindAllowed(object, *unit, *reg, variable, name)) {
-    *status = -1;
-  } else {
-    const long bytes = op(object, *reg - 1, key, record);
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    if (!KindAllowed(&o, *unit, *reg, variable, name)) {
+      *status = -1;
+      return;
+    }
+    const long bytes = op(&o, *reg - 1, key, record);
     if (length) *length = static_cast<int32_t>((bytes + 3) / 4);
-    *status = Collapsed(object);
-  }
-  Release(*unit);
-  return 1;
+    *status = Collapsed(&o);
+  });
 }
 
 // Visits every unit that has an object, without unit check or release.
@@ -160,6 +170,14 @@ void UnitInUseBox(int unit, const char* open, const std::string& name) {
                 "Open : Unit %i is allready in use by '%s'. '%s' cannot be opened on this unit.",
                 unit, open, name.c_str());
   UnitBox(text, platform::MB_ICONHAND);
+}
+
+// A file open on the unit refuses another open with a box and kInUse.
+bool RefusedInUse(CqTromakStatic& object, int unit, const std::string& name, int32_t* status) {
+  if (!object.IsOpen()) return false;
+  UnitInUseBox(unit, object.GetFileName(), name);
+  *status = g_lastOpenStatus = kInUse;
+  return true;
 }
 
 // The open report of the searching opens.
@@ -193,6 +211,16 @@ void OpenReport(CqTromakStatic* object, const char* function, char* nameText, in
   }
 }
 
+// The searching open without a variable, and its report; the open's code.
+int SearchOpen(CqTromakStatic& object, const char* function, char* nameText, int32_t nameLength,
+               int type, int kind, int search, int mode, const std::string& share) {
+  const std::string name = CopyText(nameText, nameLength);
+  object.bf2sdi(name.c_str(), type, kind, search, mode, share.c_str());
+  const int code = object.ErrCode(-9999);
+  OpenReport(&object, function, nameText, nameLength, name, "", search, false);
+  return code;
+}
+
 }  // namespace
 
 namespace keyedfile {
@@ -217,11 +245,7 @@ void ReleaseTromakC() {
 }
 
 int32_t bchkfi(int32_t* unit) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->CheckFile(1);
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) { o.CheckFile(1); });
 }
 
 int32_t bclodi(int32_t* unit) {
@@ -229,55 +253,29 @@ int32_t bclodi(int32_t* unit) {
     ReleaseTromakC();
     return 1;
   }
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->Close();
-  Release(*unit);
-  return 1;
+  return bclorn(unit);
 }
 
 int32_t bclorn(int32_t* unit) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->Close();
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [](CqTromakStatic& o) { o.Close(); });
 }
 
 int32_t bcmpct(int32_t* unit) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->Compact();
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) { o.Compact(); });
 }
 
 int32_t bdeldi(int32_t* unit, int32_t* reg, void* key, int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->Delete(*reg - 1, key);
-  *status = Collapsed(o);
-  Release(*unit);
-  return 1;
+  return KeyMove<const void>(unit, reg, key, status, &CqTromak::Delete);
 }
 
 int32_t bdump3(const char* text) {
   int32_t unit = kMessageUnit;
-  CqTromakStatic* o = Check(&unit);
-  if (!o) return 0;
   // The caller's text is a message, never a format.
-  o->SendMsg(kDumpMask, "%s", text ? text : "");
-  Release(unit);
-  return 1;
+  return OnUnit(&unit, 1, [&](CqTromakStatic& o) { o.SendMsg(kDumpMask, "%s", text ? text : ""); });
 }
 
 int32_t tmk2rc(int32_t* unit, int32_t* reg, void* key, int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->Move(*reg - 1, key);
-  *status = Collapsed(o);
-  Release(*unit);
-  return 1;
+  return KeyMove<const void>(unit, reg, key, status, &CqTromak::Move);
 }
 
 int32_t bfrrdi(int32_t* u, int32_t* r, void* k, int32_t* s) {
@@ -326,40 +324,30 @@ int32_t brearc(int32_t* u, int32_t* r, void* k, void* rec, int32_t* s) {
 
 int32_t brgarc(int32_t* unit, int32_t* reg, void* key, int32_t* pointer, int32_t* length,
                int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  if (o->Move(*reg - 1, key)) {
-    *pointer = static_cast<int32_t>(o->GetRecordPointer(*reg - 1));
-    *length = static_cast<int32_t>(o->GetRecordLength(*reg - 1));
-    o->ErrCode(0);
-  }
-  *status = Collapsed(o);
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    if (o.Move(*reg - 1, key)) {
+      *pointer = static_cast<int32_t>(o.GetRecordPointer(*reg - 1));
+      *length = static_cast<int32_t>(o.GetRecordLength(*reg - 1));
+      o.ErrCode(0);
+    }
+    *status = Collapsed(&o);
+  });
 }
 
 int32_t bwridi(int32_t* unit, int32_t* reg, void* key, void* record, int32_t* length) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  if (KindAllowed(o, *unit, *reg, true, "bwridi")) o->Write(*reg - 1, key, record, 4L * *length);
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    if (KindAllowed(&o, *unit, *reg, true, "bwridi")) o.Write(*reg - 1, key, record, 4L * *length);
+  });
 }
 
 int32_t bwrirc(int32_t* unit, int32_t* reg, void* key, void* record) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  if (KindAllowed(o, *unit, *reg, false, "bwrirc")) o->Write(*reg - 1, key, record, -1);
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    if (KindAllowed(&o, *unit, *reg, false, "bwrirc")) o.Write(*reg - 1, key, record, -1);
+  });
 }
 
 int32_t brearn(int32_t* unit, void* buffer, int32_t* address, int32_t* count) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->ReadWord(buffer, *address, *count);
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) { o.ReadWord(buffer, *address, *count); });
 }
 
 int32_t brrdrc(int32_t* unit, void*, int32_t* address, int32_t* count, void* buffer) {
@@ -367,11 +355,7 @@ int32_t brrdrc(int32_t* unit, void*, int32_t* address, int32_t* count, void* buf
 }
 
 int32_t bwrirn(int32_t* unit, void* buffer, int32_t* address, int32_t* count) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->WriteWord(buffer, *address, *count);
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) { o.WriteWord(buffer, *address, *count); });
 }
 
 int32_t bmovrn(int32_t* sourceUnit, int32_t* sourceAddress, int32_t* count, int32_t* targetUnit,
@@ -390,72 +374,61 @@ int32_t bmovrn(int32_t* sourceUnit, int32_t* sourceAddress, int32_t* count, int3
 }
 
 int32_t bgetrt(int32_t* unit, int32_t* types, int32_t* last, int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  CqFileLayout layout;
-  if (o->GetFileLayout(&layout)) {
-    int highest = 0;
-    for (int i = 0; i < keyedfile::kMaxRegisters; ++i)
-      if (layout.GetKeyType(i) != 0) highest = i + 1;
-    for (int i = 0; i < highest; ++i) types[i] = layout.GetKeyType(i) ? layout.GetRecordType(i) : 0;
-    if (highest > 0) *last = highest;
-  }
-  *status = o->ErrCode(-9999);
-  Release(*unit);
-  return 0;
+  return OnUnit(unit, 0, [&](CqTromakStatic& o) {
+    CqFileLayout layout;
+    if (o.GetFileLayout(&layout)) {
+      int highest = 0;
+      for (int i = 0; i < keyedfile::kMaxRegisters; ++i)
+        if (layout.GetKeyType(i) != 0) highest = i + 1;
+      for (int i = 0; i < highest; ++i)
+        types[i] = layout.GetKeyType(i) ? layout.GetRecordType(i) : 0;
+      if (highest > 0) *last = highest;
+    }
+    *status = o.ErrCode(-9999);
+  });
 }
 
 int32_t bsetrt(int32_t* unit, int32_t* types, int32_t* count, int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  CqFileLayout layout;
-  if (o->GetFileLayout(&layout)) {
-    const int n = std::clamp<int32_t>(*count, 0, keyedfile::kMaxRegisters);
-    for (int i = 0; i < n; ++i) {
-      if (layout.GetKeyType(i) == 0) {
-        types[i] = 0;
-        continue;
+  return OnUnit(unit, 0, [&](CqTromakStatic& o) {
+    CqFileLayout layout;
+    if (o.GetFileLayout(&layout)) {
+      const int n = std::clamp<int32_t>(*count, 0, keyedfile::kMaxRegisters);
+      for (int i = 0; i < n; ++i) {
+        if (layout.GetKeyType(i) == 0) {
+          types[i] = 0;
+          continue;
+        }
+        if (layout.GetRecordType(i) == types[i]) continue;
+        if (types[i] == 1) {
+          layout.SetVarBufferSize(i, (layout.GetRecordLength(i) + 3) / 4);
+        } else {
+          layout.SetRecordLength(i, layout.GetVarBufferSize(i) * 4);
+        }
+        layout.SetRecordType(i, types[i]);
       }
-      if (layout.GetRecordType(i) == types[i]) continue;
-      if (types[i] == 1) {
-        layout.SetVarBufferSize(i, (layout.GetRecordLength(i) + 3) / 4);
-      } else {
-        layout.SetRecordLength(i, layout.GetVarBufferSize(i) * 4);
-      }
-      layout.SetRecordType(i, types[i]);
     }
-  }
-  o->SetFileLayout(layout);
-  *status = o->ErrCode(-9999);
-  Release(*unit);
-  return 0;
+    o.SetFileLayout(layout);
+    *status = o.ErrCode(-9999);
+  });
 }
 
 int32_t bgrecl(int32_t* unit, int32_t* reg, int32_t* length) {
   if (length) *length = -1;
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  CqFileLayout layout;
-  if (o->GetFileLayout(&layout) && *reg <= layout.GetNoReg())
-    *length = layout.GetRecordLength(*reg - 1);
-  Release(*unit);
-  return 0;
+  return OnUnit(unit, 0, [&](CqTromakStatic& o) {
+    CqFileLayout layout;
+    if (o.GetFileLayout(&layout) && *reg <= layout.GetNoReg())
+      *length = layout.GetRecordLength(*reg - 1);
+  });
 }
 
 int32_t bgnurc(int32_t* unit, int32_t* reg, int32_t* count) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  *count = static_cast<int32_t>(o->GetRecordCount(*reg - 1));
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    *count = static_cast<int32_t>(o.GetRecordCount(*reg - 1));
+  });
 }
 
 int32_t brepar(int32_t* unit) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->Repair();
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) { o.Repair(); });
 }
 
 int32_t bschck(int32_t* startUnit, int32_t* flag) {
@@ -499,19 +472,11 @@ int32_t bsomrn(void) {
 }
 
 int32_t bsbusi(int32_t* unit, int32_t* count, int32_t* words) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->SetBufferSize(*count, 4L * *words);
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) { o.SetBufferSize(*count, 4L * *words); });
 }
 
 int32_t bsuxsi(int32_t* unit, int32_t* flag) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  o->UseExactSize(*flag);
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) { o.UseExactSize(*flag); });
 }
 
 int32_t bn2ndi(int32_t* number) {
@@ -521,11 +486,7 @@ int32_t bn2ndi(int32_t* number) {
 }
 
 int32_t bgeter(int32_t* unit, int32_t* code) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  *code = o->ErrCode(-9999);
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) { *code = o.ErrCode(-9999); });
 }
 
 int32_t bgetle(int32_t* code) {
@@ -534,14 +495,12 @@ int32_t bgetle(int32_t* code) {
 }
 
 int32_t bgetfn(int32_t* unit, char* name) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  const char* file = o->GetFileName();
-  const std::size_t n = std::min<std::size_t>(std::strlen(file), kTextLimit - 1);
-  std::memcpy(name, file, n);
-  name[n] = '\0';
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    const char* file = o.GetFileName();
+    const std::size_t n = std::min<std::size_t>(std::strlen(file), kTextLimit - 1);
+    std::memcpy(name, file, n);
+    name[n] = '\0';
+  });
 }
 
 CqTromak* bisuni(int32_t* unit) {
@@ -602,92 +561,82 @@ int32_t buscli(int32_t* word) {
 }
 
 int32_t binidi(int32_t* unit, int32_t* status, int32_t* count, int32_t* table) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  if (*count < 1 || *count > keyedfile::kMaxRegisters) {
-    int32_t number = 1, one = 1;
-    const char* name = o->GetFileName();
-    bfeldi("BINIDI", 6, &number, name, static_cast<int32_t>(std::strlen(name)), count, &one,
-           nullptr);
-    Release(*unit);
-    return 1;
-  }
-  CqFileLayout layout;
-  for (int i = 0; i < *count; ++i) {
-    const int32_t* entry = table + 4 * i;
-    char code[4];
-    std::memcpy(code, &entry[1], 4);
-    int type = 0;
-    switch (code[0]) {
-      case 'I':
-        type = 1;
-        break;
-      case 'R':
-        type = 2;
-        break;
-      case 'C':
-        type = 3;
-        break;
-      case 'D':
-        type = 4;
-        break;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    if (*count < 1 || *count > keyedfile::kMaxRegisters) {
+      int32_t number = 1, one = 1;
+      const char* name = o.GetFileName();
+      bfeldi("BINIDI", 6, &number, name, static_cast<int32_t>(std::strlen(name)), count, &one,
+             nullptr);
+      return;
     }
-    if (type == 0) continue;
-    layout.SetKeyType(i, type);
-    layout.SetKeyLength(i, 4 * (code[1] - '0'));
-    if (code[2] == '1') {
-      layout.SetRecordType(i, 1);
-      layout.SetVarBufferSize(i, entry[2]);
-    } else {
-      layout.SetRecordType(i, 0);
-      layout.SetRecordLength(i, entry[2] * 4);
+    CqFileLayout layout;
+    for (int i = 0; i < *count; ++i) {
+      const int32_t* entry = table + 4 * i;
+      char code[4];
+      std::memcpy(code, &entry[1], 4);
+      int type = 0;
+      switch (code[0]) {
+        case 'I':
+          type = 1;
+          break;
+        case 'R':
+          type = 2;
+          break;
+        case 'C':
+          type = 3;
+          break;
+        case 'D':
+          type = 4;
+          break;
+      }
+      if (type == 0) continue;
+      layout.SetKeyType(i, type);
+      layout.SetKeyLength(i, 4 * (code[1] - '0'));
+      if (code[2] == '1') {
+        layout.SetRecordType(i, 1);
+        layout.SetVarBufferSize(i, entry[2]);
+      } else {
+        layout.SetRecordType(i, 0);
+        layout.SetRecordLength(i, entry[2] * 4);
+      }
+      int keys = std::clamp(entry[3], kMinKeysPerBlock, kMaxKeysPerBlock);
+      if (keys % 2) ++keys;
+      layout.SetKeysPrBlock(i, keys);
     }
-    int keys = std::clamp(entry[3], kMinKeysPerBlock, kMaxKeysPerBlock);
-    if (keys % 2) ++keys;
-    layout.SetKeysPrBlock(i, keys);
-  }
-  o->InitFile(layout);
-  *status = o->ErrCode(-9999);
-  Release(*unit);
-  return 1;
+    o.InitFile(layout);
+    *status = o.ErrCode(-9999);
+  });
 }
 
 int32_t binrdi(int32_t* unit, int32_t* status, int32_t* count, int32_t* reg) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  int32_t* refused = (*count < 1 || *count > 10) ? count : (*reg < 1 || *reg > 10) ? reg : nullptr;
-  if (refused) {
-    int32_t number = 1, one = 1;
-    const char* name = o->GetFileName();
-    bfeldi("BINRDI", 6, &number, name, static_cast<int32_t>(std::strlen(name)), refused, &one,
-           nullptr);
-  } else {
-    o->Empty(*reg - 1);
-    *status = o->ErrCode(-9999);
-  }
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    int32_t* refused = (*count < 1 || *count > 10) ? count
+                       : (*reg < 1 || *reg > 10)   ? reg
+                                                   : nullptr;
+    if (refused) {
+      int32_t number = 1, one = 1;
+      const char* name = o.GetFileName();
+      bfeldi("BINRDI", 6, &number, name, static_cast<int32_t>(std::strlen(name)), refused, &one,
+             nullptr);
+    } else {
+      o.Empty(*reg - 1);
+      *status = o.ErrCode(-9999);
+    }
+  });
 }
 
 int32_t bop2di(int32_t* unit, const char* name, int32_t nameLength, const char* access,
                int32_t accessLength, const char* share, int32_t shareLength, int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  const std::string n = CopyText(name, nameLength);
-  if (o->IsOpen()) {
-    UnitInUseBox(*unit, o->GetFileName(), n);
-    *status = g_lastOpenStatus = kInUse;
-    Release(*unit);
-    return 1;
-  }
-  o->bop2di(n.c_str(), CopyText(access, accessLength).c_str(),
-            CopyText(share, shareLength).c_str());
-  const int code = o->ErrCode(-9999);
-  o->UseExactSize(0);
-  *status = code == -9 ? kInconsistent : code;
-  g_lastOpenStatus = code;
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    const std::string n = CopyText(name, nameLength);
+    if (RefusedInUse(o, *unit, n, status)) return;
+    o.bop2di(n.c_str(), CopyText(access, accessLength).c_str(),
+             CopyText(share, shareLength).c_str());
+    const int code = o.ErrCode(-9999);
+    o.UseExactSize(0);
+    *status = code == -9 ? kInconsistent : code;
+    g_lastOpenStatus = code;
+  });
 }
 
 int32_t bopndi(int32_t* unit, const char* name, int32_t nameLength, const char* access,
@@ -698,24 +647,17 @@ int32_t bopndi(int32_t* unit, const char* name, int32_t nameLength, const char* 
 int32_t bop2rn(int32_t* unit, const char* name, int32_t nameLength, const char* openStatus,
                int32_t openStatusLength, const char* access, int32_t accessLength,
                const char* share, int32_t shareLength, int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  *status = 0;
-  const std::string n = CopyText(name, nameLength);
-  if (o->IsOpen()) {
-    UnitInUseBox(*unit, o->GetFileName(), n);
-    *status = g_lastOpenStatus = kInUse;
-    Release(*unit);
-    return 1;
-  }
-  o->Open(n.c_str(), 1, 1, nullptr, ModeOf(CopyText(openStatus, openStatusLength).c_str()),
-          AccessOf(CopyText(access, accessLength).c_str()),
-          ShareOf(CopyText(share, shareLength).c_str()), nullptr);
-  const int code = o->ErrCode(-9999);
-  o->UseExactSize(0);
-  *status = g_lastOpenStatus = code;
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    *status = 0;
+    const std::string n = CopyText(name, nameLength);
+    if (RefusedInUse(o, *unit, n, status)) return;
+    o.Open(n.c_str(), 1, 1, nullptr, ModeOf(CopyText(openStatus, openStatusLength).c_str()),
+           AccessOf(CopyText(access, accessLength).c_str()),
+           ShareOf(CopyText(share, shareLength).c_str()), nullptr);
+    const int code = o.ErrCode(-9999);
+    o.UseExactSize(0);
+    *status = g_lastOpenStatus = code;
+  });
 }
 
 int32_t bopnrn(int32_t* unit, const char* name, int32_t nameLength, const char* openStatus,
@@ -728,44 +670,32 @@ int32_t bopnrn(int32_t* unit, const char* name, int32_t nameLength, const char* 
 int32_t bf2sdi(int32_t* unit, char* name, int32_t nameLength, int32_t* type, int32_t* kind,
                int32_t* search, int32_t* mode, const char* share, int32_t shareLength,
                int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  const std::string n = CopyText(name, nameLength);
-  o->bf2sdi(n.c_str(), *type, *kind, *search, *mode, CopyText(share, shareLength).c_str());
-  const int code = o->ErrCode(-9999);
-  OpenReport(o, "BF2SDI", name, nameLength, n, "", *search, false);
-  *status = code;
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    *status = SearchOpen(o, "BF2SDI", name, nameLength, *type, *kind, *search, *mode,
+                         CopyText(share, shareLength));
+  });
 }
 
 int32_t bftsdi(int32_t* unit, char* name, int32_t nameLength, int32_t* type, int32_t* kind,
                int32_t* search, int32_t* mode, int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  const std::string n = CopyText(name, nameLength);
-  o->bf2sdi(n.c_str(), *type, *kind, *search, *mode, "");
-  const int code = o->ErrCode(-9999);
-  OpenReport(o, "BFTSDI", name, nameLength, n, "", *search, false);
-  *status = g_lastOpenStatus = code;
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    *status = g_lastOpenStatus =
+        SearchOpen(o, "BFTSDI", name, nameLength, *type, *kind, *search, *mode, "");
+  });
 }
 
 int32_t bftxdi(int32_t* unit, const char* variable, int32_t variableLength, char* name,
                int32_t nameLength, int32_t* fileKind, int32_t* access, int32_t* search,
                int32_t* mode, const char* share, int32_t shareLength, int32_t* status) {
-  CqTromakStatic* o = Check(unit);
-  if (!o) return 0;
-  const std::string n = CopyText(name, nameLength);
-  const std::string v = CopyText(variable, variableLength);
-  o->bftxdi(v.c_str(), n.c_str(), *fileKind, *access, *search, *mode,
-            CopyText(share, shareLength).c_str());
-  const int code = o->ErrCode(-9999);
-  if (*access != 0) OpenReport(o, "BFTXDI", name, nameLength, n, v, *search, true);
-  *status = g_lastOpenStatus = code;
-  Release(*unit);
-  return 1;
+  return OnUnit(unit, 1, [&](CqTromakStatic& o) {
+    const std::string n = CopyText(name, nameLength);
+    const std::string v = CopyText(variable, variableLength);
+    o.bftxdi(v.c_str(), n.c_str(), *fileKind, *access, *search, *mode,
+             CopyText(share, shareLength).c_str());
+    const int code = o.ErrCode(-9999);
+    if (*access != 0) OpenReport(&o, "BFTXDI", name, nameLength, n, v, *search, true);
+    *status = g_lastOpenStatus = code;
+  });
 }
 
 }  // extern "C"

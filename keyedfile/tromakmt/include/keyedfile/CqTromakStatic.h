@@ -99,6 +99,12 @@ class TROMAKMT_API CqTromakStatic : public CqDirectFileStatic {
   int FixChildren(int reg, const int32_t* block, int32_t address);
   int NextFrom(int reg, const int32_t* key);
   int PrevFrom(int reg, const int32_t* key);
+  // Shared steps of the search and cursor code. They are inline and defined
+  // where they are used, so that they stay inside the library.
+  inline void PlaceCursor(int reg, const int32_t* key, int32_t pointer, int32_t state);
+  inline int SearchGiven(int reg, const void* key, int32_t* given, int32_t& address, int& entry);
+  inline int StepFrom(int reg, const int32_t* start, bool backward);
+  inline int MoveStep(int reg, void* key, bool backward);
   int Edge(int reg, bool last);
   int WriteVariable(int reg, const int32_t* key, const void* record, long length);
   int WritePacket(int32_t& head, const int32_t* words, int count);
