@@ -155,6 +155,10 @@ int CqTromakStatic::RebuildInto(const char* tempName, CqFileLayout& layout) {
         long length = GetCurrBounded(reg, nullptr, nullptr, 0);
         if (ErrCode(-9999) != kOk) continue;
         if (m_recordType[reg] != kVariableRecords && length > 4L * m_firstFree) continue;
+        // A variable record longer than a read may return (its declared
+        // length) is damaged: the rebuild leaves it out rather than sizing a
+        // buffer from its packets.
+        if (m_recordType[reg] == kVariableRecords && length > DeclaredLength(reg)) continue;
         buffer.resize(static_cast<std::size_t>(length) + 4);
         length = GetCurrBounded(reg, nullptr, buffer.data(), length);
         if (ErrCode(-9999) != kOk) continue;
