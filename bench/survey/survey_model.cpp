@@ -35,8 +35,9 @@ void RunPasses(CqSporopPointList& list) {
   list.UpdateVerticalCurvatures();
 }
 
-void BM_Sort(benchmark::State& state) {
-  const auto survey = Survey(static_cast<int>(state.range(0)), true);
+// Sorts a fresh list of the survey's points in each round; filling the list
+// is not timed.
+void SortEachRound(benchmark::State& state, const std::vector<testsupport::SurveyPoint>& survey) {
   for (auto _ : state) {
     state.PauseTiming();
     CqSporopPointList list(1);
@@ -68,16 +69,12 @@ std::vector<testsupport::SurveyPoint> SCurveSurvey(int n) {
   return testsupport::GenerateSurvey(design, options);
 }
 
+void BM_Sort(benchmark::State& state) {
+  SortEachRound(state, Survey(static_cast<int>(state.range(0)), true));
+}
+
 void BM_SortSCurves(benchmark::State& state) {
-  const auto survey = SCurveSurvey(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    CqSporopPointList list(1);
-    survey::testing::FillFromSurvey(list, survey);
-    CqMeasurePointSort sorter;
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(sorter.Sort(&list, 1, 0));
-  }
+  SortEachRound(state, SCurveSurvey(static_cast<int>(state.range(0))));
 }
 
 void BM_UpdateProfiles(benchmark::State& state) {
