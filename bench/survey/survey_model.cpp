@@ -1,6 +1,6 @@
 // The survey model on generated surveys of 1,000, 5,000 and 20,000 points:
-// the measured-point sort, the stationing, direction and curvature passes,
-// the removal of duplicates and the split-point search.
+// the measured-point sort (also on a long winding track), the stationing, direction and curvature
+// passes, the removal of duplicates and the split-point search.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -35,8 +35,9 @@ void RunPasses(CqSporopPointList& list) {
   list.UpdateVerticalCurvatures();
 }
 
-void BM_Sort(benchmark::State& state) {
-  const auto survey = Survey(static_cast<int>(state.range(0)), true);
+// Sorts a fresh list of the survey's points in each round; filling the list
+// is not timed.
+void SortEachRound(benchmark::State& state, const std::vector<testsupport::SurveyPoint>& survey) {
   for (auto _ : state) {
     state.PauseTiming();
     CqSporopPointList list(1);
@@ -45,6 +46,35 @@ void BM_Sort(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(sorter.Sort(&list, 1, 0));
   }
+}
+
+// Repeated S-curves from a start along +x (straights 250 m, clothoids 70 m,
+// arcs 200 m of R 800 and -650): long runs along x, and what is left of each
+// pair of turns winds the track round, a full turn at 20,000 points.
+std::vector<testsupport::SurveyPoint> SCurveSurvey(int n) {
+  testsupport::TrackDesign design;
+  design.start_x = 598400.0;
+  design.start_y = 6643200.0;
+  while (design.Length() < n * 5.0) {
+    for (double r : {800.0, -650.0}) {
+      design.elements.push_back(testsupport::TrackElement::Straight(250.0));
+      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, 0.0, r));
+      design.elements.push_back(testsupport::TrackElement::Arc(200.0, r));
+      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, r, 0.0));
+    }
+  }
+  testsupport::SurveyOptions options;
+  options.spacing = design.Length() / (n - 1);
+  options.noise = 0.003;
+  return testsupport::GenerateSurvey(design, options);
+}
+
+void BM_Sort(benchmark::State& state) {
+  SortEachRound(state, Survey(static_cast<int>(state.range(0)), true));
+}
+
+void BM_SortSCurves(benchmark::State& state) {
+  SortEachRound(state, SCurveSurvey(static_cast<int>(state.range(0))));
 }
 
 void BM_UpdateProfiles(benchmark::State& state) {
@@ -94,6 +124,7 @@ void BM_GenerateSplitPointList(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Sort)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortSCurves)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateProfiles)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Passes)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveDuplicatePoints)

@@ -241,7 +241,10 @@ void CqMeasurePointSort::FindSecond(Record* records, int i) {
   const bool ascending = ascendingX_;
   // One candidate of the scan against the state (distance, neighbour);
   // false ends the scan. limit ends it also where x alone lies that far.
-  auto test = [&me, n, ascending](Record& other, double& best, Record*& chosen, double limit) {
+  // closeMiss, when given, is set by a candidate that is not taken only
+  // because it is less than 1e-9 shorter than the distance so far.
+  auto test = [&me, n, ascending](Record& other, double& best, Record*& chosen, double limit,
+                                  bool* closeMiss) {
     if (other.excluded || other.duplicate || me.excluded || me.duplicate || n->excluded ||
         n->duplicate || &other == n)
       return true;
@@ -256,7 +259,8 @@ void CqMeasurePointSort::FindSecond(Record* records, int i) {
       if (d <= best - kTolerance && d >= kTolerance) {
         best = d;
         chosen = &other;
-        return true;
+      } else if (closeMiss != nullptr && d < best && d >= kTolerance) {
+        *closeMiss = true;
       }
     }
     return true;
@@ -264,25 +268,48 @@ void CqMeasurePointSort::FindSecond(Record* records, int i) {
   constexpr double kNoLimit = HUGE_VAL;
 
   // With the nearest neighbour ahead in x, the forward scan meets only
-  // points on its side until far away. The first candidate the backward
-  // scan would take from the same start (g) bounds what matters ahead: a
-  // candidate ahead at least g + 1e-9 away either is never taken, or leaves
-  // a state from which the backward scan takes g all the same, and from
-  // there on both scans agree. So the forward scan may end where x alone
-  // lies beyond g + 1e-9.
+  // points on its side until far away, and its distance stays large. The
+  // backward scan from the same start (the probe) takes candidates at
+  // distances g1 > g2 > ... . Whatever the forward scan leaves, at distance
+  // b, when b is at least gk + 1e-9 the backward scan finds nothing to take
+  // before gk's candidate (the ones before it lie nearer in x and are either
+  // never taken or farther than the distance there), takes it, and from
+  // there on runs as the probe did: the result is the probe's. That holds
+  // for every gk reached before a candidate within 1e-9 of the distance
+  // there (which a smaller b could take), so the forward scan may end where
+  // x alone lies beyond the last such gk + 1e-9: what it could still take
+  // there leaves the result as it is. Far away, the rounding of the
+  // distances outgrows 1e-9 and the argument fails: no limit there.
+  constexpr double kFarthestProbe = 1e6;
   double limit = kNoLimit;
+  const double startDistance = me.secondDistance;
+  Record* const startChosen = me.second;
+  double probe = startDistance;
+  Record* probeChosen = startChosen;
+  bool probed = false;
   if (ascending && n->x >= me.x) {
-    double probe = me.secondDistance;
-    Record* found = nullptr;
-    for (int j = i - 1; j >= 0 && found == nullptr && test(records[j], probe, found, kNoLimit);
-         --j) {
+    bool closeMiss = false;
+    double first = kNoLimit;  // the largest distance taken
+    double sure = kNoLimit;
+    for (int j = i - 1; j >= 0 && test(records[j], probe, probeChosen, kNoLimit, &closeMiss); --j) {
+      if (probe == startDistance && probeChosen == startChosen) continue;  // nothing taken yet
+      if (first == kNoLimit) first = probe;
+      if (!closeMiss) sure = probe;
     }
-    if (found != nullptr) limit = probe + kTolerance;
+    probed = true;
+    if (first < kFarthestProbe) limit = sure + kTolerance;
   }
-  for (int j = i + 1; j <= lastIndex_ && test(records[j], me.secondDistance, me.second, limit);
-       ++j) {
+  for (int j = i + 1;
+       j <= lastIndex_ && test(records[j], me.secondDistance, me.second, limit, nullptr); ++j) {
   }
-  for (int j = i - 1; j >= 0 && test(records[j], me.secondDistance, me.second, kNoLimit); --j) {
+  // Nothing taken ahead: the backward scan is the probe.
+  if (probed && me.secondDistance == startDistance && me.second == startChosen) {
+    me.secondDistance = probe;
+    me.second = probeChosen;
+    return;
+  }
+  for (int j = i - 1; j >= 0 && test(records[j], me.secondDistance, me.second, kNoLimit, nullptr);
+       --j) {
   }
 }
 

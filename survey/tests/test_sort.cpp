@@ -1,9 +1,11 @@
 // The measured-point sort: coordinate order, duplicates, the neighbour walk,
-// the second walk without weakly linked points, the counters and summary.
+// the second walk without weakly linked points, the counters and summary,
+// and the whole sort against a plain rendering of its scans.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <utility>
@@ -35,6 +37,251 @@ std::vector<XY> PlanOf(CqSporopPointList& list) {
 std::vector<int> Counters(const CqMeasurePointSort& s) {
   return {s.pointsRead, s.pointsDeleted, s.duplicates, s.measuringErrors, s.pointsAnalysed};
 }
+
+// A plain rendering of the sort, scan by scan, to hold the sorter's faster
+// scans against: every scan runs until both |dx| and |dy| reach the best
+// distance, with nothing else to end it.
+namespace reference {
+
+constexpr double kTol = 1e-9;
+constexpr double kNone = 99999999.9;
+
+struct Point {
+  double x, y, z;
+  int codeNumber;
+};
+
+struct Rec {
+  double x = 0, y = 0, z = 0;
+  double nd = kNone, sd = kNone;
+  int nearest = -1, second = -1;
+  bool inChain = false, excluded = false;
+  int codeNumber = 0;
+};
+
+struct Outcome {
+  int result = 0;
+  std::vector<std::vector<double>> points;  // x, y, z, codeNumber in list order
+  std::vector<int> counters;
+};
+
+bool Same(double a, double b) { return std::fabs(a - b) < kTol; }
+
+int After(const Point& a, const Point& b) {
+  const double va[3] = {a.x, a.y, a.z};
+  const double vb[3] = {b.x, b.y, b.z};
+  for (int k = 0; k < 3; ++k)
+    if (!Same(va[k], vb[k])) return va[k] >= vb[k] + kTol ? 1 : 0;
+  return 0;
+}
+
+void QuickSort(std::vector<Point>& v, int lo, int hi) {
+  if (lo >= hi) return;
+  std::swap(v[lo], v[(lo + hi) / 2]);
+  int last = lo;
+  for (int i = lo + 1; i <= hi; ++i)
+    if (After(v[lo], v[i]) == 1) std::swap(v[++last], v[i]);
+  if (last != lo) std::swap(v[lo], v[last]);
+  QuickSort(v, lo, last - 1);
+  QuickSort(v, last + 1, hi);
+}
+
+class Sorter {
+ public:
+  explicit Sorter(std::vector<Rec> r) : r_(std::move(r)), last_(static_cast<int>(r_.size()) - 1) {}
+
+  // 0 done, 1 one-way link, 2 walk taken back past the first point.
+  int Chain(int listSize) {
+    slots_.assign(listSize, -1);
+    length_ = 0;
+    for (int i = 0; i <= last_; ++i)
+      if (!r_[i].excluded) Scan(i, false);
+    for (int i = 0; i <= last_; ++i)
+      if (!r_[i].excluded) Scan(i, r_[i].nearest >= 0);
+    int start = -1;
+    for (int i = 0; i <= last_ && start < 0; ++i)
+      if (!r_[i].excluded && (r_[i].nearest < 0 || r_[i].second < 0)) start = i;
+    if (start < 0) {
+      start = 0;
+      for (int i = 0; i <= last_; ++i)
+        if (r_[i].sd > r_[start].sd) start = i;
+    }
+    int cur = start, prev = -1, pos = 0;
+    const long long maxSteps = 16LL * (last_ + 1) + 16;
+    for (long long step = 0; step < maxSteps; ++step) {
+      if (pos < 0) return 2;
+      if (cur < 0 || pos >= listSize || r_[cur].inChain || r_[cur].excluded) return 0;
+      ++length_;
+      r_[cur].inChain = true;
+      slots_[pos] = cur;
+      int flags = 0, other = -1;
+      const int next = Next(cur, prev, &flags, &other);
+      if (next >= 0 && (flags == 1 || flags == 2)) {
+        if (next == start || length_ >= last_) return 0;
+        const int freed = Back(other, cur);
+        length_ -= freed + 1;
+        pos -= freed + 1;
+        if (pos >= 0) ++pos;
+        prev = other;
+        continue;
+      }
+      if (next >= 0 && (flags == 16 || flags == 32)) return 1;
+      prev = cur;
+      cur = next;
+      ++pos;
+    }
+    return 0;
+  }
+
+  void Exclude() {
+    std::vector<int> named(r_.size(), 0);
+    for (std::size_t i = 0; i < r_.size(); ++i) {
+      for (std::size_t j = 0; j < r_.size(); ++j)
+        if (j != i && (r_[j].nearest == static_cast<int>(i) || r_[j].second == static_cast<int>(i)))
+          ++named[i];
+    }
+    for (std::size_t i = 0; i < r_.size(); ++i) {
+      Rec& c = r_[i];
+      c.excluded = c.nearest >= 0 && c.second >= 0 && named[i] < 2;
+    }
+    for (Rec& c : r_) {
+      c.nd = c.sd = kNone;
+      c.nearest = c.second = -1;
+      c.inChain = false;
+    }
+  }
+
+  std::vector<int> chain() const {
+    return std::vector<int>(slots_.begin(), slots_.begin() + std::max(length_, 0));
+  }
+  const Rec& at(int i) const { return r_[i]; }
+
+ private:
+  // The nearest test, or with second set the second test, over the
+  // candidates after i and then before it.
+  void Scan(int i, bool second) {
+    Rec& me = r_[i];
+    const int n = me.nearest;
+    auto go = [&](int j) {
+      const Rec& c = r_[j];
+      if (c.excluded || me.excluded) return true;
+      if (second && (r_[n].excluded || j == n)) return true;
+      double& best = second ? me.sd : me.nd;
+      const double dx = c.x - me.x, dy = c.y - me.y;
+      if (std::fabs(dx) >= best && std::fabs(dy) >= best) return false;
+      if (second && (r_[n].x - me.x) * dx + (r_[n].y - me.y) * dy >= kTol) return true;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (d <= best - kTol && (!second || d >= kTol)) {
+        best = d;
+        (second ? me.second : me.nearest) = j;
+      }
+      return true;
+    };
+    for (int j = i + 1; j <= last_ && go(j); ++j) {
+    }
+    for (int j = i - 1; j >= 0 && go(j); --j) {
+    }
+  }
+
+  bool Names(int a, int b) const { return r_[a].nearest == b || r_[a].second == b; }
+
+  int Next(int cur, int prev, int* flags, int* other) {
+    const int n = r_[cur].nearest, s = r_[cur].second;
+    *flags = 0;
+    *other = -1;
+    if (n >= 0 && !r_[n].inChain) {
+      if (!Names(n, cur)) *flags = 16;
+      return n;
+    }
+    if (n >= 0) {
+      if (s < 0) return -1;
+      if (s == prev && r_[s].inChain) {
+        *flags = 1;
+        *other = n;
+        r_[n].nearest = cur;
+        return n;
+      }
+      if (r_[s].inChain) {
+        *flags = 2;
+        *other = s;
+        r_[s].nearest = cur;
+        return s;
+      }
+      if (!Names(s, cur)) *flags = 32;
+      return s;
+    }
+    if (s < 0 || (s == prev && r_[s].inChain)) return -1;
+    return s;
+  }
+
+  int Back(int other, int cur) {
+    if (other < 0 || !Names(other, cur) || !r_[cur].inChain) return 0;
+    int freed = 0;
+    int k = cur;
+    while (k >= 0 && r_[k].inChain) {
+      r_[k].inChain = false;
+      ++freed;
+      if (k == cur && freed == 1) {
+        k = r_[cur].nearest != other ? r_[cur].nearest : r_[cur].second;
+      } else if (r_[k].nearest >= 0 && r_[r_[k].nearest].inChain) {
+        k = r_[k].nearest;
+      } else if (r_[k].second >= 0 && r_[r_[k].second].inChain) {
+        k = r_[k].second;
+      } else {
+        k = -1;
+      }
+    }
+    return freed;
+  }
+
+  std::vector<Rec> r_;
+  int last_;
+  std::vector<int> slots_;
+  int length_ = 0;
+};
+
+Outcome Sort(const std::vector<Point>& input) {
+  Outcome out;
+  const int n = static_cast<int>(input.size());
+  std::vector<Point> v = input;
+  QuickSort(v, 0, n - 1);
+  std::vector<Rec> recs;
+  int repeats = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && std::fabs(v[i].x - v[i - 1].x) + std::fabs(v[i].y - v[i - 1].y) < kTol) {
+      ++repeats;
+      continue;
+    }
+    Rec r;
+    r.x = v[i].x;
+    r.y = v[i].y;
+    r.z = v[i].z;
+    r.codeNumber = v[i].codeNumber;
+    recs.push_back(r);
+  }
+  Sorter s(recs);
+  int end = s.Chain(n);
+  if (end == 1) {
+    s.Exclude();
+    end = s.Chain(n);
+  }
+  if (end == 2) {
+    out.result = 0;
+    for (const Point& p : input) out.points.push_back({p.x, p.y, p.z, double(p.codeNumber)});
+    return out;
+  }
+  out.result = 1;
+  const std::vector<int> chain = s.chain();
+  for (int k : chain) {
+    const Rec& r = s.at(k);
+    out.points.push_back({r.x, r.y, r.z, double(r.codeNumber)});
+  }
+  const int removed = n - static_cast<int>(chain.size());
+  out.counters = {n, removed, repeats, removed - repeats, n - removed};
+  return out;
+}
+
+}  // namespace reference
 
 TEST(MeasurePointSort, OneWayLinkIsResolvedBySecondWalk) {
   CqSporopPointList list(1);
@@ -216,6 +463,154 @@ TEST(MeasurePointSort, ShuffledGeneratedSurveysAreRestored) {
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(first == 0 || first == count - 1);
     EXPECT_EQ(Counters(sorter), (std::vector<int>{count, 0, 0, 0, count}));
+  }
+}
+
+// Repeated S-curves from a start along +x: the straights run along x, and the
+// small turn left over from each pair of curves winds a long track round.
+testsupport::TrackDesign SCurves(double length) {
+  testsupport::TrackDesign design;
+  design.start_x = 598400.0;
+  design.start_y = 6643200.0;
+  while (design.Length() < length) {
+    for (double r : {800.0, -650.0}) {
+      design.elements.push_back(testsupport::TrackElement::Straight(250.0));
+      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, 0.0, r));
+      design.elements.push_back(testsupport::TrackElement::Arc(200.0, r));
+      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, r, 0.0));
+    }
+  }
+  return design;
+}
+
+std::vector<reference::Point> Generated(const testsupport::TrackDesign& design, int n, double noise,
+                                        bool shuffle, std::uint32_t seed) {
+  testsupport::SurveyOptions options;
+  options.spacing = design.Length() / (n - 1);
+  options.noise = noise;
+  options.shuffle = shuffle;
+  options.seed = seed;
+  std::vector<reference::Point> out;
+  int i = 0;
+  for (const auto& p : testsupport::GenerateSurvey(design, options))
+    out.push_back({p.x, p.y, p.z, i++});
+  return out;
+}
+
+// Points as in a file of millimetres: equal distances and ties are common.
+std::vector<reference::Point> Rounded(std::vector<reference::Point> points) {
+  for (auto& p : points) {
+    p.x = std::round(p.x * 1000.0) / 1000.0;
+    p.y = std::round(p.y * 1000.0) / 1000.0;
+  }
+  return points;
+}
+
+reference::Outcome Sorted(const std::vector<reference::Point>& points) {
+  CqSporopPointList list(1);
+  for (const auto& p : points) {
+    DT_Punkt at(p.x, p.y, p.z);
+    int code = p.codeNumber;
+    list.LeggTil(new CqSporopPoint(&at, &code, "", ""));
+  }
+  CqMeasurePointSort sorter;
+  reference::Outcome out;
+  out.result = sorter.Sort(&list, 1, 0);
+  for (auto* h = list.AktiverForste(); h; h = list.AktiverNeste()) {
+    auto* p = static_cast<CqSporopPoint*>(h);
+    out.points.push_back({(*p)[0], (*p)[1], (*p)[2], double(p->codeNumber)});
+  }
+  if (out.result == 1) out.counters = Counters(sorter);
+  return out;
+}
+
+void ExpectSameAsReference(const std::vector<reference::Point>& points) {
+  const reference::Outcome want = reference::Sort(points);
+  const reference::Outcome got = Sorted(points);
+  EXPECT_EQ(got.result, want.result);
+  EXPECT_EQ(got.counters, want.counters);
+  ASSERT_EQ(got.points.size(), want.points.size());
+  std::size_t firstDifference = 0;
+  while (firstDifference < got.points.size() &&
+         got.points[firstDifference] == want.points[firstDifference])
+    ++firstDifference;
+  EXPECT_EQ(firstDifference, got.points.size()) << "the orders part at this point";
+}
+
+TEST(MeasurePointSort, ChoosesTheSameNeighboursAsThePlainScans) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::normal_distribution<double> spread(0.0, 1.0);
+  std::vector<std::pair<std::string, std::vector<reference::Point>>> cases;
+
+  // The long winding track, in order and shuffled, from short to a full turn.
+  for (int n : {300, 1000, 3000}) {
+    cases.emplace_back("s-curves " + std::to_string(n),
+                       Generated(SCurves(n * 5.0), n, 0.003, false, 1));
+    cases.emplace_back("s-curves shuffled " + std::to_string(n),
+                       Generated(SCurves(n * 5.0), n, 0.003, true, 5));
+  }
+  // The console benchmark's survey: the track comes round to pass its start.
+  cases.emplace_back("s-curves 20000", Generated(SCurves(100000.0), 20000, 0.003, false, 1));
+  cases.emplace_back("s-curves round a whole turn",
+                     Rounded(Generated(SCurves(100000.0), 2500, 0.003, true, 9)));
+  cases.emplace_back("s-curves in millimetres",
+                     Rounded(Generated(SCurves(5000.0), 1000, 0.0, true, 3)));
+
+  for (int round = 0; round < 40; ++round) {
+    const std::string tag = " " + std::to_string(round);
+    // A track with a random turn and noise, rotated anywhere.
+    testsupport::TrackDesign design;
+    design.start_x = 1000.0 * unit(rng);
+    design.start_y = 1000.0 * unit(rng);
+    design.start_direction = 2.0 * M_PI * unit(rng);
+    const double r = (unit(rng) < 0.5 ? -1.0 : 1.0) * (30.0 + 500.0 * unit(rng));
+    design.elements = {testsupport::TrackElement::Straight(100.0 * unit(rng) + 5.0),
+                       testsupport::TrackElement::Arc(300.0 * unit(rng) + 5.0, r),
+                       testsupport::TrackElement::Straight(100.0 * unit(rng) + 5.0)};
+    const int n = 20 + static_cast<int>(300.0 * unit(rng));
+    auto track = Generated(design, n, 0.5 * unit(rng) * unit(rng), round % 2 == 0, round + 1);
+    if (round % 3 == 0) track = Rounded(track);
+    // Repeats of some points, with other heights.
+    auto repeated = track;
+    for (int k = 0; k < n / 5; ++k) {
+      reference::Point p = track[static_cast<std::size_t>(unit(rng) * n) % track.size()];
+      p.z = std::floor(3.0 * unit(rng));
+      p.codeNumber = 100000 + k;
+      repeated.push_back(p);
+    }
+    std::shuffle(repeated.begin(), repeated.end(), rng);
+    cases.emplace_back("track" + tag, track);
+    cases.emplace_back("track with repeats" + tag, repeated);
+
+    // Clusters: blobs of points, some on a grid (equal distances).
+    std::vector<reference::Point> clusters;
+    const int blobs = 1 + round % 5;
+    for (int b = 0; b < blobs; ++b) {
+      const double cx = 100.0 * unit(rng), cy = 100.0 * unit(rng), size = 0.1 + 10.0 * unit(rng);
+      const int count = 2 + static_cast<int>(40.0 * unit(rng));
+      for (int k = 0; k < count; ++k) {
+        double x = cx + size * spread(rng), y = cy + size * spread(rng);
+        if (b % 2 == 1) {
+          x = std::round(x);
+          y = std::round(y);
+        }
+        clusters.push_back({x, y, std::round(unit(rng)), static_cast<int>(clusters.size())});
+      }
+    }
+    cases.emplace_back("clusters" + tag, clusters);
+
+    // Scattered points anywhere.
+    std::vector<reference::Point> scattered;
+    const int count = 1 + static_cast<int>(60.0 * unit(rng));
+    for (int k = 0; k < count; ++k)
+      scattered.push_back({50.0 * unit(rng), 50.0 * unit(rng), 0.0, k});
+    cases.emplace_back("scattered" + tag, scattered);
+  }
+
+  for (const auto& [name, points] : cases) {
+    SCOPED_TRACE(name);
+    ExpectSameAsReference(points);
   }
 }
 
