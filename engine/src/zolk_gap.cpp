@@ -280,6 +280,17 @@ void RestoreRemembered(int32_t k, double part, double rest) {
   R(k, kColRestLength) = rest;
 }
 
+// The columns of one end of an element: its point, direction, the length
+// between it and the cut, its offset and its radius. An element stored at
+// a cut keeps one end and has the other moved to the cut point.
+struct SideColumns {
+  int32_t y, x, dir, length, offset, radius;
+};
+constexpr SideColumns kStartSide{kColStartY,     kColStartX,      kColDirStart,
+                                 kColPartLength, kColOffsetStart, kColRadiusStart};
+constexpr SideColumns kEndSide{kColEndY,       kColEndX,      kColDirEnd,
+                               kColRestLength, kColOffsetEnd, kColRadiusEnd};
+
 }  // namespace
 
 void ZolkStoreAdjusted(int32_t e, int32_t x) {
@@ -292,54 +303,37 @@ void ZolkStoreAdjusted(int32_t e, int32_t x) {
   double value;
   int32_t code;
   const bool clothoid = R(e, kColRadiusStart) != R(e, kColRadiusEnd);
+  const SideColumns& kept = e <= x ? kStartSide : kEndSide;
+  const SideColumns& cut = e <= x ? kEndSide : kStartSide;
+  if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
+    R(e, kept.y) = R(e, kColPointY);
+    R(e, kept.x) = R(e, kColPointX);
+    R(e, kept.dir) = R(e, kColEndDirection);
+    R(e, kept.length) = 1e-6;
+  }
+  R(e, cut.y) = R(e, kColPointY);
+  R(e, cut.x) = R(e, kColPointX);
+  R(e, cut.dir) = R(e, kColEndDirection) - a;
+  R(e, kColLength) = R(e, kept.length);
+  R(x, kept.y) = R(e, kColOffsetPointY);
+  R(x, kept.x) = R(e, kColOffsetPointX);
+  R(x, kept.dir) = R(e, kColEndDirection);
+  R(e, cut.offset) = o;
+  value = R(e, cut.length);
   if (e <= x) {
-    if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
-      R(e, kColStartY) = R(e, kColPointY);
-      R(e, kColStartX) = R(e, kColPointX);
-      R(e, kColDirStart) = R(e, kColEndDirection);
-      R(e, kColPartLength) = 1e-6;
-    }
-    R(e, kColEndY) = R(e, kColPointY);
-    R(e, kColEndX) = R(e, kColPointX);
-    R(e, kColDirEnd) = R(e, kColEndDirection) - a;
-    R(e, kColLength) = R(e, kColPartLength);
-    R(x, kColStartY) = R(e, kColOffsetPointY);
-    R(x, kColStartX) = R(e, kColOffsetPointX);
-    R(x, kColDirStart) = R(e, kColEndDirection);
-    R(e, kColOffsetEnd) = o;
-    value = R(e, kColRestLength);
     RestoreRemembered(M(kCodeForwardNeighbour), R(kRowKeptLengths, kColForwardPart),
                       R(kRowForwardRest, kColForwardRest));
     M(kCodeForwardNeighbour) = 0;
     code = 19;
-    if (clothoid) {
-      R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
-      R(e, kColRadiusEnd) = R(kRowClothoidEnd, kColEndRadius);
-    }
   } else {
-    if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
-      R(e, kColEndY) = R(e, kColPointY);
-      R(e, kColEndX) = R(e, kColPointX);
-      R(e, kColDirEnd) = R(e, kColEndDirection);
-      R(e, kColRestLength) = 1e-6;
-    }
-    R(e, kColStartY) = R(e, kColPointY);
-    R(e, kColStartX) = R(e, kColPointX);
-    R(e, kColDirStart) = R(e, kColEndDirection) - a;
-    R(e, kColLength) = R(e, kColRestLength);
-    R(e, kColOffsetStart) = o;
-    R(x, kColEndY) = R(e, kColOffsetPointY);
-    R(x, kColEndX) = R(e, kColOffsetPointX);
-    R(x, kColDirEnd) = R(e, kColEndDirection);
-    value = R(e, kColPartLength);
     RestoreRemembered(M(kCodeBackwardNeighbour), R(kRowKeptLengths, kColBackwardPart),
                       R(kRowKeptLengths, kColBackwardRest));
     M(kCodeBackwardNeighbour) = 0;
     code = 18;
-    if (clothoid) {
-      R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
-      R(e, kColRadiusStart) = R(kRowClothoidEnd, kColEndRadius);
-    }
+  }
+  if (clothoid) {
+    R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
+    R(e, cut.radius) = R(kRowClothoidEnd, kColEndRadius);
   }
   R(e, kColRefDirStart) = R(e, kColDirStart);
   R(e, kColRefDirEnd) = R(e, kColDirEnd);
