@@ -100,6 +100,20 @@ double SmallerEndDeviation(int32_t n) {
                                                                           : R(kRowDeviation, n);
 }
 
+// Cuts clothoid k to the given part length, carries its end through the run of
+// its side to (y, x, dir), leaves the part and remaining lengths of the cut
+// in R(1003,22) and R(1003,23) and puts k's row back as saved.
+void TrialCut(int32_t k, int32_t run, double partLength, const RowCopy& saved, double& y, double& x,
+              double& dir) {
+  R(k, kColPartLength) = partLength;
+  R(k, kColDirStart) = R(k, kColRefDirStart);
+  ZolkElementEnd(k, 1);
+  CarryThroughRun(k, run, y, x, dir);
+  R(kRowResult, kColNewPart) = R(k, kColPartLength);
+  R(kRowResult, kColNewRest) = R(k, kColRestLength);
+  saved.Restore(k, 5, 24);
+}
+
 // Cuts clothoid k (parameter am) at distance dist from its origin and
 // carries the centre of the gap element from its end through the run of its
 // side (cy, cx). The part and remaining lengths of that cut are left in
@@ -107,14 +121,9 @@ double SmallerEndDeviation(int32_t n) {
 // saved, since the cut is only a trial until the centre proves close enough.
 void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist, const RowCopy& saved,
                     double& cy, double& cx) {
-  R(k, kColPartLength) = std::fabs(OriginDistance(am, std::fabs(R(k, kColRadiusStart))) - dist);
-  R(k, kColDirStart) = R(k, kColRefDirStart);
-  ZolkElementEnd(k, 1);
   double y, x, dir;
-  CarryThroughRun(k, run, y, x, dir);
-  R(kRowResult, kColNewPart) = R(k, kColPartLength);
-  R(kRowResult, kColNewRest) = R(k, kColRestLength);
-  saved.Restore(k, 5, 24);
+  TrialCut(k, run, std::fabs(OriginDistance(am, std::fabs(R(k, kColRadiusStart))) - dist), saved, y,
+           x, dir);
   cy = y + R(g, kColRadiusStart) * std::cos(dir);
   cx = x - R(g, kColRadiusStart) * std::sin(dir);
 }
@@ -170,14 +179,8 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
       return;
     }
     saved.Restore(k, 5, 24);
-    R(k, kColPartLength) = std::fabs(start - dist);
-    R(k, kColDirStart) = R(k, kColRefDirStart);
-    ZolkElementEnd(k, 1);
     double y, x, dir;
-    CarryThroughRun(k, runK, y, x, dir);
-    R(kRowResult, kColNewPart) = R(k, kColPartLength);
-    R(kRowResult, kColNewRest) = R(k, kColRestLength);
-    saved.Restore(k, 5, 24);
+    TrialCut(k, runK, std::fabs(start - dist), saved, y, x, dir);
     const double dev = std::cos(dir) * (zy - y) - std::sin(dir) * (zx - x) - e0;
     R(kRowDeviation, m) = dev;
     if (std::fabs(dev) < kHalfMm) {
