@@ -94,6 +94,12 @@ double CurvatureSign(int32_t k) {
                  : R(k, kColRadiusEnd));
 }
 
+// True when element k is the clothoid of a pair: it has a parameter and
+// its radii differ.
+bool IsClothoidSide(int32_t k) {
+  return R(k, kColParameter) != 0.0 && R(k, kColRadiusStart) != R(k, kColRadiusEnd);
+}
+
 // The smaller of the end deviations of an n-column table, with its sign.
 double SmallerEndDeviation(int32_t n) {
   return std::fabs(R(kRowDeviation, 1)) <= std::fabs(R(kRowDeviation, n)) ? R(kRowDeviation, 1)
@@ -205,8 +211,7 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
 }  // namespace
 
 void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
-  const bool clothoidIsA =
-      R(a, kColParameter) != 0.0 && R(a, kColRadiusStart) != R(a, kColRadiusEnd);
+  const bool clothoidIsA = IsClothoidSide(a);
   const int32_t k = clothoidIsA ? a : b;
   const int32_t s = clothoidIsA ? b : a;
   const int32_t run = clothoidIsA ? kRowForwardRun : kRowBackwardRun;
@@ -343,8 +348,7 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
 }
 
 void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
-  const bool clothoidIsA =
-      R(a, kColParameter) != 0.0 && R(a, kColRadiusStart) != R(a, kColRadiusEnd);
+  const bool clothoidIsA = IsClothoidSide(a);
   const int32_t k = clothoidIsA ? a : b;
   const int32_t c = clothoidIsA ? b : a;
   const int32_t runK = clothoidIsA ? kRowForwardRun : kRowBackwardRun;
