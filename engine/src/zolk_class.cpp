@@ -221,12 +221,10 @@ void ZolkClothoidPlace(int32_t k) {
     s1 = -1.0;
     s2 = Sgn(R(k, kColRadiusStart));
   }
-  ZolkClothoidAtRadius(R(k, kColRadiusStart), k);
-  const double tau1 = R(k, kColFrameTurn), l1 = R(k, kColFrameDist), x1 = R(k, kColFrameX),
-               y1 = R(k, kColFrameY);
-  ZolkClothoidAtRadius(R(k, kColRadiusEnd), k);
-  const double tau2 = R(k, kColFrameTurn), l2 = R(k, kColFrameDist), x2 = R(k, kColFrameX),
-               y2 = R(k, kColFrameY);
+  const FramePoint p1 = ClothoidFramePoint(R(k, kColRadiusStart), k);
+  const double tau1 = p1.turn, l1 = p1.dist, x1 = p1.x, y1 = p1.y;
+  const FramePoint p2 = ClothoidFramePoint(R(k, kColRadiusEnd), k);
+  const double tau2 = p2.turn, l2 = p2.dist, x2 = p2.x, y2 = p2.y;
   R(k, kColLengthBefore) = std::fabs(l2 - l1);
   R(k, kColChord) = std::sqrt((y1 - y2) * (y1 - y2) + (x1 - x2) * (x1 - x2));
   const double beta = std::atan2(std::fabs(y1 - y2), std::fabs(x1 - x2));

@@ -95,12 +95,10 @@ void ZolkPropagateRun(int32_t first, int32_t last, int32_t s) {
   for (int32_t k = first; k >= 1 && k <= kElements; k += s) {
     const bool fwd = s > 0;
     if (R(k, kColRadiusStart) != R(k, kColRadiusEnd)) {
-      ZolkClothoidAtRadius(R(k, kColRadiusStart), k);
-      const double y1 = R(k, kColFrameY), x1 = R(k, kColFrameX), l1 = R(k, kColFrameDist),
-                   t1 = R(k, kColFrameTurn);
-      ZolkClothoidAtRadius(R(k, kColRadiusEnd), k);
-      const double y2 = R(k, kColFrameY), x2 = R(k, kColFrameX), l2 = R(k, kColFrameDist),
-                   t2 = R(k, kColFrameTurn);
+      const FramePoint p1 = ClothoidFramePoint(R(k, kColRadiusStart), k);
+      const double y1 = p1.y, x1 = p1.x, l1 = p1.dist, t1 = p1.turn;
+      const FramePoint p2 = ClothoidFramePoint(R(k, kColRadiusEnd), k);
+      const double y2 = p2.y, x2 = p2.x, l2 = p2.dist, t2 = p2.turn;
       double qy = y1, qx = x1;
       ZolkLineIntersection(qy, qx, std::sin(t1), std::cos(t1), y2, x2, std::sin(t2), std::cos(t2));
       R(k, kColLengthBefore) = std::fabs(l1 - l2);
@@ -521,12 +519,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
 
 void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
   const int32_t rows[4] = {k1, k1 + 1, k2, k2 + 1};
-  RowCopy saved[4];
-  int32_t savedM[4];
-  for (int q = 0; q < 4; ++q) {
-    saved[q].Save(rows[q]);
-    savedM[q] = M(rows[q]);
-  }
+  const RowsCopy saved(rows);
   const double p0y = R(g, kColStartY), p0x = R(g, kColStartX);
   const double r0 = R(g, kColRadiusStart);
   const int32_t k1In = k1, k2In = k2;
@@ -603,10 +596,7 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     // Back to the geometry of the first attempt, with the new radius.
     R(k1In + 3, kColDirStart) = R(k1In + 3, kColStartY) = R(k1In + 3, kColStartX) = 0.0;
     R(k2In - 1, kColEndX) = R(k2In - 1, kColEndY) = R(k2In - 1, kColDirEnd) = 0.0;
-    for (int q = 0; q < 4; ++q) {
-      saved[q].Restore(rows[q]);
-      M(rows[q]) = savedM[q];
-    }
+    saved.Restore();
     R(g, kColStartY) = p0y;
     R(g, kColStartX) = p0x;
     if (followBefore) R(g - 1, kColRadiusEnd) = r;
