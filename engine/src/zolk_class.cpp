@@ -16,6 +16,14 @@ using namespace zolk::num;
 
 namespace {
 
+// The values of a fed-back result row that hold its first and last point
+// and their stations.
+struct ResultPoint {
+  int32_t y, x, station;
+};
+constexpr ResultPoint kResultFirst{7, 6, 2};
+constexpr ResultPoint kResultLast{9, 8, 10};
+
 // The error code of the last input error the classification reported since
 // its last restart; above 0 makes it restart at the next held element.
 int32_t g_errCode = 0;
@@ -122,21 +130,15 @@ void ZolkTakeFedBack(int32_t k) {
     R(k, kColRadiusEnd) = r3;
     R(k, kColParameter) = a;
     if (infinite) InfiniteRadii(k);
-    if (forward == 1) {
-      R(k, kColStartY) = ERES(7, p);
-      R(k, kColStartX) = ERES(6, p);
-      R(k, kColEndY) = ERES(9, p);
-      R(k, kColEndX) = ERES(8, p);
-      R(k, kColFedStationStart) = ERES(2, p);
-      R(k, kColFedStationEnd) = ERES(10, p);
-    } else {
-      R(k, kColStartY) = ERES(9, p);
-      R(k, kColStartX) = ERES(8, p);
-      R(k, kColEndY) = ERES(7, p);
-      R(k, kColEndX) = ERES(6, p);
-      R(k, kColFedStationStart) = ERES(10, p);
-      R(k, kColFedStationEnd) = ERES(2, p);
-    }
+    // A result run the other way round gives its last point as the start.
+    const ResultPoint& from = forward == 1 ? kResultFirst : kResultLast;
+    const ResultPoint& to = forward == 1 ? kResultLast : kResultFirst;
+    R(k, kColStartY) = ERES(from.y, p);
+    R(k, kColStartX) = ERES(from.x, p);
+    R(k, kColEndY) = ERES(to.y, p);
+    R(k, kColEndX) = ERES(to.x, p);
+    R(k, kColFedStationStart) = ERES(from.station, p);
+    R(k, kColFedStationEnd) = ERES(to.station, p);
     if (P01A == 2.0) {
       P01A = 0.0;
       P01C = R(k, kColFedStationStart);
