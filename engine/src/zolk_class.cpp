@@ -16,6 +16,14 @@ using namespace zolk::num;
 
 namespace {
 
+// The values of a fed-back result row that hold its first and last point
+// and their stations.
+struct ResultPoint {
+  int32_t y, x, station;
+};
+constexpr ResultPoint kResultFirst{7, 6, 2};
+constexpr ResultPoint kResultLast{9, 8, 10};
+
 // The error code of the last input error the classification reported since
 // its last restart; above 0 makes it restart at the next held element.
 int32_t g_errCode = 0;
@@ -122,21 +130,15 @@ void ZolkTakeFedBack(int32_t k) {
     R(k, kColRadiusEnd) = r3;
     R(k, kColParameter) = a;
     if (infinite) InfiniteRadii(k);
-    if (forward == 1) {
-      R(k, kColStartY) = ERES(7, p);
-      R(k, kColStartX) = ERES(6, p);
-      R(k, kColEndY) = ERES(9, p);
-      R(k, kColEndX) = ERES(8, p);
-      R(k, kColFedStationStart) = ERES(2, p);
-      R(k, kColFedStationEnd) = ERES(10, p);
-    } else {
-      R(k, kColStartY) = ERES(9, p);
-      R(k, kColStartX) = ERES(8, p);
-      R(k, kColEndY) = ERES(7, p);
-      R(k, kColEndX) = ERES(6, p);
-      R(k, kColFedStationStart) = ERES(10, p);
-      R(k, kColFedStationEnd) = ERES(2, p);
-    }
+    // A result run the other way round gives its last point as the start.
+    const ResultPoint& from = forward == 1 ? kResultFirst : kResultLast;
+    const ResultPoint& to = forward == 1 ? kResultLast : kResultFirst;
+    R(k, kColStartY) = ERES(from.y, p);
+    R(k, kColStartX) = ERES(from.x, p);
+    R(k, kColEndY) = ERES(to.y, p);
+    R(k, kColEndX) = ERES(to.x, p);
+    R(k, kColFedStationStart) = ERES(from.station, p);
+    R(k, kColFedStationEnd) = ERES(to.station, p);
     if (P01A == 2.0) {
       P01A = 0.0;
       P01C = R(k, kColFedStationStart);
@@ -221,12 +223,10 @@ void ZolkClothoidPlace(int32_t k) {
     s1 = -1.0;
     s2 = Sgn(R(k, kColRadiusStart));
   }
-  ZolkClothoidAtRadius(R(k, kColRadiusStart), k);
-  const double tau1 = R(k, kColFrameTurn), l1 = R(k, kColFrameDist), x1 = R(k, kColFrameX),
-               y1 = R(k, kColFrameY);
-  ZolkClothoidAtRadius(R(k, kColRadiusEnd), k);
-  const double tau2 = R(k, kColFrameTurn), l2 = R(k, kColFrameDist), x2 = R(k, kColFrameX),
-               y2 = R(k, kColFrameY);
+  const FramePoint p1 = ClothoidFramePoint(R(k, kColRadiusStart), k);
+  const double tau1 = p1.turn, l1 = p1.dist, x1 = p1.x, y1 = p1.y;
+  const FramePoint p2 = ClothoidFramePoint(R(k, kColRadiusEnd), k);
+  const double tau2 = p2.turn, l2 = p2.dist, x2 = p2.x, y2 = p2.y;
   R(k, kColLengthBefore) = std::fabs(l2 - l1);
   R(k, kColChord) = std::sqrt((y1 - y2) * (y1 - y2) + (x1 - x2) * (x1 - x2));
   const double beta = std::atan2(std::fabs(y1 - y2), std::fabs(x1 - x2));

@@ -241,12 +241,7 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
   // stretch, also in attempts whose kernel fails; a fit that fails in the
   // end leaves them as they were given, for the calculation that goes on
   // from them.
-  RowCopy given[4];
-  int32_t givenM[4];
-  for (int c = 0; c < 4; ++c) {
-    given[c].Save(codes[c]);
-    givenM[c] = M(codes[c]);
-  }
+  const RowsCopy given(codes);
   for (int32_t v = 1; v <= 4; ++v) {
     int32_t e1 = (v == 1 || v == 3) ? a + 1 : a;
     int32_t e2 = v <= 2 ? b : b + 1;
@@ -372,10 +367,7 @@ void ZolkFitTransition(int32_t& aArg, int32_t& bArg, int32_t& jArg) {
     M(kCodeRunFirst) = runFirst;
     M(kCodeRunLast) = runLast;
   }
-  for (int c = 0; c < 4; ++c) {
-    given[c].Restore(codes[c]);
-    M(codes[c]) = givenM[c];
-  }
+  given.Restore();
   Msg(8, R(aArg, kColNumber), R(bArg, kColNumber));
   I = kFailed;
 }

@@ -95,12 +95,10 @@ void ZolkPropagateRun(int32_t first, int32_t last, int32_t s) {
   for (int32_t k = first; k >= 1 && k <= kElements; k += s) {
     const bool fwd = s > 0;
     if (R(k, kColRadiusStart) != R(k, kColRadiusEnd)) {
-      ZolkClothoidAtRadius(R(k, kColRadiusStart), k);
-      const double y1 = R(k, kColFrameY), x1 = R(k, kColFrameX), l1 = R(k, kColFrameDist),
-                   t1 = R(k, kColFrameTurn);
-      ZolkClothoidAtRadius(R(k, kColRadiusEnd), k);
-      const double y2 = R(k, kColFrameY), x2 = R(k, kColFrameX), l2 = R(k, kColFrameDist),
-                   t2 = R(k, kColFrameTurn);
+      const FramePoint p1 = ClothoidFramePoint(R(k, kColRadiusStart), k);
+      const double y1 = p1.y, x1 = p1.x, l1 = p1.dist, t1 = p1.turn;
+      const FramePoint p2 = ClothoidFramePoint(R(k, kColRadiusEnd), k);
+      const double y2 = p2.y, x2 = p2.x, l2 = p2.dist, t2 = p2.turn;
       double qy = y1, qx = x1;
       ZolkLineIntersection(qy, qx, std::sin(t1), std::cos(t1), y2, x2, std::sin(t2), std::cos(t2));
       R(k, kColLengthBefore) = std::fabs(l1 - l2);
@@ -280,6 +278,17 @@ void RestoreRemembered(int32_t k, double part, double rest) {
   R(k, kColRestLength) = rest;
 }
 
+// The columns of one end of an element: its point, direction, the length
+// between it and the cut, its offset and its radius. An element stored at
+// a cut keeps one end and has the other moved to the cut point.
+struct SideColumns {
+  int32_t y, x, dir, length, offset, radius;
+};
+constexpr SideColumns kStartSide{kColStartY,     kColStartX,      kColDirStart,
+                                 kColPartLength, kColOffsetStart, kColRadiusStart};
+constexpr SideColumns kEndSide{kColEndY,       kColEndX,      kColDirEnd,
+                               kColRestLength, kColOffsetEnd, kColRadiusEnd};
+
 }  // namespace
 
 void ZolkStoreAdjusted(int32_t e, int32_t x) {
@@ -292,54 +301,37 @@ void ZolkStoreAdjusted(int32_t e, int32_t x) {
   double value;
   int32_t code;
   const bool clothoid = R(e, kColRadiusStart) != R(e, kColRadiusEnd);
+  const SideColumns& kept = e <= x ? kStartSide : kEndSide;
+  const SideColumns& cut = e <= x ? kEndSide : kStartSide;
+  if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
+    R(e, kept.y) = R(e, kColPointY);
+    R(e, kept.x) = R(e, kColPointX);
+    R(e, kept.dir) = R(e, kColEndDirection);
+    R(e, kept.length) = 1e-6;
+  }
+  R(e, cut.y) = R(e, kColPointY);
+  R(e, cut.x) = R(e, kColPointX);
+  R(e, cut.dir) = R(e, kColEndDirection) - a;
+  R(e, kColLength) = R(e, kept.length);
+  R(x, kept.y) = R(e, kColOffsetPointY);
+  R(x, kept.x) = R(e, kColOffsetPointX);
+  R(x, kept.dir) = R(e, kColEndDirection);
+  R(e, cut.offset) = o;
+  value = R(e, cut.length);
   if (e <= x) {
-    if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
-      R(e, kColStartY) = R(e, kColPointY);
-      R(e, kColStartX) = R(e, kColPointX);
-      R(e, kColDirStart) = R(e, kColEndDirection);
-      R(e, kColPartLength) = 1e-6;
-    }
-    R(e, kColEndY) = R(e, kColPointY);
-    R(e, kColEndX) = R(e, kColPointX);
-    R(e, kColDirEnd) = R(e, kColEndDirection) - a;
-    R(e, kColLength) = R(e, kColPartLength);
-    R(x, kColStartY) = R(e, kColOffsetPointY);
-    R(x, kColStartX) = R(e, kColOffsetPointX);
-    R(x, kColDirStart) = R(e, kColEndDirection);
-    R(e, kColOffsetEnd) = o;
-    value = R(e, kColRestLength);
     RestoreRemembered(M(kCodeForwardNeighbour), R(kRowKeptLengths, kColForwardPart),
                       R(kRowForwardRest, kColForwardRest));
     M(kCodeForwardNeighbour) = 0;
     code = 19;
-    if (clothoid) {
-      R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
-      R(e, kColRadiusEnd) = R(kRowClothoidEnd, kColEndRadius);
-    }
   } else {
-    if (R(e, kColEndY) + R(e, kColEndX) == 0.0) {
-      R(e, kColEndY) = R(e, kColPointY);
-      R(e, kColEndX) = R(e, kColPointX);
-      R(e, kColDirEnd) = R(e, kColEndDirection);
-      R(e, kColRestLength) = 1e-6;
-    }
-    R(e, kColStartY) = R(e, kColPointY);
-    R(e, kColStartX) = R(e, kColPointX);
-    R(e, kColDirStart) = R(e, kColEndDirection) - a;
-    R(e, kColLength) = R(e, kColRestLength);
-    R(e, kColOffsetStart) = o;
-    R(x, kColEndY) = R(e, kColOffsetPointY);
-    R(x, kColEndX) = R(e, kColOffsetPointX);
-    R(x, kColDirEnd) = R(e, kColEndDirection);
-    value = R(e, kColPartLength);
     RestoreRemembered(M(kCodeBackwardNeighbour), R(kRowKeptLengths, kColBackwardPart),
                       R(kRowKeptLengths, kColBackwardRest));
     M(kCodeBackwardNeighbour) = 0;
     code = 18;
-    if (clothoid) {
-      R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
-      R(e, kColRadiusStart) = R(kRowClothoidEnd, kColEndRadius);
-    }
+  }
+  if (clothoid) {
+    R(e, kColAxis) = R(kRowClothoidEnd, kColEndAxis);
+    R(e, cut.radius) = R(kRowClothoidEnd, kColEndRadius);
   }
   R(e, kColRefDirStart) = R(e, kColDirStart);
   R(e, kColRefDirEnd) = R(e, kColDirEnd);
@@ -527,12 +519,7 @@ void ZolkSolveGap(int32_t& k1, int32_t& k2, int32_t& g) {
 
 void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
   const int32_t rows[4] = {k1, k1 + 1, k2, k2 + 1};
-  RowCopy saved[4];
-  int32_t savedM[4];
-  for (int q = 0; q < 4; ++q) {
-    saved[q].Save(rows[q]);
-    savedM[q] = M(rows[q]);
-  }
+  const RowsCopy saved(rows);
   const double p0y = R(g, kColStartY), p0x = R(g, kColStartX);
   const double r0 = R(g, kColRadiusStart);
   const int32_t k1In = k1, k2In = k2;
@@ -609,10 +596,7 @@ void ZolkIterateRadius(int32_t& k1, int32_t& k2, int32_t& g) {
     // Back to the geometry of the first attempt, with the new radius.
     R(k1In + 3, kColDirStart) = R(k1In + 3, kColStartY) = R(k1In + 3, kColStartX) = 0.0;
     R(k2In - 1, kColEndX) = R(k2In - 1, kColEndY) = R(k2In - 1, kColDirEnd) = 0.0;
-    for (int q = 0; q < 4; ++q) {
-      saved[q].Restore(rows[q]);
-      M(rows[q]) = savedM[q];
-    }
+    saved.Restore();
     R(g, kColStartY) = p0y;
     R(g, kColStartX) = p0x;
     if (followBefore) R(g - 1, kColRadiusEnd) = r;

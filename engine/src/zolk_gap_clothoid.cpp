@@ -94,10 +94,30 @@ double CurvatureSign(int32_t k) {
                  : R(k, kColRadiusEnd));
 }
 
+// True when element k is the clothoid of a pair: it has a parameter and
+// its radii differ.
+bool IsClothoidSide(int32_t k) {
+  return R(k, kColParameter) != 0.0 && R(k, kColRadiusStart) != R(k, kColRadiusEnd);
+}
+
 // The smaller of the end deviations of an n-column table, with its sign.
 double SmallerEndDeviation(int32_t n) {
   return std::fabs(R(kRowDeviation, 1)) <= std::fabs(R(kRowDeviation, n)) ? R(kRowDeviation, 1)
                                                                           : R(kRowDeviation, n);
+}
+
+// Cuts clothoid k to the given part length, carries its end through the run of
+// its side to (y, x, dir), leaves the part and remaining lengths of the cut
+// in R(1003,22) and R(1003,23) and puts k's row back as saved.
+void TrialCut(int32_t k, int32_t run, double partLength, const RowCopy& saved, double& y, double& x,
+              double& dir) {
+  R(k, kColPartLength) = partLength;
+  R(k, kColDirStart) = R(k, kColRefDirStart);
+  ZolkElementEnd(k, 1);
+  CarryThroughRun(k, run, y, x, dir);
+  R(kRowResult, kColNewPart) = R(k, kColPartLength);
+  R(kRowResult, kColNewRest) = R(k, kColRestLength);
+  saved.Restore(k, 5, 24);
 }
 
 // Cuts clothoid k (parameter am) at distance dist from its origin and
@@ -107,14 +127,9 @@ double SmallerEndDeviation(int32_t n) {
 // saved, since the cut is only a trial until the centre proves close enough.
 void TrialCutCentre(int32_t k, int32_t g, int32_t run, double am, double dist, const RowCopy& saved,
                     double& cy, double& cx) {
-  R(k, kColPartLength) = std::fabs(OriginDistance(am, std::fabs(R(k, kColRadiusStart))) - dist);
-  R(k, kColDirStart) = R(k, kColRefDirStart);
-  ZolkElementEnd(k, 1);
   double y, x, dir;
-  CarryThroughRun(k, run, y, x, dir);
-  R(kRowResult, kColNewPart) = R(k, kColPartLength);
-  R(kRowResult, kColNewRest) = R(k, kColRestLength);
-  saved.Restore(k, 5, 24);
+  TrialCut(k, run, std::fabs(OriginDistance(am, std::fabs(R(k, kColRadiusStart))) - dist), saved, y,
+           x, dir);
   cy = y + R(g, kColRadiusStart) * std::cos(dir);
   cx = x - R(g, kColRadiusStart) * std::sin(dir);
 }
@@ -170,14 +185,8 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
       return;
     }
     saved.Restore(k, 5, 24);
-    R(k, kColPartLength) = std::fabs(start - dist);
-    R(k, kColDirStart) = R(k, kColRefDirStart);
-    ZolkElementEnd(k, 1);
     double y, x, dir;
-    CarryThroughRun(k, runK, y, x, dir);
-    R(kRowResult, kColNewPart) = R(k, kColPartLength);
-    R(kRowResult, kColNewRest) = R(k, kColRestLength);
-    saved.Restore(k, 5, 24);
+    TrialCut(k, runK, std::fabs(start - dist), saved, y, x, dir);
     const double dev = std::cos(dir) * (zy - y) - std::sin(dir) * (zx - x) - e0;
     R(kRowDeviation, m) = dev;
     if (std::fabs(dev) < kHalfMm) {
@@ -202,8 +211,7 @@ void ArcClothoidStraight(int32_t k, int32_t c, int32_t g, int32_t runK, bool clo
 }  // namespace
 
 void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
-  const bool clothoidIsA =
-      R(a, kColParameter) != 0.0 && R(a, kColRadiusStart) != R(a, kColRadiusEnd);
+  const bool clothoidIsA = IsClothoidSide(a);
   const int32_t k = clothoidIsA ? a : b;
   const int32_t s = clothoidIsA ? b : a;
   const int32_t run = clothoidIsA ? kRowForwardRun : kRowBackwardRun;
@@ -340,8 +348,7 @@ void ZolkGapLineClothoid(int32_t& a, int32_t& b, int32_t& g) {
 }
 
 void ZolkGapArcClothoid(int32_t& a, int32_t& b, int32_t& g) {
-  const bool clothoidIsA =
-      R(a, kColParameter) != 0.0 && R(a, kColRadiusStart) != R(a, kColRadiusEnd);
+  const bool clothoidIsA = IsClothoidSide(a);
   const int32_t k = clothoidIsA ? a : b;
   const int32_t c = clothoidIsA ? b : a;
   const int32_t runK = clothoidIsA ? kRowForwardRun : kRowBackwardRun;

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the engine's numeric sources (not exported).
 #include "zolk_messages.h"
+#include "zolk_num.h"
 #include "zolk_storage.h"
 
 #include <cmath>
@@ -39,6 +40,16 @@ inline void Msg(int32_t code, double a1 = 0.0, double a2 = 0.0, double a3 = 0.0)
   ZolkCalcMessageValue(code, a1, a2, a3);
 }
 
+// The point of clothoid k at radius rho in the clothoid's own frame, as
+// ZolkClothoidAtRadius leaves it in row k's frame cells.
+struct FramePoint {
+  double y, x, dist, turn;
+};
+inline FramePoint ClothoidFramePoint(double rho, int32_t k) {
+  ZolkClothoidAtRadius(rho, k);
+  return {R(k, kColFrameY), R(k, kColFrameX), R(k, kColFrameDist), R(k, kColFrameTurn)};
+}
+
 // Columns lo..hi of one element row, kept while a routine tries values.
 struct RowCopy {
   double v[kCols + 1] = {};
@@ -47,6 +58,27 @@ struct RowCopy {
   }
   void Restore(int32_t row, int32_t lo = 1, int32_t hi = kCols) const {
     for (int32_t c = lo; c <= hi; ++c) R(row, c) = v[c];
+  }
+};
+
+// Four element rows with their codes, kept while a routine tries values and
+// put back when it gives up.
+struct RowsCopy {
+  int32_t rows[4];
+  RowCopy values[4];
+  int32_t codes[4];
+  explicit RowsCopy(const int32_t (&r)[4]) {
+    for (int q = 0; q < 4; ++q) {
+      rows[q] = r[q];
+      values[q].Save(r[q]);
+      codes[q] = M(r[q]);
+    }
+  }
+  void Restore() const {
+    for (int q = 0; q < 4; ++q) {
+      values[q].Restore(rows[q]);
+      M(rows[q]) = codes[q];
+    }
   }
 };
 

@@ -3,6 +3,7 @@
 #include "zolk_records.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "zolk_driver.h"
@@ -21,6 +22,19 @@ char g_rec[kRecordLen];
 // set, not once per record.
 bool g_refusedRow = false;
 bool g_refusedResult = false;
+
+// The row columns that the fields of an element's first and second record
+// go to, in field order.
+constexpr int32_t kFirstRecordCols[] = {kColNumber,    kColRadiusStart, kColRadiusEnd,
+                                        kColParameter, kColFixedLength, kColArcSize};
+constexpr int32_t kSecondRecordCols[] = {
+    kColStartX,     kColEndX,        kColStartY,    kColEndY,      kColPartLength,
+    kColRestLength, kColOffsetStart, kColOffsetEnd, kColCodeFirst, kColCodeSecond};
+
+template <std::size_t N>
+void StoreFields(int32_t k, const int32_t (&cols)[N], const double* f) {
+  for (std::size_t i = 0; i < N; ++i) R(k, cols[i]) = f[i];
+}
 
 void ClearRow(int32_t k) {
   for (int32_t j = 1; j <= kCols; ++j) R(k, j) = 0.0;
@@ -133,12 +147,7 @@ void LES2() {
         continue;
       }
       if (first) {
-        R(k, kColNumber) = f[0];
-        R(k, kColRadiusStart) = f[1];
-        R(k, kColRadiusEnd) = f[2];
-        R(k, kColParameter) = f[3];
-        R(k, kColFixedLength) = f[4];
-        R(k, kColArcSize) = f[5];
+        StoreFields(k, kFirstRecordCols, f);
         ++NAR;
         if (NAR > kRows) {
           // The 1007th element fills the last row: the rest of the section
@@ -149,16 +158,7 @@ void LES2() {
         }
         ClearRow(NAR);
       } else {
-        R(k, kColStartX) = f[0];
-        R(k, kColEndX) = f[1];
-        R(k, kColStartY) = f[2];
-        R(k, kColEndY) = f[3];
-        R(k, kColPartLength) = f[4];
-        R(k, kColRestLength) = f[5];
-        R(k, kColOffsetStart) = f[6];
-        R(k, kColOffsetEnd) = f[7];
-        R(k, kColCodeFirst) = f[8];
-        R(k, kColCodeSecond) = f[9];
+        StoreFields(k, kSecondRecordCols, f);
       }
     } else if (number == 10) {
       double f[5];

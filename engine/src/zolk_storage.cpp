@@ -142,8 +142,7 @@ void ZolkReadRecord(char* rec, int32_t& end) {
 
 namespace {
 
-// The walk shared by the numeric field readers. Collects sign and digits;
-// returns false when the field held nothing (the default stays).
+// The walk shared by the numeric field readers. Collects sign and digits.
 struct NumberWalk {
   bool negative = false;
   int32_t nInt = 0;
@@ -193,14 +192,21 @@ void Walk(NumberWalk& w, const char* rec, int32_t& col, bool decimal) {
   col = c > kRecordLen ? kRecordLen + 1 : c;
 }
 
+// Walks the field at col (from column 1 when col lies before it); false,
+// with nothing read, when col lies past the record.
+bool WalkField(NumberWalk& w, const char* rec, int32_t& col, bool decimal) {
+  if (col > kRecordLen) return false;
+  if (col < 1) col = 1;
+  Walk(w, rec, col, decimal);
+  return true;
+}
+
 }  // namespace
 
 void ZolkReadInteger(int32_t& result, const char* rec, int32_t& col, int32_t dflt) {
   result = dflt;
-  if (col > kRecordLen) return;
-  if (col < 1) col = 1;
   NumberWalk w;
-  Walk(w, rec, col, false);
+  if (!WalkField(w, rec, col, false)) return;
   if (w.nInt >= kMaxDigits) return;
   // A 32-bit integer, wrapping as the engine's integers did on overflow.
   uint32_t u = 0;
@@ -211,10 +217,8 @@ void ZolkReadInteger(int32_t& result, const char* rec, int32_t& col, int32_t dfl
 
 void ZolkReadReal(double& result, const char* rec, int32_t& col, double dflt) {
   result = dflt;
-  if (col > kRecordLen) return;
-  if (col < 1) col = 1;
   NumberWalk w;
-  Walk(w, rec, col, true);
+  if (!WalkField(w, rec, col, true)) return;
   double value = 0.0;
   if (w.nInt < kMaxDigits) {
     for (int32_t k = 0; k < w.nInt; ++k) {

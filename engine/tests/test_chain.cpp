@@ -8,6 +8,7 @@
 
 using namespace zolk;
 using zolktest::EngineNumTest;
+using zolktest::Row;
 
 using ChainTest = EngineNumTest;
 
@@ -15,15 +16,10 @@ TEST_F(ChainTest, LengthFromColumnFourAndAPointElement) {
   // Straight 1 from (0, 0) direction 0 without part or remaining length, its
   // length 80 in column 4; element 2 (an arc of radius 50) becomes a point.
   NAR = 2;
-  R(1, kColNumber) = 1;
-  R(1, kColParameter) = 80;
-  R(1, kColLengthBefore) = 80;
-  R(1, kColRefDirStart) = 0;
+  Row(1).Parameter(80).Length(80).RefDirStart(0);
   R(1, kColEndX) = 100;  // its end point as given
   M(1) = 1;
-  R(2, kColNumber) = 2;
-  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 50;
-  M(2) = 1;
+  Row(2).Radius(50).Code(1);
   int32_t a = 1, b = 2, d = 1;
   ZolkLayKnownChain(a, b, d);
   EXPECT_EQ(R(1, kColParameter), 0.0);  // taken from column 4, which is cleared
@@ -41,17 +37,15 @@ TEST_F(ChainTest, LengthFromColumnFourAndAPointElement) {
 
 TEST_F(ChainTest, MarkedFirstElementBackwardsTakesItsPartAsRemainingLength) {
   NAR = 2;
-  R(1, kColNumber) = 1;
-  R(2, kColNumber) = 2;
-  R(2, kColEndY) = 0;
-  R(2, kColEndX) = 100;
-  R(2, kColRefDirEnd) = 0;
-  R(2, kColStartY) = 0;
-  R(2, kColStartX) = 1;
-  R(2, kColLengthBefore) = 99;
-  R(2, kColPartLength) = 30;
-  R(2, kColRestLength) = static_cast<double>(0.11f);
-  M(2) = 1;
+  Row(1);
+  Row(2)
+      .End(0, 100)
+      .RefDirEnd(0)
+      .Start(0, 1)
+      .Length(99)
+      .Part(30)
+      .Rest(static_cast<double>(0.11f))
+      .Code(1);
   int32_t a = 1, b = 2, d = -1;
   ZolkLayKnownChain(a, b, d);
   EXPECT_EQ(M(1), 1);

@@ -83,16 +83,28 @@ TEST_F(FitRadiusTest, GroupSpreadingStopsAtTheGroupsEnd) {
   EXPECT_EQ(R(4, kColPartLength), 0.0);
 }
 
+namespace {
+
+// Transitions turning left between straights that turn right by 30 degrees
+// at (500, 0): straight 1 along x, straight 4 from b0 to b1.
+struct AgainstTheTurn {
+  const zolktest::Pt b0 = zolktest::Along({500, 0}, M_PI / 6.0, 50);
+  const zolktest::Pt b1 = zolktest::Along({500, 0}, M_PI / 6.0, 500);
+  zolktest::E2eRun run;
+  AgainstTheTurn() {
+    using namespace zolktest;
+    run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 400, 0, 0, 3, 3), Rec02a(2, 0, -300, 1),
+             Rec02a(3, -300, 0, 1), Rec02a(4, 0, 0, 0), Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+  }
+};
+
+}  // namespace
+
 TEST(FitTransitionEndToEnd, SideAgainstTheTurnIsReported) {
   // Transitions turning left between straights that turn right: message 13
   // with the turn in gon, then message 8 for the stretch.
-  using namespace zolktest;
-  const double delta = M_PI / 6.0;
-  const Pt v{500, 0};
-  const Pt b0 = Along(v, delta, 50), b1 = Along(v, delta, 500);
-  E2eRun run;
-  run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 400, 0, 0, 3, 3), Rec02a(2, 0, -300, 1),
-           Rec02a(3, -300, 0, 1), Rec02a(4, 0, 0, 0), Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+  AgainstTheTurn fit;
+  auto& run = fit.run;
   EXPECT_GE(run.feeder.AskedCount(32182), 1) << run.feeder.ReportText();   // message 13
   EXPECT_GE(run.feeder.AskedCount(32170), 1);                              // message 8
   EXPECT_TRUE(run.feeder.ReportHas("33.333")) << run.feeder.ReportText();  // 30 deg in gon
@@ -101,13 +113,9 @@ TEST(FitTransitionEndToEnd, SideAgainstTheTurnIsReported) {
 TEST(FitTransitionEndToEnd, AFailedFitLeavesTheNextHeldElementAsGiven) {
   // As above: every attempt fails, after trial runs that were laid up to
   // the held straight 4. The calculation goes on from straight 4 as given.
-  using namespace zolktest;
-  const double delta = M_PI / 6.0;
-  const Pt v{500, 0};
-  const Pt b0 = Along(v, delta, 50), b1 = Along(v, delta, 500);
-  E2eRun run;
-  run.Run({Rec02a(1, 0, 0, 0), Rec02b(0, 400, 0, 0, 3, 3), Rec02a(2, 0, -300, 1),
-           Rec02a(3, -300, 0, 1), Rec02a(4, 0, 0, 0), Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
+  AgainstTheTurn fit;
+  auto& run = fit.run;
+  const auto &b0 = fit.b0, &b1 = fit.b1;
   ASSERT_GE(run.feeder.AskedCount(32170), 1);  // message 8: the fit failed
   // Element 4's records: the fourth pair (its number marked negative).
   ASSERT_EQ(run.feeder.results.size(), 8u);

@@ -10,14 +10,16 @@
 
 using namespace zolk;
 using zolktest::EngineNumTest;
+using zolktest::Row;
+using zolktest::Target;
 
 namespace {
 
 // Free straight 1 known at its start (y, x) with direction t; far element 2.
 void StraightK(double y, double x, double t) {
   NAR = 2;
-  zolktest::Row(1).Start(y, x).RefDirStart(t).Length(1000);
-  zolktest::Row(2);
+  Row(1).Start(y, x).RefDirStart(t).Length(1000);
+  Row(2);
 }
 
 }  // namespace
@@ -26,8 +28,7 @@ using FreeKernelTest = EngineNumTest;
 
 TEST_F(FreeKernelTest, StraightToParallelStraightUsesTheParallelRule) {
   StraightK(0, 0, 0);
-  R(kRowTarget, kColTargetY) = 5;
-  R(kRowTarget, kColTargetX) = 50;
+  Target(5, 50);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeStraight(k, k2, d);
   EXPECT_NE(I, kFailed);
@@ -36,12 +37,8 @@ TEST_F(FreeKernelTest, StraightToParallelStraightUsesTheParallelRule) {
 
 TEST_F(FreeKernelTest, StraightBackwardsGivesTheLengthFromTheKnownEnd) {
   NAR = 2;
-  R(2, kColNumber) = 2;
-  R(2, kColEndY) = 0;
-  R(2, kColEndX) = 100;
-  R(2, kColRefDirEnd) = 0;
-  R(kRowTarget, kColTargetY) = 5;
-  R(kRowTarget, kColTargetX) = 30;
+  Row(2).End(0, 100).RefDirEnd(0);
+  Target(5, 30);
   int32_t k = 2, k2 = 1, d = -1;
   ZolkFreeStraight(k, k2, d);
   EXPECT_DOUBLE_EQ(R(kRowResult, kColNewPart), 70);
@@ -72,8 +69,7 @@ TEST_F(FreeKernelTest, StraightToAnArcSelectorChoosesThePlace) {
   for (const double sel : {-1.0, 1.0}) {
     StraightK(0, 0, 0);
     R(2, kColRadiusStart) = R(2, kColRadiusEnd) = r;
-    R(kRowTarget, kColTargetY) = py;
-    R(kRowTarget, kColTargetX) = px;
+    Target(py, px);
     R(kRowTarget, kColSelector) = sel;
     int32_t k = 1, k2 = 2, d = 1;
     I = 0;
@@ -88,14 +84,9 @@ TEST_F(FreeKernelTest, StraightToAnArcSelectorChoosesThePlace) {
 
 TEST_F(FreeKernelTest, ArcToAnArcWhoseCirclesCannotMeetFails) {
   NAR = 2;
-  R(1, kColNumber) = 1;
-  R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 100;
-  R(1, kColCentreY) = 100;
-  R(1, kColRefDirStart) = 0;
-  R(2, kColNumber) = 2;
-  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 50;
-  R(kRowTarget, kColTargetY) = std::numeric_limits<double>::infinity();
-  R(kRowTarget, kColTargetX) = 0;
+  Row(1).Radius(100).Set(kColCentreY, 100).RefDirStart(0);
+  Row(2).Radius(50);
+  Target(std::numeric_limits<double>::infinity(), 0);
   R(kRowResult, kColNewPart) = 12345;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeArc(k, k2, d);
@@ -109,8 +100,7 @@ TEST_F(FreeKernelTest, ClothoidFarElementWithoutAnswerEndsWithMessage21) {
   R(2, kColRadiusStart) = 0;
   R(2, kColRadiusEnd) = 100;
   R(2, kColParameter) = 100;
-  R(kRowTarget, kColTargetY) = NAN;
-  R(kRowTarget, kColTargetX) = NAN;
+  Target(NAN, NAN);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeStraight(k, k2, d);
   EXPECT_EQ(I, kFailed);
@@ -125,8 +115,7 @@ TEST_F(FreeKernelTest, ClothoidSearchIsBounded) {
   R(2, kColRadiusStart) = 0;
   R(2, kColRadiusEnd) = 100;
   R(2, kColParameter) = 100;
-  R(kRowTarget, kColTargetY) = big + 40.123;
-  R(kRowTarget, kColTargetX) = big + 117.31;
+  Target(big + 40.123, big + 117.31);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeStraight(k, k2, d);
   EXPECT_EQ(I, kFailed);
@@ -135,10 +124,8 @@ TEST_F(FreeKernelTest, ClothoidSearchIsBounded) {
 
 TEST_F(FreeKernelTest, FreeClothoidWithoutParameterFails) {
   NAR = 2;
-  R(1, kColNumber) = 1;
-  R(1, kColRadiusStart) = 0;
-  R(1, kColRadiusEnd) = 100;
-  R(2, kColNumber) = 2;
+  Row(1).Radii(0, 100);
+  Row(2);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   EXPECT_EQ(I, kFailed);
@@ -151,15 +138,9 @@ TEST_F(FreeKernelTest, FreeClothoidToAStraightThroughAPoint) {
   // at arc length 60 (direction 0.18), 50 m ahead.
   constexpr double kY60 = 3.5916771555168626, kX60 = 59.805891382069358;
   NAR = 2;
-  R(1, kColNumber) = 1;
-  R(1, kColRadiusStart) = 0;
-  R(1, kColRadiusEnd) = 100;
-  R(1, kColParameter) = 100;
-  R(1, kColLengthBefore) = 100;
-  R(1, kColRefDirStart) = 0;
-  R(2, kColNumber) = 2;
-  R(kRowTarget, kColTargetY) = kY60 + 50 * std::sin(0.18);
-  R(kRowTarget, kColTargetX) = kX60 + 50 * std::cos(0.18);
+  Row(1).Radii(0, 100).Parameter(100).Length(100).RefDirStart(0);
+  Row(2);
+  Target(kY60 + 50 * std::sin(0.18), kX60 + 50 * std::cos(0.18));
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   ASSERT_NE(I, kFailed);

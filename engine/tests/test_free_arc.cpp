@@ -9,6 +9,8 @@
 
 using namespace zolk;
 using zolktest::EngineNumTest;
+using zolktest::Row;
+using zolktest::Target;
 
 namespace {
 
@@ -16,15 +18,8 @@ namespace {
 // clothoid 2 (A = 150 from the straight to radius 300) leaving it.
 void ArcThenClothoid() {
   NAR = 3;
-  R(1, kColNumber) = 1;
-  R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 200;
-  R(1, kColCentreY) = 200;
-  R(1, kColCentreX) = 0;
-  R(1, kColRefDirStart) = 0;
-  R(2, kColNumber) = 2;
-  R(2, kColRadiusStart) = 0;
-  R(2, kColRadiusEnd) = 300;
-  R(2, kColParameter) = 150;
+  Row(1).Radius(200).Centre(200, 0).RefDirStart(0);
+  Row(2).Radii(0, 300).Parameter(150);
 }
 
 // P on the clothoid s metres from its origin when the arc has turned by t.
@@ -32,8 +27,7 @@ void PointOnClothoid(double t, double s) {
   const double qy = 200 - 200 * std::cos(t), qx = 200 * std::sin(t);
   double lx, ly;
   ZolkClothoidPoint(s * s / (2 * 150.0 * 150.0), lx, ly, 150);
-  R(kRowTarget, kColTargetY) = qy + lx * std::sin(t) + ly * std::cos(t);
-  R(kRowTarget, kColTargetX) = qx + lx * std::cos(t) - ly * std::sin(t);
+  Target(qy + lx * std::sin(t) + ly * std::cos(t), qx + lx * std::cos(t) - ly * std::sin(t));
 }
 
 }  // namespace
@@ -56,8 +50,7 @@ TEST_F(FreeArcTest, ClothoidFarElementThroughP) {
 TEST_F(FreeArcTest, ClothoidFarElementThatNeverReachesPReports21) {
   // P far outside: no point of the clothoid comes to P's circle.
   ArcThenClothoid();
-  R(kRowTarget, kColTargetY) = -3000;
-  R(kRowTarget, kColTargetX) = 40;
+  Target(-3000, 40);
   R(kRowResult, kColNewPart) = 12345;
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeArc(k, k2, d);

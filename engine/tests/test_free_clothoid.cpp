@@ -11,6 +11,8 @@
 
 using namespace zolk;
 using zolktest::EngineNumTest;
+using zolktest::Row;
+using zolktest::Target;
 
 namespace {
 
@@ -25,12 +27,7 @@ void FreeClothoidRow(int32_t k) {
 }
 
 // Far element 2: clothoid A = 150 from the straight to radius 300.
-void FarClothoidRow() {
-  R(2, kColNumber) = 2;
-  R(2, kColRadiusStart) = 0;
-  R(2, kColRadiusEnd) = 300;
-  R(2, kColParameter) = 150;
-}
+void FarClothoidRow() { Row(2).Radii(0, 300).Parameter(150); }
 
 // The clothoid's point (y, x) and direction at distance s from its origin.
 struct Station {
@@ -60,10 +57,8 @@ TEST_F(FreeClothoidTest, ArcFarElementThroughPChosenBySelector) {
     ZolkInitCommon();
     NAR = 2;
     FreeClothoidRow(1);
-    R(2, kColNumber) = 2;
-    R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 200;
-    R(kRowTarget, kColTargetY) = py;
-    R(kRowTarget, kColTargetX) = px;
+    Row(2).Radius(200);
+    Target(py, px);
     R(kRowTarget, kColSelector) = sel;
     I = 0;
     int32_t k = 1, k2 = 2, d = 1;
@@ -95,8 +90,8 @@ TEST_F(FreeClothoidTest, ClothoidFarElementThroughP) {
   const Station q = On(60);
   double lx, ly;
   ZolkClothoidPoint(40.0 * 40 / (2 * 150 * 150), lx, ly, 150);
-  R(kRowTarget, kColTargetY) = q.y + lx * std::sin(q.t) + ly * std::cos(q.t);
-  R(kRowTarget, kColTargetX) = q.x + lx * std::cos(q.t) - ly * std::sin(q.t);
+  Target(q.y + lx * std::sin(q.t) + ly * std::cos(q.t),
+         q.x + lx * std::cos(q.t) - ly * std::sin(q.t));
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   ASSERT_NE(I, kFailed) << (cap.HasCalc(25) ? "message 25" : "");
@@ -111,8 +106,7 @@ TEST_F(FreeClothoidTest, BackwardsGivesTheLengthFromTheKnownEnd) {
   FreeClothoidRow(2);
   R(1, kColNumber) = 1;
   const Station q = On(40);
-  R(kRowTarget, kColTargetY) = q.y - 30 * std::sin(q.t);
-  R(kRowTarget, kColTargetX) = q.x - 30 * std::cos(q.t);
+  Target(q.y - 30 * std::sin(q.t), q.x - 30 * std::cos(q.t));
   int32_t k = 2, k2 = 1, d = -1;
   ZolkFreeClothoid(k, k2, d);
   ASSERT_NE(I, kFailed);
@@ -124,8 +118,7 @@ TEST_F(FreeClothoidTest, StraightWithoutCrossingReports25WithTheLastSample) {
   NAR = 2;
   FreeClothoidRow(1);
   R(2, kColNumber) = 2;
-  R(kRowTarget, kColTargetY) = -500;
-  R(kRowTarget, kColTargetX) = 50;
+  Target(-500, 50);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   EXPECT_EQ(I, kFailed);
@@ -142,8 +135,7 @@ TEST_F(FreeClothoidTest, UnreachableClothoidFarElementFailsWithin50Steps) {
   NAR = 3;
   FreeClothoidRow(1);
   FarClothoidRow();
-  R(kRowTarget, kColTargetY) = 1000;
-  R(kRowTarget, kColTargetX) = 60;
+  Target(1000, 60);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   EXPECT_EQ(I, kFailed);
@@ -154,10 +146,8 @@ TEST_F(FreeClothoidTest, UnreachableClothoidFarElementFailsWithin50Steps) {
 TEST_F(FreeClothoidTest, ArcFarElementThatNeverReachesPFails) {
   NAR = 2;
   FreeClothoidRow(1);
-  R(2, kColNumber) = 2;
-  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 50;
-  R(kRowTarget, kColTargetY) = 5000;
-  R(kRowTarget, kColTargetX) = 5000;
+  Row(2).Radius(50);
+  Target(5000, 5000);
   int32_t k = 1, k2 = 2, d = 1;
   ZolkFreeClothoid(k, k2, d);
   EXPECT_EQ(I, kFailed);

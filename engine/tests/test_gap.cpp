@@ -10,6 +10,8 @@
 
 using namespace zolk;
 using zolktest::EngineNumTest;
+using zolktest::Row;
+using zolktest::Target;
 
 TEST(ZolkFold, EngineConstantsAndSingleSteps) {
   EXPECT_NEAR(ZolkFoldAngle(7.0), 0.716814692, 1e-12);
@@ -43,10 +45,7 @@ TEST_F(GapTest, CheckAdjustedBounds) {
   NAR = 5;
   R(2, kColNumber) = 2;
   R(2, kColLengthBefore) = 100;  // straight, code below 10
-  R(3, kColNumber) = 3;
-  R(3, kColRadiusStart) = 0;
-  R(3, kColRadiusEnd) = 200;
-  R(3, kColParameter) = 100;
+  Row(3).Radii(0, 200).Parameter(100);
   R(3, kColLengthBefore) = 50;  // clothoid
   // A straight whose new length equals its old one counts as too long but
   // is accepted; the same for a clothoid is refused (message 14).
@@ -71,19 +70,10 @@ namespace {
 // Straight A from (0, 0) in direction 0 and arc B of radius 50 about
 // (0, 100), ending at (50, 100) with direction pi; gap arc of radius 10.
 void LineArcTable() {
-  R(1, kColNumber) = 1;
-  R(1, kColRefDirStart) = 0;
-  R(1, kColLengthBefore) = 100;
+  Row(1).RefDirStart(0).Length(100);
   R(1, kColEndY) = 1;  // has an end point
-  R(2, kColNumber) = 2;
-  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 10;
-  R(3, kColNumber) = 3;
-  R(3, kColRadiusStart) = R(3, kColRadiusEnd) = 50;
-  R(3, kColCentreY) = 0;
-  R(3, kColCentreX) = 100;
-  R(3, kColEndY) = 50;
-  R(3, kColEndX) = 100;
-  R(3, kColRefDirEnd) = M_PI;
+  Row(2).Radius(10);
+  Row(3).Radius(50).Centre(0, 100).End(50, 100).RefDirEnd(M_PI);
 }
 }  // namespace
 
@@ -92,8 +82,7 @@ TEST_F(GapTest, LineArcTakesTheCandidateNearerP0AndTheOtherOnRetry) {
   // The locus y = 10 meets the circle of radius 40 about (0, 100) at
   // x = 100 -+ 38.73; P0 lies 10 from the near one.
   const double h = std::sqrt(1500.0);
-  R(kRowTarget, kColTargetY) = 20;
-  R(kRowTarget, kColTargetX) = 100 - h;
+  Target(20, 100 - h);
   int32_t a = 1, b = 3, g = 2;
   I = 0;
   ZolkGapLineArc(a, b, g);
@@ -116,17 +105,9 @@ TEST_F(GapTest, LineArcLocusMissingTheCircle) {
 }
 
 TEST_F(GapTest, ArcArcCirclesApart) {
-  R(1, kColNumber) = 1;
-  R(1, kColRadiusStart) = R(1, kColRadiusEnd) = 50;
-  R(1, kColCentreY) = 50;
-  R(1, kColRefDirStart) = 0;
-  R(2, kColNumber) = 2;
-  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = 10;
-  R(3, kColNumber) = 3;
-  R(3, kColRadiusStart) = R(3, kColRadiusEnd) = 50;
-  R(3, kColCentreY) = 5000;
-  R(3, kColEndY) = 4950;
-  R(3, kColRefDirEnd) = 0;
+  Row(1).Radius(50).Set(kColCentreY, 50).RefDirStart(0);
+  Row(2).Radius(10);
+  Row(3).Radius(50).Set(kColCentreY, 5000).Set(kColEndY, 4950).RefDirEnd(0);
   int32_t a = 1, b = 3, g = 2;
   ZolkGapArcArc(a, b, g);
   EXPECT_EQ(I, kFailed);

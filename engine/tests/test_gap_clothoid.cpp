@@ -112,8 +112,7 @@ void TwoClothoidRows(double turn) {
   const Pt j2 = Along(ClothoidAt({0, 0}, 0, aa, sa), t1, 100);
   const Pt ob = ClothoidOrigin(j2, t1, ab, sb);
   ClothoidRow(3, ab, 300, ob, t1 - sb * sb / (2 * ab * ab) + turn);
-  R(kRowTarget, kColTargetY) = 0;
-  R(kRowTarget, kColTargetX) = 0;
+  Target(0, 0);
 }
 
 }  // namespace
@@ -163,8 +162,7 @@ void ClothoidArcClothoidRows(double dx, double dy, double sb = 100) {
   const double aa = 200, ab = 250, sa = 150, rg = 400;
   NAR = 3;
   ClothoidRow(1, aa, 150, {0, 0}, 0);
-  R(2, kColNumber) = 2;
-  R(2, kColRadiusStart) = R(2, kColRadiusEnd) = rg;
+  Row(2).Radius(rg);
   const double t1 = sa * sa / (2 * aa * aa), t2 = t1 + 100 / rg;
   const Pt j1 = ClothoidAt({0, 0}, 0, aa, sa);
   const double cy = j1.y + rg * std::cos(t1), cx = j1.x - rg * std::sin(t1);
@@ -172,8 +170,7 @@ void ClothoidArcClothoidRows(double dx, double dy, double sb = 100) {
   const Pt ob = ClothoidOrigin(j2, t2, ab, sb);
   ClothoidRow(3, ab, 300, {ob.x + dx, ob.y + dy}, t2 - sb * sb / (2 * ab * ab));
   const Pt p0 = ArcAt(cx, cy, rg, (t1 + t2) / 2);
-  R(kRowTarget, kColTargetY) = p0.y;
-  R(kRowTarget, kColTargetX) = p0.x;
+  Target(p0.y, p0.x);
 }
 
 }  // namespace

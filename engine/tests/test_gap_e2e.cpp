@@ -10,6 +10,21 @@ namespace {
 constexpr double kR = 300.0;
 const double kDelta = M_PI / 3.0;  // deflection of the second straight
 
+// A stretch laid as three elements whose first two have the lengths len1
+// and len2 (within tol); element 2 ends at end2 where it is given.
+void ExpectFirstTwoLengths(const E2eRun& run, double len1, double len2, double tol,
+                           const Pt* end2 = nullptr) {
+  ASSERT_E2E_ELEMENTS(run, 3u);
+  const auto* e1 = run.Element(1);
+  const auto* e2 = run.Element(2);
+  ASSERT_TRUE(e1 && e2);
+  EXPECT_NEAR(e1->s1 - e1->s0, len1, tol);
+  EXPECT_NEAR(e2->s1 - e2->s0, len2, tol);
+  if (!end2) return;
+  EXPECT_NEAR(e2->x2, end2->x, tol);
+  EXPECT_NEAR(e2->y2, end2->y, tol);
+}
+
 // Two held straights meeting at V = (300, 0) with a deflection of 60 degrees
 // to the right (towards +y); the gap arc of radius 300 between them touches
 // them at R tan(delta/2) from V.
@@ -100,14 +115,7 @@ void ArcOrStraightThenGapThenClothoid(bool straightA) {
   E2eRun run;
   run.Run({Rec02a(1, ra, ra, 0), Rec02b(a0.x, a1.x, a0.y, a1.y, 3, 3), Rec02a(2, rg, rg, 0),
            Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 150, ab), Rec02b(ox, b1.x, oy, b1.y, 3, 3)});
-  ASSERT_E2E_ELEMENTS(run, 3u);
-  const auto* e1 = run.Element(1);
-  const auto* e2 = run.Element(2);
-  ASSERT_TRUE(e1 && e2);
-  EXPECT_NEAR(e1->s1 - e1->s0, 100, 0.01);
-  EXPECT_NEAR(e2->s1 - e2->s0, 150, 0.01);
-  EXPECT_NEAR(e2->x2, j2.x, 0.01);
-  EXPECT_NEAR(e2->y2, j2.y, 0.01);
+  ExpectFirstTwoLengths(run, 100, 150, 0.01, &j2);
 }
 
 }  // namespace
@@ -138,14 +146,7 @@ TEST(GapEndToEnd, GapArcBetweenTwoClothoids) {
   E2eRun run;
   run.Run({Rec02a(1, 0, 150, ac), Rec02b(0, ex, 0, ey, 3, 3), Rec02a(2, rg, rg, 0),
            Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, 0, 120, ab), Rec02b(ox, b1.x, oy, b1.y, 3, 3)});
-  ASSERT_E2E_ELEMENTS(run, 3u);
-  const auto* e1 = run.Element(1);
-  const auto* e2 = run.Element(2);
-  ASSERT_TRUE(e1 && e2);
-  EXPECT_NEAR(e1->s1 - e1->s0, 150, 0.01);
-  EXPECT_NEAR(e2->s1 - e2->s0, 100, 0.01);
-  EXPECT_NEAR(e2->x2, j2.x, 0.01);
-  EXPECT_NEAR(e2->y2, j2.y, 0.01);
+  ExpectFirstTwoLengths(run, 150, 100, 0.01, &j2);
 }
 
 TEST(GapEndToEnd, RadiusIterationThatCannotReachThePointReports16) {
@@ -183,12 +184,7 @@ TEST(GapEndToEnd, GapStraightBetweenTwoArcs) {
     run.Run({Rec02a(1, ra, ra, 0), Rec02b(a0.x, a1.x, a0.y, a1.y, 3, 3), Rec02a(2, 0, 0, 0),
              Rec02b(p0.x, 0, p0.y, 0, 1), Rec02a(3, rb, rb, 0),
              Rec02b(b0.x, b1.x, b0.y, b1.y, 3, 3)});
-    ASSERT_E2E_ELEMENTS(run, 3u);
-    const auto* e1 = run.Element(1);
-    const auto* e2 = run.Element(2);
-    ASSERT_TRUE(e1 && e2);
-    EXPECT_NEAR(e1->s1 - e1->s0, ra * t1, 1e-3);
-    EXPECT_NEAR(e2->s1 - e2->s0, 100, 1e-3);
+    ExpectFirstTwoLengths(run, ra * t1, 100, 1e-3);
   }
 }
 

@@ -9,6 +9,8 @@
 
 using namespace zolk;
 using zolktest::EngineNumTest;
+using zolktest::Row;
+using zolktest::Target;
 
 namespace {
 
@@ -127,12 +129,7 @@ TEST_F(ElementEndTest, ArcBothSides) {
 }
 
 TEST_F(ElementEndTest, ClothoidFromItsOrigin) {
-  R(1, kColNumber) = 1;
-  R(1, kColRadiusStart) = 0;
-  R(1, kColRadiusEnd) = 100;
-  R(1, kColParameter) = 100;
-  R(1, kColLengthBefore) = 100;
-  R(1, kColPartLength) = 100;
+  Row(1).Radii(0, 100).Parameter(100).Length(100).Part(100);
   ZolkElementEnd(1, 1);
   EXPECT_NEAR(R(1, kColPointY), kY100, 1e-9);
   EXPECT_NEAR(R(1, kColPointX), kX100, 1e-9);
@@ -326,8 +323,7 @@ namespace {
 // A table of 6 samples at distances 0, 10, ..., 50 along the x axis, A = 100:
 // bulges 3.3e-4, 0.0222, 0.04, 0.0571, 0.0741.
 void BracketTable() {
-  R(2, kColNumber) = 2;
-  R(2, kColParameter) = 100;
+  Row(2).Parameter(100);
   for (int c = 1; c <= 11; c += 2) {
     R(kRowSampleDist, c) = 5.0 * (c - 1);
     R(kRowSampleY, c) = 0;
@@ -368,8 +364,7 @@ TEST_F(EngineNumTest, ProjectOnClothoidFindsTheNormalFoot) {
   ClothoidElement(1);
   // Target 5 m to the right of the clothoid point at arc length 60.
   const double t60 = 0.18;
-  R(kRowTarget, kColTargetY) = kY60 + 5 * std::cos(t60);
-  R(kRowTarget, kColTargetX) = kX60 - 5 * std::sin(t60);
+  Target(kY60 + 5 * std::cos(t60), kX60 - 5 * std::sin(t60));
   // Along distances of the target from the start and end normals.
   const double f0 = R(kRowTarget, kColTargetX);
   const double f1 = std::sin(0.5) * (R(kRowTarget, kColTargetY) - kY100) +

@@ -314,27 +314,19 @@ void VelkoBuildProfile(VelkoStorage& v) {
   VelkoPlanElements(v, 2);
   int32_t unit = kVelkoUnit, reg = kRegProfile, key = -1, status = 0;
   unsigned char record[88];
-  v.elements = 0;
-  for (;;) {
-    BNXSRC(&unit, &reg, &key, record, &status);
-    if (status != 0) break;
-    if (v.elements >= kVelkoMaxElements) {
-      VelkoFail(v, kVelkoElementsCapped);
-      break;
-    }
-    VelkoElement& e = v.e[++v.elements];
+  VelkoReadElements(v, reg, record, [](const unsigned char* r, int32_t j, VelkoElement& e) {
     e = VelkoElement{};
     float r1;
-    std::memcpy(&r1, record, 4);
-    std::memcpy(&e.x1, record + 8, 8);
-    std::memcpy(&e.x2, record + 16, 8);
-    std::memcpy(&e.y1, record + 24, 8);
-    std::memcpy(&e.y2, record + 32, 8);
-    const bool curve = v.elements % 2 == 0;
+    std::memcpy(&r1, r, 4);
+    std::memcpy(&e.x1, r + 8, 8);
+    std::memcpy(&e.x2, r + 16, 8);
+    std::memcpy(&e.y1, r + 24, 8);
+    std::memcpy(&e.y2, r + 32, 8);
+    const bool curve = j % 2 == 0;
     e.code1 = curve ? kCodeArc : kCodeStraight;
     e.code2 = curve ? 0 : kCodeStraight;
     e.r1 = e.r2 = curve ? r1 : 0.0f;
-  }
+  });
   // A vertical curve turns the way its grades do.
   for (int32_t j = 2; j <= v.elements - 1; j += 2) {
     const VelkoElement& a = v.e[j - 1];

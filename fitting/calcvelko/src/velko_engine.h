@@ -161,6 +161,11 @@ void VelkoStoreElement(VelkoStorage& v, float r1, float r2, float r3, double x1,
                        double x2, double y2);
 // 1 writes the arrays to register 3, 2 reloads them, 3 deletes the register's
 // records.
+// Reads the records of register reg in key order into elements 1.. of v
+// (record: a buffer of the register's record length), each through unpack
+// with its element number; more elements than the tables hold fail the run.
+void VelkoReadElements(VelkoStorage& v, int32_t reg, unsigned char* record,
+                       void (*unpack)(const unsigned char* record, int32_t j, VelkoElement& e));
 void VelkoPlanElements(VelkoStorage& v, int32_t code);
 void VelkoBuildPlan(VelkoStorage& v);
 // The profile build: grades and vertical curves kept in register 4.

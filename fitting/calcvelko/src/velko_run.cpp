@@ -275,6 +275,22 @@ void VelkoStoreElement(VelkoStorage& v, float r1, float r2, float r3, double x1,
   }
 }
 
+void VelkoReadElements(VelkoStorage& v, int32_t reg, unsigned char* record,
+                       void (*unpack)(const unsigned char* record, int32_t j, VelkoElement& e)) {
+  int32_t unit = kVelkoUnit, key = -1, status = 0;
+  v.elements = 0;
+  for (;;) {
+    BNXSRC(&unit, &reg, &key, record, &status);
+    if (status != 0) break;
+    if (v.elements >= kVelkoMaxElements) {
+      VelkoFail(v, kVelkoElementsCapped);
+      break;
+    }
+    ++v.elements;
+    unpack(record, v.elements, v.e[v.elements]);
+  }
+}
+
 void VelkoPlanElements(VelkoStorage& v, int32_t code) {
   int32_t unit = kVelkoUnit, reg = kRegPlan, key = -1, status = 0;
   unsigned char record[184];
@@ -285,16 +301,9 @@ void VelkoPlanElements(VelkoStorage& v, int32_t code) {
       BWRIRC(&unit, &reg, &key, record);
     }
   } else if (code == 2) {
-    v.elements = 0;
-    for (;;) {
-      BNXSRC(&unit, &reg, &key, record, &status);
-      if (status != 0) break;
-      if (v.elements >= kVelkoMaxElements) {
-        VelkoFail(v, kVelkoElementsCapped);
-        break;
-      }
-      UnpackPlanElement(record, v.e[++v.elements]);
-    }
+    VelkoReadElements(v, reg, record, [](const unsigned char* r, int32_t, VelkoElement& e) {
+      UnpackPlanElement(r, e);
+    });
   } else if (code == 3) {
     for (;;) {
       BNXSRC(&unit, &reg, &key, record, &status);

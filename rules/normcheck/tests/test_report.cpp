@@ -37,100 +37,93 @@ std::string WriteReport(TestServer& s, const testsupport::TempDir& dir) {
   return Les(dir.File("report.txt"));
 }
 
+// The report of requirement set `set` read from the hand-written file (empty
+// when the set does not read).
+std::string ReportOfSet(int set) {
+  RequirementFolder folder(FixtureFolder());
+  testsupport::TempDir dir;
+  TestServer s;
+  const int read = s.ReadRequirements(set);
+  EXPECT_EQ(read, 1);
+  if (read != 1) return "";
+  return WriteReport(s, dir);
+}
+
+// The report of requirement set `set` with an empty heading: the frame and
+// heading around the body lines.
+std::string Framed(const char* set, std::initializer_list<std::string> body) {
+  const std::string head = Report({kTop, Text("Prosjekt  : "), Text("Strekning : "),
+                                   Text("Alternativ: "), Text("Kravsett  : ") + set, kSeparator});
+  return head + "\r\n" + Report(body) + "\r\n" + kBottom;
+}
+
 }  // namespace
 
 TEST(Report, NewTracksNormal) {
-  RequirementFolder folder(FixtureFolder());
-  testsupport::TempDir dir;
-  TestServer s;
-  ASSERT_EQ(s.ReadRequirements(1), 1);
-  EXPECT_EQ(WriteReport(s, dir), Report({kTop,
-                                         Text("Prosjekt  : "),
-                                         Text("Strekning : "),
-                                         Text("Alternativ: "),
-                                         Text("Kravsett  : 1"),
-                                         kSeparator,
-                                         Text("hmax (mm) : 150"),
-                                         Text("a         : 0.50"),
-                                         Text("n         : 400"),
-                                         kSeparator,
-                                         Text("Imax(mm)  : R <=   600 : 100"),
-                                         Text("          : R >    600 : 110"),
-                                         kSeparator,
-                                         Text("dImax     : 55"),
-                                         kSeparator,
-                                         Text("dDmax(mm) : 46"),
-                                         kSeparator,
-                                         Text("Emax(mm)  : R <=   600 :  50"),
-                                         Text("          : R >    600 :  70"),
-                                         kSeparator,
-                                         Text("Vg        : 80"),
-                                         Text("b         : 0.6"),
-                                         Text("c         : 12.5"),
-                                         kBottom}));
+  EXPECT_EQ(ReportOfSet(1), Framed("1", {
+                                            Text("hmax (mm) : 150"),
+                                            Text("a         : 0.50"),
+                                            Text("n         : 400"),
+                                            kSeparator,
+                                            Text("Imax(mm)  : R <=   600 : 100"),
+                                            Text("          : R >    600 : 110"),
+                                            kSeparator,
+                                            Text("dImax     : 55"),
+                                            kSeparator,
+                                            Text("dDmax(mm) : 46"),
+                                            kSeparator,
+                                            Text("Emax(mm)  : R <=   600 :  50"),
+                                            Text("          : R >    600 :  70"),
+                                            kSeparator,
+                                            Text("Vg        : 80"),
+                                            Text("b         : 0.6"),
+                                            Text("c         : 12.5"),
+                                        }));
 }
 
 TEST(Report, NewTracksMinimumHasTwoRateBands) {
-  RequirementFolder folder(FixtureFolder());
-  testsupport::TempDir dir;
-  TestServer s;
-  ASSERT_EQ(s.ReadRequirements(2), 1);
-  EXPECT_EQ(WriteReport(s, dir), Report({kTop,
-                                         Text("Prosjekt  : "),
-                                         Text("Strekning : "),
-                                         Text("Alternativ: "),
-                                         Text("Kravsett  : 2"),
-                                         kSeparator,
-                                         Text("hmax (mm) : 160"),
-                                         Text("a         : 0.60"),
-                                         Text("n         : 300"),
-                                         kSeparator,
-                                         Text("Imax(mm)  : R <=   800 : 100"),
-                                         Text("          : R >    800 : 100"),
-                                         kSeparator,
-                                         Text("dImax     : 70"),
-                                         kSeparator,
-                                         Text("dDmax(mm) : V <=   120 :  56"),
-                                         Text("          : V >    120 :  70"),
-                                         kSeparator,
-                                         Text("Emax(mm)  : R <=   800 :  60"),
-                                         Text("          : R >    800 :  60"),
-                                         kSeparator,
-                                         Text("Vg        : 70"),
-                                         Text("b         : 0.5"),
-                                         Text("c         : 10.0"),
-                                         kBottom}));
+  EXPECT_EQ(ReportOfSet(2), Framed("2", {
+                                            Text("hmax (mm) : 160"),
+                                            Text("a         : 0.60"),
+                                            Text("n         : 300"),
+                                            kSeparator,
+                                            Text("Imax(mm)  : R <=   800 : 100"),
+                                            Text("          : R >    800 : 100"),
+                                            kSeparator,
+                                            Text("dImax     : 70"),
+                                            kSeparator,
+                                            Text("dDmax(mm) : V <=   120 :  56"),
+                                            Text("          : V >    120 :  70"),
+                                            kSeparator,
+                                            Text("Emax(mm)  : R <=   800 :  60"),
+                                            Text("          : R >    800 :  60"),
+                                            kSeparator,
+                                            Text("Vg        : 70"),
+                                            Text("b         : 0.5"),
+                                            Text("c         : 10.0"),
+                                        }));
 }
 
 TEST(Report, ExistingTracksHaveThreeDeficiencyBandsAndNoLengthFactor) {
-  RequirementFolder folder(FixtureFolder());
-  testsupport::TempDir dir;
-  TestServer s;
-  ASSERT_EQ(s.ReadRequirements(4), 1);
-  EXPECT_EQ(WriteReport(s, dir), Report({kTop,
-                                         Text("Prosjekt  : "),
-                                         Text("Strekning : "),
-                                         Text("Alternativ: "),
-                                         Text("Kravsett  : 4"),
-                                         kSeparator,
-                                         Text("hmax (mm) : 150"),
-                                         Text("a         : 0.50"),
-                                         Text("n         : 250"),
-                                         kSeparator,
-                                         Text("Imax(mm)  :          R <    300 :  70"),
-                                         Text("          :   300 <= R <=   600 :  90"),
-                                         Text("          :          R >    600 : 110"),
-                                         kSeparator,
-                                         Text("dImax     : 80"),
-                                         kSeparator,
-                                         Text("dDmax(mm) : 75"),
-                                         kSeparator,
-                                         Text("Emax(mm)  : R <=   600 :  70"),
-                                         Text("          : R >    600 :  70"),
-                                         kSeparator,
-                                         Text("Vg        : 60"),
-                                         Text("c         : 8.0"),
-                                         kBottom}));
+  EXPECT_EQ(ReportOfSet(4), Framed("4", {
+                                            Text("hmax (mm) : 150"),
+                                            Text("a         : 0.50"),
+                                            Text("n         : 250"),
+                                            kSeparator,
+                                            Text("Imax(mm)  :          R <    300 :  70"),
+                                            Text("          :   300 <= R <=   600 :  90"),
+                                            Text("          :          R >    600 : 110"),
+                                            kSeparator,
+                                            Text("dImax     : 80"),
+                                            kSeparator,
+                                            Text("dDmax(mm) : 75"),
+                                            kSeparator,
+                                            Text("Emax(mm)  : R <=   600 :  70"),
+                                            Text("          : R >    600 :  70"),
+                                            kSeparator,
+                                            Text("Vg        : 60"),
+                                            Text("c         : 8.0"),
+                                        }));
 }
 
 TEST(Report, FreshServerAndFailures) {

@@ -9,29 +9,12 @@
 
 #include "normcheck_test.h"
 
+using normcheck_test::FillSet;
 using normcheck_test::TestServer;
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// A new-track set with bands in every table.
-void FillSet(TestServer& s) {
-  s.ReqType(1);
-  s.hmax.Init(150);
-  s.a.Init(0.5);
-  s.b.Init(0.6);
-  s.c.Init(12.5);
-  s.n.Init(400);
-  s.Vg.Init(80);
-  s.dImax.Init(55);
-  s.ImaxKP.Init(130);
-  TestServer::SetBands(s.IRad, s.Imax, {600, 100, 1200, 110, 9999999, 120});
-  TestServer::SetBands(s.IVel, s.dDmax, {160, 46, 9999999, 55, 9999999, 55});
-  TestServer::SetBands(s.ERad, s.Emax, {600, 50, 2000, 70, 9999999, 70});
-  DT_Double dim(120.0);
-  s.SetDimSpeed(&dim);
-}
 
 struct Case {
   const char* name;

@@ -1,27 +1,19 @@
 #pragma once
 // A CqCalcTorvo that hands over a list of points and keeps the result
 // lines: used by CalcTorvo's tests, benchmarks and fuzz target.
-#include <string>
-#include <vector>
-
 #include <fitting/calctorvo.h>
+#include <fitting/testing/point_feed.h>
 
 namespace testsupport {
 
-struct TorvoPoint {
-  double x = 0, y = 0, z = 0;
-};
+using TorvoPoint = FeedPoint;
 
-class TorvoFeeder : public CqCalcTorvo {
+class TorvoFeeder : public CqCalcTorvo, public PointFeed {
  public:
-  std::vector<TorvoPoint> points;
   // The status handed with the end of the points (any value but 0 ends).
   int endStatus = -1;
   // Values handed with the ending status (they must not become a point).
   TorvoPoint endValues{};
-  size_t next = 0;
-  long asked = 0;
-  std::vector<std::string> lines;
 
   struct Result {
     int count = -99;
@@ -30,9 +22,7 @@ class TorvoFeeder : public CqCalcTorvo {
   // Runs the engine over `points` (clearing the captures first).
   Result Run(int mode = 1, double minLength = 30.0, double maxDeviation = 0.01,
              double radiusLimit = 0.0, const char* listing = "", double startStation = 0.0) {
-    next = 0;
-    asked = 0;
-    lines.clear();
+    Restart();
     Result r;
     CalcTorvo(mode, listing, &minLength, &maxDeviation, &startStation, &radiusLimit, &r.count,
               &r.status);
@@ -40,15 +30,7 @@ class TorvoFeeder : public CqCalcTorvo {
   }
 
   void OnTorvoGetKof(double* x, double* y, double* z, int* status) override {
-    ++asked;
-    if (next < points.size()) {
-      *x = points[next].x;
-      *y = points[next].y;
-      *z = points[next].z;
-      ++next;
-      *status = 0;
-      return;
-    }
+    if (HandNext(x, y, z, status)) return;
     *x = endValues.x;
     *y = endValues.y;
     *z = endValues.z;

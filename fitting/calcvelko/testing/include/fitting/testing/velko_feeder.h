@@ -1,51 +1,29 @@
 #pragma once
-// Test helpers of the fitting engines: a CqCalcVelko that hands over a list
-// of points and keeps the result lines, and the alignment that the
-// alignment engine computes from an engine's result lines. Used by the
-// fitting engines' tests, benchmarks and fuzz targets.
-#include <string>
-#include <vector>
-
+// A CqCalcVelko that hands over a list of points and keeps the result lines.
+// Used by CalcVelko's tests, benchmarks and fuzz target.
 #include <fitting/calcvelko.h>
+#include <fitting/testing/point_feed.h>
 
 namespace testsupport {
 
-struct VelkoPoint {
-  double x = 0, y = 0, z = 0;
-};
+using VelkoPoint = FeedPoint;
 
-class VelkoFeeder : public CqCalcVelko {
+class VelkoFeeder : public CqCalcVelko, public PointFeed {
  public:
-  std::vector<VelkoPoint> points;
-  size_t next = 0;
-  long asked = 0;
-  std::vector<std::string> lines;
-
   struct Result {
     int count = -99;
     int status = -99;
   };
   // Runs the engine over `points` (clearing the captures first).
   Result Run(int mode = 1, double start = 0.0) {
-    next = 0;
-    asked = 0;
-    lines.clear();
+    Restart();
     Result r;
     CalcVelko(mode, &start, &r.count, &r.status);
     return r;
   }
 
   void OnVelkoGetKof(double* x, double* y, double* z, int* status) override {
-    ++asked;
-    if (next < points.size()) {
-      *x = points[next].x;
-      *y = points[next].y;
-      *z = points[next].z;
-      ++next;
-      *status = 0;
-      return;
-    }
-    *status = -1;
+    if (!HandNext(x, y, z, status)) *status = -1;
   }
   void OnVelkoResult(char* line) override { lines.emplace_back(line); }
 };
