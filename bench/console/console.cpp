@@ -26,22 +26,12 @@
 
 namespace {
 
-// A survey of about n points: straights, transitions and arcs repeated.
+// A survey of n points on repeated S-curves (straights, transitions, arcs).
 std::string SurveyFile(int n) {
   static std::map<int, std::string> files;
   auto it = files.find(n);
   if (it != files.end()) return it->second;
-  testsupport::TrackDesign design;
-  design.start_x = 598400.0;
-  design.start_y = 6643200.0;
-  while (design.Length() < n * 5.0) {
-    for (double r : {800.0, -650.0}) {
-      design.elements.push_back(testsupport::TrackElement::Straight(250.0));
-      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, 0.0, r));
-      design.elements.push_back(testsupport::TrackElement::Arc(200.0, r));
-      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, r, 0.0));
-    }
-  }
+  const testsupport::TrackDesign design = testsupport::SCurves(n * 5.0);
   testsupport::SurveyOptions options;
   options.spacing = design.Length() / (n - 1);
   options.noise = 0.003;

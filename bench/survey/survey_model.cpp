@@ -52,17 +52,7 @@ void SortEachRound(benchmark::State& state, const std::vector<testsupport::Surve
 // arcs 200 m of R 800 and -650): long runs along x, and what is left of each
 // pair of turns winds the track round, a full turn at 20,000 points.
 std::vector<testsupport::SurveyPoint> SCurveSurvey(int n) {
-  testsupport::TrackDesign design;
-  design.start_x = 598400.0;
-  design.start_y = 6643200.0;
-  while (design.Length() < n * 5.0) {
-    for (double r : {800.0, -650.0}) {
-      design.elements.push_back(testsupport::TrackElement::Straight(250.0));
-      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, 0.0, r));
-      design.elements.push_back(testsupport::TrackElement::Arc(200.0, r));
-      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, r, 0.0));
-    }
-  }
+  const testsupport::TrackDesign design = testsupport::SCurves(n * 5.0);
   testsupport::SurveyOptions options;
   options.spacing = design.Length() / (n - 1);
   options.noise = 0.003;

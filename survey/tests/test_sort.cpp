@@ -466,22 +466,7 @@ TEST(MeasurePointSort, ShuffledGeneratedSurveysAreRestored) {
   }
 }
 
-// Repeated S-curves from a start along +x: the straights run along x, and the
-// small turn left over from each pair of curves winds a long track round.
-testsupport::TrackDesign SCurves(double length) {
-  testsupport::TrackDesign design;
-  design.start_x = 598400.0;
-  design.start_y = 6643200.0;
-  while (design.Length() < length) {
-    for (double r : {800.0, -650.0}) {
-      design.elements.push_back(testsupport::TrackElement::Straight(250.0));
-      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, 0.0, r));
-      design.elements.push_back(testsupport::TrackElement::Arc(200.0, r));
-      design.elements.push_back(testsupport::TrackElement::Clothoid(70.0, r, 0.0));
-    }
-  }
-  return design;
-}
+using testsupport::SCurves;
 
 std::vector<reference::Point> Generated(const testsupport::TrackDesign& design, int n, double noise,
                                         bool shuffle, std::uint32_t seed) {

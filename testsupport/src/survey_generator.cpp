@@ -205,4 +205,19 @@ TrackDesign SBend(double radius, double arc_length, double straight_length,
   return d;
 }
 
+TrackDesign SCurves(double length) {
+  TrackDesign d;
+  d.start_x = 598400.0;
+  d.start_y = 6643200.0;
+  while (d.Length() < length) {
+    for (double r : {800.0, -650.0}) {
+      d.elements.push_back(TrackElement::Straight(250.0));
+      d.elements.push_back(TrackElement::Clothoid(70.0, 0.0, r));
+      d.elements.push_back(TrackElement::Arc(200.0, r));
+      d.elements.push_back(TrackElement::Clothoid(70.0, r, 0.0));
+    }
+  }
+  return d;
+}
+
 }  // namespace testsupport

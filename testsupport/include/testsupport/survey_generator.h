@@ -89,5 +89,10 @@ TrackDesign StraightArcStraight(double radius, double arc_length, double straigh
                                 double transition_length);
 TrackDesign SBend(double radius, double arc_length, double straight_length,
                   double transition_length);
+// Repeated S-curves at least `length` long, starting along +x at grid-sized
+// coordinates (straights 250 m, clothoids 70 m, arcs 200 m of R 800 and
+// -650): long runs along x, and the small turn left over from each pair of
+// curves winds a long track round (a full turn at about 100 km).
+TrackDesign SCurves(double length);
 
 }  // namespace testsupport
