@@ -22,7 +22,6 @@ constexpr const char* kAboutText =
     "Velko was the first analyze method made for railways. The current method is based on this "
     "DOS version.";
 constexpr int kPlanMode = 1;
-constexpr int kMaxDumpedOffsets = 2000;
 
 }  // namespace
 
@@ -52,17 +51,7 @@ void RunLineFit(DT_Nodeliste* points, StrengListe* lines) {
   form.lineFitDump = true;
   const double result =
       EvaluateRun(lines, points, &sum, &minStraight, nullptr, nullptr, &offsets, form);
-  DumpText("Dumping offsets VELKO:");
-  std::vector<double> millimetres;
-  for (int k = 0; k < offsets.Antall() && k < kMaxDumpedOffsets; ++k) {
-    millimetres.push_back(static_cast<DT_Double*>(offsets.GetIndex(k))->Get() * 1000.0);
-    DumpText(platform::FormatString("%6.0f", millimetres.back()).c_str());
-  }
-  const int n = static_cast<int>(millimetres.size());
-  DumpText(platform::FormatString("i=%d SO=%.3f SD=%.3f CV=%.3f MEAN=%.3f", n, result,
-                                  StdDevOf(millimetres.data(), n),
-                                  CoeffVarOf(millimetres.data(), n), MeanOf(millimetres.data(), n))
-               .c_str());
+  DumpOffsets("VELKO", &offsets, result);
 }
 
 }  // namespace plugins

@@ -1,3 +1,4 @@
+#include <base/DT_DoubleListe.h>
 #include <base/Fil.h>
 #include <platform/clock.h>
 #include <platform/files.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace plugins {
 namespace {
@@ -92,6 +94,24 @@ void DumpValues(const char* text, ...) {
   const double value = va_arg(args, double);
   va_end(args);
   DumpValue(text, value);
+}
+
+OffsetStatistics DumpOffsets(const char* engine, DT_DoubleListe* offsets, double sum) {
+  DumpText(platform::FormatString("Dumping offsets %s:", engine).c_str());
+  std::vector<double> millimetres;
+  for (int k = 0; offsets && k < offsets->Antall() && k < kMaxDumpedOffsets; ++k) {
+    millimetres.push_back(static_cast<DT_Double*>(offsets->GetIndex(k))->Get() * 1000.0);
+    DumpText(platform::FormatString("%6.0f", millimetres.back()).c_str());
+  }
+  const int n = static_cast<int>(millimetres.size());
+  OffsetStatistics statistics;
+  statistics.stdDev = StdDevOf(millimetres.data(), n);
+  statistics.coeffVar = CoeffVarOf(millimetres.data(), n);
+  DumpText(platform::FormatString("i=%d SO=%.3f SD=%.3f CV=%.3f MEAN=%.3f", n, sum,
+                                  statistics.stdDev, statistics.coeffVar,
+                                  MeanOf(millimetres.data(), n))
+               .c_str());
+  return statistics;
 }
 
 double MeanOf(const double* values, int count) {

@@ -20,8 +20,6 @@ namespace {
 // from 0.
 constexpr int kPlanMode = 1;
 constexpr const char* kNoListing = " ";
-// At most this many offsets go to the dump file.
-constexpr int kMaxDumpedOffsets = 2000;
 
 struct RunRecord {
   std::unique_ptr<StrengListe> lines;
@@ -138,27 +136,16 @@ TransFitOutcome RunTransFit(int silent, DT_Nodeliste* points, StrengListe* lines
   if (progress && !progress->Cancelled()) progress->DestroyWindow();
 
   // Dump: the chosen run's offsets in millimetres and their statistics.
-  DumpText("Dumping offsets TORVO:");
-  std::vector<double> millimetres;
-  for (int k = 0; k < bestOffsets.Antall() && k < kMaxDumpedOffsets; ++k) {
-    millimetres.push_back(static_cast<DT_Double*>(bestOffsets.GetIndex(k))->Get() * 1000.0);
-    DumpText(platform::FormatString("%6.0f", millimetres.back()).c_str());
-  }
-  const int n = static_cast<int>(millimetres.size());
-  const double stdDev = StdDevOf(millimetres.data(), n);
-  const double coeffVar = CoeffVarOf(millimetres.data(), n);
-  DumpText(platform::FormatString("i=%d SO=%.3f SD=%.3f CV=%.3f MEAN=%.3f", n, outcome.bestSum,
-                                  stdDev, coeffVar, MeanOf(millimetres.data(), n))
-               .c_str());
+  const OffsetStatistics stats = DumpOffsets("TORVO", &bestOffsets, outcome.bestSum);
 
   if (p.iterate && outcome.bestIndex >= 0)
     outcome.closingText = platform::FormatString(
         LoadText(kTextFinalIterated, units).c_str(), ShownLength(outcome.bestTolerance, units),
-        ShownLength(outcome.bestSum, units), ShownLength(stdDev, units), coeffVar);
+        ShownLength(outcome.bestSum, units), ShownLength(stats.stdDev, units), stats.coeffVar);
   else if (outcome.bestIndex >= 0)
     outcome.closingText = platform::FormatString(
         LoadText(kTextFinalBest, units).c_str(), ShownLength(outcome.bestTolerance, units),
-        ShownLength(outcome.bestSum, units), ShownLength(stdDev, units), coeffVar);
+        ShownLength(outcome.bestSum, units), ShownLength(stats.stdDev, units), stats.coeffVar);
   else
     outcome.closingText = LoadText(kTextNoResult, units);
 

@@ -5,6 +5,8 @@
 // per-user state folder, and a symbolic link there is never written through.
 #include <string>
 
+class DT_DoubleListe;
+
 namespace plugins {
 
 // One dump line: local date, "-", local time, " : ", the text; an empty text
@@ -27,6 +29,19 @@ void DumpValues(const char* text, ...);
 double MeanOf(const double* values, int count);
 double StdDevOf(const double* values, int count);
 double CoeffVarOf(const double* values, int count);
+
+// At most this many offsets of a run go to the dump file.
+constexpr int kMaxDumpedOffsets = 2000;
+struct OffsetStatistics {
+  double stdDev = 0.0;    // of the dumped offsets in millimetres
+  double coeffVar = 0.0;  // in percent
+};
+// The dump of a run's offsets that both plug-ins write: the title line
+// "Dumping offsets <engine>:", each offset (metres, a DT_DoubleListe) in
+// millimetres as "%6.0f" (at most kMaxDumpedOffsets), then the line
+// "i=%d SO=%.3f SD=%.3f CV=%.3f MEAN=%.3f" with their count, sum and
+// statistics, which are also returned.
+OffsetStatistics DumpOffsets(const char* engine, DT_DoubleListe* offsets, double sum);
 
 // The dump file's full name, and the process-wide switch (-1 undecided,
 // 0 off, 1 on) for tests: ResetDumpSwitch makes the next line decide again.
