@@ -102,7 +102,10 @@ class CaptureOpenAddress {
   CaptureOpenAddress() {
     previous_ = platform::SetAddressOpenerHandler([this](const char* address) {
       addresses_.emplace_back(address ? address : "");
-      return Next();
+      if (script_.empty()) return true;
+      const bool answer = script_.front();
+      script_.pop_front();
+      return answer;
     });
   }
   ~CaptureOpenAddress() { platform::SetAddressOpenerHandler(std::move(previous_)); }
@@ -114,12 +117,6 @@ class CaptureOpenAddress {
   const std::vector<std::string>& Addresses() const { return addresses_; }
 
  private:
-  bool Next() {
-    if (script_.empty()) return true;
-    const bool answer = script_.front();
-    script_.pop_front();
-    return answer;
-  }
   platform::AddressOpenerHandler previous_;
   std::deque<bool> script_;
   std::vector<std::string> addresses_;
