@@ -283,10 +283,23 @@ std::string StateFolder() {
   return f;
 }
 
+std::string StateSubfolder(const char* name) {
+  const std::string n = name ? name : "";
+  if (n.empty() || n == "." || n == ".." || n.find('/') != std::string::npos ||
+      n.find('\\') != std::string::npos)
+    return std::string();
+  const std::string f = StateFolder() + "/" + n;
+  return MakeFolders(f) ? f : std::string();
+}
+
 std::string ConfigFolder() {
   const std::string f = XdgFolder("XDG_CONFIG_HOME", ".config") + "/tessmar";
   MakeFolders(f);
   return f;
+}
+
+std::string AppDataFolder() {
+  return StripTrailingSlashes(XdgFolder("XDG_DATA_HOME", ".local/share"));
 }
 
 std::string MakeUniqueFile(const char* folder, const char* prefix) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include <platform/numfmt.h>
 #include <platform/textconv.h>
 #include <platform/trace.h>
 
@@ -26,6 +27,14 @@ FileDialogHandler& CurrentDialogHandler() {
 }
 FileViewerHandler& CurrentViewerHandler() {
   static FileViewerHandler h;
+  return h;
+}
+AddressOpenerHandler& CurrentAddressHandler() {
+  static AddressOpenerHandler h;
+  return h;
+}
+HelpFileHandler& CurrentHelpFileHandler() {
+  static HelpFileHandler h;
   return h;
 }
 
@@ -110,6 +119,44 @@ void ViewFile(const char* path) {
 FileViewerHandler SetFileViewerHandler(FileViewerHandler handler) {
   std::lock_guard<std::mutex> g(Lock());
   return std::exchange(CurrentViewerHandler(), std::move(handler));
+}
+
+bool OpenAddress(const char* address) {
+  AddressOpenerHandler h;
+  {
+    std::lock_guard<std::mutex> g(Lock());
+    h = CurrentAddressHandler();
+  }
+  const char* a = address ? address : "";
+  if (h) return h(a);
+  // Headless: no browser to open, so say where the page is.
+  TraceF("Open address: %s", a);
+  MessageBox(a, "Open address", MB_OK);
+  return true;
+}
+
+AddressOpenerHandler SetAddressOpenerHandler(AddressOpenerHandler handler) {
+  std::lock_guard<std::mutex> g(Lock());
+  return std::exchange(CurrentAddressHandler(), std::move(handler));
+}
+
+bool ShowHelpFile(const char* file, int topic) {
+  HelpFileHandler h;
+  {
+    std::lock_guard<std::mutex> g(Lock());
+    h = CurrentHelpFileHandler();
+  }
+  const char* f = file ? file : "";
+  if (h) return h(f, topic);
+  // Headless: no help viewer, so say which file and topic were asked for.
+  TraceF("Help file: %s, topic %d", f, topic);
+  MessageBox(FormatString("%s (topic %d)", f, topic).c_str(), "Help file", MB_OK);
+  return true;
+}
+
+HelpFileHandler SetHelpFileHandler(HelpFileHandler handler) {
+  std::lock_guard<std::mutex> g(Lock());
+  return std::exchange(CurrentHelpFileHandler(), std::move(handler));
 }
 
 }  // namespace platform

@@ -497,11 +497,29 @@ TEST(Folders, UniqueFilesAndPerUserFolders) {
     EXPECT_EQ(platform::ConfigFolder(), dir.Path() + "/config/tessmar");
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/state/tessmar"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/config/tessmar"));
+    EXPECT_EQ(platform::StateSubfolder("temp"), dir.Path() + "/state/tessmar/temp");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/state/tessmar/temp"));
+    for (const char* bad : {"", "..", "a/b", "a\\b"}) {
+      SCOPED_TRACE(bad);
+      EXPECT_EQ(platform::StateSubfolder(bad), "");
+    }
+    EXPECT_EQ(platform::StateSubfolder(nullptr), "");
   }
   {
     ScopedEnv home("HOME", dir.Path().c_str());
     ScopedEnv state("XDG_STATE_HOME", "relative/ignored");
     EXPECT_EQ(platform::StateFolder(), dir.Path() + "/.local/state/tessmar");
+  }
+  {
+    ScopedEnv home("HOME", dir.Path().c_str());
+    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(platform::AppDataFolder(), dir.Path() + "/.local/share");
+    ScopedEnv relative("XDG_DATA_HOME", "relative/ignored");
+    EXPECT_EQ(platform::AppDataFolder(), dir.Path() + "/.local/share");
+    ScopedEnv absolute("XDG_DATA_HOME", (dir.Path() + "/data/").c_str());
+    EXPECT_EQ(platform::AppDataFolder(), dir.Path() + "/data");
+    // Named, not made: what lives below it is made by whoever owns it.
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/data"));
   }
 }
 

@@ -132,6 +132,38 @@ TEST(FileViewer, HeadlessNamesTheFileAndAHandlerTakesOver) {
   SetFileViewerHandler(old);
 }
 
+TEST(AddressAndHelpFile, HeadlessNamesThemAndAnswersTrue) {
+  testsupport::CaptureTrace trace;
+  testsupport::CaptureMessageBox boxes;
+  EXPECT_TRUE(OpenAddress("https://help.example/doku.php/en:ts:start"));
+  EXPECT_TRUE(trace.Saw("https://help.example/doku.php/en:ts:start"));
+  EXPECT_TRUE(boxes.Saw("https://help.example/doku.php/en:ts:start"));
+  EXPECT_TRUE(ShowHelpFile("/opt/t/Help/Eng/Rail.chm", 7));
+  EXPECT_TRUE(trace.Saw("/opt/t/Help/Eng/Rail.chm"));
+  EXPECT_TRUE(boxes.Saw("/opt/t/Help/Eng/Rail.chm (topic 7)"));
+  EXPECT_TRUE(OpenAddress(nullptr));
+  EXPECT_TRUE(ShowHelpFile(nullptr, 0));
+}
+
+TEST(AddressAndHelpFile, HandlersTakeOverAndTheirAnswerCounts) {
+  testsupport::CaptureOpenAddress addresses;
+  testsupport::CaptureHelpFile helpFiles;
+  testsupport::CaptureMessageBox boxes;
+  addresses.Answer(false);
+  EXPECT_FALSE(OpenAddress("https://a.example/x"));
+  EXPECT_TRUE(OpenAddress("https://a.example/y"));  // script used up: opened
+  helpFiles.Answer(false);
+  EXPECT_FALSE(ShowHelpFile("a.chm", 3));
+  EXPECT_TRUE(ShowHelpFile("b.chm", 0));
+  ASSERT_EQ(addresses.Addresses().size(), 2u);
+  EXPECT_EQ(addresses.Addresses()[1], "https://a.example/y");
+  ASSERT_EQ(helpFiles.Requests().size(), 2u);
+  EXPECT_EQ(helpFiles.Requests()[0].file, "a.chm");
+  EXPECT_EQ(helpFiles.Requests()[0].topic, 3);
+  EXPECT_EQ(helpFiles.Requests()[1].topic, 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 class TraceTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -44,7 +44,13 @@ PLATFORM_API std::string TempFolder();
 // Per-user folders: $XDG_STATE_HOME/tessmar and $XDG_CONFIG_HOME/tessmar
 // (created on demand).
 PLATFORM_API std::string StateFolder();
+// A folder below StateFolder (created on demand, for the user alone); "" when
+// it cannot be made or name is not one plain folder name.
+PLATFORM_API std::string StateSubfolder(const char* name);
 PLATFORM_API std::string ConfigFolder();
+// The user's application-data folder: $XDG_DATA_HOME, or ~/.local/share
+// (not created: what lives below it is made by whoever owns it).
+PLATFORM_API std::string AppDataFolder();
 
 // The one way a file is rewritten: data goes to a new file in the same
 // folder (text mode turns "\n" into CR LF), which is synced and renamed over

@@ -3,7 +3,8 @@
 // go through one replaceable handler each. Headless defaults: a message box
 // writes caption and text to standard error and answers with its default
 // button; a file dialog is cancelled; a file to view is named to the trace
-// sink and to the message-box handler.
+// sink and to the message-box handler; so is a web address to open and a
+// help file to show, and both count as shown.
 #include <functional>
 #include <string>
 
@@ -62,5 +63,19 @@ PLATFORM_API FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 using FileViewerHandler = std::function<void(const char* path)>;
 PLATFORM_API void ViewFile(const char* path);
 PLATFORM_API FileViewerHandler SetFileViewerHandler(FileViewerHandler handler);
+
+// Opens a web address for the user (a help page). Nothing is started from a
+// command line and no shell sees the text: the handler gets the address and
+// answers whether it was opened.
+using AddressOpenerHandler = std::function<bool(const char* address)>;
+PLATFORM_API bool OpenAddress(const char* address);
+PLATFORM_API AddressOpenerHandler SetAddressOpenerHandler(AddressOpenerHandler handler);
+
+// Shows a compiled help file at a numbered topic, or at its contents when
+// the topic is 0, in place of the help viewer control. No library is loaded:
+// the handler gets the file and the topic and answers whether it was shown.
+using HelpFileHandler = std::function<bool(const char* file, int topic)>;
+PLATFORM_API bool ShowHelpFile(const char* file, int topic);
+PLATFORM_API HelpFileHandler SetHelpFileHandler(HelpFileHandler handler);
 
 }  // namespace platform

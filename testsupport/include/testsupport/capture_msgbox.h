@@ -1,5 +1,5 @@
 #pragma once
-// Captures every message box (and file dialog) for one test: records what
+// Captures every message box (and file dialog, address and help file) for one test: records what
 // was shown and answers from a script, or with the box's default button once
 // the script is used up. The previous handler comes back when the object
 // goes.
@@ -93,6 +93,65 @@ class CaptureFileDialog {
   platform::FileDialogHandler previous_;
   std::deque<std::pair<bool, std::string>> script_;
   std::vector<platform::FileDialogRequest> requests_;
+};
+
+// Captures the web addresses opened for one test, answering true (opened)
+// or from a script.
+class CaptureOpenAddress {
+ public:
+  CaptureOpenAddress() {
+    previous_ = platform::SetAddressOpenerHandler([this](const char* address) {
+      addresses_.emplace_back(address ? address : "");
+      if (script_.empty()) return true;
+      const bool answer = script_.front();
+      script_.pop_front();
+      return answer;
+    });
+  }
+  ~CaptureOpenAddress() { platform::SetAddressOpenerHandler(std::move(previous_)); }
+  CaptureOpenAddress(const CaptureOpenAddress&) = delete;
+  CaptureOpenAddress& operator=(const CaptureOpenAddress&) = delete;
+
+  // The next requests answer these, in order; then true.
+  void Answer(bool opened) { script_.push_back(opened); }
+  const std::vector<std::string>& Addresses() const { return addresses_; }
+
+ private:
+  platform::AddressOpenerHandler previous_;
+  std::deque<bool> script_;
+  std::vector<std::string> addresses_;
+};
+
+// Captures the help files shown for one test (file and topic), answering
+// true (shown) or from a script.
+class CaptureHelpFile {
+ public:
+  struct Request {
+    std::string file;
+    int topic = 0;
+  };
+
+  CaptureHelpFile() {
+    previous_ = platform::SetHelpFileHandler([this](const char* file, int topic) {
+      requests_.push_back(Request{file ? file : "", topic});
+      if (script_.empty()) return true;
+      const bool answer = script_.front();
+      script_.pop_front();
+      return answer;
+    });
+  }
+  ~CaptureHelpFile() { platform::SetHelpFileHandler(std::move(previous_)); }
+  CaptureHelpFile(const CaptureHelpFile&) = delete;
+  CaptureHelpFile& operator=(const CaptureHelpFile&) = delete;
+
+  // The next requests answer these, in order; then true.
+  void Answer(bool shown) { script_.push_back(shown); }
+  const std::vector<Request>& Requests() const { return requests_; }
+
+ private:
+  platform::HelpFileHandler previous_;
+  std::deque<bool> script_;
+  std::vector<Request> requests_;
 };
 
 }  // namespace testsupport
