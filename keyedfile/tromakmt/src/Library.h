@@ -42,6 +42,8 @@ enum Status : int {
   kOutside = -19,
   kPastEnd = -20,
   kDamaged = -90,
+  // Repair rebuilt the file but left out records it could not read.
+  kRecordsLeftOut = -91,
   kBadArgument = -99,
 };
 
