@@ -13,7 +13,8 @@
 class CqFileBuffers;
 namespace keyedfile {
 struct OpenStream;
-}
+class BlockCache;
+}  // namespace keyedfile
 
 namespace keyedfile {
 inline constexpr int kMaxBuffers = 100;
@@ -84,7 +85,12 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
  private:
   int FreeBuffers(bool writeDirty);
   int GetBuffer(int64_t address, int& index);
+  int ReadBlocks(int64_t offset, int& index);
   int WriteBufferToFile(int index);
   int64_t WriteLimit() const;
+  // Empties every buffer without writing it.
+  void DropCache();
+
+  keyedfile::BlockCache* m_cache = nullptr;
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
