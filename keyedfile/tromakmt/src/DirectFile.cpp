@@ -153,14 +153,17 @@ namespace {
 // "/" and "*" in turn, beginning with "/".
 void FillBeyondFile(CqFileBuffers& buffer, int64_t from) {
   unsigned char* memory = buffer.Memory();
-  const int64_t size = buffer.Size();
-  int64_t i = std::max<int64_t>(from, 0);
-  if (i < size && (i - from) % 2 != 0) memory[i++] = '*';
-  for (; i + 1 < size; i += 2) {
-    memory[i] = '/';
-    memory[i + 1] = '*';
+  const int64_t start = std::max<int64_t>(from, 0);
+  const int64_t length = buffer.Size() - start;
+  if (length <= 0) return;
+  memory[start] = (start - from) % 2 == 0 ? '/' : '*';
+  if (length > 1) memory[start + 1] = memory[start] == '/' ? '*' : '/';
+  // The pair repeats: copying an even length keeps the turns in step.
+  for (int64_t filled = std::min<int64_t>(2, length); filled < length;) {
+    const int64_t piece = std::min(filled, length - filled);
+    std::memcpy(memory + start + filled, memory + start, static_cast<std::size_t>(piece));
+    filled += piece;
   }
-  if (i < size) memory[i] = '/';
 }
 
 }  // namespace
