@@ -25,7 +25,8 @@ struct WordRun {
 // the same value, so that runs stay maximal.
 void AppendRun(std::vector<WordRun>& runs, int32_t value, int64_t count);
 
-// The runs of a record of length bytes (the last word padded with zeros).
+// The runs of a record of length bytes (the last word padded with zeros);
+// without a record, as many zero words.
 std::vector<WordRun> RunsOf(const void* record, int64_t length);
 
 // The packets of a record: a run of two or more words becomes v, v, count,
