@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBuffers.h"
 #include "FileIo.h"
 #include "Heading.h"
 #include "Library.h"
@@ -138,6 +139,9 @@ int CqTromakStatic::RebuildInto(const char* tempName, CqFileLayout& layout, long
   leftOut = 0;
   auto target = std::make_unique<CqTromakStatic>(kTromakVersion, kTromakVersionText);
   target->SetDebugLevel(0);
+  // The new file is built through a cache like this file's.
+  if (BufferCount() > 0 && m_buffers[0]->Size() > 0)
+    target->SetBufferSize(BufferCount(), m_buffers[0]->Size());
   if (!target->OpenDF(tempName, 1, nullptr, 1, kAccessReadWrite, -1))
     return target->ErrCode(-9999) ? target->ErrCode(-9999) : kNotOpen;
   if (!target->InitFile(layout)) return target->ErrCode(-9999);
