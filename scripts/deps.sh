@@ -3,7 +3,7 @@
 # machine lacks. Safe to run again: it does nothing when all is present.
 set -euo pipefail
 pkgs=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
-      clang lld libclang-rt-dev locales clang-format git)
+      clang lld libclang-rt-dev locales clang-format git liblmdb-dev libtkrzw-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,7 @@
 // The keyed file under the common workload (see workload.h): inserts, random
 // lookups, an ordered scan, deleting a third and compacting, repair; with
-// the default cache and with 100 buffers. Counters give the file sizes.
+// the default cache and with a cache of 100 buffers of 256 KB, which holds
+// the files of the smaller runs whole. Counters give the file sizes.
 #include <keyedfile/CqTromakStatic.h>
 
 #include "workload.h"
@@ -9,11 +10,13 @@ namespace {
 
 using bench::Workload;
 
+constexpr long kLargeBufferBytes = 256 * 1024;
+
 void Open(CqTromakStatic& f, const std::string& path, const Workload& w, int buffers) {
   CqFileLayout layout;
   layout.SetRegister(0, w.doubleKeys ? 4 : 1, w.doubleKeys ? 8 : 4, 0, w.recordBytes);
   layout.SetKeysPrBlock(0, 20);
-  if (buffers) f.SetBufferSize(buffers, 8192);
+  if (buffers) f.SetBufferSize(buffers, kLargeBufferBytes);
   f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <keyedfile/CqDirectFileStatic.h>
+#include <memory>
 #include <new>
 #include <platform/files.h>
 #include <platform/registry.h>
@@ -24,6 +25,9 @@ using namespace keyedfile;
 namespace {
 
 constexpr int kDefaultBuffers = 10;
+// At most this many blocks are read ahead of an ordered pass, and never more
+// than a quarter of the cache.
+constexpr int kReadAheadBlocks = 8;
 constexpr int kDefaultBufferBytes = 8192;
 constexpr int64_t kKilobyte = 1024;
 constexpr int kZeroPiece = 100;
@@ -90,9 +94,84 @@ CqFileBuffers::CqFileBuffers(int32_t requested) {
 
 CqFileBuffers::~CqFileBuffers() { delete[] m_memory; }
 
+namespace keyedfile {
+
+void BlockCache::Reset(int count) {
+  m_where.clear();
+  m_newer.assign(static_cast<std::size_t>(count), -1);
+  m_older.assign(static_cast<std::size_t>(count), -1);
+  for (int i = 0; i < count; ++i) {
+    m_older[static_cast<std::size_t>(i)] = i - 1;
+    m_newer[static_cast<std::size_t>(i)] = i + 1 < count ? i + 1 : -1;
+  }
+  m_oldest = count > 0 ? 0 : -1;
+  m_newest = count - 1;
+  lastMiss = -1;
+}
+
+int BlockCache::Find(int64_t offset, CqFileBuffers* const* buffers) {
+  auto it = m_where.find(offset);
+  if (it == m_where.end()) return -1;
+  if (buffers[it->second]->Is(offset)) return it->second;
+  m_where.erase(it);
+  return -1;
+}
+
+void BlockCache::Forget(int64_t offset, int index) {
+  auto it = m_where.find(offset);
+  if (it != m_where.end() && it->second == index) m_where.erase(it);
+}
+
+void BlockCache::Unlink(int index) {
+  const int older = m_older[static_cast<std::size_t>(index)];
+  const int newer = m_newer[static_cast<std::size_t>(index)];
+  if (older >= 0)
+    m_newer[static_cast<std::size_t>(older)] = newer;
+  else
+    m_oldest = newer;
+  if (newer >= 0)
+    m_older[static_cast<std::size_t>(newer)] = older;
+  else
+    m_newest = older;
+}
+
+void BlockCache::Touch(int index) {
+  if (index == m_newest) return;
+  Unlink(index);
+  m_older[static_cast<std::size_t>(index)] = m_newest;
+  m_newer[static_cast<std::size_t>(index)] = -1;
+  if (m_newest >= 0) m_newer[static_cast<std::size_t>(m_newest)] = index;
+  m_newest = index;
+  if (m_oldest < 0) m_oldest = index;
+}
+
+}  // namespace keyedfile
+
+namespace {
+
+// The bytes of a block from from on, which the file does not hold, read as
+// "/" and "*" in turn, beginning with "/".
+void FillBeyondFile(CqFileBuffers& buffer, int64_t from) {
+  unsigned char* memory = buffer.Memory();
+  const int64_t start = std::max<int64_t>(from, 0);
+  const int64_t length = buffer.Size() - start;
+  if (length <= 0) return;
+  memory[start] = (start - from) % 2 == 0 ? '/' : '*';
+  if (length > 1) memory[start + 1] = memory[start] == '/' ? '*' : '/';
+  // The pair repeats: copying an even length keeps the turns in step.
+  for (int64_t filled = std::min<int64_t>(2, length); filled < length;) {
+    const int64_t piece = std::min(filled, length - filled);
+    std::memcpy(memory + start + filled, memory + start, static_cast<std::size_t>(piece));
+    filled += piece;
+  }
+}
+
+}  // namespace
+
 CqDirectFileStatic::CqDirectFileStatic(double version, const char* versionText)
     : CqTromak(version, versionText) {
   SaveCTromakObjectInformation(this, 2);
+  m_cache = new BlockCache;
   ResetFile();
   SetBufferSize(kDefaultBuffers, kDefaultBufferBytes);
   ErrCode(0);
@@ -101,6 +180,7 @@ CqDirectFileStatic::CqDirectFileStatic(double version, const char* versionText)
 CqDirectFileStatic::~CqDirectFileStatic() {
   if (m_stream) CqDirectFileStatic::Close();
   FreeBuffers(false);
+  delete m_cache;
 }
 
 void CqDirectFileStatic::ResetFile() {
@@ -146,10 +226,8 @@ int CqDirectFileStatic::CheckErrorDF(int needOpen, int needWrite, int) {
 
 int CqDirectFileStatic::FreeBuffers(bool writeDirty) {
   if (writeDirty && m_stream) {
-    for (int i = 0; i < m_bufferCount; ++i) {
-      int status = WriteBufferToFile(i);
-      if (status != kOk) return status;
-    }
+    int status = WriteDirtyBlocks();
+    if (status != kOk) return status;
   }
   for (int i = 0; i < m_bufferCount; ++i) {
     delete m_buffers[i];
@@ -157,7 +235,13 @@ int CqDirectFileStatic::FreeBuffers(bool writeDirty) {
   }
   m_bufferCount = 0;
   m_mostRecent = 0;
+  m_cache->Reset(0);
   return kOk;
+}
+
+void CqDirectFileStatic::DropCache() {
+  for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();
+  m_cache->Forget();
 }
 
 int CqDirectFileStatic::SetBufferSize(int count, long bytes) {
@@ -171,12 +255,14 @@ int CqDirectFileStatic::SetBufferSize(int count, long bytes) {
     auto* buffer = new (std::nothrow) CqFileBuffers(size);
     if (!buffer || buffer->Size() == 0) {
       delete buffer;
+      m_cache->Reset(m_bufferCount);
       return ErrCode(kNoMemory);
     }
     buffer->SetUseCount(i + 1);
     m_buffers[i] = buffer;
     m_bufferCount = i + 1;
   }
+  m_cache->Reset(m_bufferCount);
   m_mostRecent = 0;
   return ErrCode(kOk);
 }
@@ -219,45 +305,72 @@ int CqDirectFileStatic::GetBuffer(int64_t address, int& index) {
     index = m_mostRecent;
     return kOk;
   }
-  int chosen = -1;
-  int oldest = 0;
-  for (int i = 0; i < m_bufferCount; ++i) {
-    if (m_buffers[i]->Is(offset)) {
-      chosen = i;
-      break;
-    }
-    if (m_buffers[i]->GetUseCount() == 1) oldest = i;
-  }
+  int chosen = m_cache->Find(offset, m_buffers);
   if (chosen < 0) {
-    for (int i = 0; i < m_bufferCount; ++i)
-      if (m_buffers[i]->GetUseCount() == 1) oldest = i;
-    CqFileBuffers* victim = m_buffers[oldest];
-    int status = WriteBufferToFile(oldest);
+    int status = ReadBlocks(offset, chosen);
     if (status != kOk) return status;
-    victim->Empty();
-    // Only the bytes that belong to the file are read; the rest of the block
-    // is filled with "/" and "*".
-    unsigned char* memory = victim->Memory();
-    int64_t got = 0;
-    const int64_t valid =
-        m_stream ? std::min<int64_t>(victim->Size(), m_stream->validEnd - offset) : 0;
-    if (valid > 0) got = Io().Read(m_stream->fd, memory, static_cast<std::size_t>(valid), offset);
-    if (got < 0) {
-      SendMsg(1 << 28,
-              "*** GetBufferFromFile *** ERROR IN READING FROM FILE '%s' IN ADDRESS %li ***",
-              m_fileName, static_cast<long>(address));
-      return kOutside;
-    }
-    for (int64_t i = got; i < victim->Size(); ++i) memory[i] = ((i - got) % 2 == 0) ? '/' : '*';
-    victim->SetOffset(offset);
-    chosen = oldest;
   }
-  const int32_t use = m_buffers[chosen]->GetUseCount();
-  for (int i = 0; i < m_bufferCount; ++i)
-    if (m_buffers[i]->GetUseCount() > use) m_buffers[i]->DecUseCount();
-  m_buffers[chosen]->SetUseCount(m_bufferCount);
+  m_cache->Touch(chosen);
   m_mostRecent = chosen;
   index = chosen;
+  return kOk;
+}
+
+int CqDirectFileStatic::ReadBlocks(int64_t offset, int& index) {
+  // A miss reads its block with one call; a miss right after the block that
+  // the last miss read is an ordered pass, which also reads the blocks that
+  // follow, as far as the file holds them, into the buffers used longest ago.
+  const int64_t blockSize = m_buffers[0]->Size();
+  const int64_t fileEnd = m_stream ? m_stream->validEnd : 0;
+  const bool ordered = m_cache->lastMiss >= 0 && offset == m_cache->lastMiss + blockSize;
+  const int ahead = ordered ? std::min(kReadAheadBlocks, m_bufferCount / 4) : 0;
+  std::vector<int> victims;
+  int victim = m_cache->Oldest();
+  for (int j = 0; j <= ahead && victim >= 0; ++j) {
+    const int64_t at = offset + j * blockSize;
+    if (j > 0 && (at >= fileEnd || m_cache->Find(at, m_buffers) >= 0)) break;
+    int status = WriteBufferToFile(victim);
+    if (status != kOk) return status;
+    CqFileBuffers* buffer = m_buffers[victim];
+    if (buffer->Offset() >= 0) m_cache->Forget(buffer->Offset(), victim);
+    buffer->Empty();
+    victims.push_back(victim);
+    victim = m_cache->Newer(victim);
+  }
+  const int count = static_cast<int>(victims.size());
+  m_cache->lastMiss = offset + (count - 1) * blockSize;
+  // Only the bytes that belong to the file are read; the rest of a block is
+  // filled with "/" and "*".
+  const int64_t valid = std::min<int64_t>(count * blockSize, fileEnd - offset);
+  int64_t got = 0;
+  std::unique_ptr<unsigned char[]> joined;
+  if (valid > 0) {
+    unsigned char* target = m_buffers[victims[0]]->Memory();
+    if (count > 1) {
+      joined.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(valid)]);
+      if (!joined) return kNoMemory;
+      target = joined.get();
+    }
+    got = Io().Read(m_stream->fd, target, static_cast<std::size_t>(valid), offset);
+  }
+  if (got < 0) {
+    SendMsg(1 << 28, "*** GetBufferFromFile *** ERROR IN READING FROM FILE '%s' IN ADDRESS %li ***",
+            m_fileName, static_cast<long>(offset));
+    return kOutside;
+  }
+  // The blocks read ahead are taken as used before the block asked for.
+  for (int j = count - 1; j >= 0; --j) {
+    CqFileBuffers* buffer = m_buffers[victims[static_cast<std::size_t>(j)]];
+    const int64_t start = j * blockSize;
+    const int64_t have = std::clamp<int64_t>(got - start, 0, blockSize);
+    if (count > 1 && have > 0)
+      std::memcpy(buffer->Memory(), joined.get() + start, static_cast<std::size_t>(have));
+    FillBeyondFile(*buffer, have);
+    buffer->SetOffset(offset + start);
+    m_cache->Remember(offset + start, victims[static_cast<std::size_t>(j)]);
+    if (j > 0) m_cache->Touch(victims[static_cast<std::size_t>(j)]);
+  }
+  index = victims[0];
   return kOk;
 }
 
@@ -365,9 +478,75 @@ int CqDirectFileStatic::Copy(CqTromak* source, long sourceAddress, long targetAd
 void* CqDirectFileStatic::IsOpen() { return m_stream; }
 
 int CqDirectFileStatic::WriteDirtyBlocks() {
-  for (int i = 0; i < m_bufferCount; ++i) {
-    int status = WriteBufferToFile(i);
-    if (status != kOk) return status;
+  std::vector<int> dirty;
+  for (int i = 0; i < m_bufferCount; ++i)
+    if (m_buffers[i]->IsBufferDirty()) dirty.push_back(i);
+  if (dirty.empty()) return kOk;
+  if (m_access != kAccessReadWrite) return kNeedWrite;
+  if (!m_stream) {
+    SendMsg(1 << 28, "WriteBufferToFile : FATAL ERROR - No file is open !!\n");
+    return kNotOpen;
+  }
+  // In address order, each run of adjacent blocks with one call; the old
+  // content of every run goes to the journal first, made durable once.
+  std::sort(dirty.begin(), dirty.end(),
+            [&](int a, int b) { return m_buffers[a]->Offset() < m_buffers[b]->Offset(); });
+  const int64_t limit = WriteLimit();
+  struct Run {
+    std::size_t first, last;  // into dirty
+    int64_t start, count;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < dirty.size();) {
+    std::size_t j = i;
+    while (j + 1 < dirty.size() && m_buffers[dirty[j]]->Offset() + m_buffers[dirty[j]]->Size() ==
+                                       m_buffers[dirty[j + 1]]->Offset())
+      ++j;
+    const int64_t start = m_buffers[dirty[i]]->Offset();
+    const int64_t end = m_buffers[dirty[j]]->Offset() + m_buffers[dirty[j]]->Size();
+    runs.push_back({i, j, start, std::min(end, limit) - start});
+    i = j + 1;
+  }
+  OpenStream& s = *m_stream;
+  const int64_t journalBefore = s.journalEnd;
+  for (const Run& run : runs)
+    if (run.count > 0 && JournalOldContent(s, run.start, run.count, false) != 0) {
+      s.failed = true;
+      return kShortWrite;
+    }
+  if (s.journalEnd != journalBefore && Io().Sync(s.journalFd) != 0) {
+    s.failed = true;
+    return kShortWrite;
+  }
+  std::unique_ptr<unsigned char[]> joined;
+  int64_t joinedSize = 0;
+  for (const Run& run : runs) {
+    if (run.count > 0) {
+      const unsigned char* bytes = m_buffers[dirty[run.first]]->Memory();
+      if (run.first != run.last) {
+        if (joinedSize < run.count) {
+          joined.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(run.count)]);
+          joinedSize = joined ? run.count : 0;
+          if (!joined) return kNoMemory;
+        }
+        for (std::size_t k = run.first; k <= run.last; ++k) {
+          CqFileBuffers* b = m_buffers[dirty[k]];
+          const int64_t at = b->Offset() - run.start;
+          if (at >= run.count) break;
+          std::memcpy(joined.get() + at, b->Memory(),
+                      static_cast<std::size_t>(std::min<int64_t>(b->Size(), run.count - at)));
+        }
+        bytes = joined.get();
+      }
+      if (Io().Write(s.fd, bytes, static_cast<std::size_t>(run.count), run.start) != run.count) {
+        s.failed = true;
+        return kShortWrite;
+      }
+      s.written = true;
+      s.diskEnd = std::max(s.diskEnd, run.start + run.count);
+      s.validEnd = std::max(s.validEnd, run.start + run.count);
+    }
+    for (std::size_t k = run.first; k <= run.last; ++k) m_buffers[dirty[k]]->SetBufferDirty(0);
   }
   return kOk;
 }
@@ -383,12 +562,20 @@ int CqDirectFileStatic::Flush() {
   if (m_stream->failed) return ErrCode(kShortWrite);
   int status = WriteDirtyBlocks();
   if (status != kOk) return ErrCode(status);
-  for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();
+  if (m_share == kDenyReadWrite || m_share == kDenyWrite) {
+    // Nobody else can change the file: the blocks stay cached, each as a
+    // new read of it would give it.
+    for (int i = 0; i < m_bufferCount; ++i)
+      if (m_buffers[i]->Offset() >= 0)
+        FillBeyondFile(*m_buffers[i], m_stream->validEnd - m_buffers[i]->Offset());
+  } else {
+    DropCache();
+  }
   return ErrCode(Commit());
 }
 
 void CqDirectFileStatic::DropAndClose() {
-  for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();
+  DropCache();
   if (m_access == kAccessReadWrite) RollBack(*m_stream);
   CloseStream(m_stream);
   m_stream = nullptr;
@@ -401,7 +588,7 @@ int CqDirectFileStatic::Close() {
     if (m_access == kAccessReadWrite) {
       if (!Flush()) status = ErrCode(-9999);
     } else {
-      for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();
+      DropCache();
     }
   }
   void* stream = m_stream;
@@ -462,7 +649,7 @@ int CqDirectFileStatic::Empty() {
   if (!CheckErrorDF(1, 1, 0)) return 0;
   // The old content stays on disk until the next flush commits the empty
   // file, so an interrupted rebuild leaves the file as it was.
-  for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();
+  DropCache();
   m_stream->validEnd = 0;
   m_size = 0;
   return ErrCode(kOk);

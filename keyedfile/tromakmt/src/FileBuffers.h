@@ -1,6 +1,9 @@
 #pragma once
-// One cached block of a word file.
+// One cached block of a word file, and the index that finds a block among
+// the buffers without searching them.
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 class CqFileBuffers {
  public:
@@ -37,3 +40,38 @@ class CqFileBuffers {
   int64_t m_offset = -1;
   int32_t m_dirty = 0;
 };
+
+namespace keyedfile {
+
+// Which buffer holds which block, and the order in which the buffers were
+// last used. A hit costs a table look-up and a few link changes; only a miss
+// looks for the buffer used longest ago. Entries whose buffer has been
+// emptied or reused behind the index's back are recognised (the buffer no
+// longer holds the block) and dropped when met.
+class BlockCache {
+ public:
+  // count buffers, used in index order: buffer 0 is the first to be reused.
+  void Reset(int count);
+  // The buffer that holds the block at offset, or -1.
+  int Find(int64_t offset, CqFileBuffers* const* buffers);
+  void Remember(int64_t offset, int index) { m_where[offset] = index; }
+  void Forget(int64_t offset, int index);
+  void Forget() { m_where.clear(); }
+  // Marks buffer index as the one used last.
+  void Touch(int index);
+  // The buffer used longest ago.
+  int Oldest() const { return m_oldest; }
+  // The buffer used just after index, -1 after the newest.
+  int Newer(int index) const { return m_newer[static_cast<std::size_t>(index)]; }
+
+  // The offset of the last block a miss read, for spotting sequential reads.
+  int64_t lastMiss = -1;
+
+ private:
+  void Unlink(int index);
+  std::unordered_map<int64_t, int> m_where;
+  std::vector<int> m_newer, m_older;
+  int m_newest = -1, m_oldest = -1;
+};
+
+}  // namespace keyedfile

@@ -30,6 +30,9 @@ constexpr int kMaxKeyBytes = 80;
 constexpr int kMinKeysPerBlock = 4;
 constexpr int kMaxKeysPerBlock = 20;
 constexpr int kMaxTableWords = 100;
+// The longest fixed record whose word count, (bytes + 3) / 4, is a 32-bit
+// number.
+constexpr int32_t kMaxRecordBytes = INT32_MAX - 3;
 // Deepest tree a walk follows; a deeper one is damage (a cycle).
 constexpr int kMaxDepth = 64;
 

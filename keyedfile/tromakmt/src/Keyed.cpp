@@ -1,20 +1,20 @@
 // Keyed access: key comparison, search, insertion with block splits,
 // deletion marks, cursor moves and fixed and variable records.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <keyedfile/CqTromakStatic.h>
 #include <vector>
 
 #include "Heading.h"
 #include "Library.h"
+#include "VariableRecord.h"
 
 using namespace keyedfile;
 
 namespace {
 
 constexpr double kRealTolerance = 0.0002;
-constexpr int kPacketFill = 508;
-constexpr int kMaxChainRead = 512;
 constexpr int32_t kLowestRecord = 10;
 constexpr int kChunkHead = 3;
 
@@ -323,17 +323,9 @@ int CqTromakStatic::MoveNext(int reg, void* key) { return MoveStep(reg, key, fal
 int CqTromakStatic::MovePrev(int reg, void* key) { return MoveStep(reg, key, true); }
 
 long CqTromakStatic::GetCurr(int reg, void* key, void* record) {
-  if (!CheckError(1, 0, reg)) return 0;
-  return GetCurrBounded(reg, key, record, record ? DeclaredLength(reg) : 0);
-}
-
-int CqTromakStatic::DeclaredLength(int reg) {
-  if (m_recordType[reg] != kVariableRecords) return m_recordBytes[reg];
-  unsigned char raw[4 * 2];
-  if (ReadWord(raw, kWordExactLengths, 1) && LoadWord(raw) == kConsistent &&
-      ReadWord(raw + 4, kWordDeclaredLength + reg, 1) && LoadWord(raw + 4) > 0)
-    return LoadWord(raw + 4);
-  return m_recordBytes[reg] / 4 * 4 * kMaxChainRead;
+  // A variable record has any length: the caller's record out holds it, as
+  // the length asked for without a record out tells.
+  return GetCurrBounded(reg, key, record, record ? LONG_MAX : 0);
 }
 
 long CqTromakStatic::GetCurrBounded(int reg, void* key, void* record, long capacity) {
@@ -366,9 +358,18 @@ long CqTromakStatic::GetCurrBounded(int reg, void* key, void* record, long capac
     ErrCode(kOk);
     return m_recordBytes[reg];
   }
-  int64_t bytes = 0;
-  if (!ReadVariable(reg, pointer, static_cast<uint8_t*>(record), capacity, bytes)) return 0;
-  return static_cast<long>(bytes);
+  std::vector<WordRun> runs;
+  int64_t words = 0;
+  if (!ReadVariable(reg, pointer, runs, words)) return 0;
+  if (record) {
+    if (words * 4 > capacity) {
+      ErrCode(kBadArgument);
+      return 0;
+    }
+    ExpandRuns(runs, static_cast<uint8_t*>(record));
+  }
+  ErrCode(kOk);
+  return static_cast<long>(words * 4);
 }
 
 long CqTromakStatic::Get(int reg, const void* key, void* record) {
@@ -638,34 +639,14 @@ int CqTromakStatic::WritePacket(int32_t& head, const int32_t* words, int count) 
 }
 
 int CqTromakStatic::WriteVariable(int reg, const int32_t* key, const void* record, long length) {
-  if (length < 0) return ErrCode(kBadArgument);
-  const int64_t wordCount = (int64_t(length) + 3) / 4;
-  std::vector<int32_t> words(static_cast<std::size_t>(wordCount), 0);
-  if (length > 0 && record) {
-    std::vector<unsigned char> raw(4 * static_cast<std::size_t>(wordCount), 0);
-    std::memcpy(raw.data(), record, static_cast<std::size_t>(length));
-    LoadWords(words.data(), raw.data(), static_cast<int>(wordCount));
-  }
+  // A length must be one a 32-bit length can state.
+  if (length < 0 || length > INT32_MAX) return ErrCode(kBadArgument);
+  return WriteRuns(reg, key, RunsOf(record, length));
+}
+
+int CqTromakStatic::WriteRuns(int reg, const int32_t* key, const std::vector<WordRun>& runs) {
   const int tableWords = m_recordBytes[reg] / 4;
-  // Encode: runs of two or more equal words become v, v, count; packets are
-  // cut once they pass the fill mark.
-  std::vector<std::vector<int32_t>> packets;
-  std::vector<int32_t> packet;
-  for (int64_t i = 0; i < wordCount;) {
-    int64_t run = 1;
-    while (i + run < wordCount && words[i + run] == words[i] && run < INT32_MAX) ++run;
-    if (run >= 2) {
-      packet.insert(packet.end(), {words[i], words[i], static_cast<int32_t>(run)});
-    } else {
-      packet.push_back(words[i]);
-    }
-    i += run;
-    if (static_cast<int>(packet.size()) > kPacketFill) {
-      packets.push_back(std::move(packet));
-      packet.clear();
-    }
-  }
-  if (!packet.empty()) packets.push_back(std::move(packet));
+  const auto packets = EncodePackets(runs);
   // A record that needs more packets than its table holds is refused before
   // anything is written: the file stays open and intact.
   if (static_cast<int>(packets.size()) > tableWords) return ErrCode(kDamaged);
@@ -698,9 +679,14 @@ int CqTromakStatic::WriteVariable(int reg, const int32_t* key, const void* recor
   return Insert(reg, key, raw.data(), tableWords * 4);
 }
 
-int CqTromakStatic::ReadVariable(int reg, int32_t pointer, uint8_t* record, int64_t capacity,
-                                 int64_t& bytes) {
+int CqTromakStatic::ReadVariable(int reg, int32_t pointer, std::vector<WordRun>& runs,
+                                 int64_t& words) {
+  // Only damage refuses a record: a table or chunk outside the allocated
+  // words, a chain that loops, a count cut off, or more words than a record
+  // length can state. The length declared for the register is no bound.
   const int tableWords = m_recordBytes[reg] / 4;
+  runs.clear();
+  words = 0;
   if (pointer < kLowestRecord || int64_t(pointer) + tableWords > m_firstFree)
     return ErrCode(kDamaged);
   std::vector<unsigned char> raw(4 * static_cast<std::size_t>(tableWords));
@@ -708,15 +694,16 @@ int CqTromakStatic::ReadVariable(int reg, int32_t pointer, uint8_t* record, int6
     return ErrCode(m_dataFile[reg]->ErrCode(-9999));
   std::vector<int32_t> table(static_cast<std::size_t>(tableWords));
   LoadWords(table.data(), raw.data(), tableWords);
-  int64_t delivered = 0;
   std::vector<int32_t> packet;
   for (int32_t head : table) {
     if (head == 0) continue;
     packet.clear();
     int32_t address = head;
-    for (int64_t steps = 0; address != 0; ++steps) {
+    // Every chunk the writer makes holds a word at least, so a chain that
+    // visits more chunks than a chain delivers words runs in a circle.
+    for (int chunks = 0; address != 0; ++chunks) {
       unsigned char h[4 * kChunkHead];
-      if (steps > m_firstFree || address < kLowestRecord ||
+      if (chunks > kMaxChainRead || address < kLowestRecord ||
           int64_t(address) + kChunkHead > m_firstFree ||
           !m_dataFile[reg]->ReadWord(h, address, kChunkHead))
         return ErrCode(kDamaged);
@@ -734,26 +721,7 @@ int CqTromakStatic::ReadVariable(int reg, int32_t pointer, uint8_t* record, int6
       if (used != chunkCapacity || static_cast<int>(packet.size()) >= kMaxChainRead) break;
       address = next;
     }
-    // Decode against the capacity: a count never writes past it.
-    const int m = static_cast<int>(packet.size());
-    for (int p = 0; p < m;) {
-      int64_t times = 1;
-      const int32_t value = packet[p];
-      if (p + 1 < m && packet[p] == packet[p + 1]) {
-        if (p + 2 >= m) return ErrCode(kDamaged);
-        times = std::max<int32_t>(packet[p + 2], 0);
-        p += 3;
-      } else {
-        p += 1;
-      }
-      if ((delivered + times) * 4 > INT32_MAX) return ErrCode(kDamaged);
-      if (record) {
-        if ((delivered + times) * 4 > capacity) return ErrCode(kDamaged);
-        for (int64_t t = 0; t < times; ++t) StoreWord(record + 4 * (delivered + t), value);
-      }
-      delivered += times;
-    }
+    if (!DecodePacket(packet, runs, words)) return ErrCode(kDamaged);
   }
-  bytes = delivered * 4;
   return ErrCode(kOk);
 }

@@ -3,6 +3,7 @@
 // its sources share.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace keyedfile {
@@ -17,9 +18,25 @@ std::string OpenFileListPath();
 // A warning or error sound; goes to the trace sink as "MessageBeep <type>".
 void Beep(unsigned type);
 
-// Little-endian 32-bit words in byte buffers.
-int32_t LoadWord(const void* bytes);
-void StoreWord(void* bytes, int32_t value);
+// Little-endian 32-bit words in byte buffers; inline, since every key
+// block and record passes through them.
+inline int32_t LoadWord(const void* bytes) {
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  uint32_t v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  int32_t out;
+  std::memcpy(&out, &v, 4);
+  return out;
+}
+
+inline void StoreWord(void* bytes, int32_t value) {
+  uint32_t v;
+  std::memcpy(&v, &value, 4);
+  auto* b = static_cast<unsigned char*>(bytes);
+  b[0] = uint8_t(v);
+  b[1] = uint8_t(v >> 8);
+  b[2] = uint8_t(v >> 16);
+  b[3] = uint8_t(v >> 24);
+}
 
 // Library codes of the status convention.
 enum Status : int {
@@ -42,6 +59,8 @@ enum Status : int {
   kOutside = -19,
   kPastEnd = -20,
   kDamaged = -90,
+  // Repair rebuilt the file but left out records it could not read.
+  kRecordsLeftOut = -91,
   kBadArgument = -99,
 };
 

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "FileBuffers.h"
 #include "FileIo.h"
 #include "Heading.h"
 #include "Library.h"
 #include "Stream.h"
+#include "VariableRecord.h"
 
 using namespace keyedfile;
 
@@ -133,38 +135,64 @@ int CqTromakStatic::CheckFile(int forceClose) {
 
 int CqTromakStatic::Compact() { return Repair(); }
 
-int CqTromakStatic::RebuildInto(const char* tempName, CqFileLayout& layout) {
+int CqTromakStatic::RebuildInto(const char* tempName, CqFileLayout& layout, long& leftOut) {
+  leftOut = 0;
   auto target = std::make_unique<CqTromakStatic>(kTromakVersion, kTromakVersionText);
   target->SetDebugLevel(0);
+  // The new file is built through a cache like this file's.
+  if (BufferCount() > 0 && m_buffers[0]->Size() > 0)
+    target->SetBufferSize(BufferCount(), m_buffers[0]->Size());
   if (!target->OpenDF(tempName, 1, nullptr, 1, kAccessReadWrite, -1))
     return target->ErrCode(-9999) ? target->ErrCode(-9999) : kNotOpen;
   if (!target->InitFile(layout)) return target->ErrCode(-9999);
   std::vector<unsigned char> buffer;
+  std::vector<WordRun> runs;
   for (int reg = 0; reg < kRegisters; ++reg) {
     if (m_keyBytes[reg] == 0 || m_keyType[reg] == 0) continue;
     const int k = KeyWords(reg);
+    const bool variable = m_recordType[reg] == kVariableRecords;
     int failure = kOk;
     Walk(reg, true, true, [&](const int32_t* block, int n) {
       for (int e = 0; e < n; ++e) {
         const int32_t pointer = block[PtrIndex(k, e)];
         if (pointer < 0) continue;
-        std::memcpy(m_cursorKey[reg], block + KeyIndex(k, e), 4 * k);
+        const int32_t* key = block + KeyIndex(k, e);
+        std::memcpy(m_cursorKey[reg], key, 4 * k);
         m_cursorPointer[reg] = pointer;
         m_cursorState[reg] = kCursorOnRecord;
-        // The buffer is sized for each record: first its length, then it.
-        long length = GetCurrBounded(reg, nullptr, nullptr, 0);
-        if (ErrCode(-9999) != kOk) continue;
-        if (m_recordType[reg] != kVariableRecords && length > 4L * m_firstFree) continue;
-        // A variable record longer than a read may return (its declared
-        // length) is damaged: the rebuild leaves it out rather than sizing a
-        // buffer from its packets.
-        if (m_recordType[reg] == kVariableRecords && length > DeclaredLength(reg)) continue;
-        buffer.resize(static_cast<std::size_t>(length) + 4);
-        length = GetCurrBounded(reg, nullptr, buffer.data(), length);
-        if (ErrCode(-9999) != kOk) continue;
-        if (!target->Write(reg, block + KeyIndex(k, e), buffer.data(), length)) {
+        // A variable record goes over as its runs, whatever its length; a
+        // fixed one through a buffer of its length. A record that cannot be
+        // read is counted.
+        int written = 0;
+        if (variable) {
+          int64_t words = 0;
+          if (!ReadVariable(reg, pointer, runs, words)) {
+            ++leftOut;
+            continue;
+          }
+          written = target->WriteRuns(reg, key, runs);
+        } else {
+          const int64_t length = m_recordBytes[reg];
+          if (pointer < 1 || int64_t(pointer) + (length + 3) / 4 > m_firstFree) {
+            ++leftOut;
+            continue;
+          }
+          buffer.resize(static_cast<std::size_t>(length));
+          if (GetCurrBounded(reg, nullptr, buffer.data(), static_cast<long>(length)) != length) {
+            ++leftOut;
+            continue;
+          }
+          written = target->Write(reg, key, buffer.data(), static_cast<long>(length));
+        }
+        if (!written) {
+          // A record that its new table cannot hold is left out and
+          // counted; any other failure of the new file ends the rebuild.
+          if (target->IsOpen() && target->ErrCode(-9999) == kDamaged) {
+            ++leftOut;
+            continue;
+          }
           failure = target->ErrCode(-9999);
-          return failure;
+          return failure != kOk ? failure : int(kNotOpen);
         }
       }
       return int(kOk);
@@ -208,7 +236,8 @@ int CqTromakStatic::Repair() {
   }
   const long savedLevel = GetDebugLevel();
   m_debugLevel = 0;
-  const int status = RebuildInto(native.c_str(), layout);
+  long leftOut = 0;
+  const int status = RebuildInto(native.c_str(), layout, leftOut);
   m_debugLevel = static_cast<int32_t>(savedLevel);
   if (status != kOk) {
     Io().Remove(native);
@@ -223,5 +252,12 @@ int CqTromakStatic::Repair() {
   CqDirectFileStatic::ForceClose();
   m_headingState = kNoHeading;
   Open(name.c_str(), 1, 2, nullptr, 1, access, share, nullptr);
+  if (leftOut > 0) {
+    // The rebuilt file is in place, but it lacks records: that is no
+    // success, and the message file says how many.
+    SendMsg(1 << 28, "Repair of '%s': %li record(s) could not be read and were left out.\n",
+            name.c_str(), leftOut);
+    return ErrCode(kRecordsLeftOut);
+  }
   return ErrCode(kOk);
 }

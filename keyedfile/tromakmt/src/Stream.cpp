@@ -173,7 +173,7 @@ void CloseStream(OpenStream* s) {
   delete s;
 }
 
-int JournalOldContent(OpenStream& s, int64_t offset, int64_t count) {
+int JournalOldContent(OpenStream& s, int64_t offset, int64_t count, bool sync) {
   const int64_t end = std::min(offset + count, s.committedEnd);
   if (offset >= end) return 0;
   bool wrote = false;
@@ -205,7 +205,7 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count) {
     for (int64_t p = first; p < piece; ++p) s.journaled.insert(p);
     wrote = true;
   }
-  if (wrote && Io().Sync(s.journalFd) != 0) return -1;
+  if (wrote && sync && Io().Sync(s.journalFd) != 0) return -1;
   return 0;
 }
 

@@ -36,8 +36,10 @@ void CloseStream(OpenStream* stream);
 bool OthersUse(int fd);
 
 // Saves the committed content of [offset, offset + count) that is not yet in
-// the journal. 0 or -1 (the disk is full).
-int JournalOldContent(OpenStream& stream, int64_t offset, int64_t count);
+// the journal, made durable at once unless sync is false (the caller then
+// syncs the journal before it overwrites anything). 0 or -1 (the disk is
+// full).
+int JournalOldContent(OpenStream& stream, int64_t offset, int64_t count, bool sync = true);
 // Makes everything written durable and ends the journal. 0 or -1.
 int CommitStream(OpenStream& stream);
 // Puts back the content of the last commit from the journal beside the file

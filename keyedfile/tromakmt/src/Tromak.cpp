@@ -26,24 +26,6 @@ std::string OpenFileListPath() { return platform::StateFolder() + "/tmkopfil.tmp
 
 void Beep(unsigned type) { platform::TraceF("MessageBeep %u", type); }
 
-int32_t LoadWord(const void* bytes) {
-  const auto* b = static_cast<const unsigned char*>(bytes);
-  uint32_t v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-  int32_t out;
-  std::memcpy(&out, &v, 4);
-  return out;
-}
-
-void StoreWord(void* bytes, int32_t value) {
-  uint32_t v;
-  std::memcpy(&v, &value, 4);
-  auto* b = static_cast<unsigned char*>(bytes);
-  b[0] = uint8_t(v);
-  b[1] = uint8_t(v >> 8);
-  b[2] = uint8_t(v >> 16);
-  b[3] = uint8_t(v >> 24);
-}
-
 namespace {
 
 constexpr const char* kDebugKey = "TROMAKServer";

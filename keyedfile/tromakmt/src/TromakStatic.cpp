@@ -90,7 +90,8 @@ int CqTromakStatic::InitRegister(int reg, CqFileLayout& layout) {
   const int recordType = layout.GetRecordType(reg);
   const int length = layout.GetRecordLength(reg);
   if (type < kKeyInt || type > kKeyDouble || keyBytes < 1 || keyBytes > kMaxKeyBytes ||
-      (recordType != kFixedRecords && recordType != kVariableRecords) || length < 0) {
+      (recordType != kFixedRecords && recordType != kVariableRecords) || length < 0 ||
+      length > kMaxRecordBytes) {
     m_keyType[reg] = 0;
     return ErrCode(kBadDefinition);
   }
@@ -177,9 +178,14 @@ int CqTromakStatic::ReadHeading(bool acceptForcedMark) {
   if (firstFree < kFirstAllocation) return ErrCode(kBadHeading);
   // Only headings that the format's writers produce are taken: anything else
   // would send the readers outside their buffers.
+  // Every length is checked before it takes part in arithmetic.
   for (int i = 0; i < count; ++i) {
     const int type = words[kWordKeyType + i];
     if (type == 0) continue;
+    if (!exact &&
+        (words[kWordKeyWords + i] < 1 || words[kWordKeyWords + i] > kMaxKeyWords ||
+         words[kWordRecordWords + i] < 0 || words[kWordRecordWords + i] > kMaxRecordBytes / 4))
+      return ErrCode(kBadHeading);
     const int keyBytes = exact ? words[kWordKeyBytes + i] : 4 * words[kWordKeyWords + i];
     const int recordBytes = exact ? words[kWordRecordBytes + i] : 4 * words[kWordRecordWords + i];
     const int keys = words[kWordKeysPerBlock + i];
@@ -187,6 +193,7 @@ int CqTromakStatic::ReadHeading(bool acceptForcedMark) {
     const int32_t cell = words[kWordRootCell + i];
     if (type < kKeyInt || type > kKeyDouble || keyBytes < 1 || keyBytes > kMaxKeyBytes ||
         keys < kMinKeysPerBlock || keys > kMaxKeysPerBlock || recordBytes < 0 ||
+        recordBytes > kMaxRecordBytes ||
         (variable && (recordBytes < 4 || recordBytes > 4 * kMaxTableWords)) ||
         cell < kFirstAllocation || cell > firstFree - 2)
       return ErrCode(kBadHeading);

@@ -167,8 +167,63 @@ TEST_F(KeyedAccessTest, VariableRecords) {
   EXPECT_EQ(f.ErrCode(-9999), -99);
 }
 
-TEST_F(KeyedAccessTest, DecodingNeverPassesTheDeclaredLength) {
-  const std::string path = Path("cap.dat");
+TEST_F(KeyedAccessTest, VariableRecordsLongerThanTheDeclaredLength) {
+  // The declared length (word 100 + i) is information only: a record of any
+  // length is written, read, listed and kept by compaction, twice over,
+  // since the rebuilt file declares a shorter length still.
+  struct Case {
+    const char* name;
+    int recordLength;  // of the layout
+    int varBufferWords;
+    std::vector<int32_t> record;
+  };
+  std::vector<int32_t> mixed(1200);
+  for (std::size_t i = 0; i < mixed.size(); ++i)
+    mixed[i] = static_cast<int32_t>(i % 7 == 0 ? 3 : i);
+  const std::vector<Case> cases = {
+      {"200 bytes, declared 100", 100, 0, std::vector<int32_t>(50, 0x01020304)},
+      {"1000 equal words, declared 0, table of 1", 0, 1, std::vector<int32_t>(1000, 77)},
+      {"4800 bytes, declared 5000", 5000, 0, mixed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("long.dat");
+    CqTromakStatic f;
+    ASSERT_TRUE(Create(f, path, OneRegister(1, 4, 1, c.recordLength, 12, c.varBufferWords)));
+    const long bytes = static_cast<long>(4 * c.record.size());
+    int32_t key = 1;
+    ASSERT_EQ(f.Write(0, &key, c.record.data(), bytes), 1);
+    key = 2;
+    ASSERT_EQ(f.Write(0, &key, c.record.data(), 8), 1);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      std::vector<int32_t> out(c.record.size() + 1, -1);
+      key = 1;
+      ASSERT_EQ(f.Get(0, &key, nullptr), bytes);
+      ASSERT_EQ(f.Get(0, &key, out.data()), bytes);
+      EXPECT_TRUE(std::equal(c.record.begin(), c.record.end(), out.begin()));
+      EXPECT_EQ(out.back(), -1);
+      // Listings pass over it in both directions.
+      int32_t at = 0;
+      EXPECT_EQ(f.GetFirst(0, &at, out.data()), bytes);
+      EXPECT_EQ(f.GetNext(0, &at, out.data()), 8);
+      EXPECT_EQ(f.GetPrev(0, &at, out.data()), bytes);
+      EXPECT_EQ(f.GetRecordCount(0), 2);
+      // A buffer too short for it is refused without a byte written.
+      std::vector<int32_t> shortBuffer(4, -1);
+      key = 1;
+      ASSERT_EQ(f.Move(0, &key), 1);
+      EXPECT_EQ(f.GetCurrBounded(0, nullptr, shortBuffer.data(), 16), 0);
+      EXPECT_EQ(f.ErrCode(-9999), -99);
+      EXPECT_EQ(shortBuffer[0], -1);
+      ASSERT_EQ(f.Compact(), 1);
+    }
+    ASSERT_EQ(f.Close(), 1);
+  }
+}
+
+TEST_F(KeyedAccessTest, ADamagedRunCountIsReadAsItStandsUntilNoLengthCanStateIt) {
+  const std::string path = Path("count.dat");
   CqTromakStatic f;
   ASSERT_TRUE(Create(f, path, OneRegister(1, 4, 1, 16)));
   int32_t key = 1;
@@ -180,105 +235,25 @@ TEST_F(KeyedAccessTest, DecodingNeverPassesTheDeclaredLength) {
   ASSERT_EQ(f.Close(), 1);
   PutWord(path, chunk + 5, 1000000);  // the run count
   ASSERT_TRUE(OpenOld(f, path));
+  EXPECT_EQ(f.Get(0, &key, nullptr), 4000000);
   std::vector<int32_t> out(4, 0);
-  EXPECT_EQ(f.Get(0, &key, out.data()), 0);
+  ASSERT_EQ(f.Move(0, &key), 1);
+  EXPECT_EQ(f.GetCurrBounded(0, nullptr, out.data(), 16), 0);
+  EXPECT_EQ(f.ErrCode(-9999), -99);
+  ASSERT_EQ(f.Close(), 1);
+  // More words than a 32-bit length can state is damage.
+  PutWord(path, chunk + 5, INT32_MAX);
+  ASSERT_TRUE(OpenOld(f, path));
+  EXPECT_EQ(f.Get(0, &key, nullptr), 0);
   EXPECT_EQ(f.ErrCode(-9999), -90);
-}
-
-// Every key type, block sizes from 4 to 20, fixed and variable records,
-// deletes and undeletes, reopening between steps: the file answers as a map.
-TEST_F(KeyedAccessTest, AgreesWithAMap) {
-  std::mt19937 random(12345);
-  int file = 0;
-  for (int type = 1; type <= 4; ++type) {
-    for (int keys : {4, 6, 12, 20}) {
-      for (int variable : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << type << " " << keys << " " << variable);
-        const std::string path = Path("map" + std::to_string(file++) + ".dat");
-        const int keyBytes = type == 4 ? 8 : type == 3 ? 6 : 4;
-        auto f = std::make_unique<CqTromakStatic>();
-        ASSERT_TRUE(
-            Create(*f, path, OneRegister(type, keyBytes, variable, variable ? 32 : 12, keys)));
-        std::map<int, std::vector<int32_t>> live, dead;
-        auto makeKey = [&](int n, int32_t* k) {
-          std::memset(k, 0, 8);
-          switch (type) {
-            case 1:
-              k[0] = n * 7 - 500;
-              break;
-            case 2: {
-              float v = static_cast<float>(n) * 0.25f - 50.0f;
-              std::memcpy(k, &v, 4);
-              break;
-            }
-            case 3: {
-              char text[8] = {};
-              std::snprintf(text, sizeof text, "%05d", n);
-              std::memcpy(k, text, 6);
-              break;
-            }
-            default: {
-              double v = n * 0.5 - 100.0;
-              std::memcpy(k, &v, 8);
-            }
-          }
-        };
-        for (int step = 0; step < 400; ++step) {
-          const int n = static_cast<int>(random() % 300);
-          int32_t k[2];
-          makeKey(n, k);
-          const int op = static_cast<int>(random() % 25);
-          if (op < 14) {
-            std::vector<int32_t> record(variable ? 1 + random() % 6 : 3);
-            for (auto& w : record) w = static_cast<int32_t>(random() % 4);
-            const long length = variable ? static_cast<long>(4 * record.size()) : 12;
-            ASSERT_EQ(f->Write(0, k, record.data(), length), 1);
-            live[n] = record;
-            dead.erase(n);
-          } else if (op < 19) {
-            const bool had = live.count(n) > 0;
-            ASSERT_EQ(f->Delete(0, k), had ? 1 : 0);
-            if (had) {
-              dead[n] = live[n];
-              live.erase(n);
-            }
-          } else if (op < 24) {
-            const bool was = dead.count(n) > 0;
-            ASSERT_EQ(f->Undelete(0, k), was ? 1 : 0);
-            if (was) {
-              live[n] = dead[n];
-              dead.erase(n);
-            }
-          } else {
-            ASSERT_EQ(f->Close(), 1);
-            f = std::make_unique<CqTromakStatic>();
-            ASSERT_TRUE(OpenOld(*f, path));
-          }
-        }
-        ASSERT_EQ(f->CheckFile(0), 1);
-        ASSERT_EQ(f->GetRecordCount(0), static_cast<long>(live.size()));
-        // An ordered walk and a backward walk give the map's keys.
-        int32_t k[2] = {};
-        std::vector<int32_t> out(8);
-        long got = f->GetFirst(0, k, out.data());
-        for (auto& [n, record] : live) {
-          int32_t expected[2];
-          makeKey(n, expected);
-          ASSERT_GT(got, 0) << n;
-          ASSERT_EQ(std::memcmp(k, expected, keyBytes), 0) << n;
-          ASSERT_EQ(got, static_cast<long>(4 * record.size()));
-          ASSERT_TRUE(std::equal(record.begin(), record.end(), out.begin()));
-          got = f->GetNext(0, k, out.data());
-        }
-        EXPECT_EQ(got, 0);
-        EXPECT_EQ(f->ErrCode(-9999), -7);
-        long backward = 0;
-        for (got = f->GetLast(0, k, out.data()); got > 0; got = f->GetPrev(0, k, out.data()))
-          ++backward;
-        EXPECT_EQ(backward, static_cast<long>(live.size()));
-      }
-    }
-  }
+  ASSERT_EQ(f.Close(), 1);
+  // So is a chain that runs in a circle through chunks without room.
+  PutWord(path, chunk, chunk);
+  PutWord(path, chunk + 1, 0);
+  PutWord(path, chunk + 2, 0);
+  ASSERT_TRUE(OpenOld(f, path));
+  EXPECT_EQ(f.Get(0, &key, nullptr), 0);
+  EXPECT_EQ(f.ErrCode(-9999), -90);
 }
 
 }  // namespace

@@ -125,16 +125,32 @@ TEST_F(KeyedFormatTest, HeadingsOutsideWhatWritersProduceAreRefused) {
     int word;
     int32_t value;
     int status;
+    int word2 = 0;  // a second word changed, when not 0
+    int32_t value2 = 0;
   };
-  const Case cases[] = {{67, 123456780, -90}, {67, 5, -9}, {69, 0, -9}, {69, 11, -9},
-                        {80, 81, -9},         {80, 0, -9}, {50, 3, -9}, {50, 22, -9},
-                        {60, 100, -9},        {0, 40, -9}};
+  // Lengths whose word counts no 32-bit number holds: exact ones, and word
+  // counts of an older heading (word 68 not set) that four bytes a word
+  // would carry past 32 bits.
+  const Case cases[] = {{67, 123456780, -90},
+                        {67, 5, -9},
+                        {69, 0, -9},
+                        {69, 11, -9},
+                        {80, 81, -9},
+                        {80, 0, -9},
+                        {50, 3, -9},
+                        {50, 22, -9},
+                        {60, 100, -9},
+                        {0, 40, -9},
+                        {90, INT32_MAX, -9},
+                        {68, 0, -9, 40, 0x40000000},
+                        {68, 0, -9, 30, 0x40000001}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.word);
+    SCOPED_TRACE(testing::Message() << c.word << " " << c.word2);
     const std::string path = Path("bad.dat");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(original.data()), original.size());
     PutWord(path, c.word, c.value);
+    if (c.word2) PutWord(path, c.word2, c.value2);
     CqTromakStatic f;
     EXPECT_FALSE(OpenOld(f, path));
     EXPECT_EQ(f.ErrCode(-9999), c.status);

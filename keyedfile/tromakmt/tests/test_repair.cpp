@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "Library.h"
 #include "fault_io.h"
 #include "keyed_fixture.h"
 
@@ -115,6 +116,45 @@ TEST_F(RepairTest, AWrongParentPointerIsFoundAndRepairedAroundIt) {
   EXPECT_EQ(f.CheckFile(1), 0);
   EXPECT_EQ(f.IsOpen(), nullptr);
   EXPECT_EQ(WordAt(Bytes(path), 67), 123456780);
+}
+
+TEST_F(RepairTest, ARecordThatCannotBeReadIsLeftOutAndReported) {
+  const std::string path = Path("lost.dat");
+  int32_t chunk = 0;
+  {
+    CqTromakStatic f;
+    ASSERT_TRUE(Create(f, path, OneRegister(1, 4, 1, 100)));
+    for (int32_t key = 1; key <= 5; ++key) {
+      std::vector<int32_t> record(10 * key, key);
+      record[0] = -key;
+      ASSERT_EQ(f.Write(0, &key, record.data(), static_cast<long>(4 * record.size())), 1);
+    }
+    ASSERT_EQ(f.Flush(), 1);
+    int32_t key = 3;
+    ASSERT_EQ(f.Move(0, &key), 1);
+    chunk = WordAt(Bytes(path), static_cast<std::size_t>(f.GetRecordPointer(0)));
+  }
+  PutWord(path, chunk + 2, WordAt(Bytes(path), chunk + 1) + 1);  // more used than room
+  CqTromakStatic f;
+  ASSERT_TRUE(OpenOld(f, path));
+  EXPECT_EQ(f.CheckFile(0), 1);  // the key trees are sound
+  EXPECT_EQ(f.Repair(), 0);
+  EXPECT_EQ(f.ErrCode(-9999), -91);
+  ASSERT_NE(f.IsOpen(), nullptr);
+  EXPECT_EQ(f.GetRecordCount(0), 4);
+  for (int32_t key = 1; key <= 5; ++key) {
+    std::vector<int32_t> out(64, 0);
+    EXPECT_EQ(f.Get(0, &key, out.data()), key == 3 ? 0 : 40 * key) << key;
+    if (key != 3) {
+      EXPECT_EQ(out[0], -key);
+      EXPECT_EQ(out[10 * key - 1], key);
+    }
+  }
+  EXPECT_NE(Text(keyedfile::MessageFilePath()).find("1 record(s) could not be read"),
+            std::string::npos);
+  // The rebuilt file is whole: a second rebuild loses nothing more.
+  EXPECT_EQ(f.Compact(), 1);
+  EXPECT_EQ(f.GetRecordCount(0), 4);
 }
 
 // The model of a file: key to record, per register.

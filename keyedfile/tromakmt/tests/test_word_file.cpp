@@ -70,6 +70,83 @@ TEST_F(WordFileTest, BufferSizesAndBufferingModes) {
   EXPECT_EQ(WordAt(bytes, 10), 9);
 }
 
+// A seam that notes every read and write: descriptor, offset and length.
+class RecordingIo : public keyedfile::FileIo {
+ public:
+  struct Call {
+    int fd;
+    int64_t offset, count;
+    bool operator==(const Call&) const = default;
+  };
+  int64_t Read(int fd, void* buffer, std::size_t count, int64_t offset) override {
+    reads.push_back({fd, offset, static_cast<int64_t>(count)});
+    return FileIo::Read(fd, buffer, count, offset);
+  }
+  int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
+    writes.push_back({fd, offset, static_cast<int64_t>(count)});
+    return FileIo::Write(fd, buffer, count, offset);
+  }
+  int Sync(int) override { return 0; }
+  std::vector<Call> On(const std::vector<Call>& calls, int fd) const {
+    std::vector<Call> out;
+    for (const Call& c : calls)
+      if (c.fd == fd) out.push_back(c);
+    return out;
+  }
+  std::vector<Call> reads, writes;
+};
+
+TEST_F(WordFileTest, TheCacheGoesToTheDiskOnlyForMissesAndWritesRunsInAddressOrder) {
+  constexpr int64_t kBlock = 2000;
+  RecordingIo io;
+  keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
+  {
+    CqTromakStatic f;
+    ASSERT_EQ(f.SetBufferSize(10, kBlock), 1);
+    ASSERT_EQ(f.OpenDF(Path("cache.dat").c_str(), 1, nullptr, 2, 2, -1), 1);
+    std::vector<unsigned char> data(8 * kBlock, 1);
+    ASSERT_EQ(f.Write(data.data(), 0L, 8 * kBlock), 1);
+    ASSERT_EQ(f.Flush(), 1);
+    // A new file: every write so far went to the file itself, in one call.
+    ASSERT_EQ(io.writes.size(), 1u);
+    const int fd = io.writes[0].fd;
+    EXPECT_EQ(io.writes[0], (RecordingIo::Call{fd, 0, 8 * kBlock}));
+    io.reads.clear();
+    io.writes.clear();
+    // The flushed blocks stay cached: changing them reads nothing. Dirtied
+    // out of order, they are written as the runs 1 to 3, 5 and 7.
+    for (int block : {5, 1, 7, 2, 3}) {
+      const unsigned char mark = static_cast<unsigned char>(block);
+      ASSERT_EQ(f.Write(&mark, block * kBlock + 10, 1L), 1);
+    }
+    EXPECT_TRUE(io.reads.empty());
+    ASSERT_EQ(f.Flush(), 1);
+    EXPECT_EQ(io.On(io.writes, fd), (std::vector<RecordingIo::Call>{{fd, 1 * kBlock, 3 * kBlock},
+                                                                    {fd, 5 * kBlock, kBlock},
+                                                                    {fd, 7 * kBlock, kBlock}}));
+    // A miss reads its one block; an ordered pass reads ahead, as far as
+    // the file goes, with one call.
+    ASSERT_EQ(f.SetBufferSize(10, kBlock), 1);
+    io.reads.clear();
+    unsigned char out[4];
+    for (int block = 0; block < 8; ++block) {
+      ASSERT_EQ(f.Read(out, block * kBlock, 4L), 1);
+      ASSERT_EQ(f.Read(out, block * kBlock + 100, 4L), 1);
+    }
+    EXPECT_EQ(io.On(io.reads, fd), (std::vector<RecordingIo::Call>{{fd, 0, kBlock},
+                                                                   {fd, 1 * kBlock, 3 * kBlock},
+                                                                   {fd, 4 * kBlock, 3 * kBlock},
+                                                                   {fd, 7 * kBlock, kBlock}}));
+    io.reads.clear();
+    ASSERT_EQ(f.Read(out, 3 * kBlock, 4L), 1);
+    ASSERT_EQ(f.Read(out, 1 * kBlock + 10, 1L), 1);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_TRUE(io.reads.empty());
+    ASSERT_EQ(f.Close(), 1);
+  }
+  keyedfile::SetFileIo(previous);
+}
+
 TEST_F(WordFileTest, DenyWriteHolderRefusesAWriterWithEacces) {
   platform::Registry::SetString(platform::Hive::CurrentUser, "Software\\Ortheon\\CTromak",
                                 "Log Open files", Path("open.log"));

@@ -1,8 +1,11 @@
 #pragma once
-// A direct-access file addressed in bytes and in 32-bit words, with a small
-// least-recently-used cache of blocks. Files are found by name or along the
-// folders of an environment variable, opened with an emulated share mode and
-// padded to whole kilobytes on write. Every change between two flushes is a
+// A direct-access file addressed in bytes and in 32-bit words, with a
+// least-recently-used cache of blocks: a cached block costs no system call, a
+// miss reads its block (and, in an ordered pass, the blocks after it), a
+// flush writes each run of adjacent dirty blocks with one call and keeps the
+// blocks while no other open may write the file. Files are found by name or
+// along the folders of an environment variable, opened with an emulated share
+// mode and padded to whole kilobytes on write. Every change between two flushes is a
 // unit: before a committed block is overwritten its old content goes to a
 // rollback journal beside the file, so a file cut off mid-flush comes back as
 // it was at the last flush.
@@ -13,7 +16,8 @@
 class CqFileBuffers;
 namespace keyedfile {
 struct OpenStream;
-}
+class BlockCache;
+}  // namespace keyedfile
 
 namespace keyedfile {
 inline constexpr int kMaxBuffers = 100;
@@ -84,7 +88,12 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
  private:
   int FreeBuffers(bool writeDirty);
   int GetBuffer(int64_t address, int& index);
+  int ReadBlocks(int64_t offset, int& index);
   int WriteBufferToFile(int index);
   int64_t WriteLimit() const;
+  // Empties every buffer without writing it.
+  void DropCache();
+
+  keyedfile::BlockCache* m_cache = nullptr;
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };

@@ -10,6 +10,7 @@
 #include <keyedfile/CqFileLayout.h>
 
 namespace keyedfile {
+struct WordRun;
 inline constexpr int kRegisters = 10;
 inline constexpr int kMaxKeyWords = 20;
 inline constexpr int kCursorKeyWords = 80;
@@ -74,8 +75,8 @@ class TROMAKMT_API CqTromakStatic : public CqDirectFileStatic {
   // Reads the heading of an open file and makes it valid; a file marked by a
   // forced close is refused unless acceptForcedMark (for the rebuild).
   int ReadHeading(bool acceptForcedMark = false);
-  // GetCurr into a record buffer of capacity bytes; a variable record that
-  // does not fit is refused with -90.
+  // GetCurr into a record buffer of capacity bytes; a record that does not
+  // fit is refused with -99 and nothing is copied.
   long GetCurrBounded(int reg, void* key, void* record, long capacity);
 
  protected:
@@ -108,13 +109,13 @@ class TROMAKMT_API CqTromakStatic : public CqDirectFileStatic {
   int Edge(int reg, bool last);
   int WriteVariable(int reg, const int32_t* key, const void* record, long length);
   int WritePacket(int32_t& head, const int32_t* words, int count);
-  int ReadVariable(int reg, int32_t pointer, uint8_t* record, int64_t capacity, int64_t& bytes);
-  int DeclaredLength(int reg);
+  int WriteRuns(int reg, const int32_t* key, const std::vector<keyedfile::WordRun>& runs);
+  int ReadVariable(int reg, int32_t pointer, std::vector<keyedfile::WordRun>& runs, int64_t& words);
   int SetMarked(int reg, const void* key, bool deleted);
   template <class Visit>
   int Walk(int reg, bool check, bool skipDamaged, Visit&& visit);
   int TestBlock(int reg, int32_t address, int32_t parent, const int32_t* bound, int32_t* block);
-  int RebuildInto(const char* tempName, CqFileLayout& layout);
+  int RebuildInto(const char* tempName, CqFileLayout& layout, long& leftOut);
 
   int32_t m_extraVarSpace = 20;
   int32_t m_headingState = 0;
