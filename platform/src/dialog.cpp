@@ -284,6 +284,7 @@ void Dialog::TypeText(int id, const std::string& text) {
     if (PreTranslateMessage({kWmChar, static_cast<unsigned char>(ch), 0})) continue;
     DialogControl* control = Control(focus_);
     if (!control) continue;
+    if (control->digitsOnly && (ch < '0' || ch > '9')) continue;
     const int length = static_cast<int>(control->text.size());
     const int start = std::clamp(std::min(control->selStart, control->selEnd), 0, length);
     const int end = std::clamp(std::max(control->selStart, control->selEnd), 0, length);

@@ -67,6 +67,14 @@ constexpr int kSpinDefaultMaximum = 0;
 // The height of one list-box item in pixels.
 constexpr int kListItemHeight = 13;
 
+// A place given in dialog units (x, y, width, height) in pixels, for the
+// dialog font the templates use (8-point sans serif: 6 x 13 pixels a
+// character, a dialog unit a quarter of its width and an eighth of its
+// height).
+constexpr Rect DialogUnitRect(int x, int y, int width, int height) {
+  return {x * 6 / 4, y * 13 / 8, (x + width) * 6 / 4, (y + height) * 13 / 8};
+}
+
 struct PLATFORM_API DialogControl {
   int id = 0;
   std::string text;
@@ -80,6 +88,8 @@ struct PLATFORM_API DialogControl {
   // into view.
   int selStart = 0, selEnd = 0;
   int caretScrolls = 0;
+  // Edit: typing takes digits only.
+  bool digitsOnly = false;
   // Button: drawn as the default button.
   bool defaultLook = false;
   // List box: its items, the selected one (-1 none), the first one shown,
