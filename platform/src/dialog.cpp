@@ -4,6 +4,7 @@
 #include <platform/textconv.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -15,6 +16,7 @@ DialogRunner& Runner() {
 
 int DefaultRun(Dialog& dialog) {
   dialog.OnInitDialog();
+  dialog.ShowWindow(true);
   dialog.OnOK();
   if (!dialog.Ended()) dialog.OnCancel();
   return dialog.Result();
@@ -24,10 +26,12 @@ int DefaultRun(Dialog& dialog) {
 constexpr const char* kNotANumber = "Please enter a number.";
 constexpr const char* kNotAnInteger = "Please enter an integer.";
 
+// A number too large for a double is refused too: an infinite value would
+// reach every computation made from the field.
 bool ParseWhole(const std::string& text, double* value) {
   const char* end = nullptr;
   *value = ParseDouble(text.c_str(), &end);
-  if (end == text.c_str()) return false;
+  if (end == text.c_str() || !std::isfinite(*value)) return false;
   while (*end == ' ' || *end == '\t') ++end;
   return *end == '\0';
 }
@@ -350,8 +354,12 @@ DialogControl* Dialog::Control(int id) {
 int Dialog::DoModal() {
   ended_ = false;
   result_ = 0;
-  if (Runner()) return Runner()(*this);
-  return DefaultRun(*this);
+  // The window lives while the dialog runs; the runner initialises and
+  // shows it.
+  const bool made = CreateWindow(nullptr, Place(), false);
+  const int result = Runner() ? Runner()(*this) : DefaultRun(*this);
+  if (made) DestroyWindow();
+  return result;
 }
 
 void Dialog::EndDialog(int result) {

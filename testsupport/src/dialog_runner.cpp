@@ -15,6 +15,7 @@ ScriptedDialogRunner::~ScriptedDialogRunner() { platform::SetDialogRunner(previo
 
 int ScriptedDialogRunner::Run(platform::Dialog& dialog) {
   dialog.OnInitDialog();
+  dialog.ShowWindow(true);
   if (act) act(dialog);
   Shown seen;
   seen.templateId = dialog.TemplateId();
@@ -25,7 +26,10 @@ int ScriptedDialogRunner::Run(platform::Dialog& dialog) {
     answer = answers.front();
     answers.pop_front();
   }
-  if (answer == platform::kIdCancel) {
+  if (dialog.Ended()) {
+    // The script ended the dialog itself (a key, a click): nothing more
+    // is pressed.
+  } else if (answer == platform::kIdCancel) {
     dialog.OnCancel();
   } else {
     dialog.OnCommand(answer);

@@ -184,7 +184,8 @@ class PLATFORM_API Dialog : public Window {
   bool Create(Window* parent);
 
   // Runs the dialog through the installed runner: kIdOk, kIdCancel or the
-  // result of another button that ended it.
+  // result of another button that ended it. The window exists while the
+  // runner runs; a runner initialises the dialog, then shows it.
   int DoModal();
   bool Ended() const { return ended_; }
   int Result() const { return result_; }

@@ -1,10 +1,11 @@
 #pragma once
 // A scripted dialog runner for tests: while it lives it answers every modal
-// dialog in place of the platform's default runner. It initialises the
-// dialog, lets the script act on it (type, click, drag), records what the
+// dialog in place of the platform's default runner. It initialises and
+// shows the dialog, lets the script act on it (type, click, drag), records what the
 // dialog showed (template, caption and controls), then presses the next
 // scripted button (OK when the script is empty): OK, Cancel or any other
-// button, which ends the dialog with its own result.
+// button, which ends the dialog with its own result. A dialog that the
+// script ended itself is left as it ended.
 //
 // MessageRecorder is an owner window for dialogs that report by messages:
 // it records every message sent or posted to it, in order.
