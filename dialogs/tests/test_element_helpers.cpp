@@ -1,6 +1,7 @@
 #include "element_helpers.h"
 
 #include <base/DT_Punkt.h>
+#include <dialogs/testing/transition_fields.h>
 #include <base/Streng.h>
 #include <geometry/CqPolyElement.h>
 #include <gtest/gtest.h>
@@ -20,24 +21,12 @@ CqPolyElement Element(double r1, double r2, double parameter, double startSta = 
   return e;
 }
 
-constexpr int kLengthEdit = 1050;
-constexpr int kParameterEdit = 1049;
+constexpr int kLengthEdit = dialogs::testing::TransitionFields::kLengthEdit;
+constexpr int kParameterEdit = dialogs::testing::TransitionFields::kParameterEdit;
 
-// A page with a length and a parameter field bound to members.
-class Fields : public platform::Dialog {
- public:
-  Fields() : Dialog(131, "Transition") {
-    AddControl(kLengthEdit);
-    AddControl(kParameterEdit);
-  }
-  double length = 12.5;
-  double parameter = 3.0;
-
- protected:
-  void DoDataExchange(platform::DataExchange& dx) override {
-    dx.Text(kLengthEdit, length);
-    dx.Text(kParameterEdit, parameter);
-  }
+// The fields start at a length of 12.5 and a parameter of 3.
+struct Fields : dialogs::testing::TransitionFields {
+  Fields() : TransitionFields(12.5, 3.0) {}
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <base/DT_Double.h>
+#include <dialogs/testing/transition_fields.h>
 #include <geometry/CqPolyElement.h>
 #include <platform/dialog.h>
 #include <platform/msgbox.h>
@@ -18,24 +19,9 @@
 
 namespace {
 
-constexpr int kLengthEdit = 1050;
-constexpr int kParameterEdit = 1049;
-
-class Fields : public platform::Dialog {
- public:
-  Fields() : Dialog(131, "Transition") {
-    AddControl(kLengthEdit);
-    AddControl(kParameterEdit);
-  }
-  double length = 0.0;
-  double parameter = 0.0;
-
- protected:
-  void DoDataExchange(platform::DataExchange& dx) override {
-    dx.Text(kLengthEdit, length);
-    dx.Text(kParameterEdit, parameter);
-  }
-};
+using Fields = dialogs::testing::TransitionFields;
+constexpr int kLengthEdit = Fields::kLengthEdit;
+constexpr int kParameterEdit = Fields::kParameterEdit;
 
 }  // namespace
 
