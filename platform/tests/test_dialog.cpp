@@ -70,6 +70,7 @@ TEST(Dialog, RangeAndParseRulesRefuseOk) {
       {"count too large", "5", "1001", platform::kIdCancel, 5.0, kCountEdit},
       {"not a number", "abc", "5", platform::kIdCancel, 2.5, kLengthEdit},
       {"trailing text", "5m", "5", platform::kIdCancel, 2.5, kLengthEdit},
+      {"too large for a double", "1e999", "5", platform::kIdCancel, 2.5, kLengthEdit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
