@@ -56,17 +56,17 @@ inline TierTabElementSporop* Element(double x1, double y1, double x2, double y2,
   return e;
 }
 
-// The tangent points of the fixture's plan (a right-hand curve: the arc's
-// centre lies at (119.998933381, -500.133325714)).
+// The tangent points of the fixture's plan (x north, y east: a right-hand
+// curve, the arc's centre at (119.998933381, 500.133325714)).
 inline void BuildAlignment(CqPolyLine& line) {
   line.AddElement(Element(0.0, 0.0, 100.0, 0.0, 0.0, 0.0, 0.0, 100.0, 0.0));
-  line.AddElement(Element(100.0, 0.0, 139.993600474, -0.533272384, 0.0, 500.0, 100.0, 140.0, 0.0));
-  line.AddElement(Element(139.993600474, -0.533272384, 199.658036688, -6.519684026, 500.0, 500.0,
+  line.AddElement(Element(100.0, 0.0, 139.993600474, 0.533272384, 0.0, 500.0, 100.0, 140.0, 0.0));
+  line.AddElement(Element(139.993600474, 0.533272384, 199.658036688, 6.519684026, 500.0, 500.0,
                           140.0, 200.0, 80.0));
-  line.AddElement(Element(199.658036688, -6.519684026, 238.960372708, -13.942543428, 500.0, 0.0,
+  line.AddElement(Element(199.658036688, 6.519684026, 238.960372708, 13.942543428, 500.0, 0.0,
                           200.0, 240.0, 80.0));
-  line.AddElement(Element(238.960372708, -13.942543428, 336.967030492, -33.809476508, 0.0, 0.0,
-                          240.0, 340.0, 0.0));
+  line.AddElement(Element(238.960372708, 13.942543428, 336.967030492, 33.809476508, 0.0, 0.0, 240.0,
+                          340.0, 0.0));
 }
 
 inline void BuildProfile(QS_LinjePaalegg& profile) {
@@ -78,6 +78,23 @@ inline void BuildProfile(QS_LinjePaalegg& profile) {
 
 // The user points of the fixture's LFU side file: a KP and a bridge in the
 // section, a point beyond it and a line that does not read.
+// Ten measured points (x, y, z): on the first straight, on the arc and on
+// the last straight, the last one beyond the section's end at 330.
+constexpr double kMeasured[10][3] = {{5.0, 0.004, 10.047},
+                                     {20.0, 0.010, 10.180},
+                                     {60.0, 0.020, 10.480},
+                                     {90.0, -0.025, 10.310},
+                                     {149.981656189, 1.021077340, 9.690},
+                                     {169.914843037, 2.639203108, 9.530},
+                                     {189.770909332, 5.022356960, 9.305},
+                                     {258.560512249, 17.921810443, 8.590},
+                                     {317.368678975, 29.821388893, 8.420},
+                                     {332.066498934, 32.817109920, 8.550}};
+
+inline void BuildPoints(DT_PointList& points) {
+  for (const auto& p : kMeasured) points.LeggTil(new DT_Punkt(p[0], p[1], p[2]));
+}
+
 constexpr const char* kUserPoints = "150.0 KP\r\n170.25 Bru1\r\n900 Utenfor\r\nabc def\r\n";
 
 }  // namespace machine::testing
