@@ -219,6 +219,7 @@ int CqLofteWrite::LesHastighet() { return 1; }
 // --- user points
 
 int CqLofteWrite::InitUserPoints() {
+  if (m_outputName.Lengde() == 0) return ErrorKode(machine::kRefLineFailed);
   Filnavn side(static_cast<const Streng*>(&m_outputName));
   side.Ext("LFU");
   std::string text;

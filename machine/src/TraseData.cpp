@@ -33,6 +33,8 @@ int CqLofteWrite::SkrivTraseData() {
     if (!InitierRefLinje()) return ErrorKode(machine::kRefLineFailed);
     if (!ComputeFixedPoints(false)) return 0;
   }
+  // Without an output name there is no table name to derive.
+  if (m_outputName.Lengde() == 0) return ErrorKode(machine::kOpenFailed);
   Filnavn name(static_cast<const Streng*>(&m_outputName));
   name.Ext("CSV");
   m_outFile.Open(name.c_str());
