@@ -73,4 +73,11 @@ TEST_F(MachineFiles, ShiftAndLiftFiles) {
   EXPECT_DOUBLE_EQ((*static_cast<DT_Punkt*>(points_.Forste()))[1], 0.004);
 }
 
+TEST_F(MachineFiles, AlcDebugRows) {
+  testsupport::ScopedEnv debug("DRLFT_ALC_DEBUG", "TRUE");
+  Target("fixture.alc", 330.0);
+  ASSERT_EQ(trackout_.WriteALC(&alignment_, &profile_, &points_, 0), 1);
+  EXPECT_EQ(FileText(dir_.File("fixture.alc")), Golden("fixture_debug.alc"));
+}
+
 }  // namespace
