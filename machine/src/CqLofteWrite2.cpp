@@ -14,6 +14,7 @@
 #include <survey/TierTabElementSporop.h>
 
 #include "AlcHeader.h"
+#include "NearestElement.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ int CqLofteWrite2::SkrivALCFil(int mode) {
   for (HovedObjekt* e = m_refLine->AktiverForste(); e; e = m_refLine->AktiverNeste())
     elements.push_back(static_cast<CqPolyElement*>(e));
   const int count = static_cast<int>(elements.size());
+  machine::NearestElement wholeAlignment(elements);
 
   StrengListe rows(1);
   int current = 0;
@@ -194,7 +196,7 @@ int CqLofteWrite2::SkrivALCFil(int mode) {
     }
     if (!found) {
       CqPolyElement* hit = nullptr;
-      found = m_refLine->StationAtPos(&plan, &station, &offset, &foot, &direction, &hit, 0, 0) != 0;
+      found = wholeAlignment.StationAtPos(&plan, &station, &offset, &foot, &direction, &hit);
       if (!slow) current = noted;
     }
     if (!found || !station.StorreEllerLik(m_sectionStart.Get(), machine::kZeroTolerance) ||
