@@ -233,7 +233,19 @@ int CqLofteWrite::InitUserPoints() {
 
 // --- the LFT run
 
-int CqLofteWrite::ComputeFixedPoints(bool withTrace) {
+void CqLofteWrite::OpenProgress(CqRailOutProgressBarClass& progress, int count,
+                                const char* caption) {
+  progress.Create();
+  progress.SetRange(0, count);
+  progress.SetStep(1);
+  if (caption != nullptr) progress.SetCaption(caption);
+}
+
+int CqLofteWrite::ComputeFixedPoints(CqRailOutProgressBarClass* progress) {
+  const bool withTrace = progress != nullptr;
+  auto stepped = [progress] {
+    if (progress != nullptr) progress->StepIt();
+  };
   struct Step {
     int (CqLofteWrite::*run)();
     const char* trace;
@@ -252,14 +264,18 @@ int CqLofteWrite::ComputeFixedPoints(bool withTrace) {
   for (const Step& s : steps) {
     if (withTrace) RunTrace(s.trace);
     if (!(this->*s.run)()) return ErrorKode(s.code);
+    stepped();
   }
   if (withTrace) RunTrace("Get user defined points");
   InitUserPoints();
+  stepped();
   if (withTrace) RunTrace("Sorting list...");
   if (!m_fixedPoints.Sorter(1)) return ErrorKode(machine::kSortFailed);
+  stepped();
   if (m_cantSwitch) {
     if (withTrace) RunTrace("Get cants...");
     if (!LesHorData()) return ErrorKode(machine::kHorRowsFailed);
+    stepped();
   }
   return 1;
 }
@@ -268,10 +284,14 @@ int CqLofteWrite::SkrivLofteData() {
   RunTrace("Start");
   RunTrace("Initiate line...");
   if (!InitierRefLinje()) return ErrorKode(machine::kRefLineFailed);
-  if (!ComputeFixedPoints(true)) return 0;
+  CqRailOutProgressBarClass progress(nullptr);
+  OpenProgress(progress, machine::kLftRunSteps, m_progressText.c_str());
+  progress.StepIt();
+  if (!ComputeFixedPoints(&progress)) return 0;
   m_initialised = 1;
   RunTrace(Streng("Writing to file:'%s'", m_outputName.c_str()).c_str());
   m_outFile.Open(m_outputName.c_str());
+  progress.StepIt();
   int result = 1;
   int (CqLofteWrite::*const tables[])() = {
       &CqLofteWrite::SkrivHeading, &CqLofteWrite::SkrivFastPkt,  &CqLofteWrite::SkrivVulData,
@@ -282,7 +302,9 @@ int CqLofteWrite::SkrivLofteData() {
     if (!(this->*table)()) result = ErrorKode(code);
     --code;
   }
+  progress.StepIt();
   RunTrace("Finished");
+  progress.DestroyWindow();
   if (!m_outFile.Close()) return ErrorKode(machine::kOpenFailed);
   return result;
 }

@@ -21,6 +21,7 @@
 #include <base/StrengListe.h>
 #include <base/TekstFil.h>
 #include <geometry/CqPolyLine.h>
+#include <machine/CqRailOutProgressBarClass.h>
 #include <machine/Trackout.h>
 #include <trackbase/CqRailwayAlignmentDataBase.h>
 
@@ -41,6 +42,9 @@ constexpr int kSortFailed = -15;
 constexpr int kHorDataFailed = -16;
 constexpr int kHorRowsFailed = -17;
 constexpr int kHeadingFailed = -20;  // -20 to -25: the six tables in write order
+
+// The steps of the LFT run that its progress window counts.
+constexpr int kLftRunSteps = 15;
 
 // The section a writer covers before SetSection: the whole alignment.
 constexpr double kOpenSectionStart = -999999.0;
@@ -140,9 +144,13 @@ class CqLofteWrite : public HovedObjekt {
   // Whether the debug log is open (DRLFT_DEBUG).
   bool DebugLogOpen() const { return m_debugSwitch != 0; }
   void DebugLog(const char* text);
-  // Runs the computing steps of the LFT run (InitHastData to LesHorData);
-  // 0 with the failing step's code stored.
-  int ComputeFixedPoints(bool withProgress);
+  // Runs the computing steps of the LFT run (InitHastData to LesHorData),
+  // with their trace lines and a progress step after each when a window is
+  // given; 0 with the failing step's code stored.
+  int ComputeFixedPoints(CqRailOutProgressBarClass* progress);
+  // Shows the progress window for count steps of one, captioned with the
+  // text (none: the window's own caption).
+  static void OpenProgress(CqRailOutProgressBarClass& progress, int count, const char* caption);
 
   Streng m_progressText;
   Filnavn m_outputName;

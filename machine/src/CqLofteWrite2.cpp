@@ -148,6 +148,11 @@ int CqLofteWrite2::SkrivALCFil(int mode) {
     m_profile->Modes(0, 3);
   }
 
+  CqRailOutProgressBarClass progress(nullptr);
+  OpenProgress(progress, m_points.Antall(),
+               mode == machine::kAlcMode   ? "Calculating and writing ALC file..."
+               : mode == machine::kKofMode ? "Calculating and writing KOF file..."
+                                           : nullptr);
   std::vector<CqPolyElement*> elements;
   elements.reserve(m_refLine->GetCount());
   for (HovedObjekt* e = m_refLine->AktiverForste(); e; e = m_refLine->AktiverNeste())
@@ -162,6 +167,7 @@ int CqLofteWrite2::SkrivALCFil(int mode) {
   DT_Double direction(0.0);
   for (HovedObjekt* o = m_points.AktiverForste(); o; o = m_points.AktiverNeste()) {
     DT_Punkt* point = static_cast<DT_Punkt*>(o);
+    progress.StepIt();
     const double callerX = (*point)[0];
     const double callerY = (*point)[1];
     point->Init(callerY, callerX, (*point)[2]);
@@ -255,6 +261,7 @@ int CqLofteWrite2::SkrivALCFil(int mode) {
   m_refLine->SubstituteXYCoord();
   if (mode == machine::kShiftLiftMode) m_outFile.Add(kEndOfTab);
   const bool written = m_outFile.Close();
+  progress.DestroyWindow();
   TraceDebugOut("\n[CqLofteWrite2::SkrivALCFil] END");
   if (!written) return ErrorKode(machine::kOpenFailed);
   return 1;

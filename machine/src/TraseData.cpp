@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kCsvHeader =
     "Banenr;Km  (km);Tras\xE9pkt;H_radius (m);OH (mm);V_radius(m);tgnthoyd (mm);tgntlngd "
     "(m);xKoord (m);yKoord (m);zKoord (m);stigning (o/oo)";
+constexpr const char* kCsvProgressText = "Writing CSV file...";
 constexpr int32_t kSwitchNameText = 181226;
 constexpr const char* kSwitchName = "St.sk.skj";
 constexpr const char* kSpeedSign = "Hastsign.";
@@ -31,7 +32,7 @@ int CqLofteWrite::SkrivTraseData() {
   if (!m_initialised) {
     TraceDebugOut("\n[CqLofteWrite::SkrivTraseData] !m_initialised");
     if (!InitierRefLinje()) return ErrorKode(machine::kRefLineFailed);
-    if (!ComputeFixedPoints(false)) return 0;
+    if (!ComputeFixedPoints(nullptr)) return 0;
   }
   // Without an output name there is no table name to derive.
   if (m_outputName.Lengde() == 0) return ErrorKode(machine::kOpenFailed);
@@ -40,6 +41,8 @@ int CqLofteWrite::SkrivTraseData() {
   m_outFile.Open(name.c_str());
   TraceDebugOut("\n[CqLofteWrite::SkrivTraseData] utFil.LukkOpp");
   m_outFile.Add(kCsvHeader);
+  CqRailOutProgressBarClass progress(nullptr);
+  OpenProgress(progress, m_fixedPoints.Antall(), kCsvProgressText);
   const std::string switchName = GetTekstNr(kSwitchNameText, kSwitchName);
   const char* track = m_trackNumber.c_str();
   CqTrackElement* before = nullptr;
@@ -47,6 +50,7 @@ int CqLofteWrite::SkrivTraseData() {
   for (HovedObjekt* o = m_fixedPoints.AktiverForste(); o;
        before = static_cast<CqTrackElement*>(o), o = m_fixedPoints.AktiverNeste(), ++index) {
     auto* p = static_cast<CqTrackElement*>(o);
+    progress.StepIt();
     const double station = p->ProfilNr()->Get();
     TraceDebugOut("\n[CqLofteWrite::SkrivTraseData] elemnr:%d", index);
     TraceDebugOut("\n[CqLofteWrite::SkrivTraseData] type:%s", p->FastPkt()->c_str());
@@ -90,6 +94,8 @@ int CqLofteWrite::SkrivTraseData() {
     if (!machine::IsBelgium()) std::replace(row.begin(), row.end(), '.', ',');
     m_outFile.Add(row.c_str());
   }
-  if (!m_outFile.Close()) return ErrorKode(machine::kOpenFailed);
+  const bool written = m_outFile.Close();
+  progress.DestroyWindow();
+  if (!written) return ErrorKode(machine::kOpenFailed);
   return 1;
 }
