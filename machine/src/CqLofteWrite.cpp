@@ -315,6 +315,11 @@ void CqLofteWrite::WriteTableInfo(const char* table, const char* const* columns,
   m_outFile.Add("\nstartOfData");
 }
 
+void CqLofteWrite::WriteRows(StrengListe* rows) {
+  for (HovedObjekt* o = rows->AktiverForste(); o; o = rows->AktiverNeste())
+    m_outFile.Add(static_cast<Streng*>(o)->c_str());
+}
+
 int CqLofteWrite::SkrivHeading() {
   if (m_reportName.Lengde() == 0) m_reportName.Init("Rapport");
   if (m_lineName.Lengde() == 0) m_lineName.Init(static_cast<const Streng*>(&m_trackNumber));
@@ -355,8 +360,7 @@ int CqLofteWrite::SkrivVulData() {
 int CqLofteWrite::SkrivHorData() {
   const char* const columns[] = {"overhoyd smallint", "kurvradi int", "krumning int"};
   WriteTableInfo("hortrase", columns, 3);
-  for (HovedObjekt* o = m_horRows.AktiverForste(); o; o = m_horRows.AktiverNeste())
-    m_outFile.Add(static_cast<Streng*>(o)->c_str());
+  WriteRows(&m_horRows);
   m_outFile.Add("\nendOfData");
   return 1;
 }
@@ -364,8 +368,7 @@ int CqLofteWrite::SkrivHorData() {
 int CqLofteWrite::SkrivVertData() {
   const char* const columns[] = {"zkoord float", "radstig float", "tgntlngd int", "tgnthoyd int"};
   WriteTableInfo("vertrase", columns, 4);
-  for (HovedObjekt* o = m_vertRows.AktiverForste(); o; o = m_vertRows.AktiverNeste())
-    m_outFile.Add(static_cast<Streng*>(o)->c_str());
+  WriteRows(&m_vertRows);
   m_outFile.Add("\nendOfData");
   return 1;
 }

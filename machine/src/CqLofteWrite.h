@@ -141,6 +141,8 @@ class CqLofteWrite : public HovedObjekt {
   CqTrackElement* AddFixedPoint(const char* name, double station);
   // Appends the heading and its "table" table; the frame of a table.
   void WriteTableInfo(const char* table, const char* const* columns, int count);
+  // Every row of the list into the output file, in order.
+  void WriteRows(StrengListe* rows);
   // Whether the debug log is open (DRLFT_DEBUG).
   bool DebugLogOpen() const { return m_debugSwitch != 0; }
   void DebugLog(const char* text);

@@ -83,115 +83,99 @@ int CqTrackout::SetSection(double* from, double* to, bool ask) {
   return 1;
 }
 
-namespace {
+// Builds the writer of one call and hands it the facade's settings: the
+// file name, the section and the five project texts in member order.
+struct TrackoutWriterAccess {
+  static void Prepare(CqTrackout& t, CqLofteWrite& writer) {
+    writer.SettFilNavn(&t.m_fileName);
+    writer.SetSection(&t.m_sectionStart, &t.m_sectionEnd);
+    writer.SetProjectData(&t.m_projectName, &t.m_trackNumber, &t.m_sectionText, &t.m_note,
+                          &t.m_calculatedBy);
+  }
 
-// Hands a writer the facade's file name, section and project texts.
-void Prepare(CqLofteWrite& writer, Streng& fileName, DT_Double& start, DT_Double& end,
-             Streng* texts[5]) {
-  writer.SettFilNavn(&fileName);
-  writer.SetSection(&start, &end);
-  writer.SetProjectData(texts[0], texts[1], texts[2], texts[3], texts[4]);
-}
+  // A writer on the alignment, its profile and the measured points: 0 when
+  // one is missing, else 1 when the run wrote its file.
+  template <typename Writer, typename Run>
+  static int FromAlignment(CqTrackout& t, CqPolyLine* alignment, QS_LinjePaalegg* profile,
+                           DT_PointList* points, Run run, int kofPointCode = 0) {
+    if (alignment == nullptr || profile == nullptr || points == nullptr) return 0;
+    Writer writer;
+    writer.SetKofPointCode(kofPointCode);
+    Prepare(t, writer);
+    writer.InitLineAlignment(alignment, profile);
+    writer.InitMeasuredPoints(points);
+    return run(writer) != 0 ? 1 : 0;
+  }
 
-}  // namespace
-
-#define TRACKOUT_PREPARE(writer)                                                                 \
-  Streng* texts[5] = {&m_projectName, &m_trackNumber, &m_sectionText, &m_note, &m_calculatedBy}; \
-  Prepare(writer, m_fileName, m_sectionStart, m_sectionEnd, texts)
-
-namespace {
-
-// Gives the alignment writer its data; false when a piece is missing.
-bool GiveData(CqLofteWrite2& writer, CqPolyLine* alignment, QS_LinjePaalegg* profile,
-              DT_PointList* points) {
-  if (alignment == nullptr || profile == nullptr || points == nullptr) return false;
-  writer.InitLineAlignment(alignment, profile);
-  writer.InitMeasuredPoints(points);
-  return true;
-}
-
-}  // namespace
+  // The writer on the caller's common blocks.
+  template <typename Run>
+  static int FromCommonBlocks(CqTrackout& t, CommonBlock* horizontal, VertDataCB* vertical,
+                              Run run) {
+    CqLofteWrite writer;
+    Prepare(t, writer);
+    writer.SettCommonBlock(horizontal, vertical);
+    return run(writer) != 0 ? 1 : 0;
+  }
+};
 
 int CqTrackout::WriteLFT(CqPolyLine* alignment, QS_LinjePaalegg* profile, DT_PointList* points,
                          int) {
   TraceDebugOut("\n[CqTrackout::WriteLFT]");
-  if (!alignment || !profile || !points) return 0;
-  CqLofteWrite2 writer;
-  TRACKOUT_PREPARE(writer);
-  GiveData(writer, alignment, profile, points);
-  return writer.SkrivLofteData() != 0 ? 1 : 0;
+  return TrackoutWriterAccess::FromAlignment<CqLofteWrite2>(
+      *this, alignment, profile, points, [](CqLofteWrite2& w) { return w.SkrivLofteData(); });
 }
 
 int CqTrackout::WriteLFT(CommonBlock* horizontal, VertDataCB* vertical, int) {
-  CqLofteWrite writer;
-  TRACKOUT_PREPARE(writer);
-  writer.SettCommonBlock(horizontal, vertical);
-  return writer.SkrivLofteData() != 0 ? 1 : 0;
+  return TrackoutWriterAccess::FromCommonBlocks(*this, horizontal, vertical,
+                                                [](CqLofteWrite& w) { return w.SkrivLofteData(); });
 }
 
 int CqTrackout::WriteALC(CqPolyLine* alignment, QS_LinjePaalegg* profile, DT_PointList* points,
                          int) {
-  if (!alignment || !profile || !points) return 0;
-  CqLofteWrite2 writer;
-  TRACKOUT_PREPARE(writer);
-  GiveData(writer, alignment, profile, points);
-  return writer.SkrivALCFil(machine::kAlcMode) != 0 ? 1 : 0;
+  return TrackoutWriterAccess::FromAlignment<CqLofteWrite2>(
+      *this, alignment, profile, points,
+      [](CqLofteWrite2& w) { return w.SkrivALCFil(machine::kAlcMode); });
 }
 
 int CqTrackout::WriteALC(CommonBlock* horizontal, VertDataCB* vertical, int) {
   const std::string text =
       platform::FormatString("[CqTrackout::WriteALC] Filename:%s", m_fileName.c_str());
   platform::MessageBox(text.c_str(), "", platform::MB_OK);
-  CqLofteWrite writer;
-  TRACKOUT_PREPARE(writer);
-  writer.SettCommonBlock(horizontal, vertical);
-  return writer.SkrivALCFil() != 0 ? 1 : 0;
+  return TrackoutWriterAccess::FromCommonBlocks(*this, horizontal, vertical,
+                                                [](CqLofteWrite& w) { return w.SkrivALCFil(); });
 }
 
 int CqTrackout::WriteCSV(CqPolyLine* alignment, QS_LinjePaalegg* profile, DT_PointList* points,
                          int) {
-  if (!alignment || !profile || !points) return 0;
-  CqLofteWrite2 writer;
-  TRACKOUT_PREPARE(writer);
-  GiveData(writer, alignment, profile, points);
-  return writer.SkrivTraseData() != 0 ? 1 : 0;
+  return TrackoutWriterAccess::FromAlignment<CqLofteWrite2>(
+      *this, alignment, profile, points, [](CqLofteWrite2& w) { return w.SkrivTraseData(); });
 }
 
 int CqTrackout::WriteCSV(CommonBlock* horizontal, VertDataCB* vertical, int) {
-  CqLofteWrite writer;
-  TRACKOUT_PREPARE(writer);
-  writer.SettCommonBlock(horizontal, vertical);
-  return writer.SkrivTraseData() != 0 ? 1 : 0;
+  return TrackoutWriterAccess::FromCommonBlocks(*this, horizontal, vertical,
+                                                [](CqLofteWrite& w) { return w.SkrivTraseData(); });
 }
 
 int CqTrackout::WriteKOF05(DT_PointList* measured, CqPolyLine* alignment, QS_LinjePaalegg* profile,
                            int pointCode, int) {
-  if (!measured || !alignment || !profile) return 0;
-  CqLofteWrite2 writer;
-  writer.SetKofPointCode(pointCode);
-  TRACKOUT_PREPARE(writer);
-  GiveData(writer, alignment, profile, measured);
-  return writer.SkrivALCFil(machine::kKofMode) != 0 ? 1 : 0;
+  return TrackoutWriterAccess::FromAlignment<CqLofteWrite2>(
+      *this, alignment, profile, measured,
+      [](CqLofteWrite2& w) { return w.SkrivALCFil(machine::kKofMode); }, pointCode);
 }
 
 int CqTrackout::WriteWinALC_GEO(CqPolyLine* alignment, QS_LinjePaalegg* profile,
                                 DT_PointList* points, int) {
   TraceDebugOut("\n[CqTrackout::WriteWinALC_GEO]");
-  if (!alignment || !profile || !points) return 0;
-  CqpWinALC_Core writer;
-  TRACKOUT_PREPARE(writer);
-  GiveData(writer, alignment, profile, points);
-  return writer.SkrivLofteData() != 0 ? 1 : 0;
+  return TrackoutWriterAccess::FromAlignment<CqpWinALC_Core>(
+      *this, alignment, profile, points, [](CqpWinALC_Core& w) { return w.SkrivLofteData(); });
 }
 
 int CqTrackout::WriteWinALC_VER(CqPolyLine* alignment, QS_LinjePaalegg* profile,
                                 DT_PointList* points, int) {
   TraceDebugOut("\n[CqTrackout::WriteWinALC_VER]");
-  if (!alignment || !profile || !points) return 0;
-  CqpWinALC_Core writer;
-  TRACKOUT_PREPARE(writer);
-  GiveData(writer, alignment, profile, points);
-  return writer.SkrivALCFil(machine::kShiftLiftMode) != 0 ? 1 : 0;
+  return TrackoutWriterAccess::FromAlignment<CqpWinALC_Core>(
+      *this, alignment, profile, points,
+      [](CqpWinALC_Core& w) { return w.SkrivALCFil(machine::kShiftLiftMode); });
 }
 
 int CqTrackout::WritePELD(QS_LinjePaalegg* profile) {

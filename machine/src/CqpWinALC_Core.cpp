@@ -53,8 +53,7 @@ int CqpWinALC_Core::SkrivHeading() {
 
 int CqpWinALC_Core::SkrivHorData() {
   m_outFile.Add(kBeginOfTab);
-  for (HovedObjekt* o = m_horRows.AktiverForste(); o; o = m_horRows.AktiverNeste())
-    m_outFile.Add(static_cast<Streng*>(o)->c_str());
+  WriteRows(&m_horRows);
   m_outFile.Add(kEndOfTab);
   return 1;
 }

@@ -213,6 +213,46 @@ TEST(WinAlc, LastGradeZeroEndsWithCode479) {
   EXPECT_EQ(codes, (std::vector<std::string>{"480", "478", "479"}));
 }
 
+// The last plan point with no written point before it takes its own cant,
+// in metres once; a profile of one vertex starts with the grade 0.
+TEST(WinAlc, LoneLastPointAndOneVertexProfile) {
+  testsupport::TempDir dir;
+  Writer<CqpWinALC_Core> r(dir.File("l.geo"));
+  r.profile.LeggTil(new DT_Punkt(0.0, 10.0, 0.0));
+  r.Data();
+  r.writer.InitierRefLinje();
+  ASSERT_EQ(r.writer.BeregnVertFastpunkter(), 1);
+  Streng name("KP");
+  DT_Double station(10.0), radius(500.0), cant(80.0);
+  auto* kp = new CqTrackElement(&name, &station);
+  kp->HorizontalRadius(&radius);
+  kp->Cant(&cant);
+  r.writer.FixedPoints()->LeggTil(kp);
+  ASSERT_EQ(r.writer.LesHorData(), 1);
+  StrengListe* rows = r.writer.HorizontalRows();
+  ASSERT_EQ(rows->Antall(), 1);
+  EXPECT_STREQ(static_cast<Streng*>(rows->Forste())->c_str(),
+               "\n     10.000 -5.00000e+002 -8.00000e-002  450  464");
+  auto* start = static_cast<CqTrackElement*>(r.writer.FixedPoints()->Forste());
+  EXPECT_STREQ(start->FastPkt()->c_str(), "SE");
+  EXPECT_EQ(start->VerticalIncline()->Get(), 0.0);
+  EXPECT_EQ(r.writer.FixedPoints()->Antall(), 2);
+}
+
+TEST(LiftList, DebugLogInTheStateFolder) {
+  testsupport::EnvFolder state("XDG_STATE_HOME");
+  testsupport::ScopedEnv debug("DRLFT_DEBUG", "TRUE");
+  testsupport::TempDir dir;
+  {
+    Writer<CqLofteWrite2> r(dir.File("g.lft"));
+    machine::testing::BuildAlignment(r.alignment);
+    machine::testing::BuildProfile(r.profile);
+    r.Data();
+    ASSERT_EQ(r.writer.SkrivLofteData(), 1);
+  }
+  EXPECT_TRUE(platform::PathExists(state.File("tessmar/LOFT_WRI.DBG").c_str()));
+}
+
 TEST(LiftList, SectionsAndDefaults) {
   testsupport::TempDir dir;
   {

@@ -65,6 +65,9 @@ class TRACKOUT_API CqTrackout : public HovedObjekt {
   double SectionEnd() const { return m_sectionEnd.Get(); }
 
  private:
+  // Hands the settings to the writers (in the library's own source).
+  friend struct TrackoutWriterAccess;
+
   Streng m_fileName;
   Streng m_projectName;
   Streng m_trackNumber;
