@@ -220,10 +220,10 @@ int CqTrackout::WriteREQ(int reqType, int) {
   WINQDS01_TRACE1("[CqTrackout::WriteREQ] reqs.ReadRequirements returned:%d", read);
   // A set that was not read is not written: its report would show values
   // that no requirement set holds.
-  if (read != 1) return ErrorKode(read < 0 ? read : machine::kRefLineFailed);
+  if (read != 1) return read < 0 ? ErrorKode(read) : 0;
   const int written = requirements.Write(&m_fileName);
   WINQDS01_TRACE1("[CqTrackout::WriteREQ] reqs.Write returned:%d", written);
-  if (written != 1) return ErrorKode(written < 0 ? written : machine::kOpenFailed);
+  if (written != 1) return written < 0 ? ErrorKode(written) : 0;
   return 1;
 }
 
