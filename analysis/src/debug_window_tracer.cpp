@@ -9,7 +9,7 @@
 #include <platform/trace.h>
 #include <survey/TraceDebug.h>
 
-#include "debug_window_tracer.h"
+#include <analysis/TraceDebugOut.h>
 
 namespace {
 int g_switch = 1;

@@ -6,7 +6,7 @@
 #include <survey/TraceDebug.h>
 #include <testsupport/capture_trace.h>
 
-#include "debug_window_tracer.h"
+#include <analysis/TraceDebugOut.h>
 
 namespace {
 

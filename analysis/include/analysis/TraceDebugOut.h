@@ -1,5 +1,10 @@
 #pragma once
-// The debug-window tracer (see debug_window_tracer.cpp).
+// The debug-window tracer: printf-style trace lines for the debug viewer,
+// which the platform trace sink stands for. A text longer than the
+// 1024-character buffer is dropped whole. Survan exports nothing of it;
+// other deliverables build it in (survan_debug_out_tracer), and since it
+// also defines the survey model's TraceDebug, such a deliverable takes it
+// in place of the debugger-output routine.
 #include <cstdarg>
 
 namespace survan {
