@@ -150,7 +150,8 @@ void WindowFilter(CqSporopPointList* list, int mode) {
         deleted = deletedAny = true;
         lastIndex = list->Antall() - 1;
         if (lastIndex < toIndex && lastIndex - fromIndex > kShrinkLimit) toIndex = lastIndex;
-        list->DefaultStationing(0, nullptr, 0);
+        // The first point keeps its station: the stations may start anywhere.
+        list->DefaultStationing(0, nullptr, 1);
         if (directions)
           list->UpdateDirections(0);
         else if (mode == 1)
@@ -223,7 +224,8 @@ void CqSporopPointList::ProfileFilter() {
     }
   }
   if (deletedAny) {
-    DefaultStationing(0, nullptr, 0);
+    // The first point keeps its station: the stations may start anywhere.
+    DefaultStationing(0, nullptr, 1);
     UpdateDirections(0);
     UpdateCurvatures7();
     UpdateCurvatures(7, 3);
