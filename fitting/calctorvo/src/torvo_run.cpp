@@ -320,7 +320,9 @@ void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, cons
     int32_t flag = 0;
     TorvoPointTrampoline(x, y, z, flag);
     if (flag != 0) break;
-    if (t.N >= kTorvoUsablePoints) {
+    // A point past the store, or one without usable coordinates (NaN,
+    // infinity, far beyond any survey), is left out and reported.
+    if (t.N >= kTorvoUsablePoints || !VelkoUsableCoordinate(x) || !VelkoUsableCoordinate(y)) {
       ++dropped;
       continue;
     }
@@ -331,7 +333,7 @@ void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, cons
   }
   if (dropped > 0) {
     status = kTorvoPointsDropped;
-    platform::TraceF("CalcTorvo: %ld points past the %d th were not used", dropped,
+    platform::TraceF("CalcTorvo: %ld points were not used (past the %d th or not finite)", dropped,
                      kTorvoUsablePoints);
   }
   // The ends have no straight of their own; a later search must not find

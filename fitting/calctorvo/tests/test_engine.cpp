@@ -95,7 +95,30 @@ TEST(TorvoEngine, PointsPastTheArraysAreReportedAndNotUsed) {
   ASSERT_EQ(t.N, fitting::kTorvoUsablePoints);
   EXPECT_EQ(t.X[t.N], (fitting::kTorvoUsablePoints - 1) * 0.5);
   ASSERT_FALSE(trace.empty());
-  EXPECT_NE(trace.back().find("3 points past"), std::string::npos) << trace.back();
+  EXPECT_NE(trace.back().find("3 points were not used"), std::string::npos) << trace.back();
+}
+
+TEST(TorvoEngine, APointWithoutUsableCoordinatesIsLeftOutAndReported) {
+  struct Row {
+    const char* name;
+    TorvoPoint bad;
+  };
+  const Row rows[] = {
+      {"NaN x", {std::nan(""), 0.0, 0.0}},
+      {"infinite y", {50.0, -HUGE_VAL, 0.0}},
+      {"huge x", {1e300, 0.0, 0.0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TorvoFeeder f;
+    f.points = Line(101, 1.0, 0.0);
+    f.points[50] = row.bad;
+    const auto r = f.Run(1, 5.0);
+    EXPECT_EQ(r.status, fitting::kTorvoPointsDropped);
+    EXPECT_EQ(fitting::TorvoStore().N, 100);
+    // The line without the point: one straight from end to end.
+    EXPECT_EQ(r.count, 1);
+  }
 }
 
 TEST(TorvoEngine, ModesOtherThanPlanAndProfileAreRefused) {

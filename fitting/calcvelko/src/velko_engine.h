@@ -27,7 +27,9 @@ inline constexpr int32_t kVelkoUnit = 11;
 // stops at the first of them; the result lines still go out.
 inline constexpr int32_t kVelkoDone = 0;
 inline constexpr int32_t kVelkoTooFewPoints = -101;  // fewer than kVelkoMinPoints points
-inline constexpr int32_t kVelkoPointsCapped = -102;  // more points than the arrays hold
+// Points were not used: more than the arrays hold, or with a coordinate
+// that is no usable number (NaN, infinity, beyond 1e12).
+inline constexpr int32_t kVelkoPointsCapped = -102;
 inline constexpr int32_t kVelkoElementsCapped = -103;
 inline constexpr int32_t kVelkoRecordsCapped = -104;  // a segment too long for the records
 inline constexpr int32_t kVelkoEngineFailed = -105;   // a segment run gave too few results

@@ -465,3 +465,29 @@ TEST(VelkoRun, OnlyMinusOneEndsTheIntakeAndTheArraysBoundTheReadBack) {
   EXPECT_EQ(r.count, 1);
   EXPECT_FALSE(platform::PathExists(fitting::VelkoStore().lastScratch.c_str()));
 }
+
+namespace {
+
+TEST(VelkoRun, APointWithoutUsableCoordinatesIsLeftOutAndReported) {
+  struct Row {
+    const char* name;
+    Point bad;
+  };
+  const Row rows[] = {
+      {"NaN x", {std::nan(""), 0.0, 0.0}},
+      {"infinite y", {500.0, HUGE_VAL, 0.0}},
+      {"huge x", {1e300, 0.0, 0.0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    VelkoFeeder f;
+    for (int k = 0; k < 1000; ++k) f.points.push_back({1.0 * k, 0.0, 0.0});
+    f.points[500] = row.bad;
+    const auto r = f.Run();
+    EXPECT_EQ(r.status, fitting::kVelkoPointsCapped);
+    EXPECT_EQ(fitting::VelkoStore().n, 999);
+    EXPECT_EQ(r.count, 1);
+  }
+}
+
+}  // namespace

@@ -42,6 +42,15 @@ bool VelkoLineFit(const double* x, const double* y, int32_t n, double& a, double
 
 double VelkoDistance(double xp, double yp, double xq, double yq);
 
+// Past this magnitude a coordinate in metres no longer holds millimetres
+// (and its squares overflow in the fits): no survey gives one.
+inline constexpr double kLargestCoordinate = 1e12;
+// A coordinate the engines can fit with: finite and within
+// kLargestCoordinate. The intakes refuse a point with any other.
+inline bool VelkoUsableCoordinate(double v) {
+  return v >= -kLargestCoordinate && v <= kLargestCoordinate;
+}
+
 // Foot of the perpendicular from P onto the line A-B; found = 0 (outputs
 // untouched) when it cannot be intersected.
 void VelkoPerpendicularFoot(double xa, double ya, double xb, double yb, double xp, double yp,
