@@ -275,6 +275,24 @@ void TorvoArcsBetweenStraights(TorvoStorage& t) {
   }
 }
 
+namespace {
+
+// A turn of half a circle or more between two chosen straights (a loop, a
+// hairpin) cannot be the one arc that goes between them.
+bool TurnTooLarge(const TorvoStorage& t) {
+  int32_t previous = 0;
+  for (int32_t k = 2; k <= t.N - 1; ++k) {
+    if (t.flag[k] != kStraightChosen) continue;
+    if (previous != 0 && std::fabs(VelkoTotalTurn(t.X, t.Y, t.straight[previous].from,
+                                                  t.straight[k].to)) >= kHalfTurn)
+      return true;
+    previous = k;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, const double& minLength,
               const double& maxDeviation, const double& startStation, const double& radiusLimit,
               int32_t& elementCount, int32_t& status) {
@@ -350,6 +368,19 @@ void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, cons
   else
     TorvoLongestStraights(t);
   TorvoChooseStraights(t, minLength);
+  if (t.mode == kTorvoModePlan && TurnTooLarge(t)) {
+    // No result lines: an alignment that misses the loop would pass for
+    // the track.
+    t.elements = 0;
+    status = kTorvoTurnTooLarge;
+    platform::Trace("CalcTorvo: the track turns half a circle or more between two straights");
+    if (t.listing) {
+      std::fclose(t.listing);
+      t.listing = nullptr;
+      platform::RemoveFile(file.temp.c_str());
+    }
+    return;
+  }
   if (t.listing) ListStraights(t);
   TorvoArcsBetweenStraights(t);
 

@@ -333,3 +333,38 @@ TEST(TorvoEngine, FastSearchFindsThePlainSearchesStraightsAndRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TorvoEngine, TurnsOfHalfACircleOrMoreAreReportedWithoutLines) {
+  struct Row {
+    const char* name;
+    double radius, degrees;
+    int status;
+  };
+  const Row rows[] = {
+      {"160 degrees", 300, 160, fitting::kTorvoDone},
+      {"200 degrees", 300, 200, fitting::kTorvoTurnTooLarge},
+      {"balloon loop", -200, 342, fitting::kTorvoTurnTooLarge},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double arc = std::fabs(row.radius) * row.degrees * M_PI / 180.0;
+    testsupport::SurveyOptions o;
+    o.spacing = 2.0;
+    TorvoFeeder f;
+    for (const auto& p : testsupport::GenerateSurvey(
+             testsupport::StraightArcStraight(row.radius, arc, 200.0, 0.0), o))
+      f.points.push_back({p.x, p.y, p.z});
+    const auto r = f.Run(1, 30.0, 0.01);
+    EXPECT_EQ(r.status, row.status);
+    if (row.status == fitting::kTorvoDone) {
+      EXPECT_EQ(r.count, 3);
+    } else {
+      EXPECT_EQ(r.count, 0);
+      EXPECT_TRUE(f.lines.empty());
+    }
+  }
+}
+
+}  // namespace

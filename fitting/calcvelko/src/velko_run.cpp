@@ -326,9 +326,23 @@ void VelkoPlanElements(VelkoStorage& v, int32_t code) {
   }
 }
 
+namespace {
+
+// Between two straights the track goes through one arc, which turns less
+// than half a circle. A turn of half a circle or more (a loop, a hairpin,
+// even when split into several curve groups) cannot be built: the run
+// fails rather than write an alignment that misses the loop.
+void CheckTurn(VelkoStorage& v, int32_t to) {
+  if (v.mode == kVelkoModePlan && std::fabs(VelkoTotalTurn(v.x, v.y, v.turnFrom, to)) >= kHalfTurn)
+    VelkoFail(v, kVelkoTurnTooLarge);
+}
+
+}  // namespace
+
 void VelkoCurveGroup(VelkoStorage& v, int32_t code, int32_t g, int32_t e, int32_t s) {
   if (code == -1) {
     v.prevGroupEnd = 0;
+    v.turnFrom = 1;
     return;
   }
   double circle[3] = {0.0, 0.0, 0.0};
@@ -346,6 +360,8 @@ void VelkoCurveGroup(VelkoStorage& v, int32_t code, int32_t g, int32_t e, int32_
     const int32_t first = v.prevGroupEnd > 1 ? v.prevGroupEnd : 1;
     VelkoFitStraight(v, first, g, x1, y1, x2, y2);
   }
+  CheckTurn(v, g);
+  v.turnFrom = g == 2 ? 1 : (v.prevGroupEnd > 1 ? v.prevGroupEnd : 1);
   const float a = VelkoTransitionParameter(r);
   const float rf = static_cast<float>(r);
   VelkoStoreElement(v, 0.0f, 0.0f, 0.0f, x1, y1, x2, y2);
@@ -447,6 +463,7 @@ void VelkoAnalyse(VelkoStorage& v) {
   VelkoSignPass(v);
   VelkoCurveGroup(v, -1, 0, 0, 0);
   VelkoGroupPass(v);
+  CheckTurn(v, v.n);
   if (v.mode == kVelkoModePlan)
     VelkoBuildPlan(v);
   else
@@ -485,7 +502,9 @@ void VelkoRun(const int32_t& mode, const double& startChainage, int32_t& element
     VelkoScratchFile(v, 111, startChainage, open);
     if (analyse) VelkoAnalyse(v);
   }
-  VelkoResultLines(v, startChainage);
+  // After a loop no line goes out: nothing of the run stands for the track.
+  if (v.failure == kVelkoTurnTooLarge) v.elements = 0;
+  if (v.failure != kVelkoTurnTooLarge) VelkoResultLines(v, startChainage);
   elementCount = v.mode == kVelkoModePlan ? v.elements : 0;
   VelkoCoords& c = VelkoCoordStore();
   c.count = elementCount;

@@ -491,3 +491,35 @@ TEST(VelkoRun, APointWithoutUsableCoordinatesIsLeftOutAndReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelkoRun, TurnsOfHalfACircleOrMoreAreReportedWithoutLines) {
+  struct Row {
+    const char* name;
+    double radius, degrees, spacing;
+    int status;
+  };
+  const Row rows[] = {
+      {"150 degrees", 300, 150, 2.0, fitting::kVelkoDone},
+      {"185 degrees", 300, 185, 2.0, fitting::kVelkoTurnTooLarge},
+      {"hairpin", -15, 180, 0.5, fitting::kVelkoTurnTooLarge},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double arc = std::fabs(row.radius) * row.degrees * M_PI / 180.0;
+    VelkoFeeder f;
+    f.points =
+        FromDesign(testsupport::StraightArcStraight(row.radius, arc, 200.0, 0.0), row.spacing);
+    const auto r = f.Run();
+    EXPECT_EQ(r.status, row.status);
+    if (row.status == fitting::kVelkoDone) {
+      EXPECT_EQ(r.count, 5);
+    } else {
+      EXPECT_EQ(r.count, 0);
+      EXPECT_TRUE(f.lines.empty());
+    }
+  }
+}
+
+}  // namespace

@@ -14,6 +14,9 @@ namespace fitting {
 inline constexpr int kTorvoDone = 0;
 inline constexpr int kTorvoListingFailed = -2;  // the listing file cannot be written
 inline constexpr int kTorvoModeRefused = -3;    // a mode other than 1 and 2
+// The track turns half a circle or more between two straights (a loop, a
+// hairpin): one arc cannot go between them, and no line is written.
+inline constexpr int kTorvoTurnTooLarge = -4;
 // Points were not used: past the 19,999th, or with a coordinate that is no
 // usable number (NaN, infinity, beyond 1e12).
 inline constexpr int kTorvoPointsDropped = 1;
