@@ -523,3 +523,31 @@ TEST(VelkoRun, TurnsOfHalfACircleOrMoreAreReportedWithoutLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelkoRefine, AnArcCountsOnlyItsOwnPointsWhereTheTrackComesBack) {
+  // The track turns round and comes back beside itself: its return leg
+  // crosses the band square to the first arc, far to the side of it.
+  using E = testsupport::TrackElement;
+  testsupport::TrackDesign design;
+  const double quarter = M_PI / 2.0;
+  design.elements = {E::Straight(300), E::Arc(1000 * 20 * M_PI / 180, -1000),
+                     E::Straight(300), E::Arc(200 * quarter, -200),
+                     E::Straight(400), E::Arc(200 * quarter, -200),
+                     E::Straight(1500)};
+  VelkoFeeder f;
+  f.points = FromDesign(design, 5.0, 6500000, 600000);
+  const auto r = f.Run();
+  EXPECT_EQ(r.status, fitting::kVelkoDone);
+  const auto elements = ThroughEngine(f.lines);
+  std::vector<double> fitted;
+  for (const auto& e : elements)
+    if (e.r1 != 0 && e.r1 == e.r2) fitted.push_back(e.r1);
+  ASSERT_EQ(fitted.size(), 3u);
+  EXPECT_NEAR(fitted[0], 1000.0, 10.0);
+  EXPECT_NEAR(fitted[1], 200.0, 2.0);
+  EXPECT_NEAR(fitted[2], 200.0, 2.0);
+}
+
+}  // namespace
