@@ -229,3 +229,42 @@ TEST(Classifiers, MaxAbsCodeNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Curvature7Filter, CurvaturesAfterADeletionAreThoseOfAWholePass) {
+  struct Pass {
+    int circles, target;
+  };
+  const Pass passes[] = {{4, 2}, {1, 1}, {7, 3}};
+  for (int n : {7, 8, 20}) {
+    for (int index = 0; index < n - 1; ++index) {
+      for (const Pass& pass : passes) {
+        SCOPED_TRACE(testing::Message()
+                     << n << " points, deleted " << index << ", circles " << pass.circles);
+        CqSporopPointList whole(1), local(1);
+        for (CqSporopPointList* list : {&whole, &local}) {
+          for (int i = 0; i < n; ++i) {
+            // A curve with some bumps, so that every value differs.
+            const double x = 5.0 * i;
+            list->LeggTil(new CqSporopPoint(x, 0.001 * x * x + 0.05 * ((i * 7) % 3), 0.0, "", ""));
+          }
+          list->UpdateCurvatures(pass.circles, pass.target);
+          list->GetIndex(index);
+          delete list->TaUtAktiv();
+        }
+        whole.UpdateCurvatures(pass.circles, pass.target);
+        local.UpdateCurvaturesAfterDeletion(pass.circles, pass.target, index);
+        for (int i = 0; i < n - 1; ++i) {
+          auto* a = static_cast<CqSporopPoint*>(whole.GetIndex(i));
+          auto* b = static_cast<CqSporopPoint*>(local.GetIndex(i));
+          EXPECT_EQ(a->curvature, b->curvature) << i;
+          EXPECT_EQ(a->curvature3, b->curvature3) << i;
+          EXPECT_EQ(a->curvature7, b->curvature7) << i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
