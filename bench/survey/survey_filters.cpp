@@ -77,10 +77,13 @@ void BM_CreateVerticalElementList(benchmark::State& state) {
   const auto survey = Survey(static_cast<int>(state.range(0)));
   CqSporopPointList list(1);
   Prepare(list, survey);
-  // A rolling profile: grades of up to 1 % changing every 500 m.
-  for (auto* h = list.AktiverForste(); h; h = list.AktiverNeste()) {
-    auto* p = static_cast<CqSporopPoint*>(h);
-    (*p)[2] += 20.0 * std::sin(p->profile / 1000.0);
+  // A rolling profile (grades of up to 1 % changing every 500 m), or with
+  // a second argument of 1 the generator's level profile: one long run.
+  if (state.range(1) == 0) {
+    for (auto* h = list.AktiverForste(); h; h = list.AktiverNeste()) {
+      auto* p = static_cast<CqSporopPoint*>(h);
+      (*p)[2] += 20.0 * std::sin(p->profile / 1000.0);
+    }
   }
   int vertices = 0;
   for (auto _ : state) {
@@ -95,9 +98,7 @@ void BM_CreateVerticalElementList(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CreateVerticalElementList)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
+    ->ArgsProduct({{1000, 5000, 20000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectionFilter)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curvature7Filter)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,13 @@
 #include <survey/CqMeasurePointSort.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <base/B_Linje.h>
 #include <platform/msgbox.h>
@@ -17,6 +20,9 @@ constexpr double kTolerance = 1e-9;
 // Distance of a record without that neighbour.
 constexpr double kNoDistance = 99999999.9;
 constexpr const char* kSummaryCaption = "Message";
+// A point left by the walk with this many other left points about it lies
+// inside a run of track.
+constexpr int kRunNeighbours = 2;
 
 // Flags of NextInChain: back to a record in the chain, or a one-way link.
 constexpr int kBackToNearest = 1;
@@ -55,6 +61,10 @@ struct CqMeasurePointSort::Record {
   bool inChain = false;
   bool duplicate = false;
   bool excluded = false;
+  // Chained by an earlier walk: a continuation neither takes nor frees it.
+  bool settled = false;
+  // How far its neighbours lay before the second walk forgot them.
+  double reach = 0.0;
   std::string code;
   std::string name;
   int codeNumber = CqSporopPoint::kNoCodeNumber;
@@ -166,10 +176,11 @@ int CqMeasurePointSort::Sort(DT_Nodeliste* list, int reset, int show) {
   for (int i = 0; i + 1 < count && ascendingX_; ++i) ascendingX_ = records[i + 1].x >= records[i].x;
   WalkEnd end = ChainNeighbours(records.get(), slots.get(), n);
   if (end == WalkEnd::kOneWay) end = Rechain(records.get(), slots.get(), n);
-  if (end == WalkEnd::kLost) {
+  if (end != WalkEnd::kLost) end = JoinLeftOverRun(records.get(), slots.get(), n);
+  if (end == WalkEnd::kLost || end == WalkEnd::kSplit) {
     putNodes(original.get(), n);
     chainLength_ = 0;
-    return ErrorKode(kWalkLost);
+    return ErrorKode(end == WalkEnd::kLost ? kWalkLost : kWalkSplit);
   }
 
   // The chained records, in walking order, onto the list's first points.
@@ -349,7 +360,7 @@ int CqMeasurePointSort::BackTrack(Record* other, Record* cur) {
   if (other == nullptr || !other->Names(cur) || !cur->inChain) return 0;
   int freed = 0;
   Record* r = cur;
-  while (r != nullptr && r->inChain) {
+  while (r != nullptr && r->inChain && !r->settled) {
     r->inChain = false;
     ++freed;
     if (r == cur && freed == 1) {
@@ -375,53 +386,130 @@ CqMeasurePointSort::WalkEnd CqMeasurePointSort::ChainNeighbours(Record* records,
     if (!records[i].excluded) FindSecond(records, i);
 
   // Start at an end of the track: the first record that lacks a neighbour,
-  // else the one whose second neighbour lies farthest.
+  // else the one whose second neighbour lies farthest. An excluded record
+  // is no start for either rule: the walk would end on it at once.
   Record* start = nullptr;
   for (int i = 0; i <= lastIndex_ && start == nullptr; ++i) {
     Record& r = records[i];
     if (!r.excluded && (r.nearest == nullptr || r.second == nullptr)) start = &r;
   }
   if (start == nullptr) {
-    start = &records[0];
-    for (int i = 0; i <= lastIndex_; ++i)
-      if (records[i].secondDistance > start->secondDistance) start = &records[i];
+    for (int i = 0; i <= lastIndex_; ++i) {
+      Record& r = records[i];
+      if (!r.excluded && (start == nullptr || r.secondDistance > start->secondDistance)) start = &r;
+    }
   }
+  return Walk(start, nullptr, start, slots, listSize, 0, &chainLength_, false);
+}
 
+CqMeasurePointSort::WalkEnd CqMeasurePointSort::Walk(Record* cur, Record* prev, Record* start,
+                                                     Record** slots, int capacity, int chained,
+                                                     int* length, bool followOneWay) {
   // The walk writes the record of each step to the list point under the
   // cursor (slot pos); a backtrack moves the cursor back over the freed
   // records. Each step either chains a record or frees some, and a chain can
   // hold each record once; the bound only guards against a cycle of
   // backtracks that never ends.
-  Record* cur = start;
-  Record* prev = nullptr;
+  *length = 0;
   int pos = 0;
   const long long maxSteps = 16LL * (lastIndex_ + 1) + 16;
   for (long long step = 0; step < maxSteps; ++step) {
     if (pos < 0) return WalkEnd::kLost;
-    if (cur == nullptr || pos >= listSize || cur->inChain || cur->excluded) return WalkEnd::kDone;
-    ++chainLength_;
+    if (cur == nullptr || pos >= capacity || cur->inChain || cur->excluded) return WalkEnd::kDone;
+    ++*length;
     cur->inChain = true;
     slots[pos] = cur;
     int flags = 0;
     Record* other = nullptr;
     Record* next = NextInChain(cur, prev, &flags, &other);
     if (next != nullptr && (flags == kBackToNearest || flags == kBackToSecond)) {
-      if (next == start || chainLength_ >= lastIndex_) return WalkEnd::kDone;
+      if (next == start || chained + *length >= lastIndex_) return WalkEnd::kDone;
       const int freed = BackTrack(other, cur);
-      chainLength_ -= freed + 1;
+      *length -= freed + 1;
       pos -= freed + 1;
       // Off the list, the cursor stays off.
       if (pos >= 0) ++pos;
       prev = other;
       continue;
     }
-    if (next != nullptr && (flags == kOneWayNearest || flags == kOneWaySecond))
+    if (next != nullptr && (flags == kOneWayNearest || flags == kOneWaySecond) && !followOneWay)
       return WalkEnd::kOneWay;
     prev = cur;
     cur = next;
     ++pos;
   }
   return WalkEnd::kDone;
+}
+
+bool CqMeasurePointSort::RunLeftOver(Record* records, Record* const* slots, int length) const {
+  // A point that the walk left is a measuring error when it stands alone or
+  // beside one other (a stray and the track point it took the walk past).
+  // One with two other left points within the reach of its own neighbours
+  // lies inside a run of track. Distances decide, not the links, which the
+  // walk rewrites; excluded points count too.
+  std::vector<char> chained(static_cast<std::size_t>(lastIndex_ + 1), 0);
+  for (int k = 0; k < length; ++k) chained[static_cast<std::size_t>(slots[k]->index)] = 1;
+  std::vector<const Record*> left;
+  for (int i = 0; i <= lastIndex_; ++i)
+    if (chained[static_cast<std::size_t>(i)] == 0) left.push_back(&records[i]);
+  for (std::size_t a = 0; a < left.size(); ++a) {
+    const Record& r = *left[a];
+    double reach = r.reach;
+    for (double d : {r.nearestDistance, r.secondDistance})
+      if (d < kNoDistance) reach = std::max(reach, d);
+    int near = 0;
+    for (std::size_t b = 0; b < left.size(); ++b) {
+      if (b == a) continue;
+      const double dx = left[b]->x - r.x;
+      // In ascending x the scan may end where x alone lies beyond the reach.
+      if (ascendingX_ && b > a && dx > reach) break;
+      if (ascendingX_ && b < a && -dx > reach) continue;
+      if (std::hypot(dx, left[b]->y - r.y) <= reach && ++near >= kRunNeighbours) return true;
+    }
+  }
+  return false;
+}
+
+CqMeasurePointSort::WalkEnd CqMeasurePointSort::JoinLeftOverRun(Record* records, Record** slots,
+                                                                int listSize) {
+  const int length = chainLength_ > 0 ? chainLength_ : 0;
+  if (length == 0 || !RunLeftOver(records, slots, length)) return WalkEnd::kDone;
+
+  // A walk that started inside the track went one way only: it goes on from
+  // its first record the other way. The chain so far is settled: the
+  // continuation neither takes nor frees its records.
+  for (int i = 0; i <= lastIndex_; ++i) records[i].inChain = records[i].settled = false;
+  for (int k = 0; k < length; ++k) slots[k]->inChain = slots[k]->settled = true;
+  auto wayOn = [](const Record* r) -> Record* {
+    for (Record* next : {r->nearest, r->second})
+      if (next != nullptr && !next->inChain && !next->excluded) return next;
+    return nullptr;
+  };
+  int head = 0;
+  Record* next = wayOn(slots[0]);
+  // A stray point beside the track is an end of its own (nothing lies on its
+  // far side) and may have been the start: the track then goes on from the
+  // record after it, and the stray is left.
+  if (next == nullptr && length > 1 &&
+      (slots[0]->nearest == nullptr || slots[0]->second == nullptr)) {
+    next = wayOn(slots[1]);
+    head = 1;
+  }
+  if (next == nullptr) return WalkEnd::kSplit;
+  if (head == 1) slots[0]->inChain = slots[0]->settled = false;
+  std::unique_ptr<Record*[]> more(new (std::nothrow) Record*[static_cast<std::size_t>(listSize)]);
+  if (!more) return WalkEnd::kSplit;
+  const int kept = length - head;
+  int added = 0;
+  const WalkEnd walked =
+      Walk(next, slots[head], slots[head], more.get(), listSize - kept, kept, &added, false);
+  if (walked == WalkEnd::kLost || added <= 0) return WalkEnd::kSplit;
+
+  // The continuation, reversed, goes before the chain.
+  std::memmove(slots + added, slots + head, static_cast<std::size_t>(kept) * sizeof(Record*));
+  for (int k = 0; k < added; ++k) slots[k] = more[added - 1 - k];
+  chainLength_ = kept + added;
+  return RunLeftOver(records, slots, chainLength_) ? WalkEnd::kSplit : WalkEnd::kDone;
 }
 
 CqMeasurePointSort::WalkEnd CqMeasurePointSort::Rechain(Record* records, Record** slots,
@@ -439,6 +527,11 @@ CqMeasurePointSort::WalkEnd CqMeasurePointSort::Rechain(Record* records, Record*
     Record& r = records[i];
     r.excluded = r.nearest != nullptr && r.second != nullptr && namedBy[i] < 2;
   }
-  for (int i = 0; i <= lastIndex_; ++i) records[i].ForgetNeighbours();
+  for (int i = 0; i <= lastIndex_; ++i) {
+    Record& r = records[i];
+    for (double d : {r.nearestDistance, r.secondDistance})
+      if (d < kNoDistance) r.reach = std::max(r.reach, d);
+    r.ForgetNeighbours();
+  }
   return ChainNeighbours(records, slots, listSize);
 }

@@ -6,6 +6,7 @@
 #include <survey/ElementCreation.h>
 #include <survey/TierTabElementSporop.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -94,6 +95,20 @@ CqPolyElement* ArcBetweenStraights(CqPolyElement* r, CqPolyElement* s) {
   return e;
 }
 
+// A straight that was joined to its neighbour or shortened for an arc gets
+// its length from its new ends, and the stations from the first changed
+// element on follow the new lengths.
+void RenewLengthsFrom(const std::vector<CqPolyElement*>& elements, size_t first) {
+  for (size_t k = first; k < elements.size(); ++k) {
+    CqPolyElement* e = elements[k];
+    if (IsStraight(e)) e->CalcLength(1);
+    DT_Double start(k > first ? elements[k - 1]->EndSTA()->Get() : e->StartSTA()->Get());
+    DT_Double end(start.Get() + e->Length()->Get());
+    e->StartSTA(&start);
+    e->EndSTA(&end);
+  }
+}
+
 }  // namespace
 
 void survey::ElementsTailToHead(CqPolyLine* list) {
@@ -134,6 +149,9 @@ void survey::RepairTwoStraights(CqPolyLine* list) {
   }
 
   bool changed = false;
+  // The first element whose end moved: its length and the stations from it
+  // on are renewed at the end.
+  size_t firstMoved = elements.size();
   size_t i = 0;
   while (i + 1 < elements.size()) {
     CqPolyElement* r = elements[i];
@@ -158,6 +176,7 @@ void survey::RepairTwoStraights(CqPolyLine* list) {
     }
     if (remove) {
       WINQDS01_TRACE1("To rettlinjer. Sletter den ene rettlinjen");
+      firstMoved = std::min(firstMoved, i);
       if (removeS) {
         r->EndPoint(s->EndPoint());
         list->SlettObjekt(s);
@@ -172,6 +191,7 @@ void survey::RepairTwoStraights(CqPolyLine* list) {
     }
     WINQDS01_TRACE1("To rettlinjer. Setter inn ARC mellom rettlinjene");
     if (CqPolyElement* arc = ArcBetweenStraights(r, s)) {
+      firstMoved = std::min(firstMoved, i);
       list->Insert(arc, static_cast<int>(i) + 1);
       elements.insert(elements.begin() + static_cast<long>(i) + 1, arc);
       changed = true;
@@ -181,6 +201,7 @@ void survey::RepairTwoStraights(CqPolyLine* list) {
     }
   }
   if (changed) list->ResetElemNumbers(1, 1, 0);
+  RenewLengthsFrom(elements, firstMoved);
 }
 
 void CqSporopElementList::ElementsTailToHead() { survey::ElementsTailToHead(this); }

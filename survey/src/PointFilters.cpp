@@ -103,11 +103,33 @@ bool Means(CqSporopPointList* list, int from, int to, int window, RunMeans* m) {
   return WindowMeans(list, tail, window, &m->direction[2], &m->station[2], &m->last);
 }
 
+// The curvature pass of each mode of the curvature filter: the circles of
+// the window and the field (as UpdateCurvatures7, UpdateCurvatures3 and
+// UpdateCurvatures(7, 3) give them).
+constexpr int kCurvature7Circles = 4, kCurvature3Circles = 1, kAllCircles = 7;
+constexpr int kCurvature3Field = 1, kCurvature7Field = 2, kCurvatureField = 3;
+int CircleMask(int mode) {
+  return mode == 1 ? kCurvature7Circles : (mode == 2 ? kCurvature3Circles : kAllCircles);
+}
+int CurvatureTarget(int mode) {
+  return mode == 1 ? kCurvature7Field : (mode == 2 ? kCurvature3Field : kCurvatureField);
+}
+
 // The moving-window regression filter. mode 0 is the direction filter
 // (direction over profile); modes 1, 2 and 4 the curvature filter, whose
 // regression is always of curvature7 and whose deviations are of curvature7,
 // curvature3 or curvature.
 void WindowFilter(CqSporopPointList* list, int mode) {
+  // The path lengths after the last deletion, whenever the filter ends.
+  bool restation = false;
+  struct Restation {
+    CqSporopPointList* list;
+    bool& due;
+    ~Restation() {
+      // The first point keeps its station: the stations may start anywhere.
+      if (due) list->DefaultStationing(0, nullptr, 1);
+    }
+  } restationAtEnd{list, restation};
   const bool directions = mode == 0;
   int fromIndex = 0;
   int toIndex = kWindowPoints - 1;
@@ -150,15 +172,17 @@ void WindowFilter(CqSporopPointList* list, int mode) {
         deleted = deletedAny = true;
         lastIndex = list->Antall() - 1;
         if (lastIndex < toIndex && lastIndex - fromIndex > kShrinkLimit) toIndex = lastIndex;
-        list->DefaultStationing(0, nullptr, 0);
-        if (directions)
+        if (directions) {
+          // The first point keeps its station: the stations may start anywhere.
+          list->DefaultStationing(0, nullptr, 1);
           list->UpdateDirections(0);
-        else if (mode == 1)
-          list->UpdateCurvatures7();
-        else if (mode == 2)
-          list->UpdateCurvatures3();
-        else
-          list->UpdateCurvatures(7, 3);
+        } else {
+          // The curvatures come from the coordinates of a few neighbours:
+          // only those about the deleted point change. The path lengths are
+          // not read until the filter ends.
+          restation = true;
+          list->UpdateCurvaturesAfterDeletion(CircleMask(mode), CurvatureTarget(mode), errIndex);
+        }
       }
     }
     // After a deletion the same window is examined again.
@@ -171,6 +195,10 @@ void WindowFilter(CqSporopPointList* list, int mode) {
     }
   }
   if (!deletedAny) return;
+  if (restation) {
+    list->DefaultStationing(0, nullptr, 1);
+    restation = false;
+  }
   if (directions) {
     list->UpdateCurvatures7();
     list->UpdateCurvatures(7, 3);
@@ -223,7 +251,8 @@ void CqSporopPointList::ProfileFilter() {
     }
   }
   if (deletedAny) {
-    DefaultStationing(0, nullptr, 0);
+    // The first point keeps its station: the stations may start anywhere.
+    DefaultStationing(0, nullptr, 1);
     UpdateDirections(0);
     UpdateCurvatures7();
     UpdateCurvatures(7, 3);

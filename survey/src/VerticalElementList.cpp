@@ -1,6 +1,9 @@
 // The vertical alignment of the measured points: the height profile cut
 // into straight runs, the runs joined by vertical curves at their meeting
 // points, and the vertices turned into straight and arc elements.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include <analysis/Survan.h>
@@ -36,6 +39,79 @@ void SetCurve(C_Arc* arc, DT_Punkt* s, DT_Punkt* p, DT_Punkt* q, double tangent)
   arc->TangentLength(&t);
 }
 
+// Rounding allowance of the hull's bound against the exact walk, relative
+// and absolute (m).
+constexpr double kBoundMargin = 1e-9;
+
+// The convex hull of a run of profile points (stations ascending), grown one
+// point at a time: the largest distance of the run's points from the chord
+// through its ends lies at a vertex of the hull, so the hull gives it
+// without a walk over the whole run. A long run on one grade would
+// otherwise be walked once for every point added to it.
+class RunHull {
+ public:
+  explicit RunHull(const std::vector<std::array<double, 2>>& points) : points_(points) {}
+
+  // The largest distance of the points start..i from the chord start-i, or
+  // infinity when the hull cannot tell (stations not ascending).
+  double Extend(int start, int i) {
+    if (start != start_ || i != last_ + 1) {
+      start_ = start;
+      last_ = start - 1;
+      upper_.clear();
+      lower_.clear();
+      ordered_ = true;
+      for (int k = start; k < i; ++k) Add(k);
+    }
+    Add(i);
+    if (!ordered_) return HUGE_VAL;
+    const auto& a = points_[static_cast<std::size_t>(start)];
+    const auto& b = points_[static_cast<std::size_t>(i)];
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0)) return HUGE_VAL;
+    double largest = 0.0;
+    for (const std::vector<int>* chain : {&upper_, &lower_}) {
+      for (int k : *chain) {
+        const auto& p = points_[static_cast<std::size_t>(k)];
+        largest = std::max(largest, std::fabs(dx * (p[1] - a[1]) - dy * (p[0] - a[0])));
+      }
+    }
+    return largest / length;
+  }
+
+ private:
+  double Cross(int o, int a, int b) const {
+    const auto& po = points_[static_cast<std::size_t>(o)];
+    const auto& pa = points_[static_cast<std::size_t>(a)];
+    const auto& pb = points_[static_cast<std::size_t>(b)];
+    return (pa[0] - po[0]) * (pb[1] - po[1]) - (pa[1] - po[1]) * (pb[0] - po[0]);
+  }
+
+  void Add(int k) {
+    if (k > start_ &&
+        !(points_[static_cast<std::size_t>(k)][0] >= points_[static_cast<std::size_t>(k - 1)][0]))
+      ordered_ = false;
+    last_ = k;
+    if (!ordered_) return;
+    // Points that a hull vertex replaces lie inside the hull: none of them
+    // can lie farther from a chord between two of its points.
+    while (upper_.size() >= 2 && Cross(upper_[upper_.size() - 2], upper_.back(), k) >= 0.0)
+      upper_.pop_back();
+    upper_.push_back(k);
+    while (lower_.size() >= 2 && Cross(lower_[lower_.size() - 2], lower_.back(), k) <= 0.0)
+      lower_.pop_back();
+    lower_.push_back(k);
+  }
+
+  const std::vector<std::array<double, 2>>& points_;
+  int start_ = -1;
+  int last_ = -2;
+  bool ordered_ = true;
+  std::vector<int> upper_;
+  std::vector<int> lower_;
+};
+
 }  // namespace
 
 int CqSporopPointList::CreateVerticalElementList(CqPolyLine* out, QS_LinjePaalegg2* vertices,
@@ -56,9 +132,18 @@ int CqSporopPointList::CreateVerticalElementList(CqPolyLine* out, QS_LinjePaaleg
       "\n[CqSporopPointList::CreateVerticalElementList] Find straight lines... errLimit=%.3f",
       errLimit);
   std::vector<int> splits;
+  std::vector<std::array<double, 2>> at;
+  at.reserve(static_cast<std::size_t>(profile.Antall()));
+  for (HovedObjekt* h = profile.AktiverForste(); h != nullptr; h = profile.AktiverNeste())
+    at.push_back({(*static_cast<DT_Punkt*>(h))[0], (*static_cast<DT_Punkt*>(h))[1]});
+  RunHull hull(at);
   survey::GreedyCut(
       profile.Antall(), errLimit,
-      [&profile](int start, int i) {
+      [&profile, &hull, errLimit](int start, int i) {
+        // Only whether the run still fits counts: where the hull shows it
+        // clearly does, the exact walk over the run is not needed.
+        const double bound = hull.Extend(start, i);
+        if (bound <= errLimit * (1.0 - kBoundMargin) - kBoundMargin) return bound;
         double err = 0.0;
         MaxPerpendicularError(&profile, start, i, &err);
         return err;

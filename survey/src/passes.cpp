@@ -1,5 +1,6 @@
 // Directions and curvatures of the measured points, and the filters that
 // delete points whose values do not fit their neighbours.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -136,22 +137,24 @@ int CqSporopPointList::UpdateVerticalCurvatures() {
   return UpdateCurvatures(kNeighbours, kVertical);
 }
 
-int CqSporopPointList::UpdateCurvatures(int circleMask, int target) {
-  std::vector<CqSporopPoint*> p = survey::PointsOf(this);
-  const int n = static_cast<int>(p.size());
-  if (n < 7) return 0;
-  double CqSporopPoint::*field = FieldOf(target);
-  WindowValue value(circleMask, target);
+namespace {
 
-  for (int i = 3; i <= n - 4; ++i) {
-    const CqSporopPoint* circles[3][3] = {
-        {p[i - 1], p[i], p[i + 1]}, {p[i - 2], p[i], p[i + 2]}, {p[i - 3], p[i], p[i + 3]}};
-    p[i]->*field = value.Of(circles, false);
-  }
+// The window value of point i, with i - 3 and i + 3 in the list.
+template <typename At>
+void InteriorValue(WindowValue& value, double CqSporopPoint::*field, At at, int i) {
+  const CqSporopPoint* circles[3][3] = {
+      {at(i - 1), at(i), at(i + 1)}, {at(i - 2), at(i), at(i + 2)}, {at(i - 3), at(i), at(i + 3)}};
+  at(i)->*field = value.Of(circles, false);
+}
+
+// The values of the first and the last three of n points (n >= 7), from
+// the six points at each end.
+template <typename At>
+void EndValues(WindowValue& value, double CqSporopPoint::*field, At at, int n) {
   for (int end = 0; end < 2; ++end) {
     const bool reversed = end == 1;
     CqSporopPoint* q[6];
-    for (int k = 0; k < 6; ++k) q[k] = reversed ? p[n - 1 - k] : p[k];
+    for (int k = 0; k < 6; ++k) q[k] = at(reversed ? n - 1 - k : k);
     const CqSporopPoint* second[3][3] = {
         {q[1], q[2], q[3]}, {q[0], q[2], q[4]}, {q[0], q[2], q[5]}};
     q[2]->*field = value.Of(second, reversed);
@@ -159,6 +162,58 @@ int CqSporopPointList::UpdateCurvatures(int circleMask, int target) {
     q[1]->*field = value.Of(first, reversed);
     q[0]->*field = 2.0 * (q[1]->*field) - q[2]->*field;
   }
+}
+
+// The widest window reaches this many points to either side.
+constexpr int kWindowReach = 3;
+// The end values come from this many points at each end.
+constexpr int kEndPoints = 6;
+
+}  // namespace
+
+int CqSporopPointList::UpdateCurvatures(int circleMask, int target) {
+  std::vector<CqSporopPoint*> p = survey::PointsOf(this);
+  const int n = static_cast<int>(p.size());
+  if (n < 7) return 0;
+  double CqSporopPoint::*field = FieldOf(target);
+  WindowValue value(circleMask, target);
+  auto at = [&p](int k) { return p[static_cast<std::size_t>(k)]; };
+  for (int i = 3; i <= n - 4; ++i) InteriorValue(value, field, at, i);
+  EndValues(value, field, at, n);
+  return 1;
+}
+
+int CqSporopPointList::UpdateCurvaturesAfterDeletion(int circleMask, int target, int index) {
+  const int n = Antall();
+  if (n < 7) return 0;
+  double CqSporopPoint::*field = FieldOf(target);
+  WindowValue value(circleMask, target);
+  // Only the points whose window held the deleted point, or now reaches
+  // past where it was, change: index - 3 .. index + 2. Their windows and the
+  // six points at each end are read from the list.
+  const int lo = std::max(0, index - 2 * kWindowReach);
+  const int hi = std::min(n - 1, index + 2 * kWindowReach);
+  std::vector<CqSporopPoint*> near;
+  for (auto* h = GetIndex(lo); h != nullptr && static_cast<int>(near.size()) <= hi - lo;
+       h = AktiverNeste())
+    near.push_back(static_cast<CqSporopPoint*>(h));
+  std::vector<CqSporopPoint*> head, tail;
+  for (auto* h = AktiverForste(); h != nullptr && static_cast<int>(head.size()) < kEndPoints;
+       h = AktiverNeste())
+    head.push_back(static_cast<CqSporopPoint*>(h));
+  for (auto* h = AktiverSiste(); h != nullptr && static_cast<int>(tail.size()) < kEndPoints;
+       h = AktiverForrige())
+    tail.push_back(static_cast<CqSporopPoint*>(h));
+  if (static_cast<int>(near.size()) != hi - lo + 1) return 0;
+  auto at = [&](int k) {
+    if (k >= lo && k <= hi) return near[static_cast<std::size_t>(k - lo)];
+    if (k < kEndPoints) return head[static_cast<std::size_t>(k)];
+    return tail[static_cast<std::size_t>(n - 1 - k)];
+  };
+  for (int i = std::max(3, index - kWindowReach); i <= std::min(n - 4, index + kWindowReach - 1);
+       ++i)
+    InteriorValue(value, field, at, i);
+  EndValues(value, field, at, n);
   return 1;
 }
 

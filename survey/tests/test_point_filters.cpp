@@ -134,6 +134,34 @@ TEST(ProfileFilter, DeletesAPointTooCloseToItsSuccessor) {
       "0.052500 (0.10*middleDist)"));
 }
 
+TEST(PointFilters, TheFirstPointKeepsItsStationAfterADeletion) {
+  struct Case {
+    const char* name;
+    std::vector<double> stations;
+    std::function<void(CqSporopPointList&)> filter;
+    int gone;
+  };
+  const std::vector<double> close = {1000.0, 1005.0, 1005.1, 1010.0, 1015.0, 1015.1, 1020.0};
+  const Case cases[] = {
+      {"direction", Stations(10, 1000.0), [](CqSporopPointList& l) { l.DirectionFilter(); }, 4},
+      {"curvature", Stations(10, 1000.0), [](CqSporopPointList& l) { l.Curvature7Filter(1); }, 4},
+      {"spacing", close, [](CqSporopPointList& l) { l.ProfileFilter(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CqSporopPointList list(1);
+    Line(list, c.stations, [](int i) { return 0.1 * i + (i == 4 ? 0.5 : 0.0); });
+    for (int i = 0; i < list.Antall(); ++i)
+      static_cast<CqSporopPoint*>(list.GetIndex(i))->curvature7 = 0.001 * i + (i == 4 ? 0.01 : 0);
+    c.filter(list);
+    ASSERT_LT(list.Antall(), static_cast<int>(c.stations.size()));
+    EXPECT_EQ(Codes(list).at(1), c.gone == 1 ? 2 : 1);
+    EXPECT_EQ(static_cast<CqSporopPoint*>(list.Forste())->profile, 1000.0);
+    EXPECT_EQ(static_cast<CqSporopPoint*>(list.GetIndex(1))->profile,
+              c.stations.at(c.gone == 1 ? 2 : 1));
+  }
+}
+
 TEST(ProfileFilter, EvenSpacingAndSinglePointsStay) {
   for (int n : {1, 5}) {
     CqSporopPointList list(1);
@@ -198,6 +226,45 @@ TEST(Classifiers, MaxAbsCodeNumber) {
     list.LeggTil(new CqSporopPoint(&at, &c, "", ""));
   }
   EXPECT_EQ(list.MaxAbsCodeNumber(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Curvature7Filter, CurvaturesAfterADeletionAreThoseOfAWholePass) {
+  struct Pass {
+    int circles, target;
+  };
+  const Pass passes[] = {{4, 2}, {1, 1}, {7, 3}};
+  for (int n : {7, 8, 20}) {
+    for (int index = 0; index < n - 1; ++index) {
+      for (const Pass& pass : passes) {
+        SCOPED_TRACE(testing::Message()
+                     << n << " points, deleted " << index << ", circles " << pass.circles);
+        CqSporopPointList whole(1), local(1);
+        for (CqSporopPointList* list : {&whole, &local}) {
+          for (int i = 0; i < n; ++i) {
+            // A curve with some bumps, so that every value differs.
+            const double x = 5.0 * i;
+            list->LeggTil(new CqSporopPoint(x, 0.001 * x * x + 0.05 * ((i * 7) % 3), 0.0, "", ""));
+          }
+          list->UpdateCurvatures(pass.circles, pass.target);
+          list->GetIndex(index);
+          delete list->TaUtAktiv();
+        }
+        whole.UpdateCurvatures(pass.circles, pass.target);
+        local.UpdateCurvaturesAfterDeletion(pass.circles, pass.target, index);
+        for (int i = 0; i < n - 1; ++i) {
+          auto* a = static_cast<CqSporopPoint*>(whole.GetIndex(i));
+          auto* b = static_cast<CqSporopPoint*>(local.GetIndex(i));
+          EXPECT_EQ(a->curvature, b->curvature) << i;
+          EXPECT_EQ(a->curvature3, b->curvature3) << i;
+          EXPECT_EQ(a->curvature7, b->curvature7) << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -209,3 +209,40 @@ TEST(RepairTwoStraights, AnArcBetweenStraightsThatMeetAtAnAngle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RepairTwoStraights, ChangedStraightsGetTheirLengthsAndStationsFollow) {
+  struct Case {
+    const char* name;
+    double x2, y2;  // the second straight, from (100, 0)
+    int count;
+  };
+  const double turn = 20.0 * kPi / 180.0;
+  const Case cases[] = {
+      {"joined", 300, 1, 1},
+      {"an arc between", 100 + 200 * std::cos(turn), 200 * std::sin(turn), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CqSporopElementList list(1);
+    list.AddElement(MakeElement(0, 0, 100, 0, 0, 0, -1, 1000.0));
+    list.AddElement(MakeElement(100, 0, c.x2, c.y2, 0, 0, -1, 1100.0));
+    list.RepairTwoStraights();
+    ASSERT_EQ(list.GetCount(), c.count);
+    double station = 1000.0;
+    for (CqPolyElement* e = list.ActivateHead(); e; e = list.ActivateNext()) {
+      SCOPED_TRACE(e->ElementNumber());
+      if (e->ElementType() == CqPolyElement::kStraight) {
+        EXPECT_NEAR(e->Length()->Get(), e->StartPoint()->AvstandTil(e->EndPoint())->Get(), 1e-9);
+      }
+      EXPECT_NEAR(e->StartSTA()->Get(), station, 1e-9);
+      station += e->Length()->Get();
+      EXPECT_NEAR(e->EndSTA()->Get(), station, 1e-9);
+    }
+    // The track is shorter for the arc, never longer than its legs.
+    EXPECT_LE(station - 1000.0, 300.01);
+  }
+}
+
+}  // namespace

@@ -8,12 +8,16 @@
 #include <tuple>
 #include <vector>
 
+#include <analysis/Survan.h>
+#include <base/DT_PointList.h>
 #include <geometry/CqPolyLine.h>
 #include <survey/CqSporopPointList.h>
 #include <survey/QS_LinjePaalegg2.h>
 #include <survey/VerticalCurves.h>
 #include <testsupport/capture_msgbox.h>
 #include <testsupport/capture_trace.h>
+
+#include "VerticalRuns.h"
 
 namespace {
 
@@ -227,6 +231,58 @@ TEST(VerticalElementList, AVertexTooCloseIsSkippedWithTheRunAfterIt) {
   EXPECT_EQ(std::get<0>(v[2]), 80.0);
   EXPECT_TRUE(
       trace.Saw("[CqSporopPointList::CreateVerticalElementList] Skipping (38.000000,0.520000,"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VerticalElementList, RunsAreCutWhereAWalkOverEveryRunCutsThem) {
+  // The cut as a walk over the whole run for every point added gives it.
+  auto plainSplits = [](const std::vector<double>& z, double limit) {
+    DT_PointList points(1);
+    for (std::size_t i = 0; i < z.size(); ++i) points.LeggTil(new DT_Punkt(double(i), z[i], 0.0));
+    std::vector<int> splits;
+    survey::GreedyCut(
+        static_cast<int>(z.size()), limit,
+        [&points](int start, int i) {
+          double err = 0.0;
+          MaxPerpendicularError(&points, start, i, &err);
+          return err;
+        },
+        [&splits](int index) { splits.push_back(index); });
+    return splits;
+  };
+  struct Case {
+    const char* name;
+    std::function<double(int)> z;
+    double limit;
+  };
+  const Case cases[] = {
+      {"one long grade with noise", [](int i) { return 0.004 * i + 0.002 * std::sin(i * 7.3); },
+       0.05},
+      {"rolling", [](int i) { return 20.0 * std::sin(i / 300.0) + 0.003 * std::cos(i * 3.1); },
+       0.05},
+      {"steps on the limit", [](int i) { return (i / 7) % 2 == 0 ? 0.0 : 0.25; }, 0.125},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> z;
+    for (int i = 0; i < 3000; ++i) z.push_back(c.z(i));
+    CqSporopPointList list(1);
+    Heights(list, static_cast<int>(z.size()), [&z](double s) { return z[std::size_t(s)]; });
+    CqPolyLine out(1);
+    QS_LinjePaalegg2 vertices(0.001);
+    testsupport::CaptureTrace trace;
+    list.CreateVerticalElementList(&out, &vertices, c.limit);
+    std::vector<int> splits;
+    const std::string key = "splitList.LeggTil(";
+    for (const std::string& line : trace.Lines()) {
+      const std::size_t at = line.find(key);
+      if (at != std::string::npos) splits.push_back(std::stoi(line.substr(at + key.size())));
+    }
+    EXPECT_EQ(splits, plainSplits(z, c.limit));
+  }
 }
 
 }  // namespace

@@ -275,6 +275,24 @@ void TorvoArcsBetweenStraights(TorvoStorage& t) {
   }
 }
 
+namespace {
+
+// A turn of half a circle or more between two chosen straights (a loop, a
+// hairpin) cannot be the one arc that goes between them.
+bool TurnTooLarge(const TorvoStorage& t) {
+  int32_t previous = 0;
+  for (int32_t k = 2; k <= t.N - 1; ++k) {
+    if (t.flag[k] != kStraightChosen) continue;
+    if (previous != 0 && std::fabs(VelkoTotalTurn(t.X, t.Y, t.straight[previous].from,
+                                                  t.straight[k].to)) >= kHalfTurn)
+      return true;
+    previous = k;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, const double& minLength,
               const double& maxDeviation, const double& startStation, const double& radiusLimit,
               int32_t& elementCount, int32_t& status) {
@@ -320,7 +338,9 @@ void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, cons
     int32_t flag = 0;
     TorvoPointTrampoline(x, y, z, flag);
     if (flag != 0) break;
-    if (t.N >= kTorvoUsablePoints) {
+    // A point past the store, or one without usable coordinates (NaN,
+    // infinity, far beyond any survey), is left out and reported.
+    if (t.N >= kTorvoUsablePoints || !VelkoUsableCoordinate(x) || !VelkoUsableCoordinate(y)) {
       ++dropped;
       continue;
     }
@@ -331,7 +351,7 @@ void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, cons
   }
   if (dropped > 0) {
     status = kTorvoPointsDropped;
-    platform::TraceF("CalcTorvo: %ld points past the %d th were not used", dropped,
+    platform::TraceF("CalcTorvo: %ld points were not used (past the %d th or not finite)", dropped,
                      kTorvoUsablePoints);
   }
   // The ends have no straight of their own; a later search must not find
@@ -348,6 +368,19 @@ void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, cons
   else
     TorvoLongestStraights(t);
   TorvoChooseStraights(t, minLength);
+  if (t.mode == kTorvoModePlan && TurnTooLarge(t)) {
+    // No result lines: an alignment that misses the loop would pass for
+    // the track.
+    t.elements = 0;
+    status = kTorvoTurnTooLarge;
+    platform::Trace("CalcTorvo: the track turns half a circle or more between two straights");
+    if (t.listing) {
+      std::fclose(t.listing);
+      t.listing = nullptr;
+      platform::RemoveFile(file.temp.c_str());
+    }
+    return;
+  }
   if (t.listing) ListStraights(t);
   TorvoArcsBetweenStraights(t);
 

@@ -95,7 +95,30 @@ TEST(TorvoEngine, PointsPastTheArraysAreReportedAndNotUsed) {
   ASSERT_EQ(t.N, fitting::kTorvoUsablePoints);
   EXPECT_EQ(t.X[t.N], (fitting::kTorvoUsablePoints - 1) * 0.5);
   ASSERT_FALSE(trace.empty());
-  EXPECT_NE(trace.back().find("3 points past"), std::string::npos) << trace.back();
+  EXPECT_NE(trace.back().find("3 points were not used"), std::string::npos) << trace.back();
+}
+
+TEST(TorvoEngine, APointWithoutUsableCoordinatesIsLeftOutAndReported) {
+  struct Row {
+    const char* name;
+    TorvoPoint bad;
+  };
+  const Row rows[] = {
+      {"NaN x", {std::nan(""), 0.0, 0.0}},
+      {"infinite y", {50.0, -HUGE_VAL, 0.0}},
+      {"huge x", {1e300, 0.0, 0.0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TorvoFeeder f;
+    f.points = Line(101, 1.0, 0.0);
+    f.points[50] = row.bad;
+    const auto r = f.Run(1, 5.0);
+    EXPECT_EQ(r.status, fitting::kTorvoPointsDropped);
+    EXPECT_EQ(fitting::TorvoStore().N, 100);
+    // The line without the point: one straight from end to end.
+    EXPECT_EQ(r.count, 1);
+  }
 }
 
 TEST(TorvoEngine, ModesOtherThanPlanAndProfileAreRefused) {
@@ -305,6 +328,41 @@ TEST(TorvoEngine, FastSearchFindsThePlainSearchesStraightsAndRecords) {
       ASSERT_TRUE(a.from == b.from && a.to == b.to && a.x1 == b.x1 && a.y1 == b.y1 &&
                   a.x2 == b.x2 && a.y2 == b.y2 && a.length == b.length)
           << "point " << k;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TorvoEngine, TurnsOfHalfACircleOrMoreAreReportedWithoutLines) {
+  struct Row {
+    const char* name;
+    double radius, degrees;
+    int status;
+  };
+  const Row rows[] = {
+      {"160 degrees", 300, 160, fitting::kTorvoDone},
+      {"200 degrees", 300, 200, fitting::kTorvoTurnTooLarge},
+      {"balloon loop", -200, 342, fitting::kTorvoTurnTooLarge},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double arc = std::fabs(row.radius) * row.degrees * M_PI / 180.0;
+    testsupport::SurveyOptions o;
+    o.spacing = 2.0;
+    TorvoFeeder f;
+    for (const auto& p : testsupport::GenerateSurvey(
+             testsupport::StraightArcStraight(row.radius, arc, 200.0, 0.0), o))
+      f.points.push_back({p.x, p.y, p.z});
+    const auto r = f.Run(1, 30.0, 0.01);
+    EXPECT_EQ(r.status, row.status);
+    if (row.status == fitting::kTorvoDone) {
+      EXPECT_EQ(r.count, 3);
+    } else {
+      EXPECT_EQ(r.count, 0);
+      EXPECT_TRUE(f.lines.empty());
     }
   }
 }

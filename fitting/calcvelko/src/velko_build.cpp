@@ -232,12 +232,19 @@ void VelkoRefineArc(VelkoStorage& v, int32_t j) {
   // The change point belongs to this call: without a change of side it is
   // the first point.
   int32_t change = 1;
+  // The arc lies within half its chord of the chord's line (it turns less
+  // than half a circle): a point between the perpendiculars through its
+  // ends but farther to the side than the chord is long belongs to a part
+  // of the track that comes back past the arc, not to the arc.
+  const double reach = VelkoDistance(e.sx, e.sy, e.ex, e.ey);
   for (int32_t i = 1; i <= v.n; ++i) {
     const int32_t s1 = VelkoSideTest(e.sx, e.sy, e.ex, e.ey, v.x[i], v.y[i]);
     const int32_t s2 = VelkoSideTest(e.ex, e.ey, e.sx, e.sy, v.x[i], v.y[i]);
     if (i > 1 && s1 != previous) change = i;
     previous = s1;
-    if (s1 == 1 && s2 == 1) {
+    if (s1 == 1 && s2 == 1 &&
+        (reach == 0.0 ||
+         std::fabs(VelkoSignedOffset(e.sx, e.sy, e.ex, e.ey, v.x[i], v.y[i])) <= reach)) {
       if (first == 0) first = i;
       last = i;
     }

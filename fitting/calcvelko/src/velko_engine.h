@@ -27,11 +27,16 @@ inline constexpr int32_t kVelkoUnit = 11;
 // stops at the first of them; the result lines still go out.
 inline constexpr int32_t kVelkoDone = 0;
 inline constexpr int32_t kVelkoTooFewPoints = -101;  // fewer than kVelkoMinPoints points
-inline constexpr int32_t kVelkoPointsCapped = -102;  // more points than the arrays hold
+// Points were not used: more than the arrays hold, or with a coordinate
+// that is no usable number (NaN, infinity, beyond 1e12).
+inline constexpr int32_t kVelkoPointsCapped = -102;
 inline constexpr int32_t kVelkoElementsCapped = -103;
 inline constexpr int32_t kVelkoRecordsCapped = -104;  // a segment too long for the records
 inline constexpr int32_t kVelkoEngineFailed = -105;   // a segment run gave too few results
 inline constexpr int32_t kVelkoScratchName = -106;    // no unique scratch-file name
+// A curve group turns half a circle or more (a loop, a hairpin): no result
+// line is written.
+inline constexpr int32_t kVelkoTurnTooLarge = -107;
 // The windows of the group pass and the circle fits need five points.
 inline constexpr int32_t kVelkoMinPoints = 5;
 
@@ -70,6 +75,9 @@ struct VelkoStorage {
   int32_t sign[kVelkoMaxPoints + 1];
   int32_t lastStraight = 1;
   int32_t prevGroupEnd = 0;
+  // First point of the last straight that a curve group stored: the track
+  // from there on must turn less than half a circle before the next one.
+  int32_t turnFrom = 1;
   int32_t changePoint = 1;
   unsigned char params[kVelkoParamBytes];
   char scratch[kVelkoNameLen];

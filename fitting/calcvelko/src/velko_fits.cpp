@@ -103,6 +103,27 @@ double VelkoDistance(double xp, double yp, double xq, double yq) {
   return std::sqrt((xq - xp) * (xq - xp) + (yq - yp) * (yq - yp));
 }
 
+double VelkoTotalTurn(const double* x, const double* y, int32_t from, int32_t to) {
+  double turn = 0.0;
+  double previous = 0.0;
+  bool started = false;
+  for (int32_t i = from; i < to; ++i) {
+    const double dx = x[i + 1] - x[i];
+    const double dy = y[i + 1] - y[i];
+    if (dx == 0.0 && dy == 0.0) continue;
+    const double direction = std::atan2(dy, dx);
+    if (started) {
+      double change = direction - previous;
+      if (change > kHalfTurn) change -= 2.0 * kHalfTurn;
+      if (change < -kHalfTurn) change += 2.0 * kHalfTurn;
+      turn += change;
+    }
+    previous = direction;
+    started = true;
+  }
+  return turn;
+}
+
 void VelkoPerpendicularFoot(double xa, double ya, double xb, double yb, double xp, double yp,
                             double& xf, double& yf, int32_t& found) {
   found = 0;

@@ -85,21 +85,34 @@ void Open(VelkoStorage& v, int32_t& status) {
   BWRIRC(&unit, &reg, &key, const_cast<unsigned char*>(zeros));
 }
 
-void Intake(double start) {
+void Intake(VelkoStorage& v, int32_t mode, double start) {
   int32_t unit = kVelkoUnit, reg = kRegPoints;
   double chainage = start, px = 0.0, py = 0.0;
   long count = 0;
+  long refused = 0;
   for (;;) {
     double xyz[3] = {0.0, 0.0, 0.0};
     int32_t status = 0;
     VelkoPointTrampoline(xyz[0], xyz[1], xyz[2], status);
     if (status == -1) break;
+    // A coordinate that is no usable number would stop the chainage (and
+    // with it the order of the scratch file) or poison the fits: the point
+    // is left out and reported. The height counts only in profile mode.
+    if (!VelkoUsableCoordinate(xyz[0]) || !VelkoUsableCoordinate(xyz[1]) ||
+        (mode == kVelkoModeProfile && !VelkoUsableCoordinate(xyz[2]))) {
+      ++refused;
+      continue;
+    }
     if (count > 0)
       chainage += std::sqrt((xyz[0] - px) * (xyz[0] - px) + (xyz[1] - py) * (xyz[1] - py));
     BWRIRC(&unit, &reg, &chainage, xyz);
     px = xyz[0];
     py = xyz[1];
     ++count;
+  }
+  if (refused > 0) {
+    VelkoFail(v, kVelkoPointsCapped);
+    platform::TraceF("CalcVelko: %ld points without usable coordinates were not used", refused);
   }
 }
 
@@ -313,9 +326,23 @@ void VelkoPlanElements(VelkoStorage& v, int32_t code) {
   }
 }
 
+namespace {
+
+// Between two straights the track goes through one arc, which turns less
+// than half a circle. A turn of half a circle or more (a loop, a hairpin,
+// even when split into several curve groups) cannot be built: the run
+// fails rather than write an alignment that misses the loop.
+void CheckTurn(VelkoStorage& v, int32_t to) {
+  if (v.mode == kVelkoModePlan && std::fabs(VelkoTotalTurn(v.x, v.y, v.turnFrom, to)) >= kHalfTurn)
+    VelkoFail(v, kVelkoTurnTooLarge);
+}
+
+}  // namespace
+
 void VelkoCurveGroup(VelkoStorage& v, int32_t code, int32_t g, int32_t e, int32_t s) {
   if (code == -1) {
     v.prevGroupEnd = 0;
+    v.turnFrom = 1;
     return;
   }
   double circle[3] = {0.0, 0.0, 0.0};
@@ -333,6 +360,8 @@ void VelkoCurveGroup(VelkoStorage& v, int32_t code, int32_t g, int32_t e, int32_
     const int32_t first = v.prevGroupEnd > 1 ? v.prevGroupEnd : 1;
     VelkoFitStraight(v, first, g, x1, y1, x2, y2);
   }
+  CheckTurn(v, g);
+  v.turnFrom = g == 2 ? 1 : (v.prevGroupEnd > 1 ? v.prevGroupEnd : 1);
   const float a = VelkoTransitionParameter(r);
   const float rf = static_cast<float>(r);
   VelkoStoreElement(v, 0.0f, 0.0f, 0.0f, x1, y1, x2, y2);
@@ -434,6 +463,7 @@ void VelkoAnalyse(VelkoStorage& v) {
   VelkoSignPass(v);
   VelkoCurveGroup(v, -1, 0, 0, 0);
   VelkoGroupPass(v);
+  CheckTurn(v, v.n);
   if (v.mode == kVelkoModePlan)
     VelkoBuildPlan(v);
   else
@@ -444,7 +474,7 @@ void VelkoScratchFile(VelkoStorage& v, int32_t code, double startChainage, int32
   if (code == 101)
     Open(v, status);
   else if (code == 111)
-    Intake(startChainage);
+    Intake(v, v.mode, startChainage);
   else if (code == 106)
     Close(v, status);
 }
@@ -467,13 +497,14 @@ void VelkoRun(const int32_t& mode, const double& startChainage, int32_t& element
     // Without its scratch file the run has nowhere to keep the points.
     VelkoFail(v, open);
   } else {
+    const bool analyse = mode == kVelkoModePlan || mode == kVelkoModeProfile;
+    if (analyse) v.mode = mode;
     VelkoScratchFile(v, 111, startChainage, open);
-    if (mode == kVelkoModePlan || mode == kVelkoModeProfile) {
-      v.mode = mode;
-      VelkoAnalyse(v);
-    }
+    if (analyse) VelkoAnalyse(v);
   }
-  VelkoResultLines(v, startChainage);
+  // After a loop no line goes out: nothing of the run stands for the track.
+  if (v.failure == kVelkoTurnTooLarge) v.elements = 0;
+  if (v.failure != kVelkoTurnTooLarge) VelkoResultLines(v, startChainage);
   elementCount = v.mode == kVelkoModePlan ? v.elements : 0;
   VelkoCoords& c = VelkoCoordStore();
   c.count = elementCount;

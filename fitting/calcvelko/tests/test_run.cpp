@@ -465,3 +465,89 @@ TEST(VelkoRun, OnlyMinusOneEndsTheIntakeAndTheArraysBoundTheReadBack) {
   EXPECT_EQ(r.count, 1);
   EXPECT_FALSE(platform::PathExists(fitting::VelkoStore().lastScratch.c_str()));
 }
+
+namespace {
+
+TEST(VelkoRun, APointWithoutUsableCoordinatesIsLeftOutAndReported) {
+  struct Row {
+    const char* name;
+    Point bad;
+  };
+  const Row rows[] = {
+      {"NaN x", {std::nan(""), 0.0, 0.0}},
+      {"infinite y", {500.0, HUGE_VAL, 0.0}},
+      {"huge x", {1e300, 0.0, 0.0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    VelkoFeeder f;
+    for (int k = 0; k < 1000; ++k) f.points.push_back({1.0 * k, 0.0, 0.0});
+    f.points[500] = row.bad;
+    const auto r = f.Run();
+    EXPECT_EQ(r.status, fitting::kVelkoPointsCapped);
+    EXPECT_EQ(fitting::VelkoStore().n, 999);
+    EXPECT_EQ(r.count, 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VelkoRun, TurnsOfHalfACircleOrMoreAreReportedWithoutLines) {
+  struct Row {
+    const char* name;
+    double radius, degrees, spacing;
+    int status;
+  };
+  const Row rows[] = {
+      {"150 degrees", 300, 150, 2.0, fitting::kVelkoDone},
+      {"185 degrees", 300, 185, 2.0, fitting::kVelkoTurnTooLarge},
+      {"hairpin", -15, 180, 0.5, fitting::kVelkoTurnTooLarge},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const double arc = std::fabs(row.radius) * row.degrees * M_PI / 180.0;
+    VelkoFeeder f;
+    f.points =
+        FromDesign(testsupport::StraightArcStraight(row.radius, arc, 200.0, 0.0), row.spacing);
+    const auto r = f.Run();
+    EXPECT_EQ(r.status, row.status);
+    if (row.status == fitting::kVelkoDone) {
+      EXPECT_EQ(r.count, 5);
+    } else {
+      EXPECT_EQ(r.count, 0);
+      EXPECT_TRUE(f.lines.empty());
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VelkoRefine, AnArcCountsOnlyItsOwnPointsWhereTheTrackComesBack) {
+  // The track turns round and comes back beside itself: its return leg
+  // crosses the band square to the first arc, far to the side of it.
+  using E = testsupport::TrackElement;
+  testsupport::TrackDesign design;
+  const double quarter = M_PI / 2.0;
+  design.elements = {E::Straight(300), E::Arc(1000 * 20 * M_PI / 180, -1000),
+                     E::Straight(300), E::Arc(200 * quarter, -200),
+                     E::Straight(400), E::Arc(200 * quarter, -200),
+                     E::Straight(1500)};
+  VelkoFeeder f;
+  f.points = FromDesign(design, 5.0, 6500000, 600000);
+  const auto r = f.Run();
+  EXPECT_EQ(r.status, fitting::kVelkoDone);
+  const auto elements = ThroughEngine(f.lines);
+  std::vector<double> fitted;
+  for (const auto& e : elements)
+    if (e.r1 != 0 && e.r1 == e.r2) fitted.push_back(e.r1);
+  ASSERT_EQ(fitted.size(), 3u);
+  EXPECT_NEAR(fitted[0], 1000.0, 10.0);
+  EXPECT_NEAR(fitted[1], 200.0, 2.0);
+  EXPECT_NEAR(fitted[2], 200.0, 2.0);
+}
+
+}  // namespace

@@ -20,6 +20,9 @@ class CqMeasurePointSort : public HovedObjekt {
   static constexpr int kNoMemory = -3;
   // The walk was taken back past the first point: nothing could be chained.
   static constexpr int kWalkLost = -4;
+  // The walk could not join up the track: points that chain among themselves
+  // were left over, which would have been deleted as measuring errors.
+  static constexpr int kWalkSplit = -5;
   // Texts longer than this are cut.
   static constexpr std::size_t kMaxText = 255;
 
@@ -28,7 +31,8 @@ class CqMeasurePointSort : public HovedObjekt {
 
   // Sorts list (NULL: the stored one; a given list is stored for later
   // calls). 1 done; 0 with the error code stored (kNoList, kEmptyList,
-  // kNoMemory, kWalkLost; the list and the counters then stay as they were).
+  // kNoMemory, kWalkLost, kWalkSplit; the list and the counters then stay as
+  // they were).
   // reset zeroes the counters first; show shows a summary box on success.
   int Sort(DT_Nodeliste* list, int reset, int show);
   // 1 when a comes after b in coordinate order (x, then y, then z, each under
@@ -44,10 +48,14 @@ class CqMeasurePointSort : public HovedObjekt {
 
  private:
   struct Record;
-  enum class WalkEnd { kDone, kOneWay, kLost };
+  enum class WalkEnd { kDone, kOneWay, kLost, kSplit };
 
   void QuickSort(HovedObjekt** v, int lo, int hi);
   WalkEnd ChainNeighbours(Record* records, Record** slots, int listSize);
+  WalkEnd Walk(Record* cur, Record* prev, Record* start, Record** slots, int capacity, int chained,
+               int* length, bool followOneWay);
+  bool RunLeftOver(Record* records, Record* const* slots, int length) const;
+  WalkEnd JoinLeftOverRun(Record* records, Record** slots, int listSize);
   void FindNearest(Record* records, int i);
   void FindSecond(Record* records, int i);
   Record* NextInChain(Record* cur, Record* prev, int* flags, Record** other);

@@ -37,6 +37,10 @@ class CqSporopPointList : public DT_Nodeliste {
   virtual int UpdateCurvatures7();                           // slot 27
   virtual int UpdateCurvatures(int circleMask, int target);  // slot 28
   virtual int UpdateVerticalCurvatures();                    // slot 29
+  // After the point at index was deleted: the same values as
+  // UpdateCurvatures(circleMask, target), written only where they change
+  // (the points about index and the three at each end).
+  int UpdateCurvaturesAfterDeletion(int circleMask, int target, int index);
   // pathLength (and with setProfile also profile) as the running horizontal
   // length from start (NULL: 0) or, with keepFirst, from the first point's
   // profile. 1 with fewer than two points (nothing changes), else 0.

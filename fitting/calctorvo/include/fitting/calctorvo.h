@@ -14,7 +14,12 @@ namespace fitting {
 inline constexpr int kTorvoDone = 0;
 inline constexpr int kTorvoListingFailed = -2;  // the listing file cannot be written
 inline constexpr int kTorvoModeRefused = -3;    // a mode other than 1 and 2
-inline constexpr int kTorvoPointsDropped = 1;   // points past the 19,999th were not used
+// The track turns half a circle or more between two straights (a loop, a
+// hairpin): one arc cannot go between them, and no line is written.
+inline constexpr int kTorvoTurnTooLarge = -4;
+// Points were not used: past the 19,999th, or with a coordinate that is no
+// usable number (NaN, infinity, beyond 1e12).
+inline constexpr int kTorvoPointsDropped = 1;
 inline constexpr int kTorvoElementsCapped = 2;  // the element store of 2,000 was full
 }  // namespace fitting
 

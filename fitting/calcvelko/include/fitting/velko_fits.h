@@ -42,6 +42,23 @@ bool VelkoLineFit(const double* x, const double* y, int32_t n, double& a, double
 
 double VelkoDistance(double xp, double yp, double xq, double yq);
 
+// Past this magnitude a coordinate in metres no longer holds millimetres
+// (and its squares overflow in the fits): no survey gives one.
+inline constexpr double kLargestCoordinate = 1e12;
+// A coordinate the engines can fit with: finite and within
+// kLargestCoordinate. The intakes refuse a point with any other.
+inline bool VelkoUsableCoordinate(double v) {
+  return v >= -kLargestCoordinate && v <= kLargestCoordinate;
+}
+
+// How far the points from..to (indices into x and y) turn in all, in
+// radians, positive counter-clockwise: the sum of the changes of direction
+// from chord to chord, each taken within half a turn (repeated points give
+// no chord). An arc between two straights turns less than half a turn; a
+// larger turn is a loop that the engines cannot build.
+double VelkoTotalTurn(const double* x, const double* y, int32_t from, int32_t to);
+inline constexpr double kHalfTurn = 3.14159265358979323846;
+
 // Foot of the perpendicular from P onto the line A-B; found = 0 (outputs
 // untouched) when it cannot be intersected.
 void VelkoPerpendicularFoot(double xa, double ya, double xb, double yb, double xp, double yp,
