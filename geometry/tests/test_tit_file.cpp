@@ -77,6 +77,29 @@ TEST_F(TitFileTest, ExportToTIT11FileKeepsTheNameExactly) {
   EXPECT_EQ(RecordedName(&line), dir.File("route7"));
 }
 
+// An element that cannot be written in the layout fails the writer with
+// code 2 and leaves the old file and its side files as they were.
+TEST_F(TitFileTest, UnwritableElementsFailTheTableAndKeepTheOldFile) {
+  for (const bool fixed : {true, false}) {
+    SCOPED_TRACE(fixed ? "code 10" : "code 11");
+    CqPolyLine line;
+    BuildRoute7(&line);
+    const std::string file = dir.File(fixed ? "ROUTE7.TIT" : "route7");
+    Streng name(file.c_str());
+    ASSERT_EQ(fixed ? line.ExportToFile(&name, 1, 1) : line.ExportToTIT11File(&name, 1, 1), 1);
+    const std::set<std::string> files = FilesIn(dir.Path());
+    const std::string before = Les(file), zzz = Les(file + (fixed ? "" : ".ZZZ"));
+    // An eight-digit easting fits no code-10 column; NaN fits no layout.
+    line.AddElement(fixed ? geometry::testing::NewStraight(6700000, 25496000, 6700000, 25497000, 0)
+                          : geometry::testing::NewStraight(0, std::nan(""), 1, 0, 0));
+    SetCode(-7);
+    EXPECT_EQ(fixed ? line.ExportToFile(&name, 1, 1) : line.ExportToTIT11File(&name, 1, 1), 0);
+    EXPECT_EQ(LastCode(), 2);
+    EXPECT_EQ(Les(file), before);
+    EXPECT_EQ(FilesIn(dir.Path()), files);
+  }
+}
+
 TEST_F(TitFileTest, AsciiLayoutsInGonAndDegrees) {
   struct Case {
     const char* name;

@@ -172,7 +172,9 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
   // Of the two candidate points, the one nearer to the elements' end points.
   DT_Punkt* GetEndPoint(CqPolyElement* other, B_Linje* candidates);
   // The TIT pair in the layout of the record code (10 fixed columns, any
-  // other the blank-separated layout); 0 for a missing string.
+  // other the blank-separated layout); 0 for a missing string. Fails with
+  // code 2, the strings unchanged, when a value is not a finite number or,
+  // with code 10, does not fit its column.
   int GetLinesTIT(Streng* line1, Streng* line2, int recordCode);
 
   // Norwegian names.
