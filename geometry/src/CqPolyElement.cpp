@@ -38,6 +38,8 @@ constexpr int kFreeRecordCode = et::kFreeRecordCode;
 // GetLinesTIT: a value that is not a number, or (code 10) too wide for its
 // column.
 constexpr int kValueNotWritable = 2;
+// GetLinesLIN: a value that is not a finite number.
+constexpr int kLinValueNotANumber = 4;
 // The element numbers that fit the seven characters of a code-10 line.
 constexpr int32_t kFixedNumberMax = 9999999;
 constexpr int32_t kFixedNumberMin = -999999;
@@ -899,6 +901,13 @@ int CqPolyElement::Initiate(Streng* line) {
 }
 
 int CqPolyElement::GetLinesLIN(Streng* startRecord, Streng* endRecord) {
+  // "nan" in a record would read back as 0: such an element has no records.
+  const double values[] = {m_startPoint[0],        m_startPoint[1],   m_endPoint[0],
+                           m_endPoint[1],          m_startSTA.Get(),  m_endSTA.Get(),
+                           m_startRadius.Get(),    m_endRadius.Get(), m_transParameter.Get(),
+                           m_transEndRadius.Get(), m_length.Get()};
+  for (double v : values)
+    if (!std::isfinite(v)) return ErrorKode(kLinValueNotANumber);
   double startDir = 0.0, endDir = 0.0;
   const int type = ElementType();
   if (type == kStraight) {

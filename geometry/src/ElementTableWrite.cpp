@@ -44,8 +44,8 @@ constexpr int kLinCancelled = 1;
 constexpr int kLinNotWritten = 3;
 // An element whose LIN records cannot be made: nothing is written.
 constexpr int kLinBadElement = 4;
-// An element whose TIT pair cannot be written (a value that is not a number
-// or too wide for its column): nothing is written.
+// An element whose TIT pair or ASCII row cannot be written (a value that is
+// not a number, or too wide for its column): nothing is written.
 constexpr int kTitBadElement = 2;
 
 // Directions of the ASCII layout per radian: gon (LI) and degrees (DAT).
@@ -215,7 +215,22 @@ class DirectionAtStation {
 // The copy keeps the map axes: with x and y exchanged the elements' arcs
 // would turn the other way (a radius keeps its sign) and give the
 // directions of their mirror images.
-bool WriteAscii(CqPolyLine* line, const std::string& fileName, double unitsPerRadian) {
+// An element whose values are not all numbers fails the layout with its
+// code in *failure, before any file is touched ("nan" reads back as 0).
+bool WriteAscii(CqPolyLine* line, const std::string& fileName, double unitsPerRadian,
+                int* failure) {
+  for (HovedObjekt* o = line->AktiverForste(); o; o = line->AktiverNeste()) {
+    CqPolyElement* e = Elem(o);
+    const double values[] = {e->StartSTA()->Get(), e->EndSTA()->Get(),    e->StartRadius()->Get(),
+                             e->Length()->Get(),   (*e->StartPoint())[0], (*e->StartPoint())[1],
+                             (*e->EndPoint())[0],  (*e->EndPoint())[1]};
+    for (double v : values) {
+      if (!std::isfinite(v)) {
+        *failure = kTitBadElement;
+        return false;
+      }
+    }
+  }
   std::string data;
   AddLine(&data, "%s", et::kAsciiTitleLine);
   AddLine(&data, "%s", et::kAsciiBlankLine);
@@ -268,9 +283,9 @@ int CqPolyLine::ExportToFile(Streng* name, int overwrite, int heights) {
   bool written = false;
   int failure = 0;
   if (ext == "LI")
-    written = WriteAscii(this, fileName, kGonPerRadian);
+    written = WriteAscii(this, fileName, kGonPerRadian, &failure);
   else if (ext == "DAT")
-    written = WriteAscii(this, fileName, kDegreesPerRadian);
+    written = WriteAscii(this, fileName, kDegreesPerRadian, &failure);
   else
     written = WriteTitTable(this, fileName, et::kFixedRecordCode, heights, &failure);
   if (!written) return failure != 0 ? ErrorKode(failure) : 0;

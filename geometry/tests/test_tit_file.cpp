@@ -9,6 +9,7 @@
 #include <base/Filnavn.h>
 #include <geometry/CqPolyLine.h>
 #include <geometry/CqTransCurveOk.h>
+#include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/textconv.h>
 #include <testsupport/capture_msgbox.h>
@@ -98,6 +99,15 @@ TEST_F(TitFileTest, UnwritableElementsFailTheTableAndKeepTheOldFile) {
     EXPECT_EQ(Les(file), before);
     EXPECT_EQ(FilesIn(dir.Path()), files);
   }
+  // The ASCII layout refuses "nan" too.
+  CqPolyLine line;
+  BuildRoute7(&line);
+  line.AddElement(geometry::testing::NewStraight(0, std::nan(""), 1, 0, 0));
+  Streng ascii(dir.File("route7.li").c_str());
+  SetCode(-7);
+  EXPECT_EQ(line.ExportToFile(&ascii, 1, 0), 0);
+  EXPECT_EQ(LastCode(), 2);
+  EXPECT_FALSE(platform::PathExists(dir.File("ROUTE7.LI").c_str()));
 }
 
 TEST_F(TitFileTest, AsciiLayoutsInGonAndDegrees) {

@@ -103,7 +103,8 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
   virtual int StationAtPos(DT_Punkt* point, DT_Double* station, DT_Double* offset, DT_Punkt* foot,
                            DT_Double* direction);  // slot 30
   // The LIN records of the element's start and end point (either may be
-  // NULL), directions in gon.
+  // NULL), directions in gon. Fails with code 4, writing nothing, when a
+  // value is not a finite number.
   virtual int GetLinesLIN(Streng* startRecord, Streng* endRecord);  // slot 31
   // Every value but the init point and the private data becomes 0.
   virtual int InitDataAs0();  // slot 32

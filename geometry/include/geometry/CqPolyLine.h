@@ -239,8 +239,8 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // The layout follows the extension (TIT code 10, LIN, LI or DAT); every
   // writer replaces the file only when the whole file is written. An element
   // whose values cannot be written in the layout (not a number, too wide
-  // for a code-10 column) fails the TIT writers with code 2, the old file
-  // kept.
+  // for a code-10 column) fails the TIT, LI and DAT writers with code 2 (the
+  // LIN writer with code 4), the old file kept.
   int ExportToFile(Streng* name, int overwrite, int heights);
   int ExportToTIT11File(Streng* name, int overwrite, int heights);
 
