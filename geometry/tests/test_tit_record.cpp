@@ -210,7 +210,8 @@ TEST(TitRecord, ValuesThatCannotBeWrittenAreRefused) {
     EXPECT_STREQ(b.Get(), "old 2");
   }
   // The widest values that fit are still written.
-  std::unique_ptr<CqPolyElement> e(NewStraight(-999999.999, 9999999.999, -999899.999, 9999999.999, 9999899.999));
+  std::unique_ptr<CqPolyElement> e(
+      NewStraight(-999999.999, 9999999.999, -999899.999, 9999999.999, 9999899.999));
   e->ElementNumber(-999999);
   const Lines l = Write(e.get(), 10);
   EXPECT_EQ(l.second.size(), 68u);
