@@ -2,7 +2,6 @@
 
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
-#include <base/TekstFil.h>
 #include <base/WinQds.h>
 #include <geometry/CqZolk_DLL.h>
 #include <platform/files.h>
@@ -17,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "text_table.h"
 
@@ -114,18 +114,16 @@ RunParameters ParseArguments(int argc, const char* const* argv) {
 
 int ReadPointFile(const char* name, DT_Nodeliste* points, bool* openFailed) {
   *openFailed = false;
-  TekstFil file(name);
-  if (!name || !*name || !file.LukkOpp("rt")) {
+  // Each line whole, however long: a line cut in pieces would make a point
+  // of its tail.
+  std::vector<std::string> lines;
+  if (!name || !*name || !platform::ReadTextLines(name, &lines)) {
     *openFailed = true;
     return 0;
   }
-  StrengListe lines(1);
-  const int read = file.InitListe(&lines);
-  file.LukkIgjen();
-  if (!read) return 0;
-  for (int i = 0; i < lines.Antall(); ++i) {
+  for (const std::string& line : lines) {
     double xyz[3];
-    if (platform::ScanDoubles(static_cast<Streng*>(lines.GetIndex(i))->Get(), xyz, 3) < 3) continue;
+    if (platform::ScanDoubles(line.c_str(), xyz, 3) < 3) continue;
     // The height is read and dropped: the plan fit works in x and y.
     points->LeggTil(new CqSporopPoint(xyz[0], xyz[1], 0.0, CString(), CString()));
   }

@@ -2,10 +2,12 @@
 
 #include <base/TekstFil.h>
 #include <platform/cstring.h>
+#include <platform/files.h>
 #include <platform/numfmt.h>
 
 #include <strings.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,12 +118,15 @@ int CqStrengDoubleList::LoadFile(const char* file, int width) {
     ErrCode(kCannotOpen);
     return 0;
   }
-  const int read = text.InitListe(this);
   text.LukkIgjen();
-  if (!read) {
+  // Whole lines, a byte-order mark skipped: the tail of an over-long line
+  // would otherwise become an entry of its own.
+  std::vector<std::string> lines;
+  if (!platform::ReadTextLines(file, &lines)) {
     ErrCode(kCannotRead);
     return 0;
   }
+  for (const std::string& line : lines) LeggTil(new Streng(line.c_str()));
   ParseLines(width);
   if (Antall() == 0) {
     ErrCode(kNoEntry);

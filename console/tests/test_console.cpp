@@ -150,6 +150,18 @@ TEST(ConsolePointFile, ReadsLinesOfThreeOrMoreNumbersAsPlanPoints) {
     EXPECT_EQ((*p)[1], expected[i][1]);
     EXPECT_EQ((*p)[2], 0.0);
   }
+  // An over-long line is one line: its tail is no point of its own. A
+  // byte-order mark does not cost the first point.
+  const std::string longLine = "remark" + std::string(505, ' ') + "598000.0 0.0 0.0";
+  WriteAll(dir.File("long.txt"),
+           "\xEF\xBB\xBF"
+           "1 2 3\r\n" +
+               longLine + "\r\n4 5 6\r\n");
+  DT_Nodeliste read(1);
+  ASSERT_EQ(console::ReadPointFile(dir.File("long.txt").c_str(), &read, &openFailed), 1);
+  ASSERT_EQ(read.Antall(), 2);
+  EXPECT_EQ((*static_cast<CqSporopPoint*>(read.GetIndex(0)))[0], 1.0);
+  EXPECT_EQ((*static_cast<CqSporopPoint*>(read.GetIndex(1)))[0], 4.0);
   WriteAll(dir.File("empty.txt"), "");
   DT_Nodeliste none(1);
   EXPECT_EQ(console::ReadPointFile(dir.File("empty.txt").c_str(), &none, &openFailed), 1);

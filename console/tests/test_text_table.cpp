@@ -52,6 +52,19 @@ TEST(TextTable, ParsesTheNumberFieldAndKeepsTheTextUnchanged) {
   EXPECT_STREQ(table.GetTekstNr(7, nullptr), "Error: CqStrengDoubleList::GetTextNmb failed");
 }
 
+// A byte-order mark does not cost the first entry, and the tail of an
+// over-long line is no entry of its own.
+TEST(TextTable, ByteOrderMarkAndLongLines) {
+  testsupport::TempDir dir;
+  std::string path = WriteFile(
+      dir, "UKzolk.txt",
+      "\xEF\xBB\xBF     1001 ONE\r\n     1002 " + std::string(510, 'x') + "     1003 TAIL\r\n");
+  IO_TextFromTextFile table(path.c_str(), 9);
+  EXPECT_EQ(table.Entries()->Antall(), 2);
+  EXPECT_STREQ(table.GetTekstNr(1001, "default"), " ONE");
+  EXPECT_STREQ(table.GetTekstNr(1003, "default"), "default");
+}
+
 TEST(TextTable, EntriesAreSortedByNumber) {
   testsupport::TempDir dir;
   std::string path =

@@ -33,10 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   element.Init(first.c_str(), second.c_str());
   for (int code : {10, 11}) {
     Streng line1, line2;
-    element.GetLinesTIT(&line1, &line2, code);
+    const int written = element.GetLinesTIT(&line1, &line2, code);
+    // A blank-separated record of plain numbers is always written.
+    if (written != 1 && code == 11 && Writable(element)) std::abort();
+    if (written != 1) continue;
     CqPolyElement back;
-    // A blank-separated record of plain numbers always reads back.
-    if (back.Init(&line1, &line2) != 1 && code == 11 && Writable(element)) std::abort();
+    // Whatever is written reads back: a value too wide for its column is
+    // refused by the writer, never left for the reader to misread.
+    if (back.Init(&line1, &line2) != 1) std::abort();
+    if (code == 10 && back.ElementNumber() != element.ElementNumber()) std::abort();
   }
   return 0;
 }

@@ -26,6 +26,10 @@ constexpr int kShortArc = 1;
 constexpr int kLongArc = 2;
 // The chord step of the polygon whose turn sum gives the sense of rotation.
 constexpr double kPolygonStep = 0.05;
+// SplitLinesLongerThan makes no more elements than an element table can
+// number (seven digits), and refuses with this code a length that would.
+constexpr double kMostPieces = 9999999.0;
+constexpr int kTooManyPieces = 1;
 constexpr double kTurnSumTol = 1e-6;
 
 CqPolyElement* NewChord(const DT_Punkt& start, const DT_Punkt& end) {
@@ -166,6 +170,21 @@ int CqPolyLine::Arcs2Lines(double maxAngle, double maxLength) {
 int CqPolyLine::SplitLinesLongerThan(double maxLength) {
   // Halving never reaches a piece no longer than 0 (or than NaN).
   if (!(maxLength > 0.0) || !std::isfinite(maxLength)) return 0;
+  // Count the pieces first: a length far below the elements' would make
+  // more of them than an element table can number (and take for ever).
+  double pieces = 0.0;
+  for (int i = 0; i < Antall(); ++i) {
+    CqPolyElement* e = nullptr;
+    if (!GetIndex(&e, i)) continue;
+    double length = geomhelp::DistPlan(e->StartPoint()->Get(), e->EndPoint()->Get());
+    double count = 1.0;
+    while (length > maxLength && count <= kMostPieces) {
+      length /= 2.0;
+      count *= 2.0;
+    }
+    pieces += count;
+    if (pieces > kMostPieces) return ErrorKode(kTooManyPieces);
+  }
   bool split = false;
   for (int i = 0; i < Antall();) {
     CqPolyElement* e = nullptr;

@@ -1,5 +1,6 @@
 #include <geometry/CqPolyElement.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <platform/numfmt.h>
 
 #include "Clotoide.h"
+#include "ElementTableLayouts.h"
 #include "GeoInternal.h"
 
 using namespace geometry;
@@ -24,14 +26,23 @@ constexpr double kTypeTol = 1e-6;
 constexpr double kCrossingTol = 5e-7;
 // A chord this much longer than the diameter still counts as a half circle.
 constexpr double kChordSlack = 0.001;
+namespace et = geometry::element_table;
 // Width of one numeric column of the fixed-column TIT record.
-constexpr int kColumnWidth = 11;
+constexpr int kColumnWidth = et::kFixedColumnWidth;
 // 0-based start of the first numeric column of a fixed-column TIT line.
-constexpr int kFirstColumn = 2;
+constexpr int kFirstColumn = et::kFixedCodeWidth;
 // A fixed-column second line must reach the start of its sixth column.
 constexpr int kFixedLineMinLength = kFirstColumn + 5 * kColumnWidth;
-constexpr int kFixedRecordCode = 10;
-constexpr int kFreeRecordCode = 11;
+constexpr int kFixedRecordCode = et::kFixedRecordCode;
+constexpr int kFreeRecordCode = et::kFreeRecordCode;
+// GetLinesTIT: a value that is not a number, or (code 10) too wide for its
+// column.
+constexpr int kValueNotWritable = 2;
+// GetLinesLIN: a value that is not a finite number.
+constexpr int kLinValueNotANumber = 4;
+// The element numbers that fit the seven characters of a code-10 line.
+constexpr int32_t kFixedNumberMax = 9999999;
+constexpr int32_t kFixedNumberMin = -999999;
 // Both lines of the record that reads back as the zero element.
 constexpr const char* kZeroRecordLine =
     "10      0.000      0.000      0.000      0.000      0.000      0.000";
@@ -87,6 +98,11 @@ double ColumnValue(const char* line, size_t length, int start, bool last, bool* 
 bool ReadColumns(const char* line, double values[6], bool numbersRequired) {
   const size_t n = std::strlen(line);
   if (n < static_cast<size_t>(kFixedLineMinLength)) return false;
+  // A line longer than its columns had a value wider than its column: every
+  // column after it moved, and reading them would give other values.
+  size_t used = n;
+  while (used > 0 && std::isspace(static_cast<unsigned char>(line[used - 1]))) --used;
+  if (used > static_cast<size_t>(et::kFixedLineLength)) return false;
   for (int i = 0; i < 6; ++i) {
     bool numeric = false;
     values[i] = ColumnValue(line, n, kFirstColumn + i * kColumnWidth, i == 5, &numeric);
@@ -350,19 +366,40 @@ int CqPolyElement::EqualEndPoints(CqPolyElement* other, double tolerance) {
 
 int CqPolyElement::GetLinesTIT(Streng* line1, Streng* line2, int recordCode) {
   if (!line1 || !line2) return 0;
+  const double first[4] = {m_startSTA.Get(), m_startRadius.Get(), m_endRadius.Get(),
+                           m_transParameter.Get()};
+  const double second[5] = {m_startPoint[0], m_startPoint[1], m_endPoint[0], m_endPoint[1],
+                            m_endSTA.Get()};
+  // A value that is not a number is never written: no reader takes it back.
+  for (double v : first)
+    if (!std::isfinite(v)) return ErrorKode(kValueNotWritable);
+  for (double v : second)
+    if (!std::isfinite(v)) return ErrorKode(kValueNotWritable);
   if (recordCode == kFixedRecordCode) {
-    line1->InitFormat("10%7d.000%11.3lf%11.3lf%11.3lf%11.3lf      0.000", m_elementNumber,
-                      m_startSTA.Get(), m_startRadius.Get(), m_endRadius.Get(),
-                      m_transParameter.Get());
-    line2->InitFormat("10%11.3lf%11.3lf%11.3lf%11.3lf%11.3lf      0.000", m_startPoint[0],
-                      m_startPoint[1], m_endPoint[0], m_endPoint[1], m_endSTA.Get());
+    // Every value must fit its column, or the columns after it would be
+    // read as other values.
+    if (m_elementNumber > kFixedNumberMax || m_elementNumber < kFixedNumberMin)
+      return ErrorKode(kValueNotWritable);
+    std::string text1 = platform::FormatString("10%7d.000", m_elementNumber), text2 = "10";
+    for (double v : first)
+      if (!et::AppendFixedColumn(&text1, v)) return ErrorKode(kValueNotWritable);
+    for (double v : second)
+      if (!et::AppendFixedColumn(&text2, v)) return ErrorKode(kValueNotWritable);
+    // The last column is always written as 0 (read back as transition radius).
+    et::AppendFixedColumn(&text1, 0.0);
+    et::AppendFixedColumn(&text2, 0.0);
+    line1->Init(text1.c_str());
+    line2->Init(text2.c_str());
   } else {
-    line1->InitFormat("%2d %5d.0 %25.15lf %25.15lf %25.15lf %25.15lf", recordCode, m_elementNumber,
-                      m_startSTA.Get(), m_startRadius.Get(), m_endRadius.Get(),
-                      m_transParameter.Get());
-    line2->InitFormat("%2d %25.15lf %25.15lf %25.15lf %25.15lf %25.15lf", recordCode,
-                      m_startPoint[0], m_startPoint[1], m_endPoint[0], m_endPoint[1],
-                      m_endSTA.Get());
+    // Formatted whole, however long the numbers: a line cut at the string's
+    // format limit would lose its last values.
+    line1->Init(platform::FormatString("%2d %5d.0 %25.15lf %25.15lf %25.15lf %25.15lf", recordCode,
+                                       m_elementNumber, first[0], first[1], first[2], first[3])
+                    .c_str());
+    line2->Init(platform::FormatString("%2d %25.15lf %25.15lf %25.15lf %25.15lf %25.15lf",
+                                       recordCode, second[0], second[1], second[2], second[3],
+                                       second[4])
+                    .c_str());
   }
   return 1;
 }
@@ -864,6 +901,13 @@ int CqPolyElement::Initiate(Streng* line) {
 }
 
 int CqPolyElement::GetLinesLIN(Streng* startRecord, Streng* endRecord) {
+  // "nan" in a record would read back as 0: such an element has no records.
+  const double values[] = {m_startPoint[0],        m_startPoint[1],   m_endPoint[0],
+                           m_endPoint[1],          m_startSTA.Get(),  m_endSTA.Get(),
+                           m_startRadius.Get(),    m_endRadius.Get(), m_transParameter.Get(),
+                           m_transEndRadius.Get(), m_length.Get()};
+  for (double v : values)
+    if (!std::isfinite(v)) return ErrorKode(kLinValueNotANumber);
   double startDir = 0.0, endDir = 0.0;
   const int type = ElementType();
   if (type == kStraight) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <base/CqResBuffer.h>
 #include <base/Filnavn.h>
@@ -15,6 +16,8 @@ using namespace geometry;
 namespace {
 
 constexpr int kStringBuffer = RTSTR;  // CAD result-buffer type of a text
+// An element whose values cannot be written as a TIT pair.
+constexpr int kValueNotWritable = 2;
 constexpr double kNoOffset = 9999999.99;
 // Margin by which a station still belongs to an element beyond its ends.
 constexpr double kStationMargin = 1e-8;
@@ -333,16 +336,20 @@ int CqPolyLine::AddNewElement(Streng* line1, Streng* line2) {
 
 int CqPolyLine::PLine2ResBuff(CqResBuffer* buffer, int append, int fixedFormat) {
   if (!buffer) return ErrorKode(-1);
-  if (!append) buffer->SlettListen(nullptr);
-  Streng line1, line2;
+  // Every pair is made before any is added: an element that cannot be
+  // written leaves the buffer as it was, never with a pair missing.
+  std::vector<Streng> lines;
+  lines.reserve(static_cast<size_t>(Antall()) * 2);
   AktiverForste();
   CqPolyElement* e = nullptr;
   while (GetNext(&e)) {
-    if (e->GetLinesTIT(&line1, &line2, fixedFormat ? 10 : 11)) {
-      buffer->Add(kStringBuffer, &line1);
-      buffer->Add(kStringBuffer, &line2);
-    }
+    Streng line1, line2;
+    if (!e->GetLinesTIT(&line1, &line2, fixedFormat ? 10 : 11)) return ErrorKode(kValueNotWritable);
+    lines.push_back(line1);
+    lines.push_back(line2);
   }
+  if (!append) buffer->SlettListen(nullptr);
+  for (Streng& line : lines) buffer->Add(kStringBuffer, &line);
   return 1;
 }
 

@@ -14,6 +14,8 @@
 #include <platform/msgbox.h>
 #include <platform/numfmt.h>
 
+#include "ElementTableLayouts.h"
+
 namespace {
 
 constexpr double kZero = 1e-9;
@@ -25,6 +27,8 @@ constexpr const char* kDefaultElementName = "ZOLK2101.TIT";
 constexpr const char* kHeadRecords[] = {"90 ", "91 ", "92 ", "93 ", "01 ", "02 "};
 // Items of a usable result record: the code and at least five values.
 constexpr int kRecordFields = 6;
+// LagFil: a result record with a value too wide for its element-table column.
+constexpr int kValueNotWritable = 3;
 
 bool NearZero(double v) { return std::fabs(v) < kZero; }
 
@@ -68,15 +72,18 @@ std::string ShortenNumbers(const char* line) {
   return out;
 }
 
-// A result record kept by the adapter as an element-table line of code 10.
-bool StoredResultAsElementLine(const char* line, std::string& out) {
+// How a stored line is written by LagFil.
+enum class ElementLine { kNotAResult, kWritten, kDoesNotFit };
+
+// A result record kept by the adapter as an element-table line of code 10;
+// kDoesNotFit for a record with a value that its column cannot hold.
+ElementLine StoredResultAsElementLine(const char* line, std::string& out) {
   int code = 0;
   double v[zolk::kResultFieldCount];
-  if (std::strncmp(line, "11 ", 3) != 0) return false;
-  if (zolk::CutResultRecord(line, &code, v) < kRecordFields) return false;
-  out = platform::FormatString("10%11.3lf%11.3lf%11.3lf%11.3lf%11.3lf%11.3lf", v[0], v[1], v[2],
-                               v[3], v[4], v[5]);
-  return true;
+  if (std::strncmp(line, "11 ", 3) != 0) return ElementLine::kNotAResult;
+  if (zolk::CutResultRecord(line, &code, v) < kRecordFields) return ElementLine::kNotAResult;
+  return geometry::element_table::FormatFixedLine(v, &out) ? ElementLine::kWritten
+                                                           : ElementLine::kDoesNotFit;
 }
 
 void SyncSegments(StrengListe& segments, CqPolyLine* alignment);
@@ -274,15 +281,8 @@ int CqZOLK_Calculation::CalculateDLL(CqPolyLine* result) {
       a->AddElement(e);
     }
   }
-  // The engine may return fewer elements than it got: the result holds
-  // exactly the computed ones.
-  for (size_t k = used; k < elements.size(); ++k) {
-    CqPolyElement* e = elements[k];
-    if (a->AutoSlett())
-      a->SlettObjekt(e);
-    else if (a->ActivateElem(e) == e)
-      a->SlettAktiv();
-  }
+  // Fewer result pairs than elements leave the remaining elements as they
+  // are: a caller may hold pointers to them.
 
   CqPolyElement* first = a->HeadElem();
   double station = first ? first->StartSTA()->Get() : 0.0;
@@ -363,9 +363,16 @@ int CqZOLK_Calculation::LagFil(int list, Streng* name, int askOverwrite, int inT
   for (HovedObjekt* o = lines->AktiverForste(); o; o = lines->AktiverNeste()) {
     const char* line = static_cast<Streng*>(o)->c_str();
     std::string element;
-    if (std::strncmp(line, "02 ", 3) == 0)
+    if (std::strncmp(line, "02 ", 3) == 0) {
       data += ShortenNumbers(line);
-    else if (StoredResultAsElementLine(line, element))
+      data += '\n';
+      continue;
+    }
+    const ElementLine kind = StoredResultAsElementLine(line, element);
+    // A value too wide for its column would shift the columns after it: the
+    // file is not written at all and the old one stays.
+    if (kind == ElementLine::kDoesNotFit) return ErrorKode(kValueNotWritable);
+    if (kind == ElementLine::kWritten)
       data += element;
     else
       data += line;

@@ -15,6 +15,8 @@
 #include <platform/msgbox.h>
 #include <platform/numfmt.h>
 
+#include "ElementTableLayouts.h"
+
 namespace {
 
 // The engine's messages whose showing means the calculation failed.
@@ -299,8 +301,12 @@ int CqZolk_DLL::RunFiles(int askLineNumber, int showResult) {
     int code = 0;
     double v[zolk::kResultFieldCount];
     if (zolk::CutResultRecord(static_cast<Streng*>(o)->c_str(), &code, v) < kPairFields) continue;
-    elements += platform::FormatString("10%11.3lf%11.3lf%11.3lf%11.3lf%11.3lf%11.3lf\n", v[0], v[1],
-                                       v[2], v[3], v[4], v[5]);
+    // A value too wide for its column would shift the columns after it:
+    // neither file is written and the old ones stay.
+    std::string line;
+    if (!geometry::element_table::FormatFixedLine(v, &line)) return 0;
+    elements += line;
+    elements += '\n';
   }
   if (!platform::ReplaceFileContents(elementName.c_str(), elements, true)) return 0;
   std::string listing;

@@ -3,11 +3,13 @@
 // an alignment: TIT tables (record codes 10 and 11, INH read alike), LIN
 // files, the horizontal-alignment ASCII layout (LI in gon, DAT in degrees)
 // and the SEG and ZZZ side files beside a TIT table.
+#include <cmath>
 #include <string>
 
 #include <base/Streng.h>
 #include <geometry/PathFunctions.h>
 #include <platform/cstring.h>
+#include <platform/numfmt.h>
 
 namespace geometry::element_table {
 
@@ -15,6 +17,37 @@ namespace geometry::element_table {
 // fifteen decimals.
 constexpr int kFixedRecordCode = 10;
 constexpr int kFreeRecordCode = 11;
+
+// A code-10 line: the code in two characters, then six numeric columns of
+// eleven characters with three decimals, right-aligned.
+constexpr int kFixedCodeWidth = 2;
+constexpr int kFixedColumnWidth = 11;
+constexpr int kFixedColumns = 6;
+constexpr int kFixedLineLength = kFixedCodeWidth + kFixedColumns * kFixedColumnWidth;
+// The element number of a code-10 first line: seven characters, then ".000".
+constexpr int kFixedNumberWidth = 7;
+
+// Appends value as one code-10 column. false, with nothing appended, when
+// the value is not a finite number or is too wide for its column: a wider
+// value would push every column after it out of place and read back as
+// other values.
+inline bool AppendFixedColumn(std::string* out, double value) {
+  if (!std::isfinite(value)) return false;
+  const std::string text = platform::FormatString("%11.3lf", value);
+  if (text.size() > static_cast<std::size_t>(kFixedColumnWidth)) return false;
+  *out += text;
+  return true;
+}
+
+// A whole code-10 line of six values; false when one of them cannot be
+// written in its column (out is then unchanged).
+inline bool FormatFixedLine(const double values[kFixedColumns], std::string* out) {
+  std::string line = "10";
+  for (int i = 0; i < kFixedColumns; ++i)
+    if (!AppendFixedColumn(&line, values[i])) return false;
+  *out = line;
+  return true;
+}
 
 // A LIN line is padded with blanks to this width and then ended by ",".
 constexpr int kLinLineWidth = 125;

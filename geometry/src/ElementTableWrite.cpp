@@ -44,6 +44,9 @@ constexpr int kLinCancelled = 1;
 constexpr int kLinNotWritten = 3;
 // An element whose LIN records cannot be made: nothing is written.
 constexpr int kLinBadElement = 4;
+// An element whose TIT pair or ASCII row cannot be written (a value that is
+// not a number, or too wide for its column): nothing is written.
+constexpr int kTitBadElement = 2;
 
 // Directions of the ASCII layout per radian: gon (LI) and degrees (DAT).
 constexpr double kGonPerRadian = 200.0 / geometry::kPi;
@@ -119,7 +122,10 @@ SegmentType* SegmentOf(CqPolyElement* e) {
 // A TIT table with record code code; the ZZZ file when heights are asked
 // for and some point has one, the SEG file when the first element carries a
 // segment type. A side file that cannot be written does not fail the table.
-bool WriteTitTable(CqPolyLine* line, const std::string& fileName, int code, int heights) {
+// An element that cannot be written fails the table with its code in
+// *failure, before any file is touched.
+bool WriteTitTable(CqPolyLine* line, const std::string& fileName, int code, int heights,
+                   int* failure) {
   const bool withHeights = heights != 0 && HasHeights(line);
   HovedObjekt* first = line->Forste();
   const bool withSegments = first && SegmentOf(Elem(first));
@@ -138,7 +144,10 @@ bool WriteTitTable(CqPolyLine* line, const std::string& fileName, int code, int 
       AddLine(&zzz, heightFormat, e->ElementNumber(), n[0], n[1], n[2], e->EndSTA()->Get());
 #pragma GCC diagnostic pop
     }
-    e->GetLinesTIT(&line1, &line2, code);
+    if (!e->GetLinesTIT(&line1, &line2, code)) {
+      *failure = kTitBadElement;
+      return false;
+    }
     AddLine(&table, &line1);
     AddLine(&table, &line2);
     if (withSegments) {
@@ -206,7 +215,22 @@ class DirectionAtStation {
 // The copy keeps the map axes: with x and y exchanged the elements' arcs
 // would turn the other way (a radius keeps its sign) and give the
 // directions of their mirror images.
-bool WriteAscii(CqPolyLine* line, const std::string& fileName, double unitsPerRadian) {
+// An element whose values are not all numbers fails the layout with its
+// code in *failure, before any file is touched ("nan" reads back as 0).
+bool WriteAscii(CqPolyLine* line, const std::string& fileName, double unitsPerRadian,
+                int* failure) {
+  for (HovedObjekt* o = line->AktiverForste(); o; o = line->AktiverNeste()) {
+    CqPolyElement* e = Elem(o);
+    const double values[] = {e->StartSTA()->Get(), e->EndSTA()->Get(),    e->StartRadius()->Get(),
+                             e->Length()->Get(),   (*e->StartPoint())[0], (*e->StartPoint())[1],
+                             (*e->EndPoint())[0],  (*e->EndPoint())[1]};
+    for (double v : values) {
+      if (!std::isfinite(v)) {
+        *failure = kTitBadElement;
+        return false;
+      }
+    }
+  }
   std::string data;
   AddLine(&data, "%s", et::kAsciiTitleLine);
   AddLine(&data, "%s", et::kAsciiBlankLine);
@@ -257,13 +281,14 @@ int CqPolyLine::ExportToFile(Streng* name, int overwrite, int heights) {
   if (ext.empty()) fileName += et::kTitExtension;
   if (!MayReplace(this, fileName, overwrite)) return 0;
   bool written = false;
+  int failure = 0;
   if (ext == "LI")
-    written = WriteAscii(this, fileName, kGonPerRadian);
+    written = WriteAscii(this, fileName, kGonPerRadian, &failure);
   else if (ext == "DAT")
-    written = WriteAscii(this, fileName, kDegreesPerRadian);
+    written = WriteAscii(this, fileName, kDegreesPerRadian, &failure);
   else
-    written = WriteTitTable(this, fileName, et::kFixedRecordCode, heights);
-  if (!written) return 0;
+    written = WriteTitTable(this, fileName, et::kFixedRecordCode, heights, &failure);
+  if (!written) return failure != 0 ? ErrorKode(failure) : 0;
   m_changed = 0;
   m_origin = et::kOriginFile;
   m_fileName.Init(fileName.c_str());
@@ -279,7 +304,9 @@ int CqPolyLine::ExportToTIT11File(Streng* name, int overwrite, int heights) {
   int result = 0;
   if (!TakeWriteName(this, name, kWriteFilter, 0, &fileName, &result)) return result;
   if (!MayReplace(this, fileName, overwrite)) return 0;
-  if (!WriteTitTable(this, fileName, et::kFreeRecordCode, heights)) return 0;
+  int failure = 0;
+  if (!WriteTitTable(this, fileName, et::kFreeRecordCode, heights, &failure))
+    return failure != 0 ? ErrorKode(failure) : 0;
   m_changed = 0;
   m_origin = et::kOriginFile;
   m_fileName.Init(fileName.c_str());

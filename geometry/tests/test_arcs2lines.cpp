@@ -139,6 +139,19 @@ TEST(SplitLines, HalvesUntilShortEnough) {
     EXPECT_EQ(line.SplitLinesLongerThan(bad), 0);
     EXPECT_EQ(line.GetCount(), 1);
   }
+  // A length that would make more elements than a table can number is
+  // refused at once, the alignment as it was (1e-300 used to run for ever).
+  line.AddElement(NewStraight(400, 0, 800, 0, 400));
+  for (double tiny : {1e-300, 400.0 / 8388608 /* 2^23 pieces each */}) {
+    SCOPED_TRACE(tiny);
+    WINQDS00_ErrCode(-7);
+    EXPECT_EQ(line.SplitLinesLongerThan(tiny), 0);
+    EXPECT_EQ(LastCode(), 1);
+    EXPECT_EQ(line.GetCount(), 2);
+    EXPECT_EQ(line.TailElem()->EndSTA()->Get(), 800.0);
+  }
+  ASSERT_EQ(line.SplitLinesLongerThan(400.0 / 1024), 1);
+  EXPECT_EQ(line.GetCount(), 2048);
 }
 
 TEST(SplitLines, CarriesOnlyChordRecords) {

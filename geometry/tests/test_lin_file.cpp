@@ -2,6 +2,7 @@
 // record of the last one, written byte for byte and read back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include <base/Filnavn.h>
@@ -168,6 +169,14 @@ TEST_F(LinFileTest, WriterFailuresLeaveTheOldFile) {
   CqPolyElement* arc = At(&line, 1);
   arc->EndPoint(arc->StartPoint());
   EXPECT_EQ(line.Make_LIN_File(&name, 1), 0);
+  EXPECT_EQ(LastCode(), 4);
+  EXPECT_EQ(Les(file), "old");
+  // Nor has an element holding a value that is not a number.
+  CqPolyLine withNan;
+  BuildRoute7(&withNan, false, false);
+  DT_Double nan(std::nan(""));
+  At(&withNan, 2)->EndSTA(&nan);
+  EXPECT_EQ(withNan.Make_LIN_File(&name, 1), 0);
   EXPECT_EQ(LastCode(), 4);
   EXPECT_EQ(Les(file), "old");
   // Answering No: 0 without a code.

@@ -352,6 +352,21 @@ TEST(PolyLine, LinesOnlyKeepsTheActiveElement) {
   EXPECT_EQ(arcs.ArcsOnly(), 1);
 }
 
+// An element that cannot be written leaves the buffer as it was: no pair
+// goes missing from the middle of the chain.
+TEST(PolyLine, ResultBuffersRefuseUnwritableElements) {
+  CqPolyLine line;
+  AddStraights(&line, 2);
+  line.AddElement(NewStraight(0, 25496000, 1, 25496000, 0));
+  CqResBuffer buffer;
+  buffer.Add(5005, "kept");
+  EXPECT_EQ(line.PLine2ResBuff(&buffer, 0, 1), 0);
+  EXPECT_EQ(LastCode(), 2);
+  EXPECT_EQ(buffer.Lengde(), 1);
+  EXPECT_EQ(line.PLine2ResBuff(&buffer, 0, 0), 1);  // blank-separated: any width
+  EXPECT_EQ(buffer.Lengde(), 6);
+}
+
 TEST(PolyLine, ResultBuffersCarryTwoStringsPerElement) {
   CqPolyLine line;
   AddStraights(&line, 2);

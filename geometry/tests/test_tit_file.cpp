@@ -9,6 +9,7 @@
 #include <base/Filnavn.h>
 #include <geometry/CqPolyLine.h>
 #include <geometry/CqTransCurveOk.h>
+#include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/textconv.h>
 #include <testsupport/capture_msgbox.h>
@@ -75,6 +76,38 @@ TEST_F(TitFileTest, ExportToTIT11FileKeepsTheNameExactly) {
   EXPECT_EQ(Les(dir.File("route7.ZZZ")), Expected("route7_code11.zzz"));
   EXPECT_EQ(Les(dir.File("route7.SEG")), Expected("route7.seg"));
   EXPECT_EQ(RecordedName(&line), dir.File("route7"));
+}
+
+// An element that cannot be written in the layout fails the writer with
+// code 2 and leaves the old file and its side files as they were.
+TEST_F(TitFileTest, UnwritableElementsFailTheTableAndKeepTheOldFile) {
+  for (const bool fixed : {true, false}) {
+    SCOPED_TRACE(fixed ? "code 10" : "code 11");
+    CqPolyLine line;
+    BuildRoute7(&line);
+    const std::string file = dir.File(fixed ? "ROUTE7.TIT" : "route7");
+    Streng name(file.c_str());
+    ASSERT_EQ(fixed ? line.ExportToFile(&name, 1, 1) : line.ExportToTIT11File(&name, 1, 1), 1);
+    const std::set<std::string> files = FilesIn(dir.Path());
+    const std::string before = Les(file), zzz = Les(file + (fixed ? "" : ".ZZZ"));
+    // An eight-digit easting fits no code-10 column; NaN fits no layout.
+    line.AddElement(fixed ? geometry::testing::NewStraight(6700000, 25496000, 6700000, 25497000, 0)
+                          : geometry::testing::NewStraight(0, std::nan(""), 1, 0, 0));
+    SetCode(-7);
+    EXPECT_EQ(fixed ? line.ExportToFile(&name, 1, 1) : line.ExportToTIT11File(&name, 1, 1), 0);
+    EXPECT_EQ(LastCode(), 2);
+    EXPECT_EQ(Les(file), before);
+    EXPECT_EQ(FilesIn(dir.Path()), files);
+  }
+  // The ASCII layout refuses "nan" too.
+  CqPolyLine line;
+  BuildRoute7(&line);
+  line.AddElement(geometry::testing::NewStraight(0, std::nan(""), 1, 0, 0));
+  Streng ascii(dir.File("route7.li").c_str());
+  SetCode(-7);
+  EXPECT_EQ(line.ExportToFile(&ascii, 1, 0), 0);
+  EXPECT_EQ(LastCode(), 2);
+  EXPECT_FALSE(platform::PathExists(dir.File("ROUTE7.LI").c_str()));
 }
 
 TEST_F(TitFileTest, AsciiLayoutsInGonAndDegrees) {

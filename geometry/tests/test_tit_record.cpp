@@ -179,6 +179,71 @@ TEST(TitRecord, ReadingFailures) {
   EXPECT_EQ(e.Init(static_cast<Streng*>(nullptr), nullptr), 0);
 }
 
+// A value its column cannot hold, or one that is not a number, is never
+// written: a wider value would push the columns after it out of place
+// (an eight-digit easting read back as end station 0), and "nan" is no
+// number to any reader.
+TEST(TitRecord, ValuesThatCannotBeWrittenAreRefused) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    double x0, y0, x1, y1, startSta;
+    int number, code;
+  } cases[] = {
+      {"eight-digit y", 6700000, 25496000, 6700000, 25497000, 0, 1, 10},
+      {"x below -999999.999", -1234567, 0, -1234467, 0, 0, 1, 10},
+      {"station of ten million", 0, 0, 100, 0, 1e7, 1, 10},
+      {"eight-digit element number", 0, 0, 100, 0, 0, 10000000, 10},
+      {"NaN, fixed columns", nan, 0, 100, 0, 0, 1, 10},
+      {"NaN, blank-separated", 0, nan, 100, 0, 0, 1, 11},
+      {"infinity, blank-separated", 0, 0, 100, 0, HUGE_VAL, 1, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<CqPolyElement> e(NewStraight(c.x0, c.y0, c.x1, c.y1, c.startSta));
+    e->ElementNumber(c.number);
+    Streng a("old 1"), b("old 2");
+    WINQDS00_ErrCode(-7);
+    EXPECT_EQ(e->GetLinesTIT(&a, &b, c.code), 0);
+    EXPECT_EQ(LastCode(), 2);
+    EXPECT_STREQ(a.Get(), "old 1");
+    EXPECT_STREQ(b.Get(), "old 2");
+  }
+  // The widest values that fit are still written.
+  std::unique_ptr<CqPolyElement> e(
+      NewStraight(-999999.999, 9999999.999, -999899.999, 9999999.999, 9999899.999));
+  e->ElementNumber(-999999);
+  const Lines l = Write(e.get(), 10);
+  EXPECT_EQ(l.second.size(), 68u);
+}
+
+// A code-10 line longer than its columns had a value that ran into its
+// neighbour: it is refused rather than read as other values.
+TEST(TitRecord, FixedLinesWhoseColumnsRanTogetherAreRefused) {
+  const std::string good1 = "10      1.000      0.000      0.000      0.000      0.000      0.000";
+  const std::string good2 = "106700000.0002549600.0006700000.0002549700.000   1000.000      0.000";
+  // What "%11.3lf" makes of an eight-digit y and of x = -1234567.
+  const std::string wideY =
+      "106700000.00025496000.0006700000.00025497000.000   1000.000      0.000";
+  const std::string wideX =
+      "10-1234567.000      0.000-1234467.000      0.000    100.000      0.000";
+  const std::string wideStation =
+      "10      1.00010000000.000      0.000      0.000      0.000      0.000";
+  CqPolyElement e;
+  ASSERT_EQ(e.Init(good1.c_str(), good2.c_str()), 1);
+  EXPECT_EQ((*e.StartPoint())[1], 2549600.0);
+  // Trailing blanks and a CR do not make a line too long.
+  EXPECT_EQ(e.Init((good1 + "  \r").c_str(), (good2 + " ").c_str()), 1);
+  for (const auto& [first, second] :
+       {std::pair{good1, wideY}, std::pair{good1, wideX}, std::pair{wideStation, good1}}) {
+    SCOPED_TRACE(first + " | " + second);
+    CqPolyElement back;
+    WINQDS00_ErrCode(-7);
+    EXPECT_EQ(back.Init(first.c_str(), second.c_str()), 0);
+    EXPECT_EQ(LastCode(), 1);
+  }
+}
+
 TEST(TitRecord, PrintElemPrintsTheBlankSeparatedPair) {
   testsupport::CapturingHost host;
   auto e = Sample(1);

@@ -3,6 +3,7 @@
 // element limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -208,11 +209,24 @@ TEST_F(Calculation, ResultsReplaceTheElementsAndRestation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CqPolyLine result(1);
-    for (int k = 0; k < c.before; ++k) result.AddElement(NewStraight(k, 5, k + 1, 5, k));
+    std::vector<CqPolyElement*> held;
+    for (int k = 0; k < c.before; ++k) {
+      held.push_back(NewStraight(k, 5, k + 1, 5, k));
+      result.AddElement(held.back());
+    }
     feed(c.line01);
     ASSERT_EQ(calc.CalculateDLL(&result), 1);
     EXPECT_EQ(calc.RefTiTab(), &result);
-    ASSERT_EQ(result.GetCount(), 1);
+    // Elements beyond the computed one stay, the same objects, where they
+    // were: a caller may hold them.
+    ASSERT_EQ(result.GetCount(), std::max(1, c.before));
+    for (int k = 1; k < c.before; ++k) {
+      CqPolyElement* e = nullptr;
+      result.GetIndex(&e, k);
+      EXPECT_EQ(e, held[static_cast<size_t>(k)]);
+      EXPECT_EQ(e->SluttPunkt()->Get()[0], k + 1.0);
+      EXPECT_EQ(e->StartPunkt()->Get()[1], 5.0);
+    }
     CqPolyElement* e = result.HeadElem();
     EXPECT_NEAR(e->StartKjeding()->Get(), c.start, 1e-6);
     EXPECT_NEAR(e->SluttKjeding()->Get(), c.end, 1e-6);
@@ -262,6 +276,28 @@ TEST_F(Calculation, InputRecordFiles) {
   Streng missing(dir.File("none.zkb").c_str());
   EXPECT_EQ(calc.CalculateZKB(alignment, &missing, 0), 0);
   EXPECT_EQ(LastCode(), 1);
+}
+
+// A result record with a value wider than its element-table column fails
+// the list with code 3 and the old file stays.
+TEST_F(Calculation, ResultsTooWideForTheirColumnsAreNotWritten) {
+  testsupport::TempDir dir;
+  Streng name(dir.File("list.tit").c_str());
+  // The engine's result record: the code, then fields of 25 columns.
+  auto record = [](std::initializer_list<double> values) {
+    std::string r = "11";
+    for (double v : values) r += platform::FormatString("%25.9f", v);
+    return r;
+  };
+  calc.zolkTIT()->LeggTilStreng(record({1, 2, 3, 4, 5, 6}).c_str());
+  ASSERT_EQ(calc.LagFil(2, &name, 0, 0), 1);
+  const std::string before = ReadAll(name.c_str());
+  EXPECT_EQ(before.substr(0, 13), "10      1.000");
+  calc.zolkTIT()->LeggTilStreng(record({6700000, 25496000, 0, 0, 1000, 0}).c_str());
+  WINQDS00_ErrCode(-7);
+  EXPECT_EQ(calc.LagFil(2, &name, 0, 0), 0);
+  EXPECT_EQ(LastCode(), 3);
+  EXPECT_EQ(ReadAll(name.c_str()), before);
 }
 
 TEST_F(Calculation, ListsAreWrittenToFiles) {

@@ -316,11 +316,55 @@ std::string MakeUniqueFile(const char* folder, const char* prefix) {
   return tmpl;
 }
 
+namespace {
+
+// The bytes to write: in text mode "\n" becomes CR LF, as a Windows text file.
+std::string FileBytes(const std::string& data, bool textMode) {
+  if (!textMode) return data;
+  std::string out;
+  out.reserve(data.size() + data.size() / 16);
+  for (char c : data) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// Opens path as a plain "w" open does and writes bytes into it: the way to
+// reach what cannot be renamed over (a device, a FIFO, a file in a folder we
+// may not write). Only a regular file is synced; a pipe or terminal has
+// nothing to sync. A regular file takes the permissions of permissionsFrom
+// when asked, as far as we may change them.
+bool WriteInPlace(const std::string& path, const std::string& bytes, const char* permissionsFrom) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  struct stat from;
+  if (regular && permissionsFrom && *permissionsFrom &&
+      stat(NativePath(permissionsFrom).c_str(), &from) == 0)
+    (void)fchmod(fd, from.st_mode & 07777);
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  if (ok && regular) ok = fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace
+
 bool ReplaceFileContents(const char* name, const std::string& data, bool textMode,
                          const char* permissionsFrom) {
   if (!name || !*name) return false;
   std::string path = NativePath(name);
   if (path.empty()) return false;
+  // Only a regular file can be replaced by renaming: a device, a FIFO or a
+  // link to one (/dev/stderr) is written where it is, as the user asked,
+  // and never swapped for a regular file. A folder is not a file.
+  struct stat target;
+  const bool exists = stat(path.c_str(), &target) == 0;
+  if (exists && S_ISDIR(target.st_mode)) return false;
+  if (exists && !S_ISREG(target.st_mode))
+    return WriteInPlace(path, FileBytes(data, textMode), permissionsFrom);
   // Through a link, the file it names is replaced and the link stays.
   char real[PATH_MAX];
   if (realpath(path.c_str(), real)) path = real;
@@ -331,7 +375,15 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   if (base.empty()) return false;
   std::string tmp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
   const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // A folder we may not write: an existing file there that we may write
+    // is written in place, as opening it would. Any other failure (a full
+    // disk) leaves the old file as it is.
+    const int e = errno;
+    if (exists && (e == EACCES || e == EPERM || e == EROFS))
+      return WriteInPlace(path, FileBytes(data, textMode), permissionsFrom);
+    return false;
+  }
 
   // The new file takes the permissions asked for or those of the one it
   // replaces; a new name gets the usual ones (0666 less the umask), not
@@ -340,23 +392,16 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   mode_t perm;
   if (permissionsFrom && *permissionsFrom && stat(NativePath(permissionsFrom).c_str(), &st) == 0) {
     perm = st.st_mode & 07777;
-  } else if (stat(path.c_str(), &st) == 0) {
-    perm = st.st_mode & 07777;
+  } else if (exists) {
+    perm = target.st_mode & 07777;
   } else {
     perm = 0666 & ~CurrentUmask();
   }
 
   bool ok = fchmod(fd, perm) == 0;
-  if (ok && textMode) {
-    std::string out;
-    out.reserve(data.size() + data.size() / 16);
-    for (char c : data) {
-      if (c == '\n') out += '\r';
-      out += c;
-    }
-    ok = WriteAll(fd, out.data(), out.size());
-  } else if (ok) {
-    ok = WriteAll(fd, data.data(), data.size());
+  if (ok) {
+    const std::string bytes = FileBytes(data, textMode);
+    ok = WriteAll(fd, bytes.data(), bytes.size());
   }
   if (ok) ok = fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
@@ -370,6 +415,29 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   if (dfd >= 0) {
     fsync(dfd);
     close(dfd);
+  }
+  return true;
+}
+
+bool ReadTextLines(const char* name, std::vector<std::string>* lines) {
+  if (!lines) return false;
+  lines->clear();
+  std::FILE* f = OpenFile(name, "rt");
+  if (!f) return false;
+  std::string data;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
+  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  std::size_t pos = data.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
+  while (pos < data.size()) {
+    std::size_t end = data.find('\n', pos);
+    if (end == std::string::npos) end = data.size();
+    lines->emplace_back(data, pos, end - pos);
+    pos = end + 1;
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -610,6 +611,105 @@ TEST(ReplaceFileContents, FailedWriteLeavesOldFileUntouched) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadBytes(p), "old contents");
   EXPECT_EQ(CountEntries(dir.Path()), 1u);
+}
+
+// What cannot be renamed over is written where it is: a FIFO (directly and
+// through a link) keeps being a FIFO and its reader gets the data.
+TEST(ReplaceFileContents, FifoAndLinkToOneAreWrittenInPlace) {
+  testsupport::TempDir dir;
+  const std::string fifo = dir.File("result.pipe"), link = dir.File("result.lnk");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("result.pipe", link.c_str()), 0);
+  for (const std::string& name : {fifo, link}) {
+    SCOPED_TRACE(name);
+    // The reader is there first (a non-blocking open needs no writer), so
+    // the write neither blocks nor finds nobody listening.
+    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const bool ok = platform::ReplaceFileContents(name.c_str(), "a\nb", true);
+    std::string got;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+    close(fd);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(got, "a\r\nb");
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(CountEntries(dir.Path()), 2u);  // no temporary file left
+  }
+}
+
+// A file we may write in a folder we may not is written in place, keeping
+// its mode; a new name there still fails. Run in a child process that is
+// not root, since root may write any folder.
+TEST(ReplaceFileContents, WritableFileInReadOnlyFolderIsWrittenInPlace) {
+  testsupport::TempDir dir;
+  const std::string folder = dir.File("locked"), p = folder + "/result.txt";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  WriteBytes(p, "old contents");
+  ASSERT_EQ(chmod(p.c_str(), 0646), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    int code = platform::ReplaceFileContents(p.c_str(), "x\ny", true) ? 0 : 1;
+    if (platform::ReplaceFileContents((folder + "/new.txt").c_str(), "n", false)) code |= 2;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(p), "x\r\ny");
+  struct stat st;
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0646u);
+  EXPECT_EQ(CountEntries(folder), 1u);
+}
+
+// Lines come whole however long they are, the CR of CR LF goes, a last
+// line without its end counts, and a UTF-8 byte-order mark at the start is
+// no part of the first line.
+TEST(ReadTextLines, WholeLinesWithoutByteOrderMark) {
+  testsupport::TempDir dir;
+  const std::string longLine = std::string(505, ' ') + "598000.0 0.0 0.0";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"long line", "1 2 3\r\n" + longLine + "\r\n4 5 6", {"1 2 3", longLine, "4 5 6"}},
+      {"byte-order mark", "\xEF\xBB\xBF[Section]\nkey=1\n", {"[Section]", "key=1"}},
+      {"mark alone", "\xEF\xBB\xBF", {}},
+      {"mark only at the start",
+       "a\n\xEF\xBB\xBF"
+       "b\n\n",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b",
+        ""}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string p = dir.File("lines.txt");
+    WriteBytes(p, c.bytes);
+    std::vector<std::string> lines{"stale"};
+    ASSERT_TRUE(platform::ReadTextLines(p.c_str(), &lines));
+    EXPECT_EQ(lines, c.lines);
+  }
+  std::vector<std::string> lines{"stale"};
+  EXPECT_FALSE(platform::ReadTextLines(dir.File("missing").c_str(), &lines));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(platform::ReadTextLines(dir.Path().c_str(), &lines));
+  EXPECT_FALSE(platform::ReadTextLines(dir.File("x").c_str(), nullptr));
 }
 
 }  // namespace

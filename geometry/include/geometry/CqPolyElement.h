@@ -103,7 +103,8 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
   virtual int StationAtPos(DT_Punkt* point, DT_Double* station, DT_Double* offset, DT_Punkt* foot,
                            DT_Double* direction);  // slot 30
   // The LIN records of the element's start and end point (either may be
-  // NULL), directions in gon.
+  // NULL), directions in gon. Fails with code 4, writing nothing, when a
+  // value is not a finite number.
   virtual int GetLinesLIN(Streng* startRecord, Streng* endRecord);  // slot 31
   // Every value but the init point and the private data becomes 0.
   virtual int InitDataAs0();  // slot 32
@@ -172,7 +173,9 @@ class GEOLINE_API CqPolyElement : public HovedObjekt {
   // Of the two candidate points, the one nearer to the elements' end points.
   DT_Punkt* GetEndPoint(CqPolyElement* other, B_Linje* candidates);
   // The TIT pair in the layout of the record code (10 fixed columns, any
-  // other the blank-separated layout); 0 for a missing string.
+  // other the blank-separated layout); 0 for a missing string. Fails with
+  // code 2, the strings unchanged, when a value is not a finite number or,
+  // with code 10, does not fit its column.
   int GetLinesTIT(Streng* line1, Streng* line2, int recordCode);
 
   // Norwegian names.

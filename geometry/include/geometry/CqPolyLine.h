@@ -163,7 +163,8 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // A new element from two TIT lines, appended whatever its reading gave.
   int AddNewElement(Streng* line1, Streng* line2);
   // Two strings of type 5005 per element (record code 10 with fixedFormat,
-  // else 11); append 0 frees the chain first.
+  // else 11); append 0 frees the chain first. Fails with code 2, adding
+  // nothing, when an element's values cannot be written in the layout.
   int PLine2ResBuff(CqResBuffer* buffer, int append, int fixedFormat);
   int ResBuff2PLine(CqResBuffer* buffer, int append);
 
@@ -236,7 +237,10 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // The heights of the element end points from a ZZZ file.
   int GetZFromFile(Streng* name);
   // The layout follows the extension (TIT code 10, LIN, LI or DAT); every
-  // writer replaces the file only when the whole file is written.
+  // writer replaces the file only when the whole file is written. An element
+  // whose values cannot be written in the layout (not a number, too wide
+  // for a code-10 column) fails the TIT, LI and DAT writers with code 2 (the
+  // LIN writer with code 4), the old file kept.
   int ExportToFile(Streng* name, int overwrite, int heights);
   int ExportToTIT11File(Streng* name, int overwrite, int heights);
 
@@ -304,7 +308,9 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // Every arc and transition as chords of at most maxAngle; straights cut
   // into pieces of maxLength (0: whole).
   int Arcs2Lines(double maxAngle, double maxLength);
-  // Halves every element longer than maxLength until none is.
+  // Halves every element longer than maxLength until none is; fails with
+  // code 1, changing nothing, when that would make more than 9999999
+  // elements (more than an element table can number).
   int SplitLinesLongerThan(double maxLength);
 
   // Norwegian names.

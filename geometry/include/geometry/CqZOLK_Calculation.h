@@ -75,7 +75,9 @@ class GEOLINE_API CqZOLK_Calculation : public HovedObjekt {
   int BeregnVedInvoke(CqPolyLine* result, int ignored);
   // Runs an input record file; error codes 1 to 14 and 100.
   int CalculateZKB(CqPolyLine& alignment, Streng* file, int clearAlignment);
-  // Writes one list to a file (through a temporary file renamed over it).
+  // Writes one list to a file (through a temporary file renamed over it);
+  // fails with code 3, the old file kept, when a result record holds a value
+  // too wide for its element-table column.
   int LagFil(int list, Streng* name, int askOverwrite, int inTempFolder);
   // Writes the report lines to a file and hands it to the file viewer; 0.
   int VisFeilMeldinger(int ignored, int useResultName);

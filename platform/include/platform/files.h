@@ -3,6 +3,7 @@
 // file is opened through OpenFile so that text mode behaves as on Windows.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <platform/export.h>
 
@@ -58,11 +59,21 @@ PLATFORM_API std::string AppDataFolder();
 // pointing at the file it names, which is the one replaced. The new file gets
 // the permission bits of permissionsFrom when that names a readable file,
 // else those of the file it replaces, else 0666 less the umask. The old file
-// is untouched on any failure. Returns true on success.
+// is untouched on any failure. Only a regular file (or a new name) in a
+// folder we may write is replaced that way: anything else (a device, a
+// FIFO, a link to one, an existing file in a folder we may not write) is
+// opened and written in place, as a plain "w" open would. Returns true on
+// success.
 PLATFORM_API bool ReplaceFileContents(const char* name, const std::string& data, bool textMode,
                                       const char* permissionsFrom = nullptr);
 // Every byte of the file name (through NativePath) into data. false, and data
 // empty, when it cannot be opened or read.
 PLATFORM_API bool ReadFileContents(const char* name, std::string* data);
+// The lines of a text file (through NativePath, read in text mode), each
+// whole however long it is, without its line end; a last line without a
+// line end counts. A UTF-8 byte-order mark at the start of the file is
+// skipped, so that it does not hide what the first line says. false, and
+// lines empty, when the file cannot be opened or read.
+PLATFORM_API bool ReadTextLines(const char* name, std::vector<std::string>* lines);
 
 }  // namespace platform

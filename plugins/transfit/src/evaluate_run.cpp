@@ -30,17 +30,37 @@ bool HasElementRecord(StrengListe* lines) {
   return false;
 }
 
-// Builds the alignment from the result records taken in pairs; the engine
-// signs radii the other way round from the element table.
+// Builds the alignment from the result records taken in pairs, with the
+// radii as the engine signs them (positive turning left).
 void FillAlignment(StrengListe* results, CqPolyLine* alignment) {
   for (int i = 0; i + 1 < results->Antall(); i += 2) {
     CqPolyElement* element = new CqPolyElement();
     element->Init(static_cast<Streng*>(results->GetIndex(i)),
                   static_cast<Streng*>(results->GetIndex(i + 1)));
+    alignment->AddElement(element);
+  }
+}
+
+// Turns every transition into its arc pieces and gives every element the
+// element table's signs (positive turning right), the engine signing radii
+// the other way round. The pieces are made while the radii still carry the
+// engine's signs: a transition is evaluated with a positive radius turning
+// left, so with the element table's signs its pieces would lie on its
+// mirror image and bulge the wrong way. A piece's transition radii are
+// turned too, as a piece evaluates its transition with them reversed.
+void ToMeasuredArcs(CqPolyLine* alignment) {
+  alignment->TransCurves2Arcs();
+  for (int i = 0; i < alignment->GetCount(); ++i) {
+    CqPolyElement* element = nullptr;
+    alignment->GetIndex(&element, i);
+    if (!element) continue;
     DT_Double start(-element->StartRadius()->Get()), end(-element->EndRadius()->Get());
+    DT_Double transStart(-element->TransStartRadius()->Get());
+    DT_Double transEnd(-element->TransEndRadius()->Get());
     element->StartRadius(&start);
     element->EndRadius(&end);
-    alignment->AddElement(element);
+    element->TransStartRadius(&transStart);
+    element->TransEndRadius(&transEnd);
   }
 }
 
@@ -80,7 +100,7 @@ double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum, double
   if (HasShortStraight(&alignment, minStraightLength ? *minStraightLength : 0.0))
     return finish(kRunShortStraight);
 
-  alignment.TransCurves2Arcs();
+  ToMeasuredArcs(&alignment);
   if (form.restation) {
     DT_Double zero(0.0);
     alignment.ResetSTA(&zero, 1, 1);

@@ -17,8 +17,6 @@ namespace plugins {
 namespace {
 
 constexpr const char* kDumpFileName = "KelvaroDump.txt";
-// clock() ticks per second on the system the elapsed times were read on.
-constexpr double kClockTicksPerSecond = 1000.0;
 
 enum DumpState { kUndecided = -1, kOff = 0, kOn = 1 };
 int g_dumpSwitch = kUndecided;
@@ -72,15 +70,18 @@ void DumpText(const char* text) {
   std::fclose(f);
 }
 
-int StartTimer(int* slot) {
-  const int now = static_cast<int>(std::clock());
+int64_t StartTimer(int64_t* slot) {
+  // 64 bits: clock() counts microseconds here, which an int holds for 35
+  // minutes only.
+  const int64_t now = static_cast<int64_t>(std::clock());
   if (slot) *slot = now;
   return now;
 }
 
-void DumpElapsed(const char* text, int* slot) {
+void DumpElapsed(const char* text, int64_t* slot) {
   const double seconds =
-      (static_cast<double>(std::clock()) - (slot ? *slot : 0)) / kClockTicksPerSecond;
+      static_cast<double>(static_cast<int64_t>(std::clock()) - (slot ? *slot : 0)) /
+      static_cast<double>(CLOCKS_PER_SEC);
   DumpText(platform::FormatString("%s : %.1lf sec", text ? text : "", seconds).c_str());
 }
 

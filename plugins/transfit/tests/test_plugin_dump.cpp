@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -103,6 +104,21 @@ TEST_F(Dump, NeverWritesThroughASymbolicLink) {
   ASSERT_EQ(::symlink(target.c_str(), Path().c_str()), 0);
   plugins::DumpText("two");
   EXPECT_EQ(Contents(target), "precious");
+}
+
+// Elapsed processor time in seconds (clock() counts microseconds here, not
+// milliseconds), and a start more than 35 minutes back still gives the
+// right figure.
+TEST_F(Dump, ElapsedTimesInSeconds) {
+  Write(Path(), "", 2026, 6, 15, 8);
+  int64_t start = 0;
+  EXPECT_EQ(plugins::StartTimer(&start), start);
+  plugins::DumpElapsed("now", &start);
+  int64_t longAgo = plugins::StartTimer(nullptr) - int64_t{2400} * CLOCKS_PER_SEC;
+  plugins::DumpElapsed("long ago", &longAgo);
+  const std::string lines = Contents(Path());
+  const std::string head = "06/15/26-12:00:00 : ";
+  EXPECT_EQ(lines.rfind(head + "now : 0.0 sec\r\n" + head + "long ago : 2400.", 0), 0u) << lines;
 }
 
 TEST(DumpStatistics, MeanDeviationAndVariation) {

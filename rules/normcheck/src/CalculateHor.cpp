@@ -37,6 +37,10 @@ constexpr double kRadiusMatch = 0.0001;
 constexpr double kSpeedLimit = 1000.0;
 constexpr int kSpeedRounds = 200;
 
+// Case 5 with the cant unknown and two radii equally large: no resulting
+// radius to compute a speed from (case 3 refuses them too).
+constexpr int kEqualRadiiTwoRadii = -2040;
+
 bool CantUnknown(const DT_Int* h) { return AbsCant(h->Get()) == kUnknownCant; }
 
 // The resulting radius of a transition from r1 to r2: 0 for two straights.
@@ -122,6 +126,9 @@ int CqRailReqServerBase::CalculateArc(DT_Int* h1, DT_Int* h2, DT_Double* R1, DT_
       // not empty.
       DT_Int cant;
       if (!MaxCant(&cant)) return -910;
+      // The search lowers the cant a millimetre per pass: a largest cant
+      // beyond any railway's would keep it going for hours.
+      if (cant.Get() > normcheck::kLargestPossibleCant) return -910;
       DT_Double forCant, forSpeed, largest;
       double smallest = 0.0;
       for (;;) {
@@ -389,6 +396,10 @@ int CqRailReqServerBase::CalculateTwoRadii(DT_Int* h1, DT_Int*, DT_Double* R1, D
   const bool reverse = R1->Get() * R2->Get() < 0.0;
 
   if (h1->Get() == kUnknownCant && !radiusUnknown && !IsMarker(R2, kUnknown)) {
+    // Two radii equally large have no resulting radius (it would be
+    // infinite, and so the speed and length from it): nothing is changed.
+    const bool equal = !IsZero(R1->Get()) && IsZero(std::fabs(R1->Get()) - std::fabs(R2->Get()));
+    if (equal || !std::isfinite(rres.Get())) return kEqualRadiiTwoRadii;
     DT_Int forRadius, slow;
     if (!MaxCantWRTRadius(&forRadius, R1)) return -2020;
     if (!MaxCantWRTRadiusVg(&slow, R1, nullptr)) return -2030;

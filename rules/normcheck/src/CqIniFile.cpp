@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <platform/files.h>
 #include <platform/msgbox.h>
 
 namespace {
@@ -47,9 +49,14 @@ int CqIniFile::LookUpProfileString(Streng* section, Streng* key, Streng* default
   if (!m_linesLoaded) {
     if (fileName) FilNavn(fileName->Get());
     if (!LukkOpp("rt")) return ErrorKode(kNotOpened);
-    if (!InitListe(&m_lines)) return ErrorKode(kNotRead);
-    m_linesLoaded = 1;
     if (!LukkIgjen()) return ErrorKode(kNotClosed);
+    // Whole lines, with a byte-order mark at the start skipped: a long line
+    // read in pieces would make a key of its tail, and a mark before the
+    // first "[" would hide the first section.
+    std::vector<std::string> lines;
+    if (!platform::ReadTextLines(m_navn.Get(), &lines)) return ErrorKode(kNotRead);
+    for (const std::string& text : lines) m_lines.LeggTil(new Streng(text.c_str()));
+    m_linesLoaded = 1;
   }
   out->Init(defaultValue);
 

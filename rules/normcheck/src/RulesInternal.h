@@ -17,6 +17,10 @@ constexpr int kUnknownCant = 999;
 constexpr double kUnknown = 999999.0;       // speed, length or radius
 constexpr double kNotUsed = -999999.0;      // no length, no radius
 constexpr double kImaxKPOption = 999998.0;  // option value: use ImaxKP
+// A cant in mm beyond any railway's (they stop below 200 mm): a largest
+// cant above it is a fault in the requirement set, and searches that step
+// down from the largest cant one millimetre at a time never start there.
+constexpr int kLargestPossibleCant = 1000;
 // Whole-number steps of the speed and cant rounding.
 constexpr double kSpeedStep = 5.0;
 

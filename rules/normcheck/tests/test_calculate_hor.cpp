@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "normcheck_test.h"
 
@@ -144,6 +145,43 @@ TEST(CalculateHor, NoCantOpensTheRadiusRange) {
   EXPECT_EQ(v.h1, -1);
   EXPECT_NEAR(v.R1, 11.8 * 40000 / 121, 1e-9);
   EXPECT_NEAR(v.L, 120.0, 1e-9);
+}
+
+// Two radii equally large (either hand) have no resulting radius: the case
+// fails and leaves every value as it was, never a speed of infinity.
+TEST(CalculateHor, TwoEqualRadiiGiveNoInfiniteSpeed) {
+  TestServer s;
+  FillSet(s);
+  for (const double r2 : {500.0, -500.0, 500.0 + 1e-12}) {
+    for (const double speed : {999999.0, 100.0}) {
+      SCOPED_TRACE(testing::Message() << r2 << " " << speed);
+      Values v{999, 0, 500, r2, 0, 999999, speed};
+      EXPECT_EQ(Calculate(s, 5, v), -2040);
+      EXPECT_EQ(v.h1, 999);
+      EXPECT_EQ(v.V, speed);
+      EXPECT_EQ(v.L, 999999.0);
+    }
+  }
+}
+
+// The search for the largest usable cant steps down a millimetre at a
+// time from the largest cant: one beyond any railway's is refused at once
+// (it took most of a minute for INT_MAX); one of a metre is still searched.
+TEST(CalculateHor, ALargestCantBeyondAnyRailwaysIsRefused) {
+  TestServer s;
+  FillSet(s);
+  for (const int hmax : {INT_MAX, 1001}) {
+    SCOPED_TRACE(hmax);
+    s.hmax.Init(hmax);
+    Values v{999, 0, 999999, 0, 0, 999999, 100};
+    EXPECT_EQ(Calculate(s, 2, v), -910);
+    EXPECT_EQ(v.h1, 999);
+    EXPECT_EQ(v.R1, 999999.0);
+  }
+  s.hmax.Init(1000);
+  Values v{999, 0, 999999, 0, 0, 999999, 100};
+  EXPECT_EQ(std::abs(Calculate(s, 2, v)), 9);
+  EXPECT_LE(v.h1, 1000);
 }
 
 TEST(CalculateHor, FailuresAndCantBase) {

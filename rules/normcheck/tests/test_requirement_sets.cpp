@@ -183,8 +183,8 @@ TEST(RequirementSets, LinesOfTheFile) {
       {"section names and keys keep their case", "[new tracks normal]\n" + RequiredKeys(), -3, 0},
       {"a line without equals sign, or with it first, is no entry",
        "[New tracks normal]\nhmax\n=hmax=4\n" + RequiredKeys(), 1, 150},
-      {"a line over 510 characters is read in pieces",
-       "[New tracks normal]\n" + std::string(510, 'x') + "hmax=130\n" + RequiredKeys(), 1, 130},
+      {"a line over 510 characters is one line: its tail is no entry",
+       "[New tracks normal]\n" + std::string(510, 'x') + "hmax=130\n" + RequiredKeys(), 1, 150},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,6 +236,21 @@ TEST(RequirementSets, AKeyMissingStopsTheRead) {
     EXPECT_EQ(s.hmax.Get(), skip == 0 ? 0 : 150);
     EXPECT_DOUBLE_EQ(s.a.Get(), skip <= 1 ? 0.0 : 0.5);
   }
+}
+
+// A byte-order mark before the first section does not hide it, and a long
+// value is read whole, not as a value and a line of its tail.
+TEST(IniFile, ByteOrderMarkAndLongLines) {
+  testsupport::TempDir dir;
+  const std::string longValue(600, '7');
+  Skriv(dir.File("b.ini"), "\xEF\xBB\xBF[S]\r\nk=" + longValue + "\r\n[T]\r\nk=t\r\n");
+  CqIniFile ini(dir.File("b.ini").c_str());
+  Streng section("S"), key("k"), def("d"), out;
+  ASSERT_EQ(ini.GetPrivateProfileString(&section, &key, &def, &out, nullptr), 1);
+  EXPECT_EQ(std::string(out.Get()), longValue);
+  Streng t("T");
+  ASSERT_EQ(ini.GetPrivateProfileString(&t, &key, &def, &out, nullptr), 1);
+  EXPECT_STREQ(out.Get(), "t");
 }
 
 TEST(IniFile, LookupCodesAndTheWriteSlot) {

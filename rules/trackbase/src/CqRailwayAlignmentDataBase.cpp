@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <platform/msgbox.h>
 
@@ -126,7 +127,7 @@ int CqRailwayAlignmentDataBase::LagreOverhoyde(DT_Double* cant, DT_Double* fromP
   // Keep the ranges that start before the new one; drop the rest. Rounding
   // keeps the order of the starts, so with rising starts the first range to
   // drop is found by halving.
-  if (!m_indexValid) RebuildIndex();
+  RefreshIndex();
   const int count = static_cast<int>(m_index.size());
   auto startsBefore = [&](int i) { return RoundedDown(m_index[i]->FraProfil()) < start.Get(); };
   int keep = 0;
@@ -172,6 +173,15 @@ int CqRailwayAlignmentDataBase::LagreOverhoyde(DT_Double* cant, DT_Double* fromP
   return 1;
 }
 
+void CqRailwayAlignmentDataBase::RefreshIndex() {
+  // Only a derived class can reach the range list behind this object's back
+  // (it is protected): empty and refill it, move a start, delete a range.
+  // For such an object the index is never trusted from one call to the
+  // next; for a plain store only this class changes the list and keeps the
+  // index up to date.
+  if (!m_indexValid || typeid(*this) != typeid(CqRailwayAlignmentDataBase)) RebuildIndex();
+}
+
 void CqRailwayAlignmentDataBase::RebuildIndex() {
   const int count = m_elements.Antall();
   m_index.assign(count, nullptr);
@@ -194,7 +204,6 @@ void CqRailwayAlignmentDataBase::RebuildIndex() {
 }
 
 int CqRailwayAlignmentDataBase::FirstHolding(double profile, int from) {
-  if (!m_indexValid) RebuildIndex();
   const int count = static_cast<int>(m_index.size());
   if (!m_indexOrdered || std::isnan(profile)) {
     for (int i = from; i < count; ++i)
@@ -231,6 +240,7 @@ int CqRailwayAlignmentDataBase::OverhoydeIProfil(DT_Double* cantOut, DT_Double* 
   if (!cantOut || !profile) return ErrorKode(0);
   if (m_elements.Antall() == 0) return ErrorKode(-1);
   ErrorKode(0);
+  RefreshIndex();
   const double p = profile->Get();
   for (int i = FirstHolding(p, 0); i >= 0; i = FirstHolding(p, i + 1)) {
     Activate(i);
@@ -257,6 +267,7 @@ int CqRailwayAlignmentDataBase::InterpolerOverhoydeIProfil(DT_Double* cantOut, D
   ErrorKode(0);
   const int count = m_elements.Antall();
   if (count == 0) return ErrorKode(-1);
+  RefreshIndex();
   const int i = FirstHolding(profile->Get(), 0);
   if (i < 0) {
     Activate(count - 1);

@@ -98,6 +98,43 @@ TEST(CantStore, LookupsAlongRanges) {
   Expect(Interpolated(s, -1), 0, 60, -1);
 }
 
+// A derived class may empty and refill the range list, or change a range in
+// place, between two lookups: the answers follow the list as it is.
+TEST(CantStore, AnswersFollowTheListWhateverADerivedClassDoes) {
+  class Refilling : public Store {
+   public:
+    // Reads the ranges anew: the old ones are gone.
+    int ReadData() override {
+      m_elements.SlettAlleIListen(1);
+      auto* e = new CqRailwayAlignmentElement;
+      DT_Double from(0.0), to(100.0), cant(40.0), radius(500.0);
+      e->FraProfil(&from);
+      e->TilProfil(&to);
+      e->Overhoyde(&cant);
+      e->Radius(&radius);
+      m_elements.LeggTil(e);
+      return 1;
+    }
+  };
+  Refilling s;
+  s.Add(0, 100, 80, 500);
+  s.Add(100, 200, 60, 700);
+  Expect(Exact(s, 50), 1, 80, 0);
+  Expect(Interpolated(s, 150), 1, 60, 0);
+  ASSERT_EQ(s.ReadData(), 1);
+  Expect(Exact(s, 50), 1, 40, 0);
+  Expect(Interpolated(s, 150), 0, 40, -1);
+  // A start moved in place from 0 to 60.
+  DT_Double moved(60.0);
+  static_cast<CqRailwayAlignmentElement*>(s.Elements().Forste())->FraProfil(&moved);
+  Expect(Exact(s, 50), 0, 0, -1);
+  Expect(Exact(s, 70), 1, 40, 0);
+  // Storing works on the list as it is now: the range from 30 keeps none.
+  s.Add(30, 90, 25, 400);
+  EXPECT_EQ(s.Starts(), std::vector<double>({30.0}));
+  Expect(Exact(s, 50), 1, 25, 0);
+}
+
 TEST(CantStore, UnknownCants) {
   Store s;
   s.Add(0, 100, -1, 500);
@@ -279,14 +316,20 @@ TEST(CantStore, LookupsMatchAWalkFromTheFirstRange) {
   const double radii[] = {kNoCurve, 0.0, 500.0, -1200.0};
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
+    // A derived store and a plain one, which keeps its index from call to
+    // call, with the same ranges.
     Store s;
+    CqRailwayAlignmentDataBase plain(nullptr, 0);
     double from = 0.0;
     for (int i = 0; i < 40; ++i) {
       // Gaps, overlaps and ranges that end before they start.
       from += step(rng) + 0.001;
       // Now and then a range again from an earlier profile.
       if (rng() % 8 == 0) from -= 3.0 * step(rng);
-      s.Add(from, from + reach(rng), cants[rng() % 5], radii[rng() % 4]);
+      const double to = from + reach(rng), cant = cants[rng() % 5], radius = radii[rng() % 4];
+      s.Add(from, to, cant, radius);
+      DT_Double c(cant), f(from), t(to), r(radius);
+      ASSERT_EQ(plain.LagreOverhoyde(&c, &f, &t, &r), 1);
     }
     for (int k = 0; k < 300; ++k) {
       const std::vector<double> starts = s.Starts();
@@ -304,6 +347,13 @@ TEST(CantStore, LookupsMatchAWalkFromTheFirstRange) {
       EXPECT_NEAR(gotI.cant, wantI.cant, 1e-9);
       EXPECT_EQ(gotI.error, wantI.error);
       EXPECT_EQ(s.CursorStart(), wantI.cursorStart);
+      DT_Double cant(-5.0), at(p);
+      EXPECT_EQ(plain.OverhoydeIProfil(&cant, &at), want.result);
+      EXPECT_NEAR(cant.Get(), want.cant, 1e-9);
+      EXPECT_EQ(plain.ErrorKode(), want.error);
+      EXPECT_EQ(plain.InterpolerOverhoydeIProfil(&cant, &at), wantI.result);
+      EXPECT_NEAR(cant.Get(), wantI.cant, 1e-9);
+      EXPECT_EQ(plain.ErrorKode(), wantI.error);
     }
   }
 }

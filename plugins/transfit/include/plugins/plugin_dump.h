@@ -3,6 +3,7 @@
 // file "KelvaroDump.txt" is written only when somebody has created it: its
 // presence, looked at once per process, is the switch. It lives in the
 // per-user state folder, and a symbolic link there is never written through.
+#include <cstdint>
 #include <string>
 
 class DT_DoubleListe;
@@ -16,9 +17,10 @@ void DumpText(const char* text);
 std::string TimeText();
 std::string DateText();
 // clock() into the slot, returned.
-int StartTimer(int* slot);
-// "%s : %.1lf sec" with the time since the slot's value.
-void DumpElapsed(const char* text, int* slot);
+int64_t StartTimer(int64_t* slot);
+// "%s : %.1lf sec" with the processor time in seconds since the slot's
+// value.
+void DumpElapsed(const char* text, int64_t* slot);
 // "%s%.3lf".
 void DumpValue(const char* text, double value);
 // DumpValue with the first double of the variable arguments.

@@ -100,6 +100,8 @@ class TRACKBASE_API CqRailwayAlignmentDataBase : public HovedObjekt {
   // Puts the cursor on the range at index (off the list for -1).
   TRACKBASE_NO_EXPORT void Activate(int index);
   TRACKBASE_NO_EXPORT void RebuildIndex();
+  // Makes the index follow the range list as it is now (see the source).
+  TRACKBASE_NO_EXPORT void RefreshIndex();
 
  protected:
   // What a derived class that reads or writes the ranges works on.
