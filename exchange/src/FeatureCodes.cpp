@@ -68,43 +68,6 @@ FeatureCodeDialogAnswer ShowDialog(FeatureCodeDialogRequest& request) {
   return dialog(request);
 }
 
-std::vector<int> Values(DT_IntListe* list) {
-  std::vector<int> out;
-  if (list == nullptr) return out;
-  for (HovedObjekt* h = list->AktiverForste(); h != nullptr; h = list->AktiverNeste())
-    out.push_back(static_cast<DT_Int*>(h)->Get());
-  return out;
-}
-
-std::vector<CString> Texts(StrengListe* list) {
-  std::vector<CString> out;
-  if (list == nullptr) return out;
-  for (HovedObjekt* h = list->AktiverForste(); h != nullptr; h = list->AktiverNeste())
-    out.emplace_back(static_cast<Streng*>(h)->c_str());
-  return out;
-}
-
-bool HoldsValue(const std::vector<int>& values, int value) {
-  for (int v : values)
-    if (v == value) return true;
-  return false;
-}
-
-// Whole-text, case-sensitive equality, as Streng::Lik compares.
-bool HoldsText(const std::vector<CString>& texts, const char* text) {
-  for (const CString& t : texts)
-    if (t.Compare(text) == 0) return true;
-  return false;
-}
-
-void CopyIntListe(DT_IntListe* from, DT_IntListe& to) {
-  for (int v : Values(from)) to.LeggTil(new DT_Int(v));
-}
-
-void CopyStrengListe(StrengListe* from, StrengListe& to) {
-  for (const CString& t : Texts(from)) to.LeggTilStreng(t.c_str());
-}
-
 // The list items of a profile text: the pieces between newlines, empty
 // pieces skipped.
 std::vector<std::string> Items(const CString& text) {
@@ -171,65 +134,157 @@ std::vector<int> FileCodes(CArchive* ar) {
   return codes;
 }
 
+// The two kinds of code list: numeric codes of KOF and MIC files, code
+// texts of LandXML points. Every list operation below is written once for
+// both.
+struct IntCodes {
+  using List = DT_IntListe;
+  using Value = int;
+  static Value ValueOf(HovedObjekt* h) { return static_cast<DT_Int*>(h)->Get(); }
+  static void Append(List* list, const Value& v) { list->LeggTil(new DT_Int(v)); }
+  static bool Same(const Value& a, const Value& b) { return a == b; }
+  static Value FromItem(const std::string& item) { return platform::AtoI(item.c_str()); }
+  static std::string ToItem(const Value& v) { return platform::FormatString("%d", v); }
+  static void Offer(FeatureCodeDialogRequest& r, List* unplaced, List* left, List* centre,
+                    List* right) {
+    r.unplaced = unplaced;
+    r.left = left;
+    r.centre = centre;
+    r.right = right;
+  }
+};
+
+// Texts are held when equal as whole texts, case-sensitively, as
+// StrengListe::Finnes and Streng::Lik compare them.
+struct TextCodes {
+  using List = StrengListe;
+  using Value = CString;
+  static Value ValueOf(HovedObjekt* h) { return CString(static_cast<Streng*>(h)->c_str()); }
+  static void Append(List* list, const Value& v) { list->LeggTilStreng(v.c_str()); }
+  static bool Same(const Value& a, const Value& b) { return a.Compare(b.c_str()) == 0; }
+  static Value FromItem(const std::string& item) { return CString(item.c_str()); }
+  static std::string ToItem(const Value& v) { return v.str(); }
+  static void Offer(FeatureCodeDialogRequest& r, List* unplaced, List* left, List* centre,
+                    List* right) {
+    r.unplacedTexts = unplaced;
+    r.leftTexts = left;
+    r.centreTexts = centre;
+    r.rightTexts = right;
+  }
+};
+
+// The values of a list (none for NULL), read before the list is changed.
+template <class Codes>
+std::vector<typename Codes::Value> ValuesOf(typename Codes::List* list) {
+  std::vector<typename Codes::Value> out;
+  if (list == nullptr) return out;
+  for (HovedObjekt* h = list->AktiverForste(); h != nullptr; h = list->AktiverNeste())
+    out.push_back(Codes::ValueOf(h));
+  return out;
+}
+
+template <class Codes>
+bool Holds(const std::vector<typename Codes::Value>& values, const typename Codes::Value& value) {
+  for (const auto& v : values)
+    if (Codes::Same(v, value)) return true;
+  return false;
+}
+
+template <class Codes>
+void Difference(typename Codes::List* a, typename Codes::List* b, typename Codes::List* out) {
+  if (out == nullptr) return;
+  const auto other = ValuesOf<Codes>(b);
+  const auto mine = ValuesOf<Codes>(a);
+  out->SlettAlleIListen(1);
+  for (const auto& v : mine)
+    if (!Holds<Codes>(other, v)) Codes::Append(out, v);
+}
+
+template <class Codes>
+void Merge(typename Codes::List* a, typename Codes::List* b) {
+  if (a == nullptr) return;
+  auto held = ValuesOf<Codes>(a);
+  for (const auto& v : ValuesOf<Codes>(b)) {
+    if (Holds<Codes>(held, v)) continue;
+    Codes::Append(a, v);
+    held.push_back(v);
+  }
+  a->Sorter(1);
+}
+
+template <class Codes>
+void Remove(typename Codes::List* a, typename Codes::List* b) {
+  if (a == nullptr) return;
+  const auto gone = ValuesOf<Codes>(b);
+  std::vector<HovedObjekt*> doomed;
+  for (HovedObjekt* h = a->AktiverForste(); h != nullptr; h = a->AktiverNeste())
+    if (Holds<Codes>(gone, Codes::ValueOf(h))) doomed.push_back(h);
+  for (HovedObjekt* h : doomed) a->SlettObjekt(h);
+}
+
+// Appends each value that list does not hold yet.
+template <class Codes>
+void AppendNew(typename Codes::List* list, const std::vector<typename Codes::Value>& values) {
+  auto held = ValuesOf<Codes>(list);
+  for (const auto& v : values) {
+    if (Holds<Codes>(held, v)) continue;
+    Codes::Append(list, v);
+    held.push_back(v);
+  }
+}
+
 // Moves every unplaced code that an available list holds into the result
 // list beside it (into several when several hold it).
-void PlaceKnownCodes(DT_IntListe* unplaced, DT_IntListe* centre, DT_IntListe* left,
-                     DT_IntListe* right, DT_IntListe* availableCentre, DT_IntListe* availableLeft,
-                     DT_IntListe* availableRight) {
-  const std::vector<int> knownCentre = Values(availableCentre);
-  const std::vector<int> knownLeft = Values(availableLeft);
-  const std::vector<int> knownRight = Values(availableRight);
-  DT_IntListe placed(1);
-  for (int code : Values(unplaced)) {
+template <class Codes>
+void PlaceKnown(typename Codes::List* unplaced, typename Codes::List* centre,
+                typename Codes::List* left, typename Codes::List* right,
+                typename Codes::List* availableCentre, typename Codes::List* availableLeft,
+                typename Codes::List* availableRight) {
+  const auto knownCentre = ValuesOf<Codes>(availableCentre);
+  const auto knownLeft = ValuesOf<Codes>(availableLeft);
+  const auto knownRight = ValuesOf<Codes>(availableRight);
+  typename Codes::List placed(1);
+  for (const auto& code : ValuesOf<Codes>(unplaced)) {
     bool moved = false;
-    const std::pair<const std::vector<int>*, DT_IntListe*> groups[] = {
+    const std::pair<const std::vector<typename Codes::Value>*, typename Codes::List*> groups[] = {
         {&knownCentre, centre}, {&knownLeft, left}, {&knownRight, right}};
     for (const auto& [known, result] : groups) {
-      if (!HoldsValue(*known, code)) continue;
-      if (result != nullptr) result->LeggTil(new DT_Int(code));
+      if (!Holds<Codes>(*known, code)) continue;
+      if (result != nullptr) Codes::Append(result, code);
       moved = true;
     }
-    if (moved) placed.LeggTil(new DT_Int(code));
+    if (moved) Codes::Append(&placed, code);
   }
-  RemoveIntListe(unplaced, &placed);
+  Remove<Codes>(unplaced, &placed);
 }
 
-void PlaceKnownTexts(StrengListe* unplaced, StrengListe* centre, StrengListe* left,
-                     StrengListe* right, StrengListe* availableCentre, StrengListe* availableLeft,
-                     StrengListe* availableRight) {
-  const std::vector<CString> knownCentre = Texts(availableCentre);
-  const std::vector<CString> knownLeft = Texts(availableLeft);
-  const std::vector<CString> knownRight = Texts(availableRight);
-  StrengListe placed(1);
-  for (const CString& text : Texts(unplaced)) {
-    bool moved = false;
-    const std::pair<const std::vector<CString>*, StrengListe*> groups[] = {
-        {&knownCentre, centre}, {&knownLeft, left}, {&knownRight, right}};
-    for (const auto& [known, result] : groups) {
-      if (!HoldsText(*known, text.c_str())) continue;
-      if (result != nullptr) result->LeggTilStreng(text.c_str());
-      moved = true;
-    }
-    if (moved) placed.LeggTilStreng(text.c_str());
-  }
-  RemoveStrengListe(unplaced, &placed);
+template <class Codes>
+int WriteProfileList(typename Codes::List* list, const CString& section, const CString& entry) {
+  const platform::AppProfile* app = platform::CurrentApplication();
+  if (app == nullptr || list == nullptr) return 0;
+  std::string text;
+  for (const auto& v : ValuesOf<Codes>(list)) text += Codes::ToItem(v) + kItemEnd;
+  app->WriteProfileString(section, entry, text.c_str());
+  return 1;
 }
 
-// After the dialog: every available code stays available unless the user
-// took it out of its group, and every code put into a group is added.
-void KeepChoice(DT_IntListe* result, DT_IntListe* earlier, DT_IntListe* available) {
-  DT_IntListe takenOut(1);
-  IntListeDifference(earlier, result, &takenOut);
-  MergeIntListe(result, available);
-  RemoveIntListe(result, &takenOut);
+template <class Codes>
+int ReadProfileList(typename Codes::List* list, const CString& section, const CString& entry) {
+  if (list == nullptr) return 0;
+  list->SlettAlleIListen(1);
+  const platform::AppProfile* app = platform::CurrentApplication();
+  if (app == nullptr) return 0;
+  for (const std::string& item : Items(app->GetProfileString(section, entry, "")))
+    Codes::Append(list, Codes::FromItem(item));
+  return 1;
 }
 
-void KeepTextChoice(StrengListe* result, StrengListe* earlier, StrengListe* available) {
-  StrengListe takenOut(1);
-  StrengListeDifference(earlier, result, &takenOut);
-  MergeStrengListe(result, available);
-  RemoveStrengListe(result, &takenOut);
-}
+// The profile entries of the available centre, left and right lists.
+using ProfileEntries = const char* const[3];
+constexpr ProfileEntries kCodeEntries = {kAvailableCentreCodes, kAvailableLeftCodes,
+                                         kAvailableRightCodes};
+constexpr ProfileEntries kTextEntries = {kAvailableCentreTexts, kAvailableLeftTexts,
+                                         kAvailableRightTexts};
 
 // The external horizontal alignment from a TIT file the user picks, turned
 // when asked.
@@ -254,6 +309,69 @@ bool AnyHolds(std::initializer_list<DT_Nodeliste*> lists) {
   return false;
 }
 
+// What sets a selection of one kind apart: how the codes are scanned, when
+// the dialog is shown, its caption.
+template <class Codes>
+struct SelectionKind {
+  std::function<void(typename Codes::List* unplaced, typename Codes::List* centre,
+                     typename Codes::List* left, typename Codes::List* right,
+                     typename Codes::List* availableCentre, typename Codes::List* availableLeft,
+                     typename Codes::List* availableRight)>
+      scan;
+  const ProfileEntries& entries;
+  bool onlyWithCodes;  // the dialog is shown only when some list holds a code
+  bool hasCaption;
+  CString caption;
+};
+
+// The selection: the result lists from the file and the available lists
+// of the profile, then, with the dialog, the user's choice, kept in the
+// profile: every available code stays available unless the user took it
+// out of its group, and every code put into a group is added.
+template <class Codes>
+bool Select(typename Codes::List* centre, typename Codes::List* left, typename Codes::List* right,
+            unsigned char showDialog, CqPolyLine* externalAlignment,
+            const SelectionKind<Codes>& kind) {
+  using List = typename Codes::List;
+  if (centre == nullptr || left == nullptr || right == nullptr) return false;
+  List* results[] = {centre, left, right};
+  for (List* r : results) r->SlettAlleIListen(1);
+
+  List available[] = {List(1), List(1), List(1)};
+  for (int i = 0; i < 3; ++i)
+    ReadProfileList<Codes>(&available[i], kSettingsSection, kind.entries[i]);
+
+  List unplaced(1);
+  kind.scan(&unplaced, centre, left, right, &available[0], &available[1], &available[2]);
+
+  List earlier[] = {List(1), List(1), List(1)};
+  for (int i = 0; i < 3; ++i) AppendNew<Codes>(&earlier[i], ValuesOf<Codes>(results[i]));
+
+  if (showDialog == kShowDialog &&
+      (!kind.onlyWithCodes || AnyHolds({&unplaced, left, right, centre}))) {
+    FeatureCodeDialogRequest request;
+    request.pictureSelector = State().RailwayMode;
+    request.hasCaption = kind.hasCaption;
+    request.caption = kind.caption;
+    Codes::Offer(request, &unplaced, left, centre, right);
+    const FeatureCodeDialogAnswer answer = ShowDialog(request);
+    if (!answer.ok) return false;
+
+    for (int i = 0; i < 3; ++i) {
+      List takenOut(1);
+      Difference<Codes>(&earlier[i], results[i], &takenOut);
+      Merge<Codes>(results[i], &available[i]);
+      Remove<Codes>(results[i], &takenOut);
+    }
+    for (int i = 0; i < 3; ++i)
+      WriteProfileList<Codes>(results[i], kSettingsSection, kind.entries[i]);
+
+    if (answer.useHorizontal && externalAlignment != nullptr)
+      ReadExternalAlignment(externalAlignment, answer.turnHorizontal);
+  }
+  return AnyHolds({centre, left, right});
+}
+
 }  // namespace
 
 FeatureCodeDialog SetFeatureCodeDialog(FeatureCodeDialog dialog) {
@@ -261,227 +379,99 @@ FeatureCodeDialog SetFeatureCodeDialog(FeatureCodeDialog dialog) {
 }
 
 int StrengListeToRegistry(StrengListe* list, const CString& section, const CString& entry) {
-  const platform::AppProfile* app = platform::CurrentApplication();
-  if (app == nullptr || list == nullptr) return 0;
-  std::string text;
-  for (const CString& t : Texts(list)) {
-    text += t.c_str();
-    text += kItemEnd;
-  }
-  app->WriteProfileString(section, entry, text.c_str());
-  return 1;
+  return WriteProfileList<TextCodes>(list, section, entry);
 }
 
 int StrengListeFromRegistry(StrengListe* list, const CString& section, const CString& entry) {
-  if (list == nullptr) return 0;
-  list->SlettAlleIListen(1);
-  const platform::AppProfile* app = platform::CurrentApplication();
-  if (app == nullptr) return 0;
-  for (const std::string& item : Items(app->GetProfileString(section, entry, "")))
-    list->LeggTilStreng(item.c_str());
-  return 1;
+  return ReadProfileList<TextCodes>(list, section, entry);
 }
 
-int IntListeContains(DT_IntListe* list, int value) { return HoldsValue(Values(list), value); }
+int IntListeContains(DT_IntListe* list, int value) {
+  return Holds<IntCodes>(ValuesOf<IntCodes>(list), value);
+}
 
 void IntListeDifference(DT_IntListe* a, DT_IntListe* b, DT_IntListe* out) {
-  if (out == nullptr) return;
-  const std::vector<int> other = Values(b);
-  const std::vector<int> mine = Values(a);
-  out->SlettAlleIListen(1);
-  for (int v : mine)
-    if (!HoldsValue(other, v)) out->LeggTil(new DT_Int(v));
+  Difference<IntCodes>(a, b, out);
 }
 
-void MergeIntListe(DT_IntListe* a, DT_IntListe* b) {
-  if (a == nullptr) return;
-  std::vector<int> held = Values(a);
-  for (int v : Values(b)) {
-    if (HoldsValue(held, v)) continue;
-    a->LeggTil(new DT_Int(v));
-    held.push_back(v);
-  }
-  a->Sorter(1);
-}
+void MergeIntListe(DT_IntListe* a, DT_IntListe* b) { Merge<IntCodes>(a, b); }
 
-void RemoveIntListe(DT_IntListe* a, DT_IntListe* b) {
-  if (a == nullptr) return;
-  const std::vector<int> gone = Values(b);
-  std::vector<HovedObjekt*> doomed;
-  for (HovedObjekt* h = a->AktiverForste(); h != nullptr; h = a->AktiverNeste())
-    if (HoldsValue(gone, static_cast<DT_Int*>(h)->Get())) doomed.push_back(h);
-  for (HovedObjekt* h : doomed) a->SlettObjekt(h);
-}
+void RemoveIntListe(DT_IntListe* a, DT_IntListe* b) { Remove<IntCodes>(a, b); }
 
 int StrengListeContains(StrengListe* list, const char* text) {
-  return HoldsText(Texts(list), text);
+  return Holds<TextCodes>(ValuesOf<TextCodes>(list), CString(text));
 }
 
 void StrengListeDifference(StrengListe* a, StrengListe* b, StrengListe* out) {
-  if (out == nullptr) return;
-  const std::vector<CString> other = Texts(b);
-  const std::vector<CString> mine = Texts(a);
-  out->SlettAlleIListen(1);
-  for (const CString& t : mine)
-    if (!HoldsText(other, t.c_str())) out->LeggTilStreng(t.c_str());
+  Difference<TextCodes>(a, b, out);
 }
 
-void MergeStrengListe(StrengListe* a, StrengListe* b) {
-  if (a == nullptr) return;
-  std::vector<CString> held = Texts(a);
-  for (const CString& t : Texts(b)) {
-    if (HoldsText(held, t.c_str())) continue;
-    a->LeggTilStreng(t.c_str());
-    held.push_back(t);
-  }
-  a->Sorter(1);
-}
+void MergeStrengListe(StrengListe* a, StrengListe* b) { Merge<TextCodes>(a, b); }
 
-void RemoveStrengListe(StrengListe* a, StrengListe* b) {
-  if (a == nullptr) return;
-  const std::vector<CString> gone = Texts(b);
-  std::vector<HovedObjekt*> doomed;
-  for (HovedObjekt* h = a->AktiverForste(); h != nullptr; h = a->AktiverNeste())
-    if (HoldsText(gone, static_cast<Streng*>(h)->c_str())) doomed.push_back(h);
-  for (HovedObjekt* h : doomed) a->SlettObjekt(h);
-}
+void RemoveStrengListe(StrengListe* a, StrengListe* b) { Remove<TextCodes>(a, b); }
 
 void ScanFileFeatureCodes(CArchive* ar, DT_IntListe* unplaced, DT_IntListe* centre,
                           DT_IntListe* left, DT_IntListe* right, DT_IntListe* availableCentre,
                           DT_IntListe* availableLeft, DT_IntListe* availableRight) {
   if (unplaced == nullptr) return;
-  std::vector<int> seen = Values(unplaced);
-  for (int code : FileCodes(ar)) {
-    if (HoldsValue(seen, code)) continue;
-    unplaced->LeggTil(new DT_Int(code));
-    seen.push_back(code);
-  }
-  PlaceKnownCodes(unplaced, centre, left, right, availableCentre, availableLeft, availableRight);
+  AppendNew<IntCodes>(unplaced, FileCodes(ar));
+  PlaceKnown<IntCodes>(unplaced, centre, left, right, availableCentre, availableLeft,
+                       availableRight);
 }
 
 void ScanPointFeatureCodes(CqSporopPointList* points, StrengListe* unplaced, StrengListe* centre,
                            StrengListe* left, StrengListe* right, StrengListe* availableCentre,
                            StrengListe* availableLeft, StrengListe* availableRight) {
   if (unplaced == nullptr) return;
-  std::vector<CString> seen = Texts(unplaced);
+  std::vector<CString> texts;
   if (points != nullptr) {
     for (HovedObjekt* h = points->AktiverForste(); h != nullptr; h = points->AktiverNeste()) {
       const CString& code = static_cast<CqSporopPoint*>(h)->code;
-      if (code.IsEmpty() || HoldsText(seen, code.c_str())) continue;
-      unplaced->LeggTilStreng(code.c_str());
-      seen.push_back(code);
+      if (!code.IsEmpty()) texts.push_back(code);
     }
   }
-  PlaceKnownTexts(unplaced, centre, left, right, availableCentre, availableLeft, availableRight);
+  AppendNew<TextCodes>(unplaced, texts);
+  PlaceKnown<TextCodes>(unplaced, centre, left, right, availableCentre, availableLeft,
+                        availableRight);
 }
 
 void CollectUnknownFeatureCodes(CArchive* ar, DT_IntListe* out, DT_IntListe* first,
                                 DT_IntListe* second, DT_IntListe* third) {
   if (out == nullptr) return;
-  const std::vector<int> a = Values(first);
-  const std::vector<int> b = Values(second);
-  const std::vector<int> c = Values(third);
-  std::vector<int> held = Values(out);
+  std::vector<int> unknown;
   for (int code : FileCodes(ar)) {
-    if (HoldsValue(a, code) || HoldsValue(b, code) || HoldsValue(c, code) || HoldsValue(held, code))
+    if (IntListeContains(first, code) || IntListeContains(second, code) ||
+        IntListeContains(third, code))
       continue;
-    out->LeggTil(new DT_Int(code));
-    held.push_back(code);
+    unknown.push_back(code);
   }
+  AppendNew<IntCodes>(out, unknown);
 }
 
 bool SelectFeatureCodes(DT_IntListe* centre, DT_IntListe* left, DT_IntListe* right, CArchive* ar,
                         unsigned char showDialog, CqPolyLine* externalAlignment) {
-  if (centre == nullptr || left == nullptr || right == nullptr) return false;
-  centre->SlettAlleIListen(1);
-  left->SlettAlleIListen(1);
-  right->SlettAlleIListen(1);
-
-  DT_IntListe availableCentre(1), availableLeft(1), availableRight(1);
-  IntListeFromRegistry(&availableCentre, kSettingsSection, kAvailableCentreCodes);
-  IntListeFromRegistry(&availableLeft, kSettingsSection, kAvailableLeftCodes);
-  IntListeFromRegistry(&availableRight, kSettingsSection, kAvailableRightCodes);
-
-  DT_IntListe unplaced(1);
-  ScanFileFeatureCodes(ar, &unplaced, centre, left, right, &availableCentre, &availableLeft,
-                       &availableRight);
-
-  DT_IntListe earlierCentre(1), earlierLeft(1), earlierRight(1);
-  CopyIntListe(centre, earlierCentre);
-  CopyIntListe(left, earlierLeft);
-  CopyIntListe(right, earlierRight);
-
-  if (showDialog == kShowDialog) {
-    FeatureCodeDialogRequest request;
-    request.pictureSelector = State().RailwayMode;
-    if (ar != nullptr && ar->GetFile() != nullptr) {
-      request.hasCaption = true;
-      const std::string name = platform::UpperCaseName(ar->GetFile()->GetFileName().c_str());
-      request.caption.Format(kCaptionFormat, name.c_str());
-    }
-    request.unplaced = &unplaced;
-    request.left = left;
-    request.centre = centre;
-    request.right = right;
-    const FeatureCodeDialogAnswer answer = ShowDialog(request);
-    if (!answer.ok) return false;
-
-    KeepChoice(centre, &earlierCentre, &availableCentre);
-    KeepChoice(left, &earlierLeft, &availableLeft);
-    KeepChoice(right, &earlierRight, &availableRight);
-    IntListeToRegistry(centre, kSettingsSection, kAvailableCentreCodes);
-    IntListeToRegistry(left, kSettingsSection, kAvailableLeftCodes);
-    IntListeToRegistry(right, kSettingsSection, kAvailableRightCodes);
-
-    if (answer.useHorizontal && externalAlignment != nullptr)
-      ReadExternalAlignment(externalAlignment, answer.turnHorizontal);
+  SelectionKind<IntCodes> kind{
+      [ar](DT_IntListe* unplaced, DT_IntListe* c, DT_IntListe* l, DT_IntListe* r, DT_IntListe* ac,
+           DT_IntListe* al,
+           DT_IntListe* ar2) { ScanFileFeatureCodes(ar, unplaced, c, l, r, ac, al, ar2); },
+      kCodeEntries, false, false, CString()};
+  if (ar != nullptr && ar->GetFile() != nullptr) {
+    kind.hasCaption = true;
+    const std::string name = platform::UpperCaseName(ar->GetFile()->GetFileName().c_str());
+    kind.caption.Format(kCaptionFormat, name.c_str());
   }
-  return AnyHolds({centre, left, right});
+  return Select<IntCodes>(centre, left, right, showDialog, externalAlignment, kind);
 }
 
 bool SelectFeatureCodesStr(StrengListe* centre, StrengListe* left, StrengListe* right,
                            unsigned char showDialog, CqPolyLine* externalAlignment,
                            CqSporopPointList* points) {
-  if (centre == nullptr || left == nullptr || right == nullptr) return false;
-  centre->SlettAlleIListen(1);
-  left->SlettAlleIListen(1);
-  right->SlettAlleIListen(1);
-
-  StrengListe availableCentre(1), availableLeft(1), availableRight(1);
-  StrengListeFromRegistry(&availableCentre, kSettingsSection, kAvailableCentreTexts);
-  StrengListeFromRegistry(&availableLeft, kSettingsSection, kAvailableLeftTexts);
-  StrengListeFromRegistry(&availableRight, kSettingsSection, kAvailableRightTexts);
-
-  StrengListe unplaced(1);
-  ScanPointFeatureCodes(points, &unplaced, centre, left, right, &availableCentre, &availableLeft,
-                        &availableRight);
-
-  StrengListe earlierCentre(1), earlierLeft(1), earlierRight(1);
-  CopyStrengListe(centre, earlierCentre);
-  CopyStrengListe(left, earlierLeft);
-  CopyStrengListe(right, earlierRight);
-
-  if (showDialog == kShowDialog && AnyHolds({&unplaced, left, right, centre})) {
-    FeatureCodeDialogRequest request;
-    request.pictureSelector = State().RailwayMode;
-    request.unplacedTexts = &unplaced;
-    request.leftTexts = left;
-    request.centreTexts = centre;
-    request.rightTexts = right;
-    const FeatureCodeDialogAnswer answer = ShowDialog(request);
-    if (!answer.ok) return false;
-
-    KeepTextChoice(centre, &earlierCentre, &availableCentre);
-    KeepTextChoice(left, &earlierLeft, &availableLeft);
-    KeepTextChoice(right, &earlierRight, &availableRight);
-    StrengListeToRegistry(centre, kSettingsSection, kAvailableCentreTexts);
-    StrengListeToRegistry(left, kSettingsSection, kAvailableLeftTexts);
-    StrengListeToRegistry(right, kSettingsSection, kAvailableRightTexts);
-
-    if (answer.useHorizontal && externalAlignment != nullptr)
-      ReadExternalAlignment(externalAlignment, answer.turnHorizontal);
-  }
-  return AnyHolds({centre, left, right});
+  const SelectionKind<TextCodes> kind{
+      [points](StrengListe* unplaced, StrengListe* c, StrengListe* l, StrengListe* r,
+               StrengListe* ac, StrengListe* al,
+               StrengListe* ar) { ScanPointFeatureCodes(points, unplaced, c, l, r, ac, al, ar); },
+      kTextEntries, true, false, CString()};
+  return Select<TextCodes>(centre, left, right, showDialog, externalAlignment, kind);
 }
 
 void SplitAtSectionSign(const CString& text, CString& head, CString& tail) {
@@ -497,20 +487,9 @@ void SplitAtSectionSign(const CString& text, CString& head, CString& tail) {
 }  // namespace railex
 
 int IntListeToRegistry(DT_IntListe* list, const CString& section, const CString& entry) {
-  const platform::AppProfile* app = platform::CurrentApplication();
-  if (app == nullptr || list == nullptr) return 0;
-  std::string text;
-  for (int v : railex::Values(list)) text += platform::FormatString("%d\n", v);
-  app->WriteProfileString(section, entry, text.c_str());
-  return 1;
+  return railex::WriteProfileList<railex::IntCodes>(list, section, entry);
 }
 
 int IntListeFromRegistry(DT_IntListe* list, const CString& section, const CString& entry) {
-  if (list == nullptr) return 0;
-  list->SlettAlleIListen(1);
-  const platform::AppProfile* app = platform::CurrentApplication();
-  if (app == nullptr) return 0;
-  for (const std::string& item : railex::Items(app->GetProfileString(section, entry, "")))
-    list->LeggTil(new DT_Int(platform::AtoI(item.c_str())));
-  return 1;
+  return railex::ReadProfileList<railex::IntCodes>(list, section, entry);
 }
