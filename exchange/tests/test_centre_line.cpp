@@ -177,7 +177,13 @@ TEST_F(RailexTest, PointsOffTheAlignmentKeepTheLowerHeightUntraced) {
 }
 
 TEST_F(RailexTest, ASurveyReadFromItsFarEndIsTurned) {
-  // Read from the far end: the first point read is the one at x = 145.
+  // Read from the far end: the first point read is the one at x = 145. The
+  // sort alone puts such a rail in the other direction.
+  CqSporopPointList alone(1);
+  AddRail(alone, kHalfGauge, 1.0, Range(10, true));
+  CqMeasurePointSort sorter(nullptr);
+  ASSERT_EQ(sorter.Sort(&alone, 1, 0), 1);
+  ASSERT_EQ((*At(alone, 0))[0], 100.0);
   AddRail(state().LeftRailList, kHalfGauge, 1.0, Range(10, true));
   AddRail(state().RightRailList, -kHalfGauge, 1.0, Range(10, true));
   ASSERT_TRUE(CheckCenterCoordinateList(nullptr));
