@@ -1,0 +1,10 @@
+#include "RailexState.h"
+
+namespace railex {
+
+RailexState& State() {
+  static RailexState state;
+  return state;
+}
+
+}  // namespace railex

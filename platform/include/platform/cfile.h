@@ -1,0 +1,88 @@
+#pragma once
+// CFile and CArchive: the host's file and archive objects that the exchange
+// entry points take. A CFile is one file opened through platform::OpenFile
+// in binary mode, with its path as given; a CArchive reads that file line by
+// line in load mode, or stands for it in store mode, and lets go of it when
+// closed (the file itself stays open until the file object is closed).
+#include <cstdint>
+#include <cstdio>
+
+#include <platform/cstring.h>
+#include <platform/export.h>
+
+class PLATFORM_API CFile {
+ public:
+  // Open flags, combined with |: read (the default), write or both, and
+  // create (an existing file is emptied).
+  enum OpenFlags : unsigned {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    modeCreate = 0x1000,
+  };
+  // The length of a file that cannot be measured.
+  static constexpr uint64_t kNoLength = ~uint64_t{0};
+
+  CFile();
+  virtual ~CFile();  // closes the file
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  // Opens name (a Windows-style name, through platform::OpenFile); a file
+  // already open is closed first. false when it cannot be opened; the
+  // object is then closed.
+  bool Open(const char* name, unsigned flags);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // The path as it was given to Open, and its last component (after the
+  // last "\" or "/"). Kept after Close, as the host reads them then.
+  const CString& GetFilePath() const { return path_; }
+  CString GetFileName() const;
+
+  // Size in bytes (what was written is flushed first); kNoLength when the
+  // file is closed or cannot be measured.
+  uint64_t GetLength() const;
+
+  // A text-mode stream (CR LF read as "\n") over a duplicate of the file's
+  // descriptor, from the file's current position; the caller closes it with
+  // fclose, which leaves this file open. The duplicate shares the file's
+  // position: the file is not read through Stream while the text stream is
+  // in use. NULL when the file is closed or no descriptor can be duplicated.
+  std::FILE* OpenTextStream() const;
+
+  // The binary stream the file reads and writes; NULL when closed.
+  std::FILE* Stream() const { return file_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  CString path_;
+  bool writable_ = false;
+};
+
+class PLATFORM_API CArchive {
+ public:
+  // The direction of an archive.
+  enum Mode : unsigned { store = 0, load = 1 };
+
+  CArchive(CFile* file, unsigned mode);
+  virtual ~CArchive();
+  CArchive(const CArchive&) = delete;
+  CArchive& operator=(const CArchive&) = delete;
+
+  bool IsLoading() const { return mode_ == load; }
+  bool IsStoring() const { return mode_ == store; }
+  // The archive's file; NULL once the archive is closed.
+  CFile* GetFile() const { return file_; }
+
+  // Load mode: the next line without its line end ("\n", or "\r\n") into
+  // line; false, with line empty, at the end of the file, in store mode and
+  // after Close. A last line without a line end is a line.
+  bool ReadString(CString& line);
+  // Lets go of the file (which stays open).
+  void Close();
+
+ private:
+  CFile* file_;
+  unsigned mode_;
+};
