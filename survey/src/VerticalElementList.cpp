@@ -3,7 +3,7 @@
 // points, and the vertices turned into straight and arc elements.
 #include <vector>
 
-#include <analysis/Survan.h>
+#include <analysis/primitives.h>
 #include <base/B_Linje2.h>
 #include <base/DT_PointList.h>
 #include <geometry/C_Arc.h>
