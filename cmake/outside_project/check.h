@@ -29,3 +29,4 @@ void UseGeometry();
 void UseRules();
 void UseKeyedFile(const std::string& folder);
 void UseAnalysis(const std::string& folder);
+void UsePlugins(const std::string& pluginFolder);

@@ -1,7 +1,8 @@
 // A program outside the tree, built only from an installed package: it uses
 // each deliverable's public face as a caller does and exits 0 when every use
 // gave what the library promises. Its files go to the folder given as its
-// argument.
+// first argument; the plug-ins are loaded from the folder given as its
+// second.
 #include <string>
 
 #include "check.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   UseRules();
   UseKeyedFile(folder);
   UseAnalysis(folder);
+  if (argc > 2) UsePlugins(argv[2]);
   return Failures() == 0 ? 0 : 1;
 }
