@@ -30,3 +30,4 @@ void UseRules();
 void UseKeyedFile(const std::string& folder);
 void UseAnalysis(const std::string& folder);
 void UsePlugins(const std::string& pluginFolder);
+void CallTromakUnitFunctions();

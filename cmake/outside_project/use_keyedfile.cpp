@@ -79,5 +79,6 @@ void UseKeyedFile(const std::string& folder) {
   BCLODI(&unit);
   bclodi(&all);
   Check(BISUNI(&unit) == nullptr, "BISUNI");
+  CallTromakUnitFunctions();
   ReleaseTromakC();
 }
