@@ -22,6 +22,8 @@ file(MAKE_DIRECTORY ${work}/files)
 run(${CMAKE_COMMAND} -E env XDG_STATE_HOME=${work}/state XDG_CONFIG_HOME=${work}/config
     TESSMAR_REGISTRY_DIR=${work}/registry TESSMAR_JERNSERV_DIR=${work}/files
     ${work}/build/outside ${work}/files ${work}/prefix/bin/Plugins)
+run(${CMAKE_COMMAND} -E env XDG_STATE_HOME=${work}/state XDG_CONFIG_HOME=${work}/config
+    TESSMAR_REGISTRY_DIR=${work}/registry ${work}/build/outside_ctromak)
 
 # The installed console finds its texts and plug-ins beside itself, and the
 # plug-ins find the libraries, from any current folder.
