@@ -24,6 +24,7 @@ void NewCallDelete(T* object, Call call, const char* what) {
 }
 
 void UseBase();
+void UsePlatform(const std::string& folder);
 void UseEngines();
 void UseGeometry();
 void UseRules();

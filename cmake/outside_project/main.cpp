@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : ".";
   UseBase();
+  UsePlatform(folder);
   UseEngines();
   UseGeometry();
   UseRules();
