@@ -12,9 +12,18 @@ function(run)
   endif()
 endfunction()
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${work}/prefix)
-run(${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${work}/build -DCMAKE_PREFIX_PATH=${work}/prefix)
+# Only the install prefix: the outside project finds nothing of the source or
+# build tree, so a header or library missing from the install fails here.
+run(${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${work}/build -DCMAKE_PREFIX_PATH=${work}/prefix
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
 run(${CMAKE_COMMAND} --build ${work}/build)
-run(${work}/build/outside)
+# Its files, the per-user state and the registry stay in the work folder.
+file(MAKE_DIRECTORY ${work}/files)
+run(${CMAKE_COMMAND} -E env XDG_STATE_HOME=${work}/state XDG_CONFIG_HOME=${work}/config
+    TESSMAR_REGISTRY_DIR=${work}/registry TESSMAR_JERNSERV_DIR=${work}/files
+    ${work}/build/outside ${work}/files ${work}/prefix/bin/Plugins)
+run(${CMAKE_COMMAND} -E env XDG_STATE_HOME=${work}/state XDG_CONFIG_HOME=${work}/config
+    TESSMAR_REGISTRY_DIR=${work}/registry ${work}/build/outside_ctromak)
 
 # The installed console finds its texts and plug-ins beside itself, and the
 # plug-ins find the libraries, from any current folder.

@@ -106,15 +106,16 @@ endfunction()
 # Sources of the owning deliverable that other deliverables compile in: a
 # static library compiled again with the owner's export macro empty, so every
 # deliverable that links it keeps its own hidden copy and exports none of it.
+# The owner's headers and macro are taken when the build is generated, so a
+# lower layer may declare sources that a deliverable above it owns (the
+# survey model, owned by Survan).
 function(tessmar_built_in name)
   cmake_parse_arguments(A "" "OWNER" "SOURCES;LINKS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  get_target_property(inc ${A_OWNER}_core INTERFACE_INCLUDE_DIRECTORIES)
-  target_include_directories(${name} PUBLIC ${inc})
-  get_target_property(macro ${A_OWNER}_core TESSMAR_EXPORT_MACRO)
-  if(macro)
-    target_compile_definitions(${name} PRIVATE ${macro}_STATIC_DEFINE)
-  endif()
+  set(owner ${A_OWNER}_core)
+  target_include_directories(${name} PUBLIC $<TARGET_PROPERTY:${owner},INTERFACE_INCLUDE_DIRECTORIES>)
+  set(macro $<TARGET_PROPERTY:${owner},TESSMAR_EXPORT_MACRO>)
+  target_compile_definitions(${name} PRIVATE $<$<BOOL:${macro}>:${macro}_STATIC_DEFINE>)
   target_link_libraries(${name} PUBLIC ${A_LINKS})
   add_library(Tessmar::${name} ALIAS ${name})
 endfunction()
@@ -175,8 +176,17 @@ function(tessmar_subsystem_extras sub)
 endfunction()
 
 # tessmar_benchmark(NAME SOURCE LINKS ...)  -> program bench_NAME
+# A benchmark that links test helpers (testsupport, <sub>_testing) is left
+# out of a build that has none (TESSMAR_TESTS=OFF): the helpers' headers and
+# sources exist only where the tests are built.
 function(tessmar_benchmark name src)
   cmake_parse_arguments(A "" "" "LINKS" ${ARGN})
+  foreach(link ${A_LINKS})
+    if(link MATCHES "^(testsupport|[A-Za-z0-9]+_testing)$" AND NOT TARGET ${link})
+      message(STATUS "bench_${name} left out: it needs the test helpers ${link}")
+      return()
+    endif()
+  endforeach()
   add_executable(bench_${name} ${src})
   target_link_libraries(bench_${name} PRIVATE ${A_LINKS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(bench_${name} PRIVATE TESSMAR_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/testdata")

@@ -14,6 +14,20 @@ foreach(name ${deliverables})
     set_target_properties(${name} PROPERTIES
       INSTALL_RPATH "$ORIGIN/../../${CMAKE_INSTALL_LIBDIR}")
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}/Plugins)
+    # A host outside the tree loads the plug-in through the interface that
+    # it names publicly (plugins/zpplugin.h): install those headers.
+    get_target_property(interfaces ${name} INTERFACE_LINK_LIBRARIES)
+    foreach(interface ${interfaces})
+      if(TARGET ${interface})
+        get_target_property(interface_kind ${interface} TYPE)
+        if(interface_kind STREQUAL "INTERFACE_LIBRARY")
+          get_target_property(interface_dirs ${interface} INTERFACE_INCLUDE_DIRECTORIES)
+          foreach(interface_dir ${interface_dirs})
+            install(DIRECTORY ${interface_dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+          endforeach()
+        endif()
+      endif()
+    endforeach()
     continue()
   endif()
   # Installed libraries find each other beside themselves.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, and a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Then builds the fuzz
-# targets with clang and runs each for a bounded time on its seed corpus.
+# targets with clang and runs each for a fixed number of inputs on its seed
+# corpus.
 # Any failure fails the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,24 +43,39 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTESSMAR_FUZZ=ON -DTESSMAR_TESTS=OFF -DTESSMAR_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs"
-  # At most ten minutes of fuzzing in all, shared evenly by the targets
-  # (30 s each while there are few); FUZZ_SECONDS overrides the share.
-  targets=(fuzz/*/fuzz_*.cpp)
-  share=$(( ${FUZZ_BUDGET_SECONDS:-600} / ${#targets[@]} ))
-  [ "$share" -gt 30 ] && share=30
-  [ "$share" -lt 5 ] && share=5
-  secs=${FUZZ_SECONDS:-$share}
+  # Each target runs a fixed number of inputs with a fixed seed, so that every
+  # machine explores the same inputs and gives the same verdict. The numbers
+  # keep all targets together within about ten minutes on a 2-core machine:
+  # each is some 20 s of a target's measured speed on a shared core (the
+  # whole loop took about nine minutes on an 8-core machine loaded three
+  # times over). A target not named here runs the default. Long time-bound
+  # runs: scripts/fuzz.sh.
+  # FUZZ_RUNS sets every target's number, FUZZ_SEED the seed.
+  declare -A fuzz_runs=(
+    [fuzz_angle_text]=50000 [fuzz_calctorvo]=800 [fuzz_calcvelko]=250
+    [fuzz_configstring]=100000 [fuzz_element_files]=250 [fuzz_filnavn]=12000
+    [fuzz_jernserv]=150 [fuzz_keyedfile]=200 [fuzz_lin_record]=30000
+    [fuzz_platform_registry]=750 [fuzz_platform_textmode]=2400 [fuzz_point_file]=2000
+    [fuzz_profile]=1200 [fuzz_records]=1000 [fuzz_survey_elements]=2000
+    [fuzz_survey_points]=500 [fuzz_tekstfil]=600 [fuzz_text_open]=600
+    [fuzz_tit_record]=25000 [fuzz_velko_results]=30000 [fuzz_vertical_profile]=70
+    [fuzz_zolk]=3000 [fuzz_zolk_adapter]=600
+  )
+  default_runs=500
   for src in fuzz/*/fuzz_*.cpp; do
     n=$(basename "$src" .cpp)
+    runs=${FUZZ_RUNS:-${fuzz_runs[$n]:-$default_runs}}
     work=build/fuzz/corpus-$n
     rm -rf "$work"; mkdir -p "$work"
     [ -d "fuzz/corpus/$n" ] && cp -r "fuzz/corpus/$n/." "$work/"
-    echo "--- $n (${secs}s)"
-    # A fixed seed makes a run repeatable: a finding can be replayed from
-    # the artifact that libFuzzer leaves in build/fuzz/.
-    build/fuzz/bin/$n -seed="${FUZZ_SEED:-1}" -max_total_time="$secs" -timeout=10 \
+    echo "--- $n ($runs inputs)"
+    # A finding can be replayed from the artifact that libFuzzer leaves in
+    # build/fuzz/. No periodic corpus reload: it depends on the clock.
+    start=$SECONDS
+    build/fuzz/bin/$n -seed="${FUZZ_SEED:-1}" -runs="$runs" -reload=0 -timeout=10 \
         -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$work" 2>build/fuzz/$n.log \
       || { tail -n 60 build/fuzz/$n.log; echo "fuzz target $n failed"; exit 1; }
+    echo "    $((SECONDS - start)) s"
   done
 fi
 echo "All test suites passed."

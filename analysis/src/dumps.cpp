@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <analysis/Survan.h>
+#include <analysis/primitives.h>
 #include <base/B_Sirkel2.h>
 #include <base/DT_Double.h>
 #include <base/DT_Punkt.h>

@@ -3,7 +3,7 @@
 // report. Each refuses NULL lists and changes nothing then.
 #include <cmath>
 
-#include <analysis/Survan.h>
+#include <analysis/primitives.h>
 #include <base/B_Linje.h>
 #include <base/B_Linje2.h>
 #include <base/B_Sirkel.h>

@@ -1,16 +1,21 @@
-// Uses an installed Basetypes through its public headers: exits 0 when a
-// string and a distance come out as the library computes them.
-#include <base/DT_Double.h>
-#include <base/DT_Punkt.h>
-#include <base/Streng.h>
+// A program outside the tree, built only from an installed package: it uses
+// each deliverable's public face as a caller does and exits 0 when every use
+// gave what the library promises. Its files go to the folder given as its
+// first argument; the plug-ins are loaded from the folder given as its
+// second.
+#include <string>
 
-#include <cmath>
+#include "check.h"
 
-int main() {
-  Streng text("track");
-  DT_Punkt a(0.0, 0.0, 0.0), b(3.0, 4.0, 0.0);
-  DT_Double distance;
-  a.AvstandTil(&b, 0, &distance);
-  bool ok = text.Lengde() == 5 && std::fabs(distance.Get() - 5.0) < 1e-12;
-  return ok ? 0 : 1;
+int main(int argc, char** argv) {
+  const std::string folder = argc > 1 ? argv[1] : ".";
+  UseBase();
+  UsePlatform(folder);
+  UseEngines();
+  UseGeometry();
+  UseRules();
+  UseKeyedFile(folder);
+  UseAnalysis(folder);
+  if (argc > 2) UsePlugins(argv[2]);
+  return Failures() == 0 ? 0 : 1;
 }

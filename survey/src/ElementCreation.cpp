@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include <analysis/Survan.h>
+#include <analysis/primitives.h>
 #include <base/B_Sirkel.h>
 #include <base/DT_Double.h>
 #include <base/DT_DoubleListe.h>

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include <analysis/Survan.h>
+#include <analysis/primitives.h>
 #include <base/B_Linje2.h>
 #include <base/DT_PointList.h>
 #include <geometry/C_Arc.h>

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include <analysis/Survan.h>
+#include <analysis/primitives.h>
 #include <base/DT_Double.h>
 #include <base/DT_DoubleListe.h>
 #include <base/DT_IntListe.h>

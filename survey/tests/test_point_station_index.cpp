@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include <analysis/Survan.h>
+#include <analysis/primitives.h>
 #include <survey/CqSporopPointList.h>
 #include <survey/PointStationIndex.h>
 

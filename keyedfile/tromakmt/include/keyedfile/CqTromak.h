@@ -16,8 +16,9 @@ inline constexpr double kTromakVersion = 4.2;
 inline constexpr const char* kTromakVersionText = "Thursday, September 18, 2003";
 
 // Class-level allocation on the C heap; the file and line forms accept and
-// ignore their extra arguments.
-class CqCreationOperators {
+// ignore their extra arguments. Exported: a caller's new and delete of any
+// library class go through these operators.
+class TROMAKMT_API CqCreationOperators {
  public:
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t size, const char* file, int line);
@@ -27,8 +28,9 @@ class CqCreationOperators {
   static void SaveCTromakObjectInformation(void* object, int level);
 };
 
-// Keeps every live object of the library in creation order.
-class CqCTromakPointers : public CqCreationOperators {
+// Keeps every live object of the library in creation order; callers walk
+// the list, so it is exported with the classes built on it.
+class TROMAKMT_API CqCTromakPointers : public CqCreationOperators {
  public:
   CqCTromakPointers();
   virtual ~CqCTromakPointers();
