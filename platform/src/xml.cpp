@@ -236,6 +236,15 @@ bool XmlNode::RemoveAttribute(const char* name) {
 
 namespace {
 
+void RetargetNamespace(xmlNodePtr node, xmlNsPtr from, xmlNsPtr to) {
+  if (node->type != XML_ELEMENT_NODE) return;
+  if (node->ns == from) node->ns = to;
+  for (xmlAttrPtr attr = node->properties; attr != nullptr; attr = attr->next)
+    if (attr->ns == from) attr->ns = to;
+  for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+    RetargetNamespace(child, from, to);
+}
+
 // A namespace declared on a new element is dropped when the same address
 // is already in scope with the same prefix at its new place, so that a
 // written document declares each namespace once.
@@ -245,7 +254,9 @@ void ShareNamespace(xmlNodePtr child) {
   if (own == nullptr || own != child->ns || own->next != nullptr) return;
   xmlNsPtr inScope = xmlSearchNs(child->doc, child->parent, own->prefix);
   if (inScope == nullptr || !xmlStrEqual(inScope->href, own->href)) return;
-  child->ns = inScope;
+  // Everything below that uses the dropped declaration takes the one in
+  // scope, before the dropped one is freed.
+  RetargetNamespace(child, own, inScope);
   child->nsDef = nullptr;
   xmlFreeNs(own);
 }

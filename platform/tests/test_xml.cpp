@@ -150,7 +150,10 @@ TEST(Xml, CreatesDocumentsThatReadBack) {
   const char* ns = "urn:test:two";
   XmlNode root = doc.CreateElement("Root", ns);
   ASSERT_TRUE(doc.SetDocumentElement(root));
-  XmlNode second = root.AppendChild(doc.CreateElement("Second", ns));
+  // A subtree built apart and hung in later keeps its namespace.
+  XmlNode second = doc.CreateElement("Second", ns);
+  second.AppendChild(doc.CreateElement("Inner", ns));
+  second = root.AppendChild(second);
   XmlNode first = root.InsertBefore(doc.CreateElement("First", ns), second);
   ASSERT_FALSE(first.IsNull());
   EXPECT_TRUE(first.SetAttribute("name", "\xC6gir"));
@@ -171,6 +174,7 @@ TEST(Xml, CreatesDocumentsThatReadBack) {
   EXPECT_EQ(Names(r.ChildNodes()), (std::vector<std::string>{"First", "Second", "#comment"}));
   EXPECT_EQ(r.SelectSingleNode("n:First/@name").Text(), "\xC6gir");
   EXPECT_EQ(r.SelectSingleNode("n:Second").Text(), "1 2");
+  EXPECT_FALSE(r.SelectSingleNode("n:Second/n:Inner").IsNull());
 }
 
 TEST(Xml, ValidatesAgainstLocalSchema) {
