@@ -88,6 +88,23 @@ void BM_RawLibxml2Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_RawLibxml2Parse)->Unit(benchmark::kMillisecond);
 
+// The same through a parser context of its own, the way the XML layer
+// parses (xmlReadMemory takes a slower road for the same bytes in 2.9).
+void BM_RawLibxml2ContextParse(benchmark::State& state) {
+  const std::string& path = FilePath();
+  for (auto _ : state) {
+    std::string bytes;
+    platform::ReadFileContents(path.c_str(), &bytes);
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
+                                      nullptr, nullptr, XML_PARSE_NONET);
+    benchmark::DoNotOptimize(doc);
+    xmlFreeDoc(doc);
+    xmlFreeParserCtxt(context);
+  }
+}
+BENCHMARK(BM_RawLibxml2ContextParse)->Unit(benchmark::kMillisecond);
+
 void BM_ImportLandXmlPoints(benchmark::State& state) {
   const std::string& path = FilePath();
   for (auto _ : state) {
