@@ -117,7 +117,8 @@ void LandXmlImEx::ImportCant(XmlNode alignment, double factor, CqPolyLine* targe
       [](const CantStation& a, const CantStation& b) { return a.station < b.station; });
 
   TierTabElementSporop* previous = nullptr;
-  for (HovedObjekt* node = target->AktiverForste(); node != nullptr; node = target->AktiverNeste()) {
+  for (HovedObjekt* node = target->AktiverForste(); node != nullptr;
+       node = target->AktiverNeste()) {
     TierTabElementSporop* element = TierTabElementSporop::From(static_cast<CqPolyElement*>(node));
     if (element == nullptr) continue;
     const double cant =
@@ -131,7 +132,8 @@ void LandXmlImEx::ImportCant(XmlNode alignment, double factor, CqPolyLine* targe
     previous = element;
   }
   TraceDebug("\n[ImportCant] pHorizontal:");
-  for (HovedObjekt* node = target->AktiverForste(); node != nullptr; node = target->AktiverNeste()) {
+  for (HovedObjekt* node = target->AktiverForste(); node != nullptr;
+       node = target->AktiverNeste()) {
     TierTabElementSporop* element = TierTabElementSporop::From(static_cast<CqPolyElement*>(node));
     if (element == nullptr) continue;
     TraceDebug("\n[ImportCant] Current element: STA=%10.3f H1=%6.1f H2=%6.1f h1=%6.1f h2=%6.1f",
