@@ -5,6 +5,7 @@
 #include <base/DT_Nodeliste.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return platform::IDOK; });
   TraceDebugSwitch(0);
   g_path = platform::MakeUniqueFile(platform::TempFolder().c_str(), "fuzz_landxml");
+  // One scratch file for the whole run, gone when the fuzzer ends.
+  std::atexit([] { platform::RemoveFile(g_path.c_str()); });
   bool hasDictionary = false;
   for (int i = 0; i < *argc; ++i) {
     g_arguments.emplace_back((*argv)[i]);
