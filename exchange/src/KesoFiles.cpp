@@ -281,8 +281,11 @@ int WriteKesoUDT(KesoFileHeader* /*header*/, TrackDocument* document, const char
 
 int ReadKesoTDT(KesoFileHeader* /*header*/, CqPolyLine* out, const char* fileName) {
   if (!out) return kNothingToFill;
-  Fil file(fileName);
-  if (!fileName || !*fileName || !file.Finnes(1)) return kMissingFile;
+  if (!TextFileExists(fileName)) {
+    // The base library's report of a missing file.
+    Fil(fileName).Finnes(1);
+    return kMissingFile;
+  }
   std::vector<std::string> lines;
   if (!ReadTextLines(fileName, &lines)) return kUnreadable;
   struct Row {
