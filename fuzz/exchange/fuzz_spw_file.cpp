@@ -4,16 +4,30 @@
 // read without a fault, and what was read must write again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include <exchange/SpwFile.h>
 #include <exchange/TrackDocument.h>
 #include <platform/files.h>
 
+namespace {
+
+// The input as the file's bytes; a plain write, as the synced replacement
+// would make each run wait for the disk.
+bool WriteInput(const std::string& path, const std::string& bytes) {
+  std::FILE* fp = platform::OpenFile(path.c_str(), "wb");
+  if (!fp) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+  return std::fclose(fp) == 0 && ok;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = platform::MakeUniqueFile("", "fuzz_spw_file_");
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!platform::ReplaceFileContents(path.c_str(), bytes, false)) return 0;
+  if (!WriteInput(path, bytes)) return 0;
   CqSPW_File file(path.c_str());
   TrackDocument doc;
   doc.ZolkCalculation.RefTiTab(&doc.InputAlignment);
