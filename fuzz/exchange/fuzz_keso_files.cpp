@@ -1,0 +1,68 @@
+// Fuzz target for the KESO readers: the first byte picks the reader (TDT,
+// HDT, UDT or GTD, the GTD with and without the height correction), the
+// rest is the file. Any bytes must read without a fault.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <base/DT_Nodeliste.h>
+#include <exchange/Keso.h>
+#include <exchange/TrackDocument.h>
+#include <geometry/CqPolyLine.h>
+#include <platform/cfile.h>
+#include <platform/files.h>
+#include <survey/TierTabElementSporop.h>
+
+namespace {
+
+// The input as the file's bytes; a plain write, as the synced replacement
+// would make each run wait for the disk.
+bool WriteInput(const std::string& path, const std::string& bytes) {
+  std::FILE* fp = platform::OpenFile(path.c_str(), "wb");
+  if (!fp) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+  return std::fclose(fp) == 0 && ok;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = platform::MakeUniqueFile("", "fuzz_keso_files_");
+  if (size == 0) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (!WriteInput(path, bytes)) return 0;
+  KesoFileHeader header;
+  switch (data[0] % 5) {
+    case 0: {
+      CqPolyLine out;
+      railex::ReadKesoTDT(&header, &out, path.c_str());
+      break;
+    }
+    case 1: {
+      DT_Nodeliste points;
+      railex::ReadKesoHDT(&header, &points, path.c_str());
+      break;
+    }
+    case 2: {
+      TrackDocument doc;
+      for (int i = 0; i < 3; ++i) {
+        auto* e = new TierTabElementSporop();
+        const DT_Double a(i * 100.0), b(i * 100.0 + 100.0);
+        e->StartSTA(&a);
+        e->EndSTA(&b);
+        doc.ResultAlignment.AddElement(e);
+      }
+      railex::ReadKesoUDT(&header, &doc, path.c_str());
+      break;
+    }
+    default: {
+      CFile file;
+      if (!file.Open(path.c_str(), CFile::modeRead)) return 0;
+      DT_Nodeliste points;
+      railex::ReadKesoGTD(&header, &file, &points, data[0] % 5 == 3 ? 0 : 1);
+      break;
+    }
+  }
+  return 0;
+}
