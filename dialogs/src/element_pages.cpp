@@ -7,6 +7,7 @@
 #include <platform/numfmt.h>
 
 #include <cmath>
+#include <initializer_list>
 
 #include "element_helpers.h"
 
@@ -27,6 +28,10 @@ struct Item {
   ControlKind kind;
 };
 
+void AddControls(platform::Dialog& page, std::initializer_list<Item> items) {
+  for (const Item& item : items) page.AddControl(item.id, item.text, item.kind);
+}
+
 }  // namespace
 
 // --- ElementPage
@@ -39,24 +44,23 @@ ElementPage::ElementPage(platform::Window* sheet, int templateId, const char* ti
       kind_(kind),
       buttons_(buttons),
       results_(results) {
-  const Item items[] = {
-      {results.length, "", ControlKind::kStatic},
-      {results.startEast, "", ControlKind::kStatic},
-      {results.startNorth, "", ControlKind::kStatic},
-      {results.startStation, "", ControlKind::kStatic},
-      {results.endEast, "", ControlKind::kStatic},
-      {results.endNorth, "", ControlKind::kStatic},
-      {results.endStation, "", ControlKind::kStatic},
-      {buttons.previous, "<< Previous element", ControlKind::kButton},
-      {buttons.next, "Next element >>", ControlKind::kButton},
-      {buttons.del, "&Delete element...", ControlKind::kButton},
-      {buttons.calculate, "C&alculate", ControlKind::kButton},
-      {platform::kIdCancel, kCloseText, ControlKind::kButton},
-      // Kept hidden and disabled where Calculate lies, so that Enter never
-      // confirms by itself.
-      {platform::kIdOk, "&OK", ControlKind::kButton},
-  };
-  for (const Item& item : items) AddControl(item.id, item.text, item.kind);
+  AddControls(*this, {
+                         {results.length, "", ControlKind::kStatic},
+                         {results.startEast, "", ControlKind::kStatic},
+                         {results.startNorth, "", ControlKind::kStatic},
+                         {results.startStation, "", ControlKind::kStatic},
+                         {results.endEast, "", ControlKind::kStatic},
+                         {results.endNorth, "", ControlKind::kStatic},
+                         {results.endStation, "", ControlKind::kStatic},
+                         {buttons.previous, "<< Previous element", ControlKind::kButton},
+                         {buttons.next, "Next element >>", ControlKind::kButton},
+                         {buttons.del, "&Delete element...", ControlKind::kButton},
+                         {buttons.calculate, "C&alculate", ControlKind::kButton},
+                         {platform::kIdCancel, kCloseText, ControlKind::kButton},
+                         // Kept hidden and disabled where Calculate lies, so that Enter never
+                         // confirms by itself.
+                         {platform::kIdOk, "&OK", ControlKind::kButton},
+                     });
   Enable(buttons.calculate, false);
   Enable(platform::kIdOk, false);
   Show(platform::kIdOk, false);
@@ -161,17 +165,16 @@ PointPage::PointPage(platform::Window* sheet, int templateId, const char* title,
                      const char* captionText, int kind, ButtonIds buttons, ResultIds results,
                      PointIds points)
     : ElementPage(sheet, templateId, title, captionText, kind, buttons, results), points_(points) {
-  const Item items[] = {
-      {points.firstEast, "", ControlKind::kEdit},
-      {points.firstNorth, "", ControlKind::kEdit},
-      {points.secondEast, "", ControlKind::kEdit},
-      {points.secondNorth, "", ControlKind::kEdit},
-      {points.firstSpin, "", ControlKind::kSpin},
-      {points.secondSpin, "", ControlKind::kSpin},
-      {points.firstUserDefined, "&User defined", ControlKind::kCheck},
-      {points.secondUserDefined, "U&ser defined", ControlKind::kCheck},
-  };
-  for (const Item& item : items) AddControl(item.id, item.text, item.kind);
+  AddControls(*this, {
+                         {points.firstEast, "", ControlKind::kEdit},
+                         {points.firstNorth, "", ControlKind::kEdit},
+                         {points.secondEast, "", ControlKind::kEdit},
+                         {points.secondNorth, "", ControlKind::kEdit},
+                         {points.firstSpin, "", ControlKind::kSpin},
+                         {points.secondSpin, "", ControlKind::kSpin},
+                         {points.firstUserDefined, "&User defined", ControlKind::kCheck},
+                         {points.secondUserDefined, "U&ser defined", ControlKind::kCheck},
+                     });
   Enable(points.firstUserDefined, false);
   Enable(points.secondUserDefined, false);
   for (int index = 0; index < kSegmentTypes; ++index)
@@ -271,12 +274,11 @@ CqDialogLine::CqDialogLine(platform::Window* sheet)
                  kFirstUserDefined,
                  kSecondUserDefined,
                  {kFixed, kPartly, kApprox, 0, 0}}) {
-  const Item items[] = {
-      {kFixed, "&Fixed", ControlKind::kRadio},
-      {kPartly, "&Partly", ControlKind::kRadio},
-      {kApprox, "&Approx", ControlKind::kRadio},
-  };
-  for (const Item& item : items) AddControl(item.id, item.text, item.kind);
+  AddControls(*this, {
+                         {kFixed, "&Fixed", ControlKind::kRadio},
+                         {kPartly, "&Partly", ControlKind::kRadio},
+                         {kApprox, "&Approx", ControlKind::kRadio},
+                     });
   for (const int id : {kFixed, kPartly, kApprox}) Enable(id, false);
 }
 
@@ -300,17 +302,16 @@ CqDialogArc::CqDialogArc(platform::Window* sheet)
                  kFirstUserDefined,
                  kSecondUserDefined,
                  {kFixed, kPartly, kApprox, kApproxRadius, 0}}) {
-  const Item items[] = {
-      {kFixed, "&Fixed", ControlKind::kRadio},
-      {kPartly, "&Partly", ControlKind::kRadio},
-      {kApprox, "&Approx", ControlKind::kRadio},
-      {kApproxRadius, "Appr. Ra&dius", ControlKind::kRadio},
-      {kRadiusEdit, "", ControlKind::kEdit},
-      {kRadiusSpin, "", ControlKind::kSpin},
-      {kLeftCurved, "&Leftcurved", ControlKind::kCheck},
-      {kRadiusResult, "", ControlKind::kStatic},
-  };
-  for (const Item& item : items) AddControl(item.id, item.text, item.kind);
+  AddControls(*this, {
+                         {kFixed, "&Fixed", ControlKind::kRadio},
+                         {kPartly, "&Partly", ControlKind::kRadio},
+                         {kApprox, "&Approx", ControlKind::kRadio},
+                         {kApproxRadius, "Appr. Ra&dius", ControlKind::kRadio},
+                         {kRadiusEdit, "", ControlKind::kEdit},
+                         {kRadiusSpin, "", ControlKind::kSpin},
+                         {kLeftCurved, "&Leftcurved", ControlKind::kCheck},
+                         {kRadiusResult, "", ControlKind::kStatic},
+                     });
   for (const int id : {kFixed, kPartly, kApprox, kApproxRadius}) Enable(id, false);
   // An arc being edited stays "being edited" when its page comes back.
   m_closeOnShow = false;
@@ -360,18 +361,17 @@ CqDialogTransition::CqDialogTransition(platform::Window* sheet)
                   "Transition Curve - Element number : ", kKindTransition,
                   {kNext, kPrevious, kCalculate, kDelete},
                   {kLengthResult, 1054, 1055, 1052, 1056, 1057, 1053}) {
-  const Item items[] = {
-      {kLengthEdit, "", ControlKind::kEdit},
-      {kLengthSpin, "", ControlKind::kSpin},
-      {kParameterEdit, "", ControlKind::kEdit},
-      {kParameterSpin, "", ControlKind::kSpin},
-      {kRecommend, "&Recommend", ControlKind::kButton},
-      {kRecommendBitmap, "RECOMMEND", ControlKind::kButton},
-      {kParameterResult, "", ControlKind::kStatic},
-      {kStartRadiusResult, "", ControlKind::kStatic},
-      {kEndRadiusResult, "", ControlKind::kStatic},
-  };
-  for (const Item& item : items) AddControl(item.id, item.text, item.kind);
+  AddControls(*this, {
+                         {kLengthEdit, "", ControlKind::kEdit},
+                         {kLengthSpin, "", ControlKind::kSpin},
+                         {kParameterEdit, "", ControlKind::kEdit},
+                         {kParameterSpin, "", ControlKind::kSpin},
+                         {kRecommend, "&Recommend", ControlKind::kButton},
+                         {kRecommendBitmap, "RECOMMEND", ControlKind::kButton},
+                         {kParameterResult, "", ControlKind::kStatic},
+                         {kStartRadiusResult, "", ControlKind::kStatic},
+                         {kEndRadiusResult, "", ControlKind::kStatic},
+                     });
   Show(kRecommendBitmap, false);
 }
 
@@ -416,6 +416,17 @@ void CqDialogTransition::OnCancel() {
   ElementPage::OnCancel();
 }
 
+void CqDialogTransition::ParameterFromLength(CqPolyElement* edited) {
+  ElementParameterFromLength(InMetres(m_length), &m_parameter, edited);
+}
+
+void CqDialogTransition::LengthFromParameter(CqPolyElement* edited) {
+  // The clothoid relation works in metres; the field shows display units.
+  double metres = InMetres(m_length);
+  ElementLengthFromParameter(m_parameter, &metres, edited);
+  m_length = InDisplayUnits(metres);
+}
+
 void CqDialogTransition::ShowLengthAndParameter() {
   SetText(kLengthEdit, platform::FormatString("%.3f", m_length));
   SetText(kParameterEdit, platform::FormatString("%.3f", m_parameter));
@@ -447,14 +458,12 @@ void CqDialogTransition::OnTextUpdate(int id) {
   if (FocusedControl() != id || !edited) return;
   if (id == kLengthEdit) {
     ReadNumberField(this, &m_length, kLengthEdit);
-    ElementParameterFromLength(InMetres(m_length), &m_parameter, edited);
+    ParameterFromLength(edited);
     SetText(kParameterEdit, platform::FormatString("%.3f", m_parameter));
     MarkChanged();
   } else if (id == kParameterEdit) {
     ReadNumberField(this, &m_parameter, kParameterEdit);
-    double metres = InMetres(m_length);
-    ElementLengthFromParameter(m_parameter, &metres, edited);
-    m_length = InDisplayUnits(metres);
+    LengthFromParameter(edited);
     SetText(kLengthEdit, platform::FormatString("%.3f", m_length));
     MarkChanged();
   }
@@ -465,12 +474,10 @@ platform::LRESULT CqDialogTransition::OnSpinDelta(int id, int delta) {
   if (!edited || (id != kLengthSpin && id != kParameterSpin)) return 0;
   if (id == kLengthSpin) {
     m_length += delta < 0 ? kLengthStep : -kLengthStep;
-    ElementParameterFromLength(InMetres(m_length), &m_parameter, edited);
+    ParameterFromLength(edited);
   } else {
     m_parameter += delta < 0 ? kParameterStep : -kParameterStep;
-    double metres = InMetres(m_length);
-    ElementLengthFromParameter(m_parameter, &metres, edited);
-    m_length = InDisplayUnits(metres);
+    LengthFromParameter(edited);
   }
   ShowLengthAndParameter();
   PostToSheet(kReasonLiveUpdate);

@@ -226,6 +226,10 @@ class CqDialogTransition : public ElementPage {
 
  private:
   void Recommend();
+  // The other value of the clothoid relation for the edited element's
+  // radii; without a curvature change it keeps its value.
+  void ParameterFromLength(CqPolyElement* edited);
+  void LengthFromParameter(CqPolyElement* edited);
   void ShowLengthAndParameter();
 };
 

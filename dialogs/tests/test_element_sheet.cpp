@@ -344,3 +344,18 @@ TEST(ElementPages, RecommendFillsWithoutPosting) {
   f.Pump();
   EXPECT_EQ(f.owner.received.back(), (Received{S::kMsgWrittenBack, 3, 7, true}));
 }
+
+TEST(ElementSheet, TransitionWrittenBackInMetresUnderFeet) {
+  SheetFixture f;
+  f.sheet.SetMeasureSystem(2);
+  Shown s = TransitionOf();
+  f.ShowTrans(s);
+  auto& page = static_cast<CqDialogTransition&>(f.Page());
+  EXPECT_EQ(page.Text(CqDialogTransition::kLengthResult), "    262.549");
+  page.OnOK();
+  f.Pump();
+  EXPECT_EQ(f.owner.received.back(), (Received{S::kMsgWrittenBack, 3, 6, true}));
+  EXPECT_NEAR(s.table.Length()->Get(), 80.025, 2e-4);
+  EXPECT_DOUBLE_EQ(s.table.TransParameter()->Get(), 200.0);
+  EXPECT_EQ(f.sheet.m_resultFlags, S::kFlagWritten);
+}
