@@ -58,7 +58,11 @@ CqDialogSheet::CqDialogSheet(const char* caption, platform::Window* parent, unsi
 }
 
 CqDialogSheet::~CqDialogSheet() {
-  // The base sheet still lists the pages it holds: let them go first.
+  // The base sheet still lists the pages it holds: let them go first,
+  // without a page looking at an element the host may have deleted.
+  for (ElementPage* page : std::initializer_list<ElementPage*>{m_linePage, m_arcPage, m_transPage,
+                                                               m_revPage1, m_revPage2})
+    if (page) page->m_edited = nullptr;
   RemovePageSheet(kKeepNone);
   delete m_linePage;
   delete m_arcPage;
@@ -251,6 +255,10 @@ void CqDialogSheet::SwapTo(ElementPage* page, int keep) {
   SetFocus();
   SetRedraw(false);
   AddPage(page);
+  if (keep == 2) AddPage(m_revPage2);
+  // The new page first becomes the active one, so that removing the old
+  // pages shows none of them again: their elements may be gone already.
+  SetActivePage(PageCount() - keep);
   RemovePageSheet(keep);
   SetRedraw(true);
   Invalidate();
@@ -282,13 +290,7 @@ void CqDialogSheet::AddRevTransPage() {
     AddPage(m_revPage1);
     AddPage(m_revPage2);
   } else if (!CaptionHas("Reverse Transition Curve")) {
-    SetFocus();
-    SetRedraw(false);
-    AddPage(m_revPage1);
-    AddPage(m_revPage2);
-    RemovePageSheet(2);
-    SetRedraw(true);
-    Invalidate();
+    SwapTo(m_revPage1, 2);
   }
 }
 

@@ -46,6 +46,8 @@ struct Shown {
       : calculated(e), table(e), segment(segmentName) {
     if (segmentName) table.PrivateData(&segment);
   }
+  // The pointers point into the object itself.
+  Shown(const Shown&) = delete;
 };
 
 struct SheetFixture {
@@ -358,4 +360,25 @@ TEST(ElementSheet, TransitionWrittenBackInMetresUnderFeet) {
   EXPECT_NEAR(s.table.Length()->Get(), 80.025, 2e-4);
   EXPECT_DOUBLE_EQ(s.table.TransParameter()->Get(), 200.0);
   EXPECT_EQ(f.sheet.m_resultFlags, S::kFlagWritten);
+}
+
+TEST(ElementSheet, SwappingShowsNoOldPageAgain) {
+  testsupport::CaptureMessageBox boxes;
+  SheetFixture f;
+  auto a = std::make_unique<Shown>(Element(7, 0, 0, 80, 2, 0.0, 500.0, 200.0), nullptr);
+  auto b = std::make_unique<Shown>(Element(8, 80, 2, 160, 8, 500.0, 0.0, 200.0), nullptr);
+  f.sheet.ShowRevTrans(7, &a->calculatedPtr, &a->tablePtr, &b->calculatedPtr, &b->tablePtr, 1);
+  const size_t warnings = boxes.Boxes().size();
+  EXPECT_EQ(warnings, 1u);  // the active page's element has no segment type
+  f.Pump();
+  EXPECT_EQ(f.sheet.m_transElementNumber, 7);
+  // The host drops the pair before it shows a straight: the second page,
+  // next in line, must not look at its element.
+  a.reset();
+  b.reset();
+  Shown line = StraightAt(6);
+  f.ShowLine(line);
+  EXPECT_EQ(f.sheet.PageCount(), 1);
+  EXPECT_EQ(f.Page().TemplateId(), CqDialogLine::kTemplateId);
+  EXPECT_EQ(boxes.Boxes().size(), warnings);
 }

@@ -107,6 +107,8 @@ class ELEMSHEET_API CqDialogSheet : public platform::PropertySheet {
   // Makes the window, or tells the owner another element comes and
   // refills the page; the result of the Show call.
   int CreateOrRefill(dialogs::ElementPage* page);
+  // Puts page in (keep 2: with reverse page 2 after it) in place of all
+  // earlier pages.
   void SwapTo(dialogs::ElementPage* page, int keep);
   // Flags 1, and 2 when the element's record or its segment text changed.
   void FlagWritten(dialogs::PointPage* page, CqPolyElement* element, CqPolyElement* copy);
