@@ -395,11 +395,12 @@ void CqDialogTransition::DoDataExchange(platform::DataExchange& exchange) {
 
 void CqDialogTransition::OnShowWindow(bool show) {
   ElementPage::OnShowWindow(show);
-  CqPolyElement* edited = Edited();
+  // Hiding looks at no element: it may be gone when the sheet swaps pages.
   if (!show) {
     m_elementNumber = kNoElement;
     return;
   }
+  CqPolyElement* edited = Edited();
   m_elementNumber = edited ? edited->ElementNumber() : kNoElement;
   SheetWindow()->PostMessage(kMsgPageTransitionShown, 0, 0);
   Enable(kPrevious, true);
