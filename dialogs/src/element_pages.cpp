@@ -177,8 +177,15 @@ PointPage::PointPage(platform::Window* sheet, int templateId, const char* title,
                      });
   Enable(points.firstUserDefined, false);
   Enable(points.secondUserDefined, false);
-  for (int index = 0; index < kSegmentTypes; ++index)
+  // The radio buttons of the segment types, disabled: the host decides
+  // whether the user may choose.
+  static const char* const kRadioTexts[kSegmentTypes] = {"&Fixed", "&Partly", "&Approx",
+                                                         "Appr. Ra&dius", ""};
+  for (int index = 0; index < kSegmentTypes; ++index) {
     m_segmentNames[index] = SegmentType::SegmentTypeName(index);
+    if (points.radios[index])
+      AddControl(points.radios[index], kRadioTexts[index], ControlKind::kRadio).enabled = false;
+  }
 }
 
 void PointPage::PointsFrom(CqPolyElement* element) {
@@ -273,14 +280,7 @@ CqDialogLine::CqDialogLine(platform::Window* sheet)
                  kSecondSpin,
                  kFirstUserDefined,
                  kSecondUserDefined,
-                 {kFixed, kPartly, kApprox, 0, 0}}) {
-  AddControls(*this, {
-                         {kFixed, "&Fixed", ControlKind::kRadio},
-                         {kPartly, "&Partly", ControlKind::kRadio},
-                         {kApprox, "&Approx", ControlKind::kRadio},
-                     });
-  for (const int id : {kFixed, kPartly, kApprox}) Enable(id, false);
-}
+                 {kFixed, kPartly, kApprox, 0, 0}}) {}
 
 platform::ControlColour CqDialogLine::OnCtlColor(int id, platform::ColourRequest request) {
   const bool length = request == platform::ColourRequest::kStatic && id == kLengthResult;
@@ -303,16 +303,11 @@ CqDialogArc::CqDialogArc(platform::Window* sheet)
                  kSecondUserDefined,
                  {kFixed, kPartly, kApprox, kApproxRadius, 0}}) {
   AddControls(*this, {
-                         {kFixed, "&Fixed", ControlKind::kRadio},
-                         {kPartly, "&Partly", ControlKind::kRadio},
-                         {kApprox, "&Approx", ControlKind::kRadio},
-                         {kApproxRadius, "Appr. Ra&dius", ControlKind::kRadio},
                          {kRadiusEdit, "", ControlKind::kEdit},
                          {kRadiusSpin, "", ControlKind::kSpin},
                          {kLeftCurved, "&Leftcurved", ControlKind::kCheck},
                          {kRadiusResult, "", ControlKind::kStatic},
                      });
-  for (const int id : {kFixed, kPartly, kApprox, kApproxRadius}) Enable(id, false);
   // An arc being edited stays "being edited" when its page comes back.
   m_closeOnShow = false;
 }
