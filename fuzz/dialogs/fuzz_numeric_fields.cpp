@@ -2,7 +2,10 @@
 // dialogs: the input's first byte picks the element's radii, the rest is
 // split at line breaks into texts typed alternately into a length and a
 // parameter field, each followed by the coupling that computes the other
-// field. Nothing may hang, and neither value may become NaN or infinite.
+// field. The same texts then go through the horizontal element sheet's
+// transition and arc pages, each confirmed with Calculate, so that the sheet
+// writes them into the host's element. Nothing may hang, and neither a value
+// nor the written element may become NaN or infinite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,18 +13,77 @@
 #include <string>
 
 #include <base/DT_Double.h>
+#include <dialogs/CqDialogSheet.h>
 #include <dialogs/testing/transition_fields.h>
 #include <geometry/CqPolyElement.h>
 #include <platform/dialog.h>
 #include <platform/msgbox.h>
 
 #include "element_helpers.h"
+#include "element_pages.h"
 
 namespace {
 
 using Fields = dialogs::testing::TransitionFields;
 constexpr int kLengthEdit = Fields::kLengthEdit;
 constexpr int kParameterEdit = Fields::kParameterEdit;
+
+bool Finite(CqPolyElement& e) {
+  return std::isfinite(e.Length()->Get()) && std::isfinite(e.TransParameter()->Get()) &&
+         std::isfinite(e.StartRadius()->Get()) && std::isfinite(e.EndRadius()->Get());
+}
+
+// The typed lines through the sheet's transition page (length, parameter
+// and a length spin in turn) and then its arc page (radius), each line
+// confirmed with Calculate.
+void ThroughSheet(double r1, double r2, int measureSystem, const std::string& input) {
+  using dialogs::CqDialogArc;
+  using dialogs::CqDialogTransition;
+  platform::Window owner;
+  CqDialogSheet sheet("Elements", &owner);
+  sheet.SetMeasureSystem(measureSystem);
+  CqPolyElement calculated, table;
+  const DT_Double start(r1), end(r2), parameter(100.0), length(50.0);
+  for (CqPolyElement* e : {&calculated, &table}) {
+    e->StartRadius(&start);
+    e->EndRadius(&end);
+    e->TransParameter(&parameter);
+    e->Length(&length);
+  }
+  CqPolyElement* calculatedPtr = &calculated;
+  CqPolyElement* tablePtr = &table;
+  sheet.ShowTrans(&calculatedPtr, &tablePtr, 1);
+  size_t begin = 0;
+  for (int step = 0; begin <= input.size(); ++step) {
+    size_t stop = input.find('\n', begin);
+    if (stop == std::string::npos) stop = input.size();
+    const std::string typed = input.substr(begin, stop - begin);
+    begin = stop + 1;
+    platform::PropertyPage* page = sheet.ActivePage();
+    switch (step % 4) {
+      case 0:
+        page->ReplaceText(CqDialogTransition::kLengthEdit, typed);
+        break;
+      case 1:
+        page->ReplaceText(CqDialogTransition::kParameterEdit, typed);
+        break;
+      case 2:
+        page->SpinClick(CqDialogTransition::kLengthSpin, !typed.empty());
+        break;
+      default:
+        sheet.ShowArc(&calculatedPtr, &tablePtr, 1);
+        sheet.ActivePage()->ReplaceText(CqDialogArc::kRadiusEdit, typed);
+        sheet.ActivePage()->Click(CqDialogArc::kCalculate);
+        sheet.PumpMessages();
+        if (!Finite(table)) std::abort();
+        sheet.ShowTrans(&calculatedPtr, &tablePtr, 1);
+        continue;
+    }
+    page->Click(CqDialogTransition::kCalculate);
+    sheet.PumpMessages();
+    if (!Finite(table)) std::abort();
+  }
+}
 
 }  // namespace
 
@@ -60,5 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         dialogs::ToDisplayUnit(fields.length, dialogs::kUsSurveyFeet, 1.0), 0.001);
     (void)shown;
   }
+  ThroughSheet(r1.Get(), r2.Get(), (data[0] & 64) ? dialogs::kUsSurveyFeet : dialogs::kMetric,
+               input);
   return 0;
 }
