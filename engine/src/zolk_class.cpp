@@ -26,7 +26,7 @@ constexpr ResultPoint kResultLast{9, 8, 10};
 
 // The error code of the last input error the classification reported since
 // its last restart; above 0 makes it restart at the next held element.
-int32_t g_errCode = 0;
+thread_local int32_t g_errCode = 0;
 
 void InputError(int32_t code, int32_t p = 0, double v = 0.0, int32_t q = 0, int32_t r = 0) {
   g_errCode = code;

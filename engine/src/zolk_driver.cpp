@@ -10,7 +10,7 @@
 
 namespace zolk {
 
-bool KSTOP = false;
+thread_local bool KSTOP = false;
 
 namespace {
 
@@ -33,7 +33,7 @@ void ZolkRunEngine() {
 
 void ZolkDriver(int32_t listOff) {
   // The driver's record holds two more columns than a record, always blank.
-  static char rec[kRecordLen + 2];
+  thread_local char rec[kRecordLen + 2];
   LIST = listOff == 0;
   rec[kRecordLen] = rec[kRecordLen + 1] = ' ';
   KSET = 0;

@@ -11,6 +11,6 @@ void ZolkDriver(int32_t listOff);
 
 // Set when a routine has ended the run at once (" *** STOP 1 ***"); the
 // driver then returns without reading further.
-extern bool KSTOP;
+extern thread_local bool KSTOP;
 
 }  // namespace zolk

@@ -25,9 +25,9 @@ namespace {
 
 // Cells of the run search; they keep their values from one data set to the
 // next.
-int32_t KA = 0, KE = 0, KCASE = 0, KFREE = 0, KBACK = 0, KDIR = 0, KSAVE = 0, KLOW = 0, KSEC = 0,
-        KSCAN = 0, KN = 0;
-double KCONT = 0.0, Y0 = 0.0, X0 = 0.0;
+thread_local int32_t KA = 0, KE = 0, KCASE = 0, KFREE = 0, KBACK = 0, KDIR = 0, KSAVE = 0, KLOW = 0,
+                     KSEC = 0, KSCAN = 0, KN = 0;
+thread_local double KCONT = 0.0, Y0 = 0.0, X0 = 0.0;
 
 constexpr double kPiWritten = 3.141592654;
 constexpr double kGonPerRadian = 63.6619772;
@@ -42,7 +42,7 @@ constexpr int64_t kStepsPerElement = 64;
 
 // The arc-size code of element 1 as its record gave it, before the
 // calculation reuses its column.
-int32_t g_arcCode1 = 0;
+thread_local int32_t g_arcCode1 = 0;
 
 // The point near which the local coordinates are laid: 2 m off the start
 // point of the first held element. An element held through a fed-back

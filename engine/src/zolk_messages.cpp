@@ -14,8 +14,8 @@ namespace {
 
 // The engine's text buffer and its status cell keep their contents from one
 // request to the next (a callee that writes nothing leaves the last text).
-char g_text[kTextLen];
-int32_t g_status = 0;
+thread_local char g_text[kTextLen];
+thread_local int32_t g_status = 0;
 
 // Last non-blank column (1-based) of the text buffer within column 67.
 int32_t LastColumn() {

@@ -12,16 +12,16 @@
 
 namespace zolk {
 
-bool KREFUSED = false;
+thread_local bool KREFUSED = false;
 
 namespace {
 
-char g_rec[kRecordLen];
+thread_local char g_rec[kRecordLen];
 
 // An input error that refuses part of the input is reported once per data
 // set, not once per record.
-bool g_refusedRow = false;
-bool g_refusedResult = false;
+thread_local bool g_refusedRow = false;
+thread_local bool g_refusedResult = false;
 
 // The row columns that the fields of an element's first and second record
 // go to, in field order.

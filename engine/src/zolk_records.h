@@ -14,6 +14,6 @@ void ZolkPrepareElements();
 
 // Set by LES2 when the data set must not be calculated: the input ended
 // before its record 99 (an input error has been reported).
-extern bool KREFUSED;
+extern thread_local bool KREFUSED;
 
 }  // namespace zolk

@@ -172,7 +172,7 @@ bool RadiusAbsent(double r) {
 }  // namespace
 
 void ZolkListing() {
-  static Listing L;
+  thread_local Listing L;
   L.page = 1;
   L.lines = 0;
   L.stationsOff = false;

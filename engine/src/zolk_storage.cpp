@@ -10,40 +10,41 @@
 
 namespace zolk {
 
-Tables g_tables;
-char FORM[kFormLen];
-bool LIST = false;
-int32_t NRES = 0;
-int32_t KSET = 0;
-int32_t NAR = 0;
-int32_t NEND = 0;
-int32_t NLIM = 0;
-int32_t I = 0;
-double OPT1 = 0.0;
-double OPT2 = 0.0;
-double P01A = 0.0;
-double P01B = 0.0;
-double P01C = 0.0;
-int32_t KRUN = 0;
-int32_t KEOF = 0;
+thread_local Tables g_tables;
+thread_local char FORM[kFormLen];
+thread_local bool LIST = false;
+thread_local int32_t NRES = 0;
+thread_local int32_t KSET = 0;
+thread_local int32_t NAR = 0;
+thread_local int32_t NEND = 0;
+thread_local int32_t NLIM = 0;
+thread_local int32_t I = 0;
+thread_local double OPT1 = 0.0;
+thread_local double OPT2 = 0.0;
+thread_local double P01A = 0.0;
+thread_local double P01B = 0.0;
+thread_local double P01C = 0.0;
+thread_local int32_t KRUN = 0;
+thread_local int32_t KEOF = 0;
 
 namespace {
 
-int64_t g_faults = 0;
-double g_strayReal = 0.0;
-int32_t g_strayInt = 0;
-char g_strayText[kHeadLen];
+thread_local int64_t g_faults = 0;
+thread_local double g_strayReal = 0.0;
+thread_local int32_t g_strayInt = 0;
+thread_local char g_strayText[kHeadLen];
 
 // A run of blank records this long, in any reader, counts as the end of the
 // input: a caller that never ends its input must not keep the engine
 // reading forever.
 constexpr int32_t kMaxBlankRun = 10000;
-int32_t g_blankRun = 0;
+thread_local int32_t g_blankRun = 0;
 // A caller may set the end flag together with its last record (the system's
 // own driver does): that record is still read, and the end counts from the
 // next read on.
-bool g_endAfterRecord = false;
+thread_local bool g_endAfterRecord = false;
 
+// Process-wide, unlike the rest: see ZolkSetFixedDate.
 int32_t g_fixedDay = 0, g_fixedMonth = 0, g_fixedYear = 0;
 
 // The first 80 columns of a record as 80 one-character values, for the
@@ -114,7 +115,7 @@ void ZolkInitCommon() {
 void ZolkReadRecord(char* rec, int32_t& end) {
   // The callee gets far more room than a record needs; the engine takes at
   // most 210 characters of what it wrote.
-  static char input[1024];
+  thread_local char input[1024];
   if (g_endAfterRecord) {
     std::memset(rec, ' ', kRecordLen);
     end = 1;

@@ -1,7 +1,16 @@
 #pragma once
-// The engine's working storage: the static tables and cells that every
-// engine routine shares, and the record and report-line I/O that sits on
-// the callbacks.
+// The engine's working storage: the tables and cells that every engine
+// routine shares, and the record and report-line I/O that sits on the
+// callbacks.
+//
+// Every table and cell of the working storage, and every cell the routines
+// keep for themselves, is per thread: a calculation on one thread never sees
+// another thread's, so runs go side by side and each gives exactly what it
+// gives alone. Within a thread they keep their values from one run to the
+// next, as the routines expect. The storage (some 290 KB) lives in each
+// thread's TLS block: a module that dlopen brings in gets it through dynamic
+// TLS, allocated on a thread's first use of the engine, so the engine's
+// sources must never be built with the initial-exec or local-exec TLS model.
 //
 // Tables count from 1, as the engine's routines address them. Every table
 // is reached through an accessor that checks both indexes: an index outside
@@ -41,13 +50,15 @@ struct Tables {
   char head[kHeadFields][kHeadLen];
   int32_t kfix[kElements];
 };
-extern Tables g_tables;
+extern thread_local Tables g_tables;
 
-// Stray-access handling (out of line: only reached on a fault).
+// Stray-access handling (out of line: only reached on a fault). The scratch
+// cells and the count are the calling thread's.
 double& StrayReal();
 int32_t& StrayInt();
 char* StrayText();
-// Number of accesses outside a table since the last ResetStorageFaults.
+// Number of accesses outside a table on this thread since its last
+// ResetStorageFaults.
 int64_t StorageFaults();
 void ResetStorageFaults();
 
@@ -83,21 +94,21 @@ inline char* HEAD(int32_t k) {
 }
 
 // Cells.
-extern char FORM[kFormLen];  // format of the message being written
-extern bool LIST;            // listing switch
-extern int32_t NRES;         // next free row of ERES (above 1007: wrapped, see results)
-extern int32_t KSET;         // kind of the previous data set of this run
-extern int32_t NAR;          // number of elements
-extern int32_t NEND;         // end of the element run being processed
-extern int32_t NLIM;         // element at which an input error limits the calculation
-extern int32_t I;            // shared element index and status (kFailed)
-extern double OPT1;          // below 1: the input listing is written
-extern double OPT2;          // option of record 07
-extern double P01A;          // record 01, field 1
-extern double P01B;          // record 01, field 2: station direction
-extern double P01C;          // record 01, field 3
-extern int32_t KRUN;         // 1 at every start of a run
-extern int32_t KEOF;         // the callbacks' end flag (never reset by the engine)
+extern thread_local char FORM[kFormLen];  // format of the message being written
+extern thread_local bool LIST;            // listing switch
+extern thread_local int32_t NRES;  // next free row of ERES (above 1007: wrapped, see results)
+extern thread_local int32_t KSET;  // kind of the previous data set of this run
+extern thread_local int32_t NAR;   // number of elements
+extern thread_local int32_t NEND;  // end of the element run being processed
+extern thread_local int32_t NLIM;  // element at which an input error limits the calculation
+extern thread_local int32_t I;     // shared element index and status (kFailed)
+extern thread_local double OPT1;   // below 1: the input listing is written
+extern thread_local double OPT2;   // option of record 07
+extern thread_local double P01A;   // record 01, field 1
+extern thread_local double P01B;   // record 01, field 2: station direction
+extern thread_local double P01C;   // record 01, field 3
+extern thread_local int32_t KRUN;  // 1 at every start of a run
+extern thread_local int32_t KEOF;  // the callbacks' end flag (never reset by the engine)
 
 // The single-precision constants of the engine, as doubles.
 inline constexpr double kClothoidInfinite = static_cast<double>(1.6e13f);  // 15999999934464
@@ -157,7 +168,9 @@ void ZolkToNulText(char* dest, const char* src, int32_t count);
 // Today's date: day 1-31, month 1-12, year - 1900.
 void ZolkGetDate(int32_t& day, int32_t& month, int32_t& year);
 // Tests and benchmarks pin the date with this (year four-digit); a year of 0
-// goes back to the clock.
+// goes back to the clock. The pinned date is the one setting of the engine
+// that is process-wide, so that runs on worker threads see it too: pin it
+// before the runs start.
 void ZolkSetFixedDate(int32_t day, int32_t month, int32_t year);
 
 }  // namespace zolk

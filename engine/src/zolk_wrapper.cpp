@@ -19,7 +19,10 @@
 
 namespace {
 
-CqZolkDLL* g_current = nullptr;
+// The object whose callbacks the engine calls, one per thread: an object
+// made or started on one thread never takes over the callbacks of a run on
+// another.
+thread_local CqZolkDLL* g_current = nullptr;
 
 }  // namespace
 
@@ -76,7 +79,7 @@ void ZolkCallText(int32_t number, char* buf, int32_t len, int32_t& status) {
   // The callee writes into a buffer with room to spare that keeps its text
   // between calls (a callee that writes nothing leaves the previous text);
   // at most 79 characters of it are taken.
-  static char text[512];
+  thread_local char text[512];
   if (!g_current) return;
   int n = number;
   int st = status;

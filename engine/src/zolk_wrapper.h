@@ -8,7 +8,7 @@ class CqZolkDLL;
 
 namespace zolk {
 
-// The current wrapper object (null when none).
+// The current wrapper object of the calling thread (null when none).
 CqZolkDLL* CurrentWrapper();
 
 // Bridges. Each does nothing without a current wrapper object, except the

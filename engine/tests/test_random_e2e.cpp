@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zolktest;
@@ -115,5 +116,85 @@ TEST(RandomEndToEnd, GeneratedAlignmentsStayInsideTheTables) {
                                              for (const std::string& r : records) all += r + "\n";
                                              return all;
                                            }();
+  }
+}
+
+namespace {
+
+// What one calculation gives: its result records, its report and whether it
+// stayed inside its tables.
+struct Outcome {
+  std::vector<std::string> results;
+  std::vector<std::string> report;
+  int64_t faults = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Calculate(const std::vector<std::string>& dataSet) {
+  testsupport::ZolkFeeder feeder;
+#ifdef TESSMAR_TESTDATA_DIR
+  feeder.LoadTexts(testsupport::ZolkTextFile());
+#endif
+  zolk::ResetStorageFaults();
+  feeder.Run(dataSet);
+  return {feeder.results, feeder.report, zolk::StorageFaults()};
+}
+
+}  // namespace
+
+// Calculations on several threads at once each give exactly what they give
+// alone: the working storage, the run search's cells, the listing and the
+// current wrapper object are the calling thread's. Every thread runs every
+// data set, each thread in its own order and several times over, so that
+// runs of different data sets overlap and each thread's storage carries
+// another data set's leftovers into the next run, as it does when one
+// thread runs them one after another.
+TEST(RandomEndToEnd, CalculationsOnSeveralThreadsGiveTheirSequentialResults) {
+  zolk::ZolkSetFixedDate(14, 12, 2026);
+  Lcg g{20261215u};
+  std::vector<std::vector<std::string>> dataSets;
+  for (int k = 0; k < 12; ++k) {
+    const int n = 3 + static_cast<int>(g.Next(6));
+    const std::vector<Piece> pieces = Alignment(g, n);
+    std::vector<std::string> records;
+    for (int e = 0; e < n; ++e) Records(g, e + 1, pieces[e], e == n - 1, records);
+    dataSets.push_back(testsupport::ZolkDataSet(records));
+  }
+  // Sequential outcomes, each from a fresh thread so that none inherits
+  // what an earlier data set left in this thread's storage.
+  std::vector<Outcome> expected(dataSets.size());
+  for (size_t k = 0; k < dataSets.size(); ++k)
+    std::thread([&, k] { expected[k] = Calculate(dataSets[k]); }).join();
+  size_t withResults = 0;
+  for (const Outcome& o : expected) withResults += o.results.empty() ? 0 : 1;
+  ASSERT_GT(withResults, dataSets.size() / 2) << "too few data sets give an alignment";
+
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 3;
+  // mismatches[t]: the data sets thread t got a different outcome for.
+  std::vector<std::vector<std::string>> mismatches(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        for (size_t j = 0; j < dataSets.size(); ++j) {
+          // Each thread walks the data sets from its own start, and every
+          // other thread backwards.
+          const size_t step =
+              (static_cast<size_t>(t) * 5 + static_cast<size_t>(round)) % dataSets.size();
+          const size_t k = t % 2 == 0 ? (j + step) % dataSets.size()
+                                      : (dataSets.size() - 1 - j + step) % dataSets.size();
+          if (!(Calculate(dataSets[k]) == expected[k]))
+            mismatches[t].push_back("round " + std::to_string(round) + ", data set " +
+                                    std::to_string(k));
+        }
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  zolk::ZolkSetFixedDate(0, 0, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    SCOPED_TRACE("thread " + std::to_string(t));
+    EXPECT_TRUE(mismatches[t].empty()) << mismatches[t].front();
   }
 }
