@@ -287,7 +287,7 @@ int ReadKesoTDT(KesoFileHeader* /*header*/, CqPolyLine* out, const char* fileNam
     return kMissingFile;
   }
   std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, &lines)) return kUnreadable;
+  if (!platform::ReadTextLines(fileName, &lines)) return kUnreadable;
   struct Row {
     double v[8];
     int type;
@@ -328,7 +328,7 @@ int ReadKesoHDT(KesoFileHeader* /*header*/, DT_Nodeliste* points, const char* fi
   if (!points) return kNothingToFill;
   if (!TextFileExists(fileName)) return kMissingFile;
   std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, &lines)) return kUnreadable;
+  if (!platform::ReadTextLines(fileName, &lines)) return kUnreadable;
   if (lines.empty()) return kRead;
   const int last = platform::AtoI(TrimText(lines[0]).c_str());
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -345,7 +345,7 @@ int ReadKesoUDT(KesoFileHeader* /*header*/, TrackDocument* document, const char*
   if (!document) return kNothingToFill;
   if (!TextFileExists(fileName)) return kMissingFile;
   std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, &lines)) return kUnreadable;
+  if (!platform::ReadTextLines(fileName, &lines)) return kUnreadable;
   struct Row {
     double v[5];
     int flag;

@@ -508,7 +508,7 @@ int CqSPW_File::Write(TrackDocument* document, bool append, bool toFile) {
     if (append) {
       Lines old;
       // A file that cannot be read starts the chain afresh.
-      railex::ReadTextLines(name, &old);
+      platform::ReadTextLines(name, &old);
       AddSegment(&lines, document, NextSegmentNumber(old));
       std::FILE* fp = platform::OpenFile(name, "at");
       if (!fp) return ErrorKode(kErrorAppend);

@@ -36,18 +36,6 @@ bool ReadStreamLines(std::FILE* stream, std::vector<std::string>* lines) {
   return !std::ferror(stream);
 }
 
-bool ReadTextLines(const char* name, std::vector<std::string>* lines) {
-  if (!lines) return false;
-  lines->clear();
-  if (!name || !*name) return false;
-  std::FILE* fp = platform::OpenFile(name, "rt");
-  if (!fp) return false;
-  const bool ok = ReadStreamLines(fp, lines);
-  std::fclose(fp);
-  if (!ok) lines->clear();
-  return ok;
-}
-
 bool TextFileExists(const char* name) { return name && *name && platform::PathExists(name); }
 
 bool LineScanner::Start() {

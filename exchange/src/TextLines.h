@@ -10,11 +10,9 @@
 namespace railex {
 
 // Every line of an open text stream (line ends dropped; a last line without
-// one is a line). false when the stream gives a read error.
+// one is a line). false when the stream gives a read error. A named file's
+// lines come from platform::ReadTextLines.
 bool ReadStreamLines(std::FILE* stream, std::vector<std::string>* lines);
-// Every line of the named file, opened in text mode (CR LF read as "\n").
-// false, lines empty, when it cannot be opened or read.
-bool ReadTextLines(const char* name, std::vector<std::string>* lines);
 
 // The named file exists as a regular file or folder.
 bool TextFileExists(const char* name);

@@ -227,7 +227,7 @@ bool WriteTxtAlignment(const char* fileName, CqPolyLine* alignment, DT_Nodeliste
 bool ReadTxtAlignment(const char* fileName, CqPolyLine* alignment, DT_Nodeliste* verticalPoints,
                       CString* tieName, CString* lineName) {
   std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, &lines)) return false;
+  if (!platform::ReadTextLines(fileName, &lines)) return false;
   bool freshElements = true, freshPoints = true;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& s = lines[i];
@@ -252,7 +252,7 @@ bool ReadTxtAlignment(const char* fileName, CqPolyLine* alignment, DT_Nodeliste*
 bool ReadTxtAlignmentById(const char* fileName, const XRoadAlignment& wanted, CqPolyLine* alignment,
                           DT_Nodeliste* verticalPoints) {
   std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, &lines)) return false;
+  if (!platform::ReadTextLines(fileName, &lines)) return false;
   if (alignment) alignment->SlettAlleIListen(1);
   if (verticalPoints) verticalPoints->SlettAlleIListen(1);
   XRoadAlignment running;
@@ -283,7 +283,7 @@ bool ReadTxtAlignmentById(const char* fileName, const XRoadAlignment& wanted, Cq
 bool ListTxtAlignments(const char* fileName, std::vector<XRoadAlignment*>* horizontal,
                        std::vector<XRoadAlignment*>* vertical) {
   std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, &lines)) return false;
+  if (!platform::ReadTextLines(fileName, &lines)) return false;
   XRoadAlignment* running = nullptr;
   for (const std::string& s : lines) {
     if (!running) running = new XRoadAlignment();
