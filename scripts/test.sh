@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, and a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Then builds the fuzz
+# AddressSanitizer and UndefinedBehaviorSanitizer; the tests on several
+# threads also under ThreadSanitizer. Then builds the fuzz
 # targets with clang and runs each for a fixed number of inputs on its seed
 # corpus.
 # Any failure fails the whole run.
@@ -37,6 +38,16 @@ echo "=== AddressSanitizer + UndefinedBehaviorSanitizer build ==="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DTESSMAR_SANITIZE=ON -DTESSMAR_BENCH=OFF
+
+# The tests that run calculations side by side, under ThreadSanitizer: only
+# their programs are built, and only the tests whose names say threads run.
+echo "=== ThreadSanitizer build (tests on several threads) ==="
+tsan_targets=(engine_tests)
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSMAR_TSAN=ON \
+    -DTESSMAR_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
+(cd build/tsan && TSAN_OPTIONS=halt_on_error=1 \
+   ctest --output-on-failure -j "$jobs" --timeout 600 -R 'Threads')
 
 if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
   echo "=== fuzz targets (clang, libFuzzer) ==="
