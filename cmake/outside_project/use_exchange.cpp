@@ -5,6 +5,7 @@
 #include <exchange/LandXml.h>
 #include <exchange/Railex.h>
 #include <geometry/CqPolyLine.h>
+#include <platform/appprofile.h>
 
 #include <string>
 
@@ -39,11 +40,16 @@ void UseExchange(const std::string& folder) {
   int read = -1;
   GetQuickSortStatus(&read, nullptr, nullptr, nullptr, nullptr);
 
+  // The feature-code lists in the profile of the host application, whose
+  // settings are kept in the registry the caller set.
+  platform::SetCurrentApplication("Software\\Outside\\Exchange");
   DT_IntListe codes(1);
   codes.LeggTil(new DT_Int(7));
-  IntListeToRegistry(&codes, "Outside", "Codes");
+  Check(IntListeToRegistry(&codes, "Outside", "Codes") == 1, "IntListeToRegistry");
   DT_IntListe back(1);
-  IntListeFromRegistry(&back, "Outside", "Codes");
+  Check(IntListeFromRegistry(&back, "Outside", "Codes") == 1 && back.Antall() == 1,
+        "IntListeToRegistry/IntListeFromRegistry");
+  platform::SetCurrentApplication(nullptr);
 
   // A LandXML file that does not exist: nothing read.
   CString missing((folder + "/missing.xml").c_str());
