@@ -31,6 +31,13 @@ void UseMachine() {
       new CqSetFromToSection(), [](CqSetFromToSection& o) { return o.DoModal() == 1; },
       "CqSetFromToSection");
 
+  // The writers of the caller's common blocks, which this library does not
+  // read: with no file name set nothing is written.
+  WriteLFT(nullptr, nullptr);
+  WriteALC(nullptr, nullptr);
+  WriteCSV(nullptr, nullptr);
+  // No requirement set in the folder the caller set: no report.
+  Check(WriteREQ() == 0, "WriteREQ");
   Check(SetSection(nullptr, nullptr) == 0, "SetSection");
   Check(SetProjectData(nullptr, nullptr, nullptr, nullptr, nullptr) == 0, "SetProjectData");
   Check(SetEndOfString(nullptr, 0) == 0, "SetEndOfString");
