@@ -31,4 +31,8 @@ void UseRules();
 void UseKeyedFile(const std::string& folder);
 void UseAnalysis(const std::string& folder);
 void UsePlugins(const std::string& pluginFolder);
+void UseEnvironment(const std::string& folder);
+void UseDialogs();
+void UseMachine();
+void UseExchange(const std::string& folder);
 void CallTromakUnitFunctions();

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
   UseRules();
   UseKeyedFile(folder);
   UseAnalysis(folder);
+  UseEnvironment(folder);
+  UseDialogs();
+  UseMachine();
+  UseExchange(folder);
   if (argc > 2) UsePlugins(argv[2]);
   return Failures() == 0 ? 0 : 1;
 }

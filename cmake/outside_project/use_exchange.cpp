@@ -1,0 +1,68 @@
+// Railex: every plain export once, on the caller's own lists and names.
+#include <base/DT_IntListe.h>
+#include <base/DT_Nodeliste.h>
+#include <base/Streng.h>
+#include <exchange/LandXml.h>
+#include <exchange/Railex.h>
+#include <geometry/CqPolyLine.h>
+#include <platform/appprofile.h>
+
+#include <string>
+
+#include "check.h"
+
+void UseExchange(const std::string& folder) {
+  CString ext;
+  Check(GetFileExtFromFileType(railex::kFileKof, ext, true) && ext == ".KOF",
+        "GetFileExtFromFileType");
+  CString path((folder + "/track.kof").c_str());
+  int type = 0;
+  Check(GetFileTypeFromFileExt(path, &type) && type == railex::kFileKof, "GetFileTypeFromFileExt");
+  Check(GetFileTypeFromFileName(path, &type) && type == railex::kFileKof,
+        "GetFileTypeFromFileName");
+  CArchive* noArchive = nullptr;
+  GetFileTypeFromArchive(noArchive, &type);
+  Check(SetFileExtFromFileType(railex::kFileCsv, path, nullptr) &&
+            path == CString((folder + "/track.CSV").c_str()),
+        "SetFileExtFromFileType");
+  Streng name("track.kof");
+  Check(SetFileExtFromFileType2(railex::kFileAlc, &name, nullptr), "SetFileExtFromFileType2");
+
+  Check(railex_ClearCoordinateLists() && !railex_IsCoordinatesLoaded(),
+        "railex_ClearCoordinateLists/railex_IsCoordinatesLoaded");
+  Check(railex_ClearFeatureCodesLists() && !railex_IsFeatureCodesLoaded(),
+        "railex_ClearFeatureCodesLists/railex_IsFeatureCodesLoaded");
+  DT_Nodeliste none(1);
+  Check(SetCenterCoordinateList(&none) == 1, "SetCenterCoordinateList");
+  Check(GetCenterCoordinateList(nullptr) == 0, "GetCenterCoordinateList");
+  CqPolyLine alignment(1);
+  Check(!CheckCenterCoordinateList(&alignment), "CheckCenterCoordinateList");
+  int read = -1;
+  GetQuickSortStatus(&read, nullptr, nullptr, nullptr, nullptr);
+
+  // The feature-code lists in the profile of the host application, whose
+  // settings are kept in the registry the caller set.
+  platform::SetCurrentApplication("Software\\Outside\\Exchange");
+  DT_IntListe codes(1);
+  codes.LeggTil(new DT_Int(7));
+  Check(IntListeToRegistry(&codes, "Outside", "Codes") == 1, "IntListeToRegistry");
+  DT_IntListe back(1);
+  Check(IntListeFromRegistry(&back, "Outside", "Codes") == 1 && back.Antall() == 1,
+        "IntListeToRegistry/IntListeFromRegistry");
+  platform::SetCurrentApplication(nullptr);
+
+  // A LandXML file that does not exist: nothing read.
+  CString missing((folder + "/missing.xml").c_str());
+  DT_Nodeliste vertical(1);
+  Check(railex_GetLandXMLAlignment(missing, &alignment, &vertical) == 0,
+        "railex_GetLandXMLAlignment");
+
+  // The callbacks of numeric callers.
+  int mode = 0, spare = 0, status = 0, table = 0, count = 0, value = 0;
+  double x = 0, y = 0, z = 0;
+  GETKOF(&mode, &spare, &x, &y, &z, &status);
+  GETHAS(&mode, &table, &count);
+  TITAB();
+  ZPTAB();
+  GETPAR(&spare, &value);
+}
