@@ -2,6 +2,7 @@
 // presses OK) or called once, and deleted, as the host does.
 #include <base/DT_IntListe.h>
 #include <dialogs/CqDialogModal.h>
+#include <dialogs/CqDialogSheet.h>
 #include <dialogs/CqDialogThemeCodes.h>
 #include <dialogs/CqDialogVertical.h>
 
@@ -26,6 +27,10 @@ void UseDialogs() {
         return station == 10.0 && east == 100.0 && north == 200.0;
       },
       "CqDialogRef");
+  NewCallDelete(
+      new CqDialogSheet("Element", nullptr),
+      // No element given: nothing to show, the sheet makes no window.
+      [](CqDialogSheet& o) { return o.ShowLine(nullptr, nullptr, 1) == 0; }, "CqDialogSheet");
   NewCallDelete(
       new CqDialogThemeCodes(),
       [](CqDialogThemeCodes& o) {
