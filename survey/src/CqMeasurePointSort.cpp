@@ -529,7 +529,10 @@ CqMeasurePointSort::WalkEnd CqMeasurePointSort::ContinuePastStrays(Record* recor
   // A bound on the rounds keeps a survey that cannot be joined from costing
   // a scan of every record per record.
   for (int round = 0; round < kMaxStrayRounds; ++round) {
-    if (!RunLeftOver(records, slots, chainLength_)) return WalkEnd::kDone;
+    // Rounds after the first have joined the chain: it must still go along
+    // the track, never back over itself.
+    if (!RunLeftOver(records, slots, chainLength_))
+      return round > 0 && FoldsBack(slots) ? WalkEnd::kSplit : WalkEnd::kDone;
     if (GoOnPastEnd(records, slots, listSize, more)) continue;
     std::reverse(slots, slots + chainLength_);
     const bool goneOn = GoOnPastEnd(records, slots, listSize, more);
@@ -537,6 +540,21 @@ CqMeasurePointSort::WalkEnd CqMeasurePointSort::ContinuePastStrays(Record* recor
     if (!goneOn && !TakeInSkippedRun(records, slots)) return WalkEnd::kSplit;
   }
   return RunLeftOver(records, slots, chainLength_) ? WalkEnd::kSplit : WalkEnd::kDone;
+}
+
+bool CqMeasurePointSort::FoldsBack(Record* const* slots) const {
+  // Two points either side: strays the chain goes through turn a step or
+  // two aside, the track two steps on goes back the way it came only where
+  // the chain folds.
+  constexpr double kFoldCosine = -0.5;
+  for (int k = 2; k + 2 < chainLength_; ++k) {
+    const Record* a = slots[k - 2];
+    const Record* m = slots[k];
+    const Record* b = slots[k + 2];
+    const double ax = m->x - a->x, ay = m->y - a->y, bx = b->x - m->x, by = b->y - m->y;
+    if (ax * bx + ay * by < kFoldCosine * std::hypot(ax, ay) * std::hypot(bx, by)) return true;
+  }
+  return false;
 }
 
 double CqMeasurePointSort::ReachOf(const Record& r) {

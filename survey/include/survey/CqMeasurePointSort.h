@@ -58,6 +58,7 @@ class CqMeasurePointSort : public HovedObjekt {
   WalkEnd JoinLeftOverRun(Record* records, Record** slots, int listSize);
   WalkEnd ContinuePastStrays(Record* records, Record** slots, int listSize, Record** more);
   static double ReachOf(const Record& r);
+  bool FoldsBack(Record* const* slots) const;
   bool TakeInSkippedRun(Record* records, Record** slots);
   bool GoOnPastEnd(Record* records, Record** slots, int listSize, Record** more);
   void FindNearest(Record* records, int i);
