@@ -516,7 +516,8 @@ CqMeasurePointSort::WalkEnd CqMeasurePointSort::JoinLeftOverRun(Record* records,
       slots[0]->settled = true;
     }
     for (int i = 0; i <= lastIndex_; ++i) records[i].inChain = records[i].settled;
-    if (!RunLeftOver(records, slots, chainLength_)) return WalkEnd::kDone;
+    if (!RunLeftOver(records, slots, chainLength_))
+      return FoldsBack(slots) ? WalkEnd::kSplit : WalkEnd::kDone;
   }
   return ContinuePastStrays(records, slots, listSize, more.get());
 }
@@ -529,10 +530,10 @@ CqMeasurePointSort::WalkEnd CqMeasurePointSort::ContinuePastStrays(Record* recor
   // A bound on the rounds keeps a survey that cannot be joined from costing
   // a scan of every record per record.
   for (int round = 0; round < kMaxStrayRounds; ++round) {
-    // Rounds after the first have joined the chain: it must still go along
-    // the track, never back over itself.
+    // A joined chain must still go along the track, never back over itself
+    // nor onto track that crosses it.
     if (!RunLeftOver(records, slots, chainLength_))
-      return round > 0 && FoldsBack(slots) ? WalkEnd::kSplit : WalkEnd::kDone;
+      return FoldsBack(slots) ? WalkEnd::kSplit : WalkEnd::kDone;
     if (GoOnPastEnd(records, slots, listSize, more)) continue;
     std::reverse(slots, slots + chainLength_);
     const bool goneOn = GoOnPastEnd(records, slots, listSize, more);
@@ -543,16 +544,17 @@ CqMeasurePointSort::WalkEnd CqMeasurePointSort::ContinuePastStrays(Record* recor
 }
 
 bool CqMeasurePointSort::FoldsBack(Record* const* slots) const {
-  // Two points either side: strays the chain goes through turn a step or
-  // two aside, the track two steps on goes back the way it came only where
-  // the chain folds.
-  constexpr double kFoldCosine = -0.5;
-  for (int k = 2; k + 2 < chainLength_; ++k) {
-    const Record* a = slots[k - 2];
+  // Four points either side: a stray the chain goes through turns a step
+  // aside, the track four steps on bends little; a chain that turns back,
+  // or onto track that crosses it, turns by far more.
+  constexpr int kBase = 4;
+  constexpr double kTurnCosine = 0.8;
+  for (int k = kBase; k + kBase < chainLength_; ++k) {
+    const Record* a = slots[k - kBase];
     const Record* m = slots[k];
-    const Record* b = slots[k + 2];
+    const Record* b = slots[k + kBase];
     const double ax = m->x - a->x, ay = m->y - a->y, bx = b->x - m->x, by = b->y - m->y;
-    if (ax * bx + ay * by < kFoldCosine * std::hypot(ax, ay) * std::hypot(bx, by)) return true;
+    if (ax * bx + ay * by < kTurnCosine * std::hypot(ax, ay) * std::hypot(bx, by)) return true;
   }
   return false;
 }
