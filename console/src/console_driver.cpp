@@ -49,10 +49,16 @@ void Print(const Environment& environment, const char* text) {
 }
 
 // The point sort of the survey model: chains the points by nearest
-// neighbour and removes those the chain does not reach.
-void SortPoints(DT_Nodeliste* points) {
+// neighbour and removes those the chain does not reach. 0 when the points
+// could not be put into track order (the list is then as it was read), else
+// 1; an empty list has nothing to sort and goes on as it is.
+int SortPoints(DT_Nodeliste* points) {
   CqMeasurePointSort sorter(nullptr);
-  sorter.Sort(points, 1, 0);
+  if (sorter.Sort(points, 1, 0) == 1) return 1;
+  const int code = WINQDS00_ErrCode(-9999);
+  if (code == CqMeasurePointSort::kEmptyList) return 1;
+  TraceDebug("\n[RealignConsole] Sorting points failed with code %d", code);
+  return 0;
 }
 
 bool IsCalcPlugin(void* module) {
@@ -194,7 +200,15 @@ int Run(int argc, const char* const* argv, const Environment& environment) {
 
   TraceDebug("\n[RealignConsole] Number of points:%d", points.Antall());
   Log("Sorting points...");
-  SortPoints(&points);
+  if (!SortPoints(&points)) {
+    // Fitting the points in the order they were read would give a track
+    // that zigzags through the survey: better no result than that one.
+    const char* what = "Fatal Error: Sorting points failed";
+    Print(environment, (std::string(what) + "\n").c_str());
+    Log(what);
+    Log("");
+    return kExitSortFailed;
+  }
 
   Log("Getting calc plugins...");
   const std::vector<void*> accepted = LoadCalcPlugins(folder + plugins::kPluginFolder);

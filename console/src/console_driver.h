@@ -23,7 +23,7 @@ struct RunParameters {
 };
 
 // Exit codes of the program.
-enum ExitCode { kExitDone = 0, kExitNoModule = 1, kExitNoTextFile = 2 };
+enum ExitCode { kExitDone = 0, kExitNoModule = 1, kExitNoTextFile = 2, kExitSortFailed = 3 };
 
 // Where the program lives and where its standard output goes; tests give a
 // folder of their own in place of the program's.

@@ -204,6 +204,24 @@ TEST(ConsoleRun, FailuresPrintTheirLinesAndEndWithCodeZero) {
   EXPECT_FALSE(platform::PathExists(folder.dir.File("result.txt").c_str()));
 }
 
+TEST(ConsoleRun, PointsThatCannotBeSortedEndWithCodeThreeAndNoResult) {
+  ConsoleFolder folder({TESSMAR_RECORDING_PLUGIN});
+  // Scattered points: the walk through them is taken back past its start.
+  WriteAll(folder.dir.File("points.txt"),
+           "17 12 0\n9 4 0\n20 13 0\n7 17 0\n18 19 0\n8 19 0\n19 11 0\n");
+  ConsoleRun run =
+      RunConsole(folder, {folder.dir.File("points.txt"), folder.dir.File("result.txt")});
+  EXPECT_EQ(run.exitCode, console::kExitSortFailed);
+  EXPECT_EQ(run.out,
+            "TORVO Calculation Console: Starting...\nFatal Error: Sorting points failed\n");
+  EXPECT_TRUE(Has(run.log, "Sorting points failed with code -4"))
+      << ::testing::PrintToString(run.log);
+  EXPECT_TRUE(Has(run.log, "Fatal Error: Sorting points failed"));
+  EXPECT_FALSE(Has(run.log, "Analyzing..."));
+  EXPECT_EQ(run.log.back(), "");
+  EXPECT_FALSE(platform::PathExists(folder.dir.File("result.txt").c_str()));
+}
+
 TEST(ConsoleRun, TheFirstPluginGetsTheParametersAndTheEngineResultIsWritten) {
   ConsoleFolder folder({TESSMAR_RECORDING_PLUGIN, TESSMAR_NAMELESS_MODULE});
   WriteAll(folder.dir.File("points.txt"), "0 0 5\n50 0 5\n100 0 5\n");

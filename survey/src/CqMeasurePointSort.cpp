@@ -23,6 +23,9 @@ constexpr const char* kSummaryCaption = "Message";
 // A point left by the walk with this many other left points about it lies
 // inside a run of track.
 constexpr int kRunNeighbours = 2;
+// How many times the ends of a chain go on past a stray before the sort
+// gives up joining it.
+constexpr int kMaxStrayRounds = 256;
 
 // Flags of NextInChain: back to a record in the chain, or a one-way link.
 constexpr int kBackToNearest = 1;
@@ -454,9 +457,7 @@ bool CqMeasurePointSort::RunLeftOver(Record* records, Record* const* slots, int 
     if (chained[static_cast<std::size_t>(i)] == 0) left.push_back(&records[i]);
   for (std::size_t a = 0; a < left.size(); ++a) {
     const Record& r = *left[a];
-    double reach = r.reach;
-    for (double d : {r.nearestDistance, r.secondDistance})
-      if (d < kNoDistance) reach = std::max(reach, d);
+    const double reach = ReachOf(r);
     int near = 0;
     for (std::size_t b = 0; b < left.size(); ++b) {
       if (b == a) continue;
@@ -480,6 +481,8 @@ CqMeasurePointSort::WalkEnd CqMeasurePointSort::JoinLeftOverRun(Record* records,
   // continuation neither takes nor frees its records.
   for (int i = 0; i <= lastIndex_; ++i) records[i].inChain = records[i].settled = false;
   for (int k = 0; k < length; ++k) slots[k]->inChain = slots[k]->settled = true;
+  std::unique_ptr<Record*[]> more(new (std::nothrow) Record*[static_cast<std::size_t>(listSize)]);
+  if (!more) return WalkEnd::kSplit;
   auto wayOn = [](const Record* r) -> Record* {
     for (Record* next : {r->nearest, r->second})
       if (next != nullptr && !next->inChain && !next->excluded) return next;
@@ -495,21 +498,185 @@ CqMeasurePointSort::WalkEnd CqMeasurePointSort::JoinLeftOverRun(Record* records,
     next = wayOn(slots[1]);
     head = 1;
   }
-  if (next == nullptr) return WalkEnd::kSplit;
-  if (head == 1) slots[0]->inChain = slots[0]->settled = false;
-  std::unique_ptr<Record*[]> more(new (std::nothrow) Record*[static_cast<std::size_t>(listSize)]);
-  if (!more) return WalkEnd::kSplit;
-  const int kept = length - head;
-  int added = 0;
-  const WalkEnd walked =
-      Walk(next, slots[head], slots[head], more.get(), listSize - kept, kept, &added, false);
-  if (walked == WalkEnd::kLost || added <= 0) return WalkEnd::kSplit;
+  if (next != nullptr) {
+    if (head == 1) slots[0]->inChain = slots[0]->settled = false;
+    const int kept = length - head;
+    int added = 0;
+    const WalkEnd walked =
+        Walk(next, slots[head], slots[head], more.get(), listSize - kept, kept, &added, false);
+    if (walked != WalkEnd::kLost && added > 0) {
+      // The continuation, reversed, goes before the chain.
+      std::memmove(slots + added, slots + head, static_cast<std::size_t>(kept) * sizeof(Record*));
+      for (int k = 0; k < added; ++k) {
+        slots[k] = more[added - 1 - k];
+        slots[k]->settled = true;
+      }
+      chainLength_ = kept + added;
+    } else if (head == 1) {
+      slots[0]->settled = true;
+    }
+    for (int i = 0; i <= lastIndex_; ++i) records[i].inChain = records[i].settled;
+    if (!RunLeftOver(records, slots, chainLength_))
+      return FoldsBack(slots) ? WalkEnd::kSplit : WalkEnd::kDone;
+  }
+  return ContinuePastStrays(records, slots, listSize, more.get());
+}
 
-  // The continuation, reversed, goes before the chain.
-  std::memmove(slots + added, slots + head, static_cast<std::size_t>(kept) * sizeof(Record*));
-  for (int k = 0; k < added; ++k) slots[k] = more[added - 1 - k];
-  chainLength_ = kept + added;
+CqMeasurePointSort::WalkEnd CqMeasurePointSort::ContinuePastStrays(Record* records, Record** slots,
+                                                                   int listSize, Record** more) {
+  // The walk also stops in mid-track, at a stray point beside it or at a
+  // link it cannot follow. Each end of the chain goes on, the other end by
+  // turning the chain round, until no run is left or neither end can go on.
+  // A bound on the rounds keeps a survey that cannot be joined from costing
+  // a scan of every record per record.
+  for (int round = 0; round < kMaxStrayRounds; ++round) {
+    // A joined chain must still go along the track, never back over itself
+    // nor onto track that crosses it.
+    if (!RunLeftOver(records, slots, chainLength_))
+      return FoldsBack(slots) ? WalkEnd::kSplit : WalkEnd::kDone;
+    if (GoOnPastEnd(records, slots, listSize, more)) continue;
+    std::reverse(slots, slots + chainLength_);
+    const bool goneOn = GoOnPastEnd(records, slots, listSize, more);
+    std::reverse(slots, slots + chainLength_);
+    if (!goneOn && !TakeInSkippedRun(records, slots)) return WalkEnd::kSplit;
+  }
   return RunLeftOver(records, slots, chainLength_) ? WalkEnd::kSplit : WalkEnd::kDone;
+}
+
+bool CqMeasurePointSort::FoldsBack(Record* const* slots) const {
+  // Four points either side: a stray the chain goes through turns a step
+  // aside, the track four steps on bends little; a chain that turns back,
+  // or onto track that crosses it, turns by far more.
+  constexpr int kBase = 4;
+  constexpr double kTurnCosine = 0.8;
+  for (int k = kBase; k + kBase < chainLength_; ++k) {
+    const Record* a = slots[k - kBase];
+    const Record* m = slots[k];
+    const Record* b = slots[k + kBase];
+    const double ax = m->x - a->x, ay = m->y - a->y, bx = b->x - m->x, by = b->y - m->y;
+    if (ax * bx + ay * by < kTurnCosine * std::hypot(ax, ay) * std::hypot(bx, by)) return true;
+  }
+  return false;
+}
+
+double CqMeasurePointSort::ReachOf(const Record& r) {
+  double reach = r.reach;
+  for (double d : {r.nearestDistance, r.secondDistance})
+    if (d < kNoDistance) reach = std::max(reach, d);
+  return reach;
+}
+
+bool CqMeasurePointSort::TakeInSkippedRun(Record* records, Record** slots) {
+  // With both ends of the track reached, what is left of a run lies beside
+  // a stray the walk went through: the track points it went past. Each goes
+  // back between the two chained points it lies between along the chain,
+  // where it lengthens the chain least. Only a few are looked at: so many
+  // left points are no such run.
+  std::vector<int> position(static_cast<std::size_t>(lastIndex_ + 1), -1);
+  for (int k = 0; k < chainLength_; ++k) position[static_cast<std::size_t>(slots[k]->index)] = k;
+  std::vector<Record*> left;
+  for (int i = 0; i <= lastIndex_; ++i) {
+    if (position[static_cast<std::size_t>(i)] >= 0) continue;
+    if (static_cast<int>(left.size()) >= kMaxStrayRounds) return false;
+    left.push_back(&records[i]);
+  }
+  for (Record* r : left) {
+    const double reach = ReachOf(*r);
+    int near = 0;
+    for (const Record* o : left)
+      if (o != r && std::hypot(o->x - r->x, o->y - r->y) <= reach) ++near;
+    if (near < kRunNeighbours) continue;
+    int at = -1;
+    double detour = HUGE_VAL;
+    for (int k = 0; k + 1 < chainLength_; ++k) {
+      const Record* a = slots[k];
+      const Record* b = slots[k + 1];
+      if (std::hypot(a->x - r->x, a->y - r->y) > reach &&
+          std::hypot(b->x - r->x, b->y - r->y) > reach)
+        continue;
+      const double abx = b->x - a->x;
+      const double aby = b->y - a->y;
+      const double along = (r->x - a->x) * abx + (r->y - a->y) * aby;
+      if (along <= 0.0 || along >= abx * abx + aby * aby) continue;
+      const double longer = std::hypot(r->x - a->x, r->y - a->y) +
+                            std::hypot(b->x - r->x, b->y - r->y) - std::hypot(abx, aby);
+      if (longer < detour) {
+        detour = longer;
+        at = k + 1;
+      }
+    }
+    if (at < 0) continue;
+    std::memmove(slots + at + 1, slots + at,
+                 static_cast<std::size_t>(chainLength_ - at) * sizeof(Record*));
+    slots[at] = r;
+    r->inChain = r->settled = true;
+    ++chainLength_;
+    return true;
+  }
+  return false;
+}
+
+bool CqMeasurePointSort::GoOnPastEnd(Record* records, Record** slots, int listSize, Record** more) {
+  // The end itself, or a stray the walk took at the end (left out, so the
+  // walk goes on beyond it), is where the track goes on: at the nearest
+  // record not yet chained ahead of the end, within a few spacings.
+  constexpr double kReachFactor = 3.0;
+  // The first records of a continuation must each lie farther ahead than
+  // the one before: a continuation that folds back is no track.
+  constexpr int kCheckedAhead = 5;
+  for (int drop = 0; drop < 2; ++drop) {
+    const int length = chainLength_ - drop;
+    if (length < 2) return false;
+    Record* end = slots[length - 1];
+    const Record* before = slots[length - 2];
+    Record* blocker = drop == 1 ? slots[chainLength_ - 1] : nullptr;
+    const double dx = end->x - before->x;
+    const double dy = end->y - before->y;
+    const double reach = kReachFactor * ReachOf(*end);
+    Record* best = nullptr;
+    double bestDistance = reach;
+    for (int i = 0; i <= lastIndex_; ++i) {
+      Record& r = records[i];
+      if (r.inChain || r.excluded || r.duplicate || &r == blocker) continue;
+      const double ax = r.x - end->x;
+      const double ay = r.y - end->y;
+      if (ax * dx + ay * dy < kTolerance) continue;
+      const double d = std::hypot(ax, ay);
+      if (d <= bestDistance) {
+        bestDistance = d;
+        best = &r;
+      }
+    }
+    if (best == nullptr) continue;
+
+    const bool blockerExcluded = blocker != nullptr && blocker->excluded;
+    if (blocker != nullptr) {
+      blocker->inChain = blocker->settled = false;
+      blocker->excluded = true;
+    }
+    int added = 0;
+    const WalkEnd walked = Walk(best, end, end, more, listSize - length, length, &added, false);
+    bool ahead = walked != WalkEnd::kLost && added > 0;
+    double last = 0.0;
+    for (int k = 0; ahead && k < added && k < kCheckedAhead; ++k) {
+      const double along = (more[k]->x - end->x) * dx + (more[k]->y - end->y) * dy;
+      ahead = along > last;
+      last = along;
+    }
+    if (ahead) {
+      for (int k = 0; k < added; ++k) {
+        slots[length + k] = more[k];
+        more[k]->settled = true;
+      }
+      chainLength_ = length + added;
+    } else if (blocker != nullptr) {
+      blocker->inChain = blocker->settled = true;
+      blocker->excluded = blockerExcluded;
+    }
+    for (int i = 0; i <= lastIndex_; ++i) records[i].inChain = records[i].settled;
+    if (ahead) return true;
+  }
+  return false;
 }
 
 CqMeasurePointSort::WalkEnd CqMeasurePointSort::Rechain(Record* records, Record** slots,

@@ -56,6 +56,11 @@ class CqMeasurePointSort : public HovedObjekt {
                int* length, bool followOneWay);
   bool RunLeftOver(Record* records, Record* const* slots, int length) const;
   WalkEnd JoinLeftOverRun(Record* records, Record** slots, int listSize);
+  WalkEnd ContinuePastStrays(Record* records, Record** slots, int listSize, Record** more);
+  static double ReachOf(const Record& r);
+  bool FoldsBack(Record* const* slots) const;
+  bool TakeInSkippedRun(Record* records, Record** slots);
+  bool GoOnPastEnd(Record* records, Record** slots, int listSize, Record** more);
   void FindNearest(Record* records, int i);
   void FindSecond(Record* records, int i);
   Record* NextInChain(Record* cur, Record* prev, int* flags, Record** other);
