@@ -17,9 +17,9 @@
 #include <survey/TraceDebug.h>
 
 #include "LandXmlImEx.h"
+#include "fuzz_input_file.h"
 
 namespace {
-std::string g_path;
 std::vector<std::string> g_arguments;
 std::vector<char*> g_argv;
 }  // namespace
@@ -27,9 +27,6 @@ std::vector<char*> g_argv;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return platform::IDOK; });
   TraceDebugSwitch(0);
-  g_path = platform::MakeUniqueFile(platform::TempFolder().c_str(), "fuzz_landxml");
-  // One scratch file for the whole run, gone when the fuzzer ends.
-  std::atexit([] { platform::RemoveFile(g_path.c_str()); });
   bool hasDictionary = false;
   for (int i = 0; i < *argc; ++i) {
     g_arguments.emplace_back((*argv)[i]);
@@ -48,17 +45,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!platform::ReplaceFileContents(g_path.c_str(), bytes, false)) return 0;
+  const std::string& path = fuzz_exchange::ScratchFile("fuzz_landxml_");
+  if (!fuzz_exchange::WriteInput(path, bytes)) return 0;
   {
     CqSporopElementList horizontal(1);
     DT_Nodeliste vertical(1);
     LandXmlImEx document;
-    document.ImportLandXmlAlignment(g_path.c_str(), &horizontal, &vertical);
+    document.ImportLandXmlAlignment(path.c_str(), &horizontal, &vertical);
   }
   {
     CqSporopPointList points(1);
     LandXmlImEx document;
-    document.ImportLandXmlPoints(g_path.c_str(), &points);
+    document.ImportLandXmlPoints(path.c_str(), &points);
   }
   return 0;
 }

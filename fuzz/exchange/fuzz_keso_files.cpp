@@ -12,26 +12,15 @@
 #include <geometry/CqPolyLine.h>
 #include <platform/cfile.h>
 #include <platform/files.h>
+
+#include "fuzz_input_file.h"
 #include <survey/TierTabElementSporop.h>
 
-namespace {
-
-// The input as the file's bytes; a plain write, as the synced replacement
-// would make each run wait for the disk.
-bool WriteInput(const std::string& path, const std::string& bytes) {
-  std::FILE* fp = platform::OpenFile(path.c_str(), "wb");
-  if (!fp) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-  return std::fclose(fp) == 0 && ok;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = platform::MakeUniqueFile("", "fuzz_keso_files_");
+  const std::string& path = fuzz_exchange::ScratchFile("fuzz_keso_files_");
   if (size == 0) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (!WriteInput(path, bytes)) return 0;
+  if (!fuzz_exchange::WriteInput(path, bytes)) return 0;
   KesoFileHeader header;
   switch (data[0] % 5) {
     case 0: {

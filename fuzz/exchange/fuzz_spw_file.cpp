@@ -11,23 +11,12 @@
 #include <exchange/TrackDocument.h>
 #include <platform/files.h>
 
-namespace {
-
-// The input as the file's bytes; a plain write, as the synced replacement
-// would make each run wait for the disk.
-bool WriteInput(const std::string& path, const std::string& bytes) {
-  std::FILE* fp = platform::OpenFile(path.c_str(), "wb");
-  if (!fp) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-  return std::fclose(fp) == 0 && ok;
-}
-
-}  // namespace
+#include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = platform::MakeUniqueFile("", "fuzz_spw_file_");
+  const std::string& path = fuzz_exchange::ScratchFile("fuzz_spw_file_");
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!WriteInput(path, bytes)) return 0;
+  if (!fuzz_exchange::WriteInput(path, bytes)) return 0;
   CqSPW_File file(path.c_str());
   TrackDocument doc;
   doc.ZolkCalculation.RefTiTab(&doc.InputAlignment);
