@@ -1,31 +1,37 @@
 #include <machine/CqRailOutProgressBarClass.h>
 
-CqRailOutProgressBarClass::CqRailOutProgressBarClass(platform::Dialog* /*parent*/)
-    : platform::Dialog(kTemplateId, "Calculating and writing ALC report...") {
-  AddControl(kProgressControl, "");
+#include <cstdint>
+
+namespace {
+
+// The window's size in dialog units; the bar fills it.
+constexpr platform::Rect kWindowPlace = platform::DialogUnitRect(0, 0, 186, 12);
+
+// The window's progress control; the constructor adds it and nothing
+// removes it.
+platform::DialogControl& Bar(platform::Dialog& window) {
+  return *window.Control(CqRailOutProgressBarClass::kProgressControl);
+}
+
+}  // namespace
+
+CqRailOutProgressBarClass::CqRailOutProgressBarClass(platform::Window* parent)
+    : platform::Dialog(kTemplateId, "Calculating and writing ALC report..."), parent_(parent) {
+  AddControl(kProgressControl, "", platform::ControlKind::kProgress).place = kWindowPlace;
+  MoveWindow(kWindowPlace, false);
 }
 
 CqRailOutProgressBarClass::~CqRailOutProgressBarClass() = default;
 
-bool CqRailOutProgressBarClass::Create() {
-  if (visible_) return false;
-  visible_ = true;
-  return true;
-}
-
-void CqRailOutProgressBarClass::DestroyWindow() { visible_ = false; }
+bool CqRailOutProgressBarClass::Create() { return platform::Dialog::Create(parent_); }
 
 void CqRailOutProgressBarClass::SetRange(int lower, int upper) {
-  lower_ = static_cast<uint16_t>(lower);
-  upper_ = static_cast<uint16_t>(upper);
-  if (position_ < lower_ || position_ > upper_) position_ = lower_;
+  platform::DialogControl& bar = Bar(*this);
+  bar.progressLower = static_cast<uint16_t>(lower);
+  bar.progressUpper = static_cast<uint16_t>(upper);
+  bar.SetProgressPosition(bar.progressPosition);
 }
 
-void CqRailOutProgressBarClass::SetStep(int step) { step_ = step; }
+void CqRailOutProgressBarClass::SetStep(int step) { Bar(*this).progressStep = step; }
 
-int CqRailOutProgressBarClass::StepIt() {
-  const int before = position_;
-  position_ += step_;
-  if (position_ > upper_) position_ = lower_;
-  return before;
-}
+int CqRailOutProgressBarClass::StepIt() { return Bar(*this).StepProgress(); }

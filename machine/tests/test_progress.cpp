@@ -1,34 +1,68 @@
-// The writers' progress window model.
+// The writers' progress window.
 #include <gtest/gtest.h>
 
 #include <machine/CqRailOutProgressBarClass.h>
 
 namespace {
 
-TEST(ProgressWindow, RangeStepsAndCaption) {
-  CqRailOutProgressBarClass progress(nullptr);
+const platform::DialogControl& Bar(CqRailOutProgressBarClass& progress) {
+  const platform::DialogControl* bar =
+      progress.Control(CqRailOutProgressBarClass::kProgressControl);
+  EXPECT_NE(bar, nullptr);
+  return *bar;
+}
+
+TEST(ProgressWindow, ModelessWindowWithOneProgressControl) {
+  platform::Window owner;
+  CqRailOutProgressBarClass progress(&owner);
   EXPECT_EQ(progress.TemplateId(), 131);
   EXPECT_EQ(progress.Caption(), "Calculating and writing ALC report...");
-  ASSERT_NE(progress.Control(CqRailOutProgressBarClass::kProgressControl), nullptr);
-  EXPECT_FALSE(progress.IsVisible());
+  ASSERT_EQ(progress.Controls().size(), 1u);
+  EXPECT_EQ(Bar(progress).kind, platform::ControlKind::kProgress);
+  EXPECT_EQ(progress.Place(), platform::DialogUnitRect(0, 0, 186, 12));
+  EXPECT_FALSE(progress.Exists());
   EXPECT_TRUE(progress.Create());
+  EXPECT_TRUE(progress.Visible());
+  EXPECT_EQ(progress.Parent(), &owner);
   EXPECT_FALSE(progress.Create());
-  progress.SetRange(0, 3);
-  progress.SetStep(1);
   progress.SetCaption("Writing CSV file...");
   EXPECT_EQ(progress.Caption(), "Writing CSV file...");
-  for (int expected : {0, 1, 2, 3}) EXPECT_EQ(progress.StepIt(), expected);
-  // Past the end the control starts again.
-  EXPECT_EQ(progress.Position(), 0);
   progress.DestroyWindow();
-  EXPECT_FALSE(progress.IsVisible());
+  EXPECT_FALSE(progress.Exists());
+  EXPECT_FALSE(progress.Visible());
+  // A writer may show it again after a run.
+  EXPECT_TRUE(progress.Create());
+}
+
+TEST(ProgressWindow, StepsThroughTheRangeAndStartsAgain) {
+  CqRailOutProgressBarClass progress(nullptr);
+  progress.SetRange(0, 3);
+  progress.SetStep(1);
+  EXPECT_EQ(Bar(progress).progressStep, 1);
+  for (int expected : {0, 1, 2, 3}) EXPECT_EQ(progress.StepIt(), expected);
+  // Past the end the control starts again from the lower bound, carrying
+  // what the step went beyond it.
+  EXPECT_EQ(Bar(progress).progressPosition, 1);
 }
 
 TEST(ProgressWindow, RangeTravelsAsSixteenBits) {
   CqRailOutProgressBarClass progress(nullptr);
   progress.SetRange(0, 70000);
-  EXPECT_EQ(progress.Lower(), 0);
-  EXPECT_EQ(progress.Upper(), 70000 - 65536);
+  EXPECT_EQ(Bar(progress).progressLower, 0);
+  EXPECT_EQ(Bar(progress).progressUpper, 70000 - 65536);
+}
+
+TEST(ProgressWindow, NewRangeKeepsThePositionInside) {
+  CqRailOutProgressBarClass progress(nullptr);
+  progress.SetRange(0, 100);
+  progress.SetStep(10);
+  for (int i = 0; i < 5; ++i) progress.StepIt();
+  EXPECT_EQ(Bar(progress).progressPosition, 50);
+  progress.SetRange(0, 20);
+  EXPECT_EQ(Bar(progress).progressPosition, 20);
+  progress.SetRange(0, 0);
+  EXPECT_EQ(progress.StepIt(), 0);
+  EXPECT_EQ(Bar(progress).progressPosition, 0);
 }
 
 }  // namespace
