@@ -9,6 +9,7 @@
 
 #include <base/DT_Double.h>
 #include <base/Filnavn.h>
+#include <dialogs/CqDialogThemeCodes.h>
 #include <exchange/Railex.h>
 #include <geometry/CqPolyLine.h>
 #include <platform/appprofile.h>
@@ -62,9 +63,26 @@ FeatureCodeDialog& InstalledDialog() {
   return dialog;
 }
 
+// The feature-code organiser, modal and without a parent window: it shows
+// the request's lists (the kind not offered is NULL and so left out) and
+// rewrites them itself on OK.
+FeatureCodeDialogAnswer ShowThemeCodesDialog(FeatureCodeDialogRequest& request) {
+  CqDialogThemeCodes dialog;
+  dialog.m_pictureSelector = request.pictureSelector;
+  if (request.hasCaption) dialog.m_captionText = request.caption;
+  dialog.InitLists(request.unplaced, request.left, request.centre, request.right);
+  dialog.InitLists(request.unplacedTexts, request.leftTexts, request.centreTexts,
+                   request.rightTexts);
+  FeatureCodeDialogAnswer answer;
+  answer.ok = dialog.DoModal() == platform::kIdOk;
+  answer.useHorizontal = dialog.IsUseHorizontal() != 0;
+  answer.turnHorizontal = dialog.IsTurnHorizontal() != 0;
+  return answer;
+}
+
 FeatureCodeDialogAnswer ShowDialog(FeatureCodeDialogRequest& request) {
   const FeatureCodeDialog& dialog = InstalledDialog();
-  if (!dialog) return FeatureCodeDialogAnswer{};
+  if (!dialog) return ShowThemeCodesDialog(request);
   return dialog(request);
 }
 

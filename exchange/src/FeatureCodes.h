@@ -52,7 +52,7 @@ struct FeatureCodeDialogAnswer {
 // Shows the feature-code dialog, modal, over the request's lists.
 using FeatureCodeDialog = std::function<FeatureCodeDialogAnswer(FeatureCodeDialogRequest&)>;
 // Installs the dialog and returns the previous one; an empty one restores
-// the default, which is closed with Cancel at once.
+// the default, the feature-code organiser (CqDialogThemeCodes).
 FeatureCodeDialog SetFeatureCodeDialog(FeatureCodeDialog dialog);
 
 // Registry lists of texts (the integer ones are exported).

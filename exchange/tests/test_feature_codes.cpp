@@ -1,7 +1,8 @@
 // The feature-code selection: the profile lists, the list helpers, the
 // scans of KOF and MIC files and of point texts, the selection around the
-// feature-code dialog (answered here through the dialog seam) and the
-// external alignment it may name.
+// feature-code dialog (answered through the dialog seam, and through the
+// real feature-code organiser driven by a scripted runner) and the external
+// alignment it may name.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,10 +11,12 @@
 
 #include <geometry/CqPolyElement.h>
 #include <geometry/CqPolyLine.h>
+#include <dialogs/CqDialogThemeCodes.h>
 #include <geometry/testing/elements.h>
 #include <platform/files.h>
 #include <survey/CqSporopPoint.h>
 #include <testsupport/capture_msgbox.h>
+#include <testsupport/dialog_runner.h>
 #include <testsupport/tempdir.h>
 
 #include "railex_fixture.h"
@@ -367,6 +370,132 @@ TEST_F(FeatureCodesTest, ProfileLists) {
   // The selection then works with empty available lists.
   CArchive& ar = Archive("line.kof", {KofLine("P1", "12")});
   EXPECT_FALSE(railex::SelectFeatureCodes(&centre_, &left_, &right_, &ar, 0, nullptr));
+}
+
+// The selection with its default dialog, the feature-code organiser, whose
+// list boxes the script reads and rearranges as a user would.
+class ThemeCodesSelectionTest : public FeatureCodesTest {
+ protected:
+  using Codes = CqDialogThemeCodes;
+  using Items = std::vector<std::string>;
+  void SetUp() override {
+    FeatureCodesTest::SetUp();
+    railex::SetFeatureCodeDialog(nullptr);
+  }
+  static Items& ListItems(platform::Dialog& dialog, int id) { return dialog.Control(id)->items; }
+  static const platform::DialogControl* Shown(const testsupport::ScriptedDialogRunner::Shown& shown,
+                                              int id) {
+    for (const platform::DialogControl& control : shown.controls)
+      if (control.id == id) return &control;
+    return nullptr;
+  }
+  testsupport::ScriptedDialogRunner runner_;
+};
+
+TEST_F(ThemeCodesSelectionTest, TwoUnplacedCodesArePlacedInTheOrganiser) {
+  CArchive& ar = Archive("line.kof", {KofLine("P1", "12"), KofLine("P2", "40")});
+  Items offered;
+  runner_.act = [&](platform::Dialog& dialog) {
+    offered = ListItems(dialog, Codes::kUnplacedList);
+    EXPECT_TRUE(ListItems(dialog, Codes::kCentreList).empty());
+    ListItems(dialog, Codes::kUnplacedList) = {"40"};
+    ListItems(dialog, Codes::kCentreList) = {"12"};
+  };
+  EXPECT_TRUE(railex::SelectFeatureCodes(&centre_, &left_, &right_, &ar, 1, nullptr));
+  ASSERT_EQ(runner_.shown.size(), 1u);
+  EXPECT_EQ(runner_.shown[0].templateId, Codes::kTemplateId);
+  EXPECT_EQ(offered, (Items{"12", "40"}));
+  EXPECT_EQ(Ints(centre_), std::vector<int>{12});
+  EXPECT_TRUE(Ints(left_).empty());
+  EXPECT_EQ(Profile(railex::kAvailableCentreCodes), "12\n");
+
+  // Text codes go through the same organiser.
+  CqSporopPointList points(1);
+  points.LeggTil(new CqSporopPoint(1, 1, 1, "RailL", "a"));
+  StrengListe centre(1), left(1), right(1);
+  runner_.act = [&](platform::Dialog& dialog) {
+    offered = ListItems(dialog, Codes::kUnplacedList);
+    ListItems(dialog, Codes::kUnplacedList).clear();
+    ListItems(dialog, Codes::kLeftList) = {"RailL"};
+  };
+  EXPECT_TRUE(railex::SelectFeatureCodesStr(&centre, &left, &right, 1, nullptr, &points));
+  EXPECT_EQ(offered, Items{"RailL"});
+  EXPECT_EQ(Strings(left), Items{"RailL"});
+  EXPECT_EQ(Profile(railex::kAvailableLeftTexts), "RailL\n");
+}
+
+TEST_F(ThemeCodesSelectionTest, CancelLeavesTheListsAndTheProfile) {
+  SetProfile(railex::kAvailableCentreCodes, "12\n");
+  CArchive& ar = Archive("line.kof", {KofLine("P1", "12"), KofLine("P2", "40")});
+  runner_.answers = {platform::kIdCancel};
+  runner_.act = [&](platform::Dialog& dialog) {
+    EXPECT_EQ(ListItems(dialog, Codes::kCentreList), Items{"12"});
+    ListItems(dialog, Codes::kCentreList).clear();
+    ListItems(dialog, Codes::kRightList) = {"12", "40"};
+  };
+  EXPECT_FALSE(railex::SelectFeatureCodes(&centre_, &left_, &right_, &ar, 1, nullptr));
+  ASSERT_EQ(runner_.shown.size(), 1u);
+  EXPECT_EQ(Ints(centre_), std::vector<int>{12});
+  EXPECT_TRUE(Ints(right_).empty());
+  EXPECT_EQ(Profile(railex::kAvailableCentreCodes), "12\n");
+  EXPECT_EQ(Profile(railex::kAvailableRightCodes), "<none>");
+}
+
+TEST_F(ThemeCodesSelectionTest, CaptionAndPictureAreShown) {
+  CArchive& ar = Archive("Linje\xE6.kof", {KofLine("P1", "12")});
+  const struct {
+    int railwayMode;
+    bool closed;
+    const char* caption;
+    int picture;
+  } cases[] = {
+      {1, false, "LINJE\xC6.KOF contains these feature codes:", Codes::kRailwayPicture},
+      {0, false, "LINJE\xC6.KOF contains these feature codes:", Codes::kRoadPicture},
+      // Without a file the organiser keeps its own caption.
+      {1, true, "Feature codes:", Codes::kRailwayPicture},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    if (c.closed) ar.Close();
+    state().RailwayMode = c.railwayMode;
+    runner_.shown.clear();
+    railex::SelectFeatureCodes(&centre_, &left_, &right_, &ar, 1, nullptr);
+    ASSERT_EQ(runner_.shown.size(), 1u);
+    EXPECT_EQ(runner_.shown[0].caption, c.caption);
+    const platform::DialogControl* picture = Shown(runner_.shown[0], Codes::kPicture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pictureId, c.picture);
+  }
+}
+
+TEST_F(ThemeCodesSelectionTest, TheCheckBoxesAreReadBack) {
+  CqPolyLine source(1);
+  geometry::testing::BuildChain(&source, 3);
+  Streng titName(dir_.File("EXT.TIT").c_str());
+  source.ExportToTIT11File(&titName, 1, 0);
+  CArchive& ar = Archive("line.kof", {KofLine("P1", "12")});
+  testsupport::CaptureFileDialog files;
+
+  // Neither box: no file is asked for.
+  CqPolyLine none(1);
+  EXPECT_FALSE(railex::SelectFeatureCodes(&centre_, &left_, &right_, &ar, 1, &none));
+  EXPECT_TRUE(files.Requests().empty());
+
+  // Both boxes: the alignment is read and turned.
+  runner_.act = [](platform::Dialog& dialog) {
+    auto& d = static_cast<Codes&>(dialog);
+    d.Click(Codes::kUseHorizontalCheck);
+    d.Click(Codes::kTurnHorizontalCheck);
+  };
+  files.Choose(titName.c_str());
+  CqPolyLine external(1);
+  railex::SelectFeatureCodes(&centre_, &left_, &right_, &ar, 1, &external);
+  ASSERT_EQ(files.Requests().size(), 1u);
+  ASSERT_EQ(external.GetCount(), 3);
+  auto* first = static_cast<CqPolyElement*>(external.Forste());
+  auto* last = static_cast<CqPolyElement*>(source.Siste());
+  EXPECT_NEAR((*first->StartPoint())[0], (*last->EndPoint())[0], 1e-3);
+  EXPECT_NEAR((*first->StartPoint())[1], (*last->EndPoint())[1], 1e-3);
 }
 
 TEST(FeatureCodeListsTest, HelpersOnIntegerAndTextLists) {
