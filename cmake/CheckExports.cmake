@@ -18,9 +18,11 @@ foreach(line IN LISTS lines)
   endif()
   set(sym "${CMAKE_MATCH_1}")
   # Symbols of the standard library's own namespaces (instantiations that
-  # its headers make visible), and what the linker adds by itself.
+  # its headers make visible), what the linker adds by itself, and the
+  # one-definition markers that AddressSanitizer gives each exported variable.
   if(sym MATCHES "^_Z(Z|T[VIS]|GV|TH|TW)?N?K?(St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx)"
-     OR sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$")
+     OR sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$"
+     OR sym MATCHES "^__odr_asan")
     continue()
   endif()
   string(APPEND mangled "${sym}\n")
