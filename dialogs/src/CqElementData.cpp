@@ -90,30 +90,34 @@ int CqElementData::ShowData(TierTabElementSporop** first, TierTabElementSporop**
   m_lengthText = platform::FormatString(
       kValueFormat, dialogs::ToDisplayUnit(length, m_measureSystem, dialogs::kLengthFactor));
   m_speedText = platform::FormatString("%d", shown->speed.Get());
-  // Cant values are kept in millimetres: shown as they are in the metric
-  // system, in feet in the other.
-  auto cantText = [this](double millimetres) {
-    return platform::FormatString(
-        kValueFormat, dialogs::ToDisplayUnit(millimetres, m_measureSystem, dialogs::kCantFactor));
+  // The three cant rows: for an arc the cant deficiency, the cant excess
+  // and the cant; for a transition their rates of change and the cant
+  // difference.
+  struct CantRows {
+    const char* labels[3];
+    double millimetres[3];
   };
+  CantRows rows{};
   if (kind == kArc) {
-    m_deficiencyText = cantText(deficiency.Get());
-    m_excessText = cantText(excess.Get());
-    m_cantText = cantText(cant.Get());
-    m_deficiencyLabel = "I";
-    m_excessLabel = "E";
-    m_cantLabel = "h";
+    rows = {{"I", "E", "h"}, {deficiency.Get(), excess.Get(), cant.Get()}};
   } else if (kind == kTransition) {
     DT_Double elementLength(length), deficiencyRate, cantRate;
     DT_Double cantDifference(shown->endCant.Get() - shown->startCant.Get());
     rules.DeltaManglendeOH(&deficiencyRate, &elementLength, &deficiency, &speed);
     rules.RampeStigningsHastighet(&cantRate, &cantDifference, &speed, &elementLength);
-    m_deficiencyText = cantText(deficiencyRate.Get());
-    m_excessText = cantText(cantRate.Get());
-    m_cantText = cantText(cantDifference.Get());
-    m_deficiencyLabel = "dI";
-    m_excessLabel = "dD";
-    m_cantLabel = "dh";
+    rows = {{"dI", "dD", "dh"}, {deficiencyRate.Get(), cantRate.Get(), cantDifference.Get()}};
+  }
+  if (rows.labels[0]) {
+    std::string* labels[] = {&m_deficiencyLabel, &m_excessLabel, &m_cantLabel};
+    std::string* texts[] = {&m_deficiencyText, &m_excessText, &m_cantText};
+    for (int row = 0; row < 3; ++row) {
+      *labels[row] = rows.labels[row];
+      // Cant values are kept in millimetres: shown as they are in the
+      // metric system, in feet in the other.
+      *texts[row] = platform::FormatString(
+          kValueFormat,
+          dialogs::ToDisplayUnit(rows.millimetres[row], m_measureSystem, dialogs::kCantFactor));
+    }
   }
 
   int result = 0;
