@@ -5,6 +5,7 @@
 #include <dialogs/CqDialogSheet.h>
 #include <dialogs/CqDialogThemeCodes.h>
 #include <dialogs/CqDialogVertical.h>
+#include <dialogs/CqElementData.h>
 
 #include "check.h"
 
@@ -46,4 +47,16 @@ void UseDialogs() {
         return o.ShowLine(nullptr, nullptr, 1) == 0;
       },
       "CqDialogVertical");
+  NewCallDelete(
+      new CqElementData(),
+      // No element given: only the host's two statistics are shown.
+      [](CqElementData& o) {
+        o.SetMeasureSystem(2);
+        TierTabElementSporop** none = nullptr;
+        TierTabElementSporop* noElement = nullptr;
+        return o.ShowData(none, none, 2, 1.0, 1.0, 1) == 0 &&
+               o.ShowData(noElement, noElement, 2, 1.0, 1.0, 1) == 0 &&
+               o.ShowData(1.0, 2.5, 1) == 1;
+      },
+      "CqElementData");
 }

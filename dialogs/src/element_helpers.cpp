@@ -49,9 +49,15 @@ double FromDisplayUnit(double value, int measureSystem, double factor) {
 }
 
 double RoundToStep(double x, double step) {
+  // A quotient beyond 2^52 steps is a whole number of steps already (or
+  // overflows, for a huge value and a small step): the value stays as it
+  // is instead of becoming infinite.
+  constexpr double kWholeSteps = 4503599627370496.0;
+  const double steps = x / step;
+  if (!(std::fabs(steps) < kWholeSteps)) return x;
   // Floor, not truncation toward zero: a negative value then also comes
   // out as its nearest multiple instead of up to one step above it.
-  return std::floor(x / step + 0.5) * step;
+  return std::floor(steps + 0.5) * step;
 }
 
 void ReadNumberField(platform::Dialog* dialog, double* value, int id) {

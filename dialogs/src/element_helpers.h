@@ -31,7 +31,7 @@ double ToDisplayUnit(double value, int measureSystem, double factor);
 double FromDisplayUnit(double value, int measureSystem, double factor);
 
 // x brought to the nearest multiple of step, a half going up, for either
-// sign.
+// sign; x as it is when it is a whole number of steps beyond 2^52 of them.
 double RoundToStep(double x, double step);
 
 // Takes the text of the numeric edit id into the dialog's members: "" sets

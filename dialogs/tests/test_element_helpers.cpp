@@ -45,6 +45,10 @@ TEST(RoundToStep, NearestMultipleHalvesUpForEitherSign) {
       {-1.2343, 0.001, -1.234},
       {-5.0, 0.001, -5.0},
       {5e12, 1, 5e12},
+      // Beyond 2^52 steps, or where the quotient overflows, the value stays.
+      {9e307, 0.001, 9e307},
+      {-1.7e308, 0.001, -1.7e308},
+      {4503599627370497.0, 1, 4503599627370497.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);

@@ -11,16 +11,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <base/DT_Double.h>
 #include <dialogs/CqDialogSheet.h>
 #include <dialogs/testing/transition_fields.h>
 #include <geometry/CqPolyElement.h>
 #include <platform/dialog.h>
-#include <platform/msgbox.h>
 
 #include "element_helpers.h"
 #include "element_pages.h"
+#include "dialog_fuzzing.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool Finite(CqPolyElement& e) {
 // The typed lines through the sheet's transition page (length, parameter
 // and a length spin in turn) and then its arc page (radius), each line
 // confirmed with Calculate.
-void ThroughSheet(double r1, double r2, int measureSystem, const std::string& input) {
+void ThroughSheet(double r1, double r2, int measureSystem, const std::vector<std::string>& lines) {
   using dialogs::CqDialogArc;
   using dialogs::CqDialogTransition;
   platform::Window owner;
@@ -53,12 +54,8 @@ void ThroughSheet(double r1, double r2, int measureSystem, const std::string& in
   CqPolyElement* calculatedPtr = &calculated;
   CqPolyElement* tablePtr = &table;
   sheet.ShowTrans(&calculatedPtr, &tablePtr, 1);
-  size_t begin = 0;
-  for (int step = 0; begin <= input.size(); ++step) {
-    size_t stop = input.find('\n', begin);
-    if (stop == std::string::npos) stop = input.size();
-    const std::string typed = input.substr(begin, stop - begin);
-    begin = stop + 1;
+  for (size_t step = 0; step < lines.size(); ++step) {
+    const std::string& typed = lines[step];
     platform::PropertyPage* page = sheet.ActivePage();
     switch (step % 4) {
       case 0:
@@ -88,11 +85,7 @@ void ThroughSheet(double r1, double r2, int measureSystem, const std::string& in
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool silenced = [] {
-    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
-    return true;
-  }();
-  (void)silenced;
+  fuzzing::SilenceMessageBoxes();
   if (size == 0) return 0;
   static const double kRadii[] = {0.0, 600.0, -600.0, 1e-12, 1e300, -300.0, 5e-324, 1.0};
   CqPolyElement element;
@@ -101,13 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   element.EndRadius(&r2);
   Fields fields;
   fields.UpdateData(false);
-  const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-  size_t start = 0;
-  for (int field = 0; start <= input.size(); field ^= 1) {
-    size_t end = input.find('\n', start);
-    if (end == std::string::npos) end = input.size();
-    const std::string typed = input.substr(start, end - start);
-    start = end + 1;
+  const std::vector<std::string> lines = fuzzing::TypedLines(data + 1, size - 1);
+  int field = 0;
+  for (const std::string& typed : lines) {
     if (field == 0) {
       fields.ReplaceText(kLengthEdit, typed);
       dialogs::UpdateParameterField(&fields, &fields.length, &fields.parameter, &element,
@@ -121,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double shown = dialogs::RoundToStep(
         dialogs::ToDisplayUnit(fields.length, dialogs::kUsSurveyFeet, 1.0), 0.001);
     (void)shown;
+    field ^= 1;
   }
   ThroughSheet(r1.Get(), r2.Get(), (data[0] & 64) ? dialogs::kUsSurveyFeet : dialogs::kMetric,
-               input);
+               lines);
   return 0;
 }
