@@ -50,7 +50,7 @@ TEST(LandXmlRailwayData, ParsingValues) {
       {"85.0 80.0", "H=85.0 CWS=80.0"},
       // Short pieces take no key and move no position.
       {"85.0  80.0 5 0.0 1", "H=85.0 V=80.0 I=1"},
-      {"85.0  80.0 5 0.0 4.0 1", "H=85.0 V=80.0 I=0.0 HOS=4.0 CWS=1"},
+      {"85.0  80.0 5 0.0 4.0 1", "H=85.0 V=80.0 I=0.0 HOS=4.0 HOE=1"},
       // More than six values keep the last key.
       {"1.0 2.0 3.0 4.0 5.0 6.0 7.0 8.0", "H=1.0 V=2.0 I=3.0 HOS=4.0 HOE=5.0 CWS=8.0"},
       {"", ""},
