@@ -9,8 +9,8 @@
 #include <string>
 
 #include <exchange/TrackDocument.h>
+#include <exchange/testing/track_document.h>
 #include <platform/files.h>
-#include <survey/TierTabElementSporop.h>
 
 #include "LandXmlExport.h"
 
@@ -21,22 +21,6 @@ constexpr double kParameter = 300.0;  // clothoids of 150 m
 constexpr double kStraight = 80.0;
 constexpr double kArc = 120.0;
 
-// The clothoid from curvature 0 after length l, parameter a: along and
-// across its origin tangent.
-void Clothoid(double l, double a, double* along, double* across) {
-  *along = 0.0;
-  *across = 0.0;
-  double factorial = 1.0;
-  for (int k = 0; k < 8; ++k) {
-    if (k > 0) factorial *= (2.0 * k - 1.0) * (2.0 * k);
-    const double sign = k % 2 == 0 ? 1.0 : -1.0;
-    const double base = std::pow(2.0 * a * a, 2.0 * k);
-    *along += sign * std::pow(l, 4 * k + 1) / ((4 * k + 1) * factorial * base);
-    *across += sign * std::pow(l, 4 * k + 3) /
-               ((4 * k + 3) * factorial * (2.0 * k + 1.0) * base * 2.0 * a * a);
-  }
-}
-
 struct Walker {
   double x = 0, y = 0, heading = 0, station = 0;
   int number = 0;
@@ -45,25 +29,12 @@ struct Walker {
   // current heading, turning the heading by turn.
   void Add(TrackDocument* doc, double length, double along, double across, double turn, double r1,
            double r2, double a) {
-    auto* e = new TierTabElementSporop();
     const double c = std::cos(heading), s = std::sin(heading);
     const double ex = x + along * c - across * s, ey = y + along * s + across * c;
-    const DT_Double s0(station), s1(station + length), rs(r1), re(r2), p(a), len(length);
-    const DT_Punkt p0(x, y, 0), p1(ex, ey, 0);
-    e->StartSTA(&s0);
-    e->EndSTA(&s1);
-    e->StartSTA2(&s0);
-    e->EndSTA2(&s1);
-    e->StartPoint(&p0);
-    e->EndPoint(&p1);
-    e->StartRadius(&rs);
-    e->EndRadius(&re);
-    e->TransParameter(&p);
-    e->Length(&len);
-    e->ElementNumber(++number);
-    e->startCant.Init(r1 == 0.0 && r2 == 0.0 ? 0.0 : 90.0);
-    e->speed.Init(120);
-    doc->ResultAlignment.AddElement(e);
+    exchange::testing::ElementSpec spec{station, station + length, x, y, ex, ey, r1, r2, a};
+    spec.startCant = r1 == 0.0 && r2 == 0.0 ? 0.0 : 90.0;
+    spec.speed = 120;
+    doc->ResultAlignment.AddElement(exchange::testing::NewTrackElement(spec, ++number));
     doc->PldPoints.LeggTil(
         new DT_Punkt(station, 100.0 + (number % 7) * 0.5, number % 3 ? 0 : 8000));
     x = ex;
@@ -78,7 +49,7 @@ void Generate(TrackDocument* doc, int elements) {
   const double l = kParameter * kParameter / kRadius;
   const double tau = l / (2.0 * kRadius);
   double along = 0, across = 0;
-  Clothoid(l, kParameter, &along, &across);
+  exchange::testing::ClothoidPoint(l, kParameter, &along, &across);
   for (int i = 0; w.number < elements; ++i) {
     const double side = i % 2 == 0 ? 1.0 : -1.0;  // positive radius: heading rises
     const double r = side * kRadius;

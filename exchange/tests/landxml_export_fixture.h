@@ -1,56 +1,28 @@
 #pragma once
-// Documents for the LandXML export tests: tier-table elements with their
-// cants and speeds, and the alignment of the golden file.
+// The alignment of the LandXML export's golden file and the pinned clock.
 #include <cmath>
 #include <numbers>
 
-#include <base/DT_Punkt.h>
-#include <exchange/TrackDocument.h>
-#include <survey/TierTabElementSporop.h>
+#include <exchange/testing/track_document.h>
+#include <platform/clock.h>
 
 namespace landxmltest {
 
-struct ElementSpec {
-  double startStation, endStation;
-  double startX, startY, endX, endY;
-  double startRadius, endRadius, parameter;
-  double startCant = 0.0;
-  int speed = 0;
-  double cantOffsetStart = 0.0;  // cant station minus element station
-  double cantOffsetEnd = 0.0;
-};
+using exchange::testing::AddElements;
+using exchange::testing::AddProfilePoint;
+using exchange::testing::ElementSpec;
 
-inline TierTabElementSporop* NewTrackElement(const ElementSpec& s, int number) {
-  auto* e = new TierTabElementSporop();
-  const DT_Double s0(s.startStation), s1(s.endStation);
-  const DT_Double c0(s.startStation + s.cantOffsetStart), c1(s.endStation + s.cantOffsetEnd);
-  const DT_Double r1(s.startRadius), r2(s.endRadius), a(s.parameter);
-  const DT_Double length(s.endStation - s.startStation);
-  const DT_Punkt p0(s.startX, s.startY, 0.0), p1(s.endX, s.endY, 0.0);
-  e->StartSTA(&s0);
-  e->EndSTA(&s1);
-  e->StartSTA2(&c0);
-  e->EndSTA2(&c1);
-  e->StartPoint(&p0);
-  e->EndPoint(&p1);
-  e->StartRadius(&r1);
-  e->EndRadius(&r2);
-  e->TransParameter(&a);
-  e->Length(&length);
-  e->ElementNumber(number);
-  e->startCant.Init(s.startCant);
-  e->speed.Init(s.speed);
-  return e;
-}
-
-inline void AddElements(TrackDocument* document, const std::vector<ElementSpec>& specs) {
-  int number = 1;
-  for (const ElementSpec& s : specs)
-    document->ResultAlignment.AddElement(NewTrackElement(s, number++));
-}
-
-inline void AddProfilePoint(TrackDocument* document, double station, double height, double radius) {
-  document->PldPoints.LeggTil(new DT_Punkt(station, height, radius));
+// The clock of the exported files' headers, on 14 December 2026.
+inline platform::DateTime PinnedClock(int day, int hour, int offsetMinutes) {
+  platform::DateTime t;
+  t.year = 2026;
+  t.month = 12;
+  t.day = day;
+  t.hour = hour;
+  t.minute = 5;
+  t.second = 9;
+  t.utcOffsetMinutes = offsetMinutes;
+  return t;
 }
 
 // The golden alignment (x north, y east; directions from north towards

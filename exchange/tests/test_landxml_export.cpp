@@ -23,18 +23,6 @@ using platform::XmlNode;
 
 namespace {
 
-platform::DateTime PinnedTime(int offsetMinutes) {
-  platform::DateTime t;
-  t.year = 2026;
-  t.month = 12;
-  t.day = 14;
-  t.hour = 14;
-  t.minute = 5;
-  t.second = 9;
-  t.utcOffsetMinutes = offsetMinutes;
-  return t;
-}
-
 // Exports the document at the precision into dir/name; the file's bytes
 // (empty when none was written).
 std::string Export(TrackDocument* document, const testsupport::TempDir& dir, int* result,
@@ -129,7 +117,7 @@ void FillMirroredDocument(TrackDocument* document) {
 // B4, B5) | | CantStations | one per boundary at its station (offsets 0); no extra station: where S
 // and E cants differ (B2, B4) one of the two is a transition |
 TEST(LandXmlExport, GoldenFileAtPrecisionSixAndOne) {
-  testsupport::CaptureClock clock(PinnedTime(60), "surveyor", " 4.2.1 ");
+  testsupport::CaptureClock clock(PinnedClock(14, 14, 60), "surveyor", " 4.2.1 ");
   const struct {
     int precision;
     const char* golden;

@@ -55,22 +55,6 @@ std::string Child(const XmlNode& element, const char* name) {
   return element.SelectSingleNode((std::string("lx:") + name).c_str()).Text();
 }
 
-// The clothoid point at length l from its origin, parameter a: along and
-// across its origin tangent.
-void ClothoidPoint(double l, double a, double* along, double* across) {
-  *along = 0.0;
-  *across = 0.0;
-  double factorial = 1.0;  // (2k)!
-  for (int k = 0; k < 12; ++k) {
-    if (k > 0) factorial *= (2.0 * k - 1.0) * (2.0 * k);
-    const double sign = k % 2 == 0 ? 1.0 : -1.0;
-    const double base = std::pow(2.0 * a * a, 2.0 * k);
-    *along += sign * std::pow(l, 4 * k + 1) / ((4 * k + 1) * factorial * base);
-    *across += sign * std::pow(l, 4 * k + 3) /
-               ((4 * k + 3) * factorial * (2.0 * k + 1.0) * base * 2.0 * a * a);
-  }
-}
-
 }  // namespace
 
 TEST(LandXmlGeometry, ElementKinds) {
@@ -187,7 +171,7 @@ TEST(LandXmlGeometry, Spirals) {
   // From a straight heading north into radius 300 clockwise, A 150: 75 m,
   // tangent angle 0.125 at the end.
   double along = 0, across = 0;
-  ClothoidPoint(75.0, 150.0, &along, &across);
+  exchange::testing::ClothoidPoint(75.0, 150.0, &along, &across);
   {
     Writer w;
     ASSERT_TRUE(
@@ -223,7 +207,7 @@ TEST(LandXmlGeometry, Spirals) {
 TEST(LandXmlGeometry, SeriesAndFits) {
   // tau = 0.125: the five-term series against the integral's value.
   double along = 0, across = 0;
-  ClothoidPoint(0.5, 1.0, &along, &across);
+  exchange::testing::ClothoidPoint(0.5, 1.0, &along, &across);
   EXPECT_NEAR(ClothoidX(0.125), along, 1e-12);
   EXPECT_NEAR(ClothoidY(0.125), across, 1e-12);
   const struct {

@@ -8,24 +8,13 @@
 #include <testsupport/tempdir.h>
 
 #include "LandXmlImEx.h"
+#include "landxml_export_fixture.h"
 #include "landxml_fixture.h"
 
 using namespace landxmltest;
 using platform::XmlNode;
 
 namespace {
-
-platform::DateTime Clock(int day, int hour, int offsetMinutes) {
-  platform::DateTime t;
-  t.year = 2026;
-  t.month = 12;
-  t.day = day;
-  t.hour = hour;
-  t.minute = 5;
-  t.second = 9;
-  t.utcOffsetMinutes = offsetMinutes;
-  return t;
-}
 
 std::string RootAttribute(LandXmlImEx& object, const char* name) {
   std::string value;
@@ -42,12 +31,12 @@ TEST(LandXmlHeader, DateAndTimeWithTheLocalOffset) {
     const char* date;
     const char* time;
   } cases[] = {
-      {Clock(14, 14, 0), "2026-12-14", "14:05:09"},
-      {Clock(14, 14, 60), "2026-12-14", "14:05:09+01:00"},
-      {Clock(14, 9, -300), "2026-12-14", "09:05:09-05:00"},
-      {Clock(14, 19, 330), "2026-12-14", "19:05:09+05:30"},
-      {Clock(15, 0, 60), "2026-12-15", "00:05:09+01:00"},  // just after local midnight
-      {Clock(14, 23, -45), "2026-12-14", "23:05:09-00:45"},
+      {PinnedClock(14, 14, 0), "2026-12-14", "14:05:09"},
+      {PinnedClock(14, 14, 60), "2026-12-14", "14:05:09+01:00"},
+      {PinnedClock(14, 9, -300), "2026-12-14", "09:05:09-05:00"},
+      {PinnedClock(14, 19, 330), "2026-12-14", "19:05:09+05:30"},
+      {PinnedClock(15, 0, 60), "2026-12-15", "00:05:09+01:00"},  // just after local midnight
+      {PinnedClock(14, 23, -45), "2026-12-14", "23:05:09-00:45"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.time);
@@ -61,7 +50,7 @@ TEST(LandXmlHeader, DateAndTimeWithTheLocalOffset) {
 }
 
 TEST(LandXmlHeader, ChildrenAndAuthor) {
-  testsupport::CaptureClock clock(Clock(14, 14, 0), "surveyor", "\t 7.1.0 \n");
+  testsupport::CaptureClock clock(PinnedClock(14, 14, 0), "surveyor", "\t 7.1.0 \n");
   const std::string longText(700, 'c');
   const struct {
     std::string createdBy;
@@ -97,7 +86,7 @@ TEST(LandXmlHeader, ChildrenAndAuthor) {
 // One element a line, a tab a level; text content stays as it is, and the
 // namespace is declared on the root only.
 TEST(LandXmlHeader, SavedLayout) {
-  testsupport::CaptureClock clock(Clock(14, 14, 0), "surveyor", "1.0");
+  testsupport::CaptureClock clock(PinnedClock(14, 14, 0), "surveyor", "1.0");
   testsupport::TempDir dir;
   LandXmlImEx object;
   ASSERT_TRUE(object.CreateLandXmlDocument(false));
