@@ -6,11 +6,29 @@
 #include <exchange/testing/track_document.h>
 #include <platform/clock.h>
 
+#include "LandXmlRecords.h"
+
 namespace landxmltest {
 
 using exchange::testing::AddElements;
 using exchange::testing::AddProfilePoint;
 using exchange::testing::ElementSpec;
+
+// An element boundary of the export at (x, y) and station with the radii,
+// parameter and number of the element that ends there.
+inline ElementRecord BoundaryRecord(double x, double y, double station, double r1 = 0,
+                                    double r2 = 0, double a = 0, int number = 1) {
+  ElementRecord r;
+  r.name = "A";
+  r.x = x;
+  r.y = y;
+  r.station = station;
+  r.startRadius = r1;
+  r.endRadius = r2;
+  r.parameter = a;
+  r.elementNumber = number;
+  return r;
+}
 
 // The clock of the exported files' headers, on 14 December 2026.
 inline platform::DateTime PinnedClock(int day, int hour, int offsetMinutes) {

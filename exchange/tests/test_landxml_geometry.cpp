@@ -21,20 +21,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-ElementRecord Boundary(double x, double y, double station, double r1 = 0, double r2 = 0,
-                       double a = 0, int number = 1) {
-  ElementRecord r;
-  r.name = "A";
-  r.x = x;
-  r.y = y;
-  r.station = station;
-  r.startRadius = r1;
-  r.endRadius = r2;
-  r.parameter = a;
-  r.elementNumber = number;
-  return r;
-}
-
 // A document object ready for geometry elements.
 struct Writer {
   Writer() {
@@ -63,18 +49,18 @@ TEST(LandXmlGeometry, ElementKinds) {
     ElementRecord end;
     const char* kind;  // NULL: no element, the writer fails
   } cases[] = {
-      {"parameter 0.0009, no radius", Boundary(10, 0, 10, 0, 0, 0.0009), "Line"},
-      {"parameter just above 0.0009", Boundary(10, 0, 10, 0, 0, 0.00091), "Spiral"},
+      {"parameter 0.0009, no radius", BoundaryRecord(10, 0, 10, 0, 0, 0.0009), "Line"},
+      {"parameter just above 0.0009", BoundaryRecord(10, 0, 10, 0, 0, 0.00091), "Spiral"},
       // A curve of radius R1; its half chord lies within the tolerance of
       // the radius, so the centre is the chord's middle.
-      {"radius 0.0009 at the start", Boundary(0.001, 0, 0.001, 0.0009, 0, 0), "Curve"},
+      {"radius 0.0009 at the start", BoundaryRecord(0.001, 0, 0.001, 0.0009, 0, 0), "Curve"},
       // A curve of radius R1 = 0, which has no centre.
-      {"radius 0.0009 at the end", Boundary(0.001, 0, 0.001, 0, 0.0009, 0), nullptr},
+      {"radius 0.0009 at the end", BoundaryRecord(0.001, 0, 0.001, 0, 0.0009, 0), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     Writer w;
-    EXPECT_EQ(w.object.WriteCoordGeom({Boundary(0, 0, 0), c.end}), c.kind != nullptr);
+    EXPECT_EQ(w.object.WriteCoordGeom({BoundaryRecord(0, 0, 0), c.end}), c.kind != nullptr);
     const std::vector<XmlNode> elements = w.Elements();
     if (c.kind == nullptr) {
       EXPECT_TRUE(elements.empty());
@@ -93,7 +79,7 @@ TEST(LandXmlGeometry, ElementKinds) {
 TEST(LandXmlGeometry, FewerThanTwoRecords) {
   Writer w;
   EXPECT_TRUE(w.object.WriteCoordGeom({}));
-  ElementRecord only = Boundary(0, 0, 25);
+  ElementRecord only = BoundaryRecord(0, 0, 25);
   only.end.cant = 60;
   only.end.speed = 100;
   EXPECT_TRUE(w.object.WriteCoordGeom({only}));
@@ -114,7 +100,8 @@ TEST(LandXmlGeometry, Lines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dir);
     Writer w;
-    ASSERT_TRUE(w.object.WriteCoordGeom({Boundary(c.x0, c.y0, 5), Boundary(c.x1, c.y1, 15)}));
+    ASSERT_TRUE(
+        w.object.WriteCoordGeom({BoundaryRecord(c.x0, c.y0, 5), BoundaryRecord(c.x1, c.y1, 15)}));
     const XmlNode line = w.Elements().at(0);
     EXPECT_EQ(Attr(line, "dir"), c.dir);
     EXPECT_EQ(Attr(line, "length"), "10.000000");
@@ -138,7 +125,7 @@ TEST(LandXmlGeometry, LargeArcCentre) {
   for (const auto& c : cases) {
     Writer w;
     ASSERT_TRUE(w.object.WriteCoordGeom(
-        {Boundary(0, 0, 0), Boundary(p1x, p1y, c.length, c.radius, c.radius)}));
+        {BoundaryRecord(0, 0, 0), BoundaryRecord(p1x, p1y, c.length, c.radius, c.radius)}));
     const XmlNode curve = w.Elements().at(0);
     EXPECT_EQ(Child(curve, "Center"), c.centre);
     EXPECT_EQ(Attr(curve, "rot"), c.rot);
@@ -162,8 +149,9 @@ TEST(LandXmlGeometry, LargeArcCentre) {
 
 TEST(LandXmlGeometry, CurveWithoutCentreStopsTheExport) {
   Writer w;
-  EXPECT_FALSE(w.object.WriteCoordGeom(
-      {Boundary(0, 0, 0), Boundary(20, 0, 20, 0, 0, 0, 1), Boundary(40, 0, 40, 5, 5, 0, 2)}));
+  EXPECT_FALSE(
+      w.object.WriteCoordGeom({BoundaryRecord(0, 0, 0), BoundaryRecord(20, 0, 20, 0, 0, 0, 1),
+                               BoundaryRecord(40, 0, 40, 5, 5, 0, 2)}));
   EXPECT_NE(w.object.LastError().find("element 2"), std::string::npos) << w.object.LastError();
 }
 
@@ -174,8 +162,8 @@ TEST(LandXmlGeometry, Spirals) {
   exchange::testing::ClothoidPoint(75.0, 150.0, &along, &across);
   {
     Writer w;
-    ASSERT_TRUE(
-        w.object.WriteCoordGeom({Boundary(0, 0, 0), Boundary(along, across, 75, 0, 300, 150)}));
+    ASSERT_TRUE(w.object.WriteCoordGeom(
+        {BoundaryRecord(0, 0, 0), BoundaryRecord(along, across, 75, 0, 300, 150)}));
     const XmlNode spiral = w.Elements().at(0);
     EXPECT_EQ(Attr(spiral, "radiusStart"), "INF");
     EXPECT_EQ(Attr(spiral, "radiusEnd"), "300.000000");
@@ -190,8 +178,8 @@ TEST(LandXmlGeometry, Spirals) {
   }
   {  // Out of radius 300 counter-clockwise into a straight.
     Writer w;
-    ASSERT_TRUE(
-        w.object.WriteCoordGeom({Boundary(0, 0, 0), Boundary(along, -across, 75, -300, 0, 150)}));
+    ASSERT_TRUE(w.object.WriteCoordGeom(
+        {BoundaryRecord(0, 0, 0), BoundaryRecord(along, -across, 75, -300, 0, 150)}));
     const XmlNode spiral = w.Elements().at(0);
     EXPECT_EQ(Attr(spiral, "rot"), "ccw");
     EXPECT_EQ(Attr(spiral, "radiusStart"), "300.000000");
@@ -199,7 +187,8 @@ TEST(LandXmlGeometry, Spirals) {
   }
   {  // Equal radii at both ends give parallel tangents: the middle of the ends.
     Writer w;
-    ASSERT_TRUE(w.object.WriteCoordGeom({Boundary(0, 0, 0), Boundary(10, 4, 10.8, 300, 300, 150)}));
+    ASSERT_TRUE(w.object.WriteCoordGeom(
+        {BoundaryRecord(0, 0, 0), BoundaryRecord(10, 4, 10.8, 300, 300, 150)}));
     EXPECT_EQ(Child(w.Elements().at(0), "PI"), "5.000000 2.000000");
   }
 }

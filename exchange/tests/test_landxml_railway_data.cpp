@@ -5,6 +5,7 @@
 
 #include "LandXmlImEx.h"
 #include "LandXmlRailwayData.h"
+#include "landxml_export_fixture.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ std::string Items(const RailwayData& data) {
 }
 
 ElementRecord Boundary(double r1, double r2, double a) {
-  ElementRecord r;
-  r.startRadius = r1;
-  r.endRadius = r2;
-  r.parameter = a;
-  return r;
+  return landxmltest::BoundaryRecord(0, 0, 0, r1, r2, a);
 }
 
 // A block as "cant/cw/transition", or "-" when nothing is set.
