@@ -322,6 +322,23 @@ void LandXmlImEx::AttachCant() {
   cantElement = XmlNode();
 }
 
+void LandXmlImEx::ReleaseDetachedElements() {
+  const XmlNode handles[] = {alignmentElement, coordGeomElement, profAlignElement, cantElement,
+                             currentParent};
+  for (XmlNode node : handles) {
+    if (node.IsNull()) continue;
+    while (!node.Parent().IsNull() && node.Parent().NodeType() != XmlNode::kDocument)
+      node = node.Parent();
+    if (!node.Parent().IsNull()) continue;  // in the tree
+    XmlNode root = document_.DocumentElement();
+    if (root.IsNull())
+      document_.SetDocumentElement(node);
+    else
+      root.AppendChild(node);
+  }
+  alignmentElement = coordGeomElement = profAlignElement = cantElement = currentParent = XmlNode();
+}
+
 void LandXmlImEx::AttachAlignment(const std::string&, bool insertFirst) {
   SetNumberAttribute(alignmentElement, "length", runningLength_);
   SetNumberAttribute(alignmentElement, "staStart", horizontalStartStation_);

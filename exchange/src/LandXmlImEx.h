@@ -203,6 +203,10 @@ class LandXmlImEx {
   static double VerticalCurveLength(const VerticalRecord& prev, const VerticalRecord& cur,
                                     const VerticalRecord& next, double r);
   void AttachCant();
+  // Elements of an export that never reached the tree (an export that
+  // stopped, a cant element never attached) are handed to the document, so
+  // that they go with it.
+  void ReleaseDetachedElements();
   void AttachAlignment(const std::string& name, bool insertFirst);
 
   // ---- export: railway values ----
