@@ -65,7 +65,8 @@ std::string AttributeNames(const XmlNode& element) {
   return names;
 }
 
-// The golden alignment seen in a mirror (y negated): counter-clockwise.
+// The golden alignment seen in a mirror (y negated): counter-clockwise,
+// with signed cants.
 void FillMirroredDocument(TrackDocument* document) {
   std::vector<ElementSpec> specs = GoldenElements();
   for (ElementSpec& s : specs) {
@@ -73,6 +74,7 @@ void FillMirroredDocument(TrackDocument* document) {
     s.endY = -s.endY;
     s.startRadius = -s.startRadius;
     s.endRadius = -s.endRadius;
+    s.startCant = -s.startCant;  // a cant with its side's sign reads back as its size
   }
   AddElements(document, specs);
   AddProfilePoint(document, 1000.0, 10.0, 0.0);
