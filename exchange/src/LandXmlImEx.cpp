@@ -55,7 +55,7 @@ bool IsBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 LandXmlImEx::LandXmlImEx() : namespaceAddress_(NamespaceAddress(1, 1)) {}
 
-LandXmlImEx::~LandXmlImEx() = default;
+LandXmlImEx::~LandXmlImEx() { ReleaseDetachedElements(); }
 
 void LandXmlImEx::BeforeLoad(const char*) {}
 

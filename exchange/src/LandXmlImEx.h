@@ -17,12 +17,16 @@
 #include <platform/cstring.h>
 #include <platform/xml.h>
 
+#include <geometry/CqPolyLine.h>
+
 #include "LandXmlGeoPoint.h"
+#include "LandXmlProjection.h"
+#include "LandXmlRailwayData.h"
 #include "LandXmlRecords.h"
 
-class CqPolyLine;
 class CqSporopPointList;
 class DT_Nodeliste;
+struct TrackDocument;
 
 // One cant station of an alignment's Cant element.
 struct CantStation {
@@ -144,6 +148,99 @@ class LandXmlImEx {
   void WriteCantStationElement(double station, double cant, double cantDeficiency, double speed,
                                bool clockwise, bool transition);
 
+  // ---- export: header and saving ----
+  static constexpr const char* kErrorSave = "Exception in Save method";
+  static constexpr const char* kApplicationName = "Kelvaro";
+  static constexpr const char* kManufacturer = "Quorran Solutions Brasko AS";
+  static constexpr const char* kManufacturerUrl = "www.quorran.no";
+  // Longest createdBy text written.
+  static constexpr std::size_t kCreatedByMax = 599;
+  // A new document with its header (declaration, root, Units, Application,
+  // Project); false when it cannot be made. keepExisting keeps a document
+  // already held and only makes sure of its Project.
+  bool CreateLandXmlDocument(bool keepExisting);
+  void WriteUnits();
+  void WriteApplication();
+  void WriteProject();
+  void WriteCoordinateSystem(const std::string& name, const std::string& fileLocation);
+  // The version text of the running program.
+  static CString GetProductVersion();
+  // Lays the document out in lines and replaces the file with it; false
+  // (kErrorSave, the old file whole) when it cannot be written.
+  bool SaveLandXml(const char* path);
+  // Tab indentation below node: text nodes are inserted between the element
+  // children of nodes that hold no text of their own.
+  static void IndentNode(platform::XmlDocument& document, platform::XmlNode node, int level);
+
+  // ---- export: the alignment ----
+  // Longest and shortest export precision.
+  static constexpr int kPrecisionMax = 15;
+  // The document's alignment, cant, railway values and profile into the
+  // file: 0 done, -1 no document, -2 no horizontal element, 3 the alignment
+  // could not be written (the reason in LastError()), 4 the document could
+  // not be created, 5 the file could not be saved. Nothing is written but
+  // on 0.
+  int ExportLandXml(TrackDocument* document, const char* fileName);
+  // The horizontal lines (two TIT lines and the railway line per element)
+  // and the profile lines of the document; false (the element named in
+  // LastError()) when an element's values are not numbers.
+  bool BuildExportLines(TrackDocument* document, std::vector<std::string>* horizontalLines,
+                        std::vector<std::string>* verticalLines);
+  bool ExportAlignment(const std::vector<std::string>& horizontalLines,
+                       const std::vector<std::string>& verticalLines, double stationFrom,
+                       double stationTo, int mode, bool withHorizontal, bool withVertical,
+                       const std::string& railDataName);
+  void BuildHorizontalRecords(std::vector<ElementRecord>* records, const std::string& name,
+                              RecordList* recordList, double stationFrom, double stationTo);
+  static void BuildVerticalRecords(std::vector<VerticalRecord>* records, const std::string& name,
+                                   Point3DList* pointList);
+  void CreateAlignmentElement(const std::string& name);
+  void CreateProfileElement();
+  void CreateProfAlignElement(const std::string& name);
+  bool WriteProfileElements(const std::vector<VerticalRecord>& records);
+  // The horizontal extent of the two tangents of a vertical curve of radius
+  // r at cur between prev and next.
+  static double VerticalCurveLength(const VerticalRecord& prev, const VerticalRecord& cur,
+                                    const VerticalRecord& next, double r);
+  void AttachCant();
+  // Elements of an export that never reached the tree (an export that
+  // stopped, a cant element never attached) are handed to the document, so
+  // that they go with it.
+  void ReleaseDetachedElements();
+  void AttachAlignment(const std::string& name, bool insertFirst);
+
+  // ---- export: railway values ----
+  // The TIT and railway lines (three per element) into records and the
+  // store's set under name, the profile lines into points; nothing unless
+  // both lists are given.
+  void ParseExportLines(const std::vector<std::string>* horizontalLines,
+                        const std::vector<std::string>* verticalLines, RailwayDataStore* store,
+                        const std::string& name, RecordList* records, Point3DList* points);
+  void ApplyRailwayData(const RailwayDataSet& set, std::vector<ElementRecord>* records);
+
+  // ---- export: geometry elements ----
+  // false (the element named in LastError()) when a curve has no centre.
+  bool WriteCoordGeom(const std::vector<ElementRecord>& records);
+  void WriteLine(const GeoPoint& start, const GeoPoint& end);
+  void WriteCurve(const GeoPoint& start, const GeoPoint& centre, const GeoPoint& end, double length,
+                  bool clockwise);
+  void WriteSpiral(const GeoPoint& start, const GeoPoint& pi, const GeoPoint& end,
+                   double startRadius, double endRadius, double length, bool clockwise,
+                   double parameter);
+  // Tolerance of the points the export constructs.
+  static constexpr double kConstructedPointTolerance = 0.001;
+  // The tangent directions at both ends of an element from the internal
+  // alignment; false unless both ends project onto it.
+  bool ElementDirections(const GeoPoint& start, const GeoPoint& end, double* dirStart,
+                         double* dirEnd) const;
+  // A child whose text is the point's coordinates; nothing for an infinite
+  // one.
+  void WritePointChild(const char* name, platform::XmlNode parent, const GeoPoint& point);
+
+  // The text with every character that XML 1.0 forbids (a control other
+  // than tab, line feed and carriage return) as "?".
+  static std::string XmlText(const std::string& text);
+
   // ---- export numbers ----
   // The number with the export precision; an infinite value is left out.
   void SetNumberAttribute(platform::XmlNode element, const char* name, double value) const;
@@ -164,9 +261,13 @@ class LandXmlImEx {
   int Precision() const { return precision_; }
   void SetPrecision(int precision) { precision_ = precision; }
   double HorizontalStartStation() const { return horizontalStartStation_; }
+  double VerticalStartStation() const { return verticalStartStation_; }
+  double RunningLength() const { return runningLength_; }
+  CqPolyLine& InternalAlignment() { return internalAlignment_; }
+  RailwayDataStore& RailwayStore() { return railwayStore_; }
   platform::XmlDocument& Document() { return document_; }
 
-  // Export state the cant writers share with the alignment export.
+  // Export state the writers share.
   double cantGauge = 1.435;
   std::string cantRotationPoint = "center";
   std::string alignmentName = "From Kelvaro";
@@ -174,6 +275,9 @@ class LandXmlImEx {
   bool cantMade = false;
   platform::XmlNode alignmentElement;
   platform::XmlNode cantElement;
+  platform::XmlNode coordGeomElement;
+  platform::XmlNode profAlignElement;
+  platform::XmlNode currentParent;
 
  private:
   // A required attribute is missing: the load ends as a failed one.
@@ -196,6 +300,12 @@ class LandXmlImEx {
   int precision_ = 6;
   double horizontalStartStation_ = 0.0;
   double verticalStartStation_ = 0.0;
+  double runningLength_ = 0.0;
+  RailwayDataStore railwayStore_;
+  // The horizontal geometry of an export, in the calculation frame, and the
+  // index that projects onto it.
+  CqPolyLine internalAlignment_{1};
+  AlignmentProjection projection_;
   CqPolyLine* horizontalTarget_ = nullptr;
   DT_Nodeliste* verticalTarget_ = nullptr;
   std::map<std::string, GeoPoint> cgPoints_;

@@ -47,6 +47,7 @@ DateTime SystemNow() {
   d.second = lt.tm_sec > 59 ? 59 : lt.tm_sec;
   d.millisecond = static_cast<int>(tv.tv_usec / 1000);
   d.dayOfWeek = lt.tm_wday;
+  d.utcOffsetMinutes = static_cast<int>(lt.tm_gmtoff / 60);
   return d;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -250,6 +251,32 @@ TEST(Clock, PinnedSourcesAndSystemDefaults) {
   }
   EXPECT_GE(CurrentDateTime().year, 2020);
   EXPECT_EQ(CurrentUserName(), user);
+}
+
+// The offset comes from the zone the local clock is read in, minutes and
+// sign included, and a pinned source carries its own.
+TEST(Clock, LocalOffsetFromUtcInMinutes) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  const struct {
+    const char* zone;
+    int minutes;
+  } cases[] = {{"UTC0", 0}, {"XST-1", 60}, {"YST+5:30", -330}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    setenv("TZ", c.zone, 1);
+    tzset();
+    EXPECT_EQ(CurrentDateTime().utcOffsetMinutes, c.minutes);
+  }
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  DateTime pinned;
+  pinned.utcOffsetMinutes = -300;
+  testsupport::CaptureClock clock(pinned);
+  EXPECT_EQ(CurrentDateTime().utcOffsetMinutes, -300);
 }
 
 TEST(Clock, PerformanceCounterRisesAndCanBePinned) {

@@ -19,9 +19,13 @@ struct DateTime {
   int second = 0;
   int millisecond = 0;
   int dayOfWeek = 4;  // 0 = Sunday, as Windows' SYSTEMTIME
+  // How far the local clock above runs ahead of UTC, in minutes (UTC+1: 60,
+  // UTC-5: -300), so that a stamp can name its zone.
+  int utcOffsetMinutes = 0;
 };
 
-// The local date and time now, or what the installed source says.
+// The local date and time now with its offset from UTC, or what the
+// installed source says.
 PLATFORM_API DateTime CurrentDateTime();
 // The login name of the user ($USER, $LOGNAME, then the password database),
 // or what the installed source says.
