@@ -46,6 +46,8 @@ inline void AppendDesignElements(const testsupport::TrackDesign& design, CqPolyL
     e->Length(&length);
     e->StartSTA(&s1);
     e->EndSTA(&s2);
+    e->StartSTA2(&s1);
+    e->EndSTA2(&s2);
     if (d.kind == testsupport::TrackElement::Kind::kClothoid) {
       // A^2 = R L, R the radius of the curved end.
       const double radius = d.start_radius != 0.0 ? d.start_radius : d.end_radius;
