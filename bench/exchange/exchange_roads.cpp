@@ -5,9 +5,11 @@
 //   completion) and the sort and completion alone;
 // - the store of a document of 5,000 to 20,000 measured points and 250 to
 //   1,000 elements with every writer (type 9, railway mode), and each writer
-//   alone on the largest document.
+//   alone on the smallest and the largest document.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include <base/DT_IntListe.h>
@@ -218,22 +220,24 @@ BENCHMARK(BM_StoreAll)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-// One writer of the store on 20,000 points and 1,000 elements.
+// One writer of the store on n points and n / 20 elements.
 void BM_StoreStep(benchmark::State& state) {
-  static Saved* saved = new Saved(20000, 1000);
+  static std::map<int, std::unique_ptr<Saved>> documents;
   const int type = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  std::unique_ptr<Saved>& saved = documents[n];
+  if (!saved) saved = std::make_unique<Saved>(n, n / 20);
   CString ext;
   GetFileExtFromFileType(type, ext, false);
   state.SetLabel(ext.c_str());
   for (auto _ : state) saved->Store(type);
 }
 BENCHMARK(BM_StoreStep)
-    ->DenseRange(railex::kFileSpw, railex::kFileZkb)
-    ->Arg(railex::kFileTxt)
-    ->Arg(railex::kFileLin)
-    ->Arg(railex::kFileGeo)
-    ->Arg(railex::kFileVer)
-    ->DenseRange(railex::kFileTdt, railex::kFileUdt)
+    ->ArgsProduct({{railex::kFileSpw, railex::kFileKof, railex::kFileLft, railex::kFileAlc,
+                    railex::kFileCsv, railex::kFileTit, railex::kFilePld, railex::kFileZkb,
+                    railex::kFileTxt, railex::kFileLin, railex::kFileGeo, railex::kFileVer,
+                    railex::kFileTdt, railex::kFileHdt, railex::kFileUdt},
+                   {5000, 20000}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
