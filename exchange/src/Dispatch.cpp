@@ -4,9 +4,9 @@
 // or a project file into the document.
 #include "Dispatch.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <base/DT_IntListe.h>
 #include <base/DT_PointList.h>
@@ -259,20 +259,6 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
   }
 }
 
-// The codes of a code list, read once for a whole file.
-std::vector<int> CodesOf(DT_IntListe& list) {
-  std::vector<int> codes;
-  for (HovedObjekt* h = list.AktiverForste(); h != nullptr; h = list.AktiverNeste())
-    codes.push_back(static_cast<DT_Int*>(h)->Get());
-  return codes;
-}
-
-bool Holds(const std::vector<int>& codes, int code) {
-  for (int c : codes)
-    if (c == code) return true;
-  return false;
-}
-
 CqSporopPoint* NewPoint(const PointRecord& r) {
   return new CqSporopPoint(r.x, r.y, r.z, r.code, r.name);
 }
@@ -295,16 +281,13 @@ void LoadKof(CArchive* ar, TrackDocument* doc, unsigned char showCodeDialog) {
     if (doc != nullptr) doc->KofLoadFlag = 0;
     return;
   }
-  const std::vector<int> centre = CodesOf(st.CentreCodeList);
-  const std::vector<int> left = CodesOf(st.LeftCodeList);
-  const std::vector<int> right = CodesOf(st.RightCodeList);
   constexpr int kNoCode = 0;
   PointRecord r;
   ForEachLine(ar, [&](int, const std::string& line) {
     if (!ReadKofPoint(line, &r)) return;
-    if (Holds(left, r.codeNumber)) st.LeftRailList.LeggTil(NewPoint(r));
-    if (Holds(right, r.codeNumber)) st.RightRailList.LeggTil(NewPoint(r));
-    if (Holds(centre, r.codeNumber) || r.codeNumber == kNoCode)
+    if (IntListeContains(&st.LeftCodeList, r.codeNumber)) st.LeftRailList.LeggTil(NewPoint(r));
+    if (IntListeContains(&st.RightCodeList, r.codeNumber)) st.RightRailList.LeggTil(NewPoint(r));
+    if (IntListeContains(&st.CentreCodeList, r.codeNumber) || r.codeNumber == kNoCode)
       st.CentreLineList.LeggTil(NewPoint(r));
   });
   CheckCenterCoordinateList(&externalAlignment);
@@ -336,15 +319,12 @@ void LoadMic(CArchive* ar, unsigned char showCodeDialog) {
   // hold only what the profile placed, not what the user chose.
   if (!SelectFeatureCodes(&centreCodes, &leftCodes, &rightCodes, ar, showCodeDialog, nullptr))
     return;
-  const std::vector<int> centre = CodesOf(centreCodes);
-  const std::vector<int> left = CodesOf(leftCodes);
-  const std::vector<int> right = CodesOf(rightCodes);
   PointRecord r;
   ForEachLine(ar, [&](int, const std::string& line) {
     if (!ReadMicPoint(line, &r)) return;
-    if (Holds(left, r.codeNumber)) st.LeftRailList.LeggTil(NewPoint(r));
-    if (Holds(right, r.codeNumber)) st.RightRailList.LeggTil(NewPoint(r));
-    if (Holds(centre, r.codeNumber)) st.CentreLineList.LeggTil(NewPoint(r));
+    if (IntListeContains(&leftCodes, r.codeNumber)) st.LeftRailList.LeggTil(NewPoint(r));
+    if (IntListeContains(&rightCodes, r.codeNumber)) st.RightRailList.LeggTil(NewPoint(r));
+    if (IntListeContains(&centreCodes, r.codeNumber)) st.CentreLineList.LeggTil(NewPoint(r));
   });
   CheckCenterCoordinateList(nullptr);
 }
