@@ -222,9 +222,11 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
   s.spwFlag = spwFlag;
   s.vertices.BuildFromVertical(&doc->PldAlignment, kCircularCurves);
 
-  if (file == nullptr) return;
-  // Every file is named after the host's path; the host's own file is
-  // closed, and removed when nothing was written into it.
+  // Every file is named after the host's path: a file object that was never
+  // opened names nothing to write beside.
+  if (file == nullptr || file->GetFilePath().IsEmpty()) return;
+  // The host's own file is closed, and removed when nothing was written into
+  // it.
   const CString path = file->GetFilePath();
   const uint64_t length = file->GetLength();
   if (ar != nullptr) ar->Close();

@@ -175,6 +175,9 @@ TEST_F(DispatchStoreTest, WithoutDocumentOrFileNothingHappens) {
   EXPECT_TRUE(host.IsOpen());
   EXPECT_EQ(state().CurrentDocument, nullptr);
   KelvaroSave(nullptr, &doc_, railex::kFileAll, 0, 0, 0);
+  // A file object never opened has no path to name the files after.
+  CFile unopened;
+  KelvaroSave(&unopened, &doc_, railex::kFileAll, 0, 0, 0);
   Serialize(nullptr, &doc_, railex::kFileAll, 0, 0, 0);
   EXPECT_TRUE(steps_.empty());
   EXPECT_TRUE(Exists(path));
