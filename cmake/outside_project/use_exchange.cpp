@@ -7,6 +7,7 @@
 #include <geometry/CqPolyLine.h>
 #include <platform/appprofile.h>
 
+#include <fstream>
 #include <string>
 
 #include "check.h"
@@ -56,6 +57,26 @@ void UseExchange(const std::string& folder) {
   DT_Nodeliste vertical(1);
   Check(railex_GetLandXMLAlignment(missing, &alignment, &vertical) == 0,
         "railex_GetLandXMLAlignment");
+
+  // The load and save dispatch: a PXY file of three points loaded without
+  // a document, a store without a document, and the file dialog of a load
+  // (cancelled, as the headless default does).
+  const std::string pxy = folder + "/points.pxy";
+  {
+    std::ofstream out(pxy, std::ios::binary);
+    out << "heading\r\nheading\r\n";
+    for (int i = 0; i < 3; ++i)
+      out << "P" << i << "            " << 1000 + 5 * i << ".000     2000.000      10.000 C\r\n";
+  }
+  CFile file;
+  Check(file.Open(pxy.c_str(), CFile::modeRead), "CFile::Open");
+  CArchive ar(&file, CArchive::load);
+  Serialize(&ar, nullptr, railex::kFilePxy, 0, 0, 0);
+  Check(railex_IsCoordinatesLoaded(), "Serialize");
+  railex_ClearCoordinateLists();
+  KelvaroSave(&file, nullptr, railex::kFileAll, 0, 0, 0);
+  Check(file.IsOpen(), "KelvaroSave");
+  Check(railex_LoadFile() == 0, "railex_LoadFile");
 
   // The callbacks of numeric callers.
   int mode = 0, spare = 0, status = 0, table = 0, count = 0, value = 0;

@@ -20,6 +20,7 @@
 #include <survey/CqSporopPoint.h>
 #include <survey/CqSporopPointList.h>
 
+#include "PointFiles.h"
 #include "RailexState.h"
 
 namespace railex {
@@ -33,17 +34,6 @@ constexpr char kSectionSign = '\xA7';
 constexpr unsigned char kShowDialog = 1;
 // A code of 0 is no code.
 constexpr int kNoCode = 0;
-
-// The fields of a KOF " 05" record and of a MIC record that give a code.
-constexpr const char* kKofPointRecord = " 05";
-constexpr std::size_t kKofCodeAt = 15;
-constexpr std::size_t kMicKindAt = 0;
-constexpr std::size_t kMicCountAt = 8;
-constexpr std::size_t kMicCodeAt = 16;
-constexpr std::size_t kCodeWidth = 8;
-// MIC record kinds that carry points: 1, and 11 and above.
-constexpr int kMicPointKind = 1;
-constexpr int kMicFirstOtherPointKind = 11;
 
 constexpr const char* kCaptionFormat = "%s contains these feature codes:";
 
@@ -103,23 +93,11 @@ std::vector<std::string> Items(const CString& text) {
   return out;
 }
 
-// The field of width characters from at, cut short where the line ends.
-std::string Field(const std::string& line, std::size_t at, std::size_t width) {
-  return at < line.size() ? line.substr(at, width) : std::string();
-}
-
 // The code of one line of a KOF or MIC file; kNoCode when it gives none.
 int CodeOfLine(int fileType, const std::string& line) {
-  if (fileType == kFileKof) {
-    if (line.compare(0, 3, kKofPointRecord) != 0) return kNoCode;
-    return platform::AtoI(Field(line, kKofCodeAt, kCodeWidth).c_str());
-  }
-  if (fileType == kFileMic) {
-    const int kind = platform::AtoI(Field(line, kMicKindAt, kCodeWidth).c_str());
-    const int count = platform::AtoI(Field(line, kMicCountAt, kCodeWidth).c_str());
-    if (count > 0 && (kind == kMicPointKind || kind >= kMicFirstOtherPointKind))
-      return platform::AtoI(Field(line, kMicCodeAt, kCodeWidth).c_str());
-  }
+  if (fileType == kFileKof) return IsKofPointRecord(line) ? KofCodeNumber(line) : kNoCode;
+  int code = kNoCode;
+  if (fileType == kFileMic && MicRecordCarriesPoints(line, &code)) return code;
   return kNoCode;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The plain exports of the track data exchange that the host calls by name:
-// the file-type numbers and extensions, the process-wide point and
+// the load and save dispatch, the file-type numbers and extensions, the process-wide point and
 // feature-code lists, the centre line handed to and from the host, the sort
 // statistics, the feature-code lists in the host's profile and the
 // callbacks of numeric callers (every argument by pointer).
@@ -13,6 +13,7 @@ class CqSporopPointList;
 class DT_IntListe;
 class DT_Nodeliste;
 class Streng;
+struct TrackDocument;
 
 // File-type numbers shared by every entry point.
 namespace railex {
@@ -49,6 +50,25 @@ enum FileType : int {
 }  // namespace railex
 
 extern "C" {
+
+// The host's one door to every file type. In store mode (or KelvaroSave,
+// on a plain file) the host's file is closed, removed when empty, and every
+// writer of the type writes a file of its own named after it with the
+// writer's extension: type 9 every writer but TXT and the line file, the
+// track-machine files (LFT, ALC, CSV, GEO, VER) only with railwayMode; PXY,
+// MIC, GPS and SPO are refused (the file left as it is). In load mode the
+// point files (KOF, PXY, MIC, GPS, GTD, XML) are appended to the point
+// lists, an SPW file is read into the document. spwFlag: the project file
+// is the document's SpwImage instead of the file; showCodeDialog: the
+// feature-code dialog is shown when it is 1; Serialize keeps railwayMode
+// as the dialog's picture selector.
+RAILEX_API void Serialize(CArchive* ar, TrackDocument* doc, int type, unsigned char spwFlag,
+                          unsigned char showCodeDialog, unsigned char railwayMode);
+RAILEX_API void KelvaroSave(CFile* file, TrackDocument* doc, int type, unsigned char spwFlag,
+                            unsigned char unused, unsigned char railwayMode);
+// Lets the user pick a KOF file and loads it into the point lists, without
+// a document. Always 0.
+RAILEX_API int railex_LoadFile();
 
 // The extension of a type (upper case, three letters; with withDot a "."
 // before it); false and an empty text for a type without one.

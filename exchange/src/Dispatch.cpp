@@ -1,0 +1,473 @@
+// The host's one door to every file type: a store runs each writer of the
+// chosen type in a fixed order, each into a file of its own beside the
+// host's file; a load reads a point file into the process-wide point lists,
+// or a project file into the document.
+#include "Dispatch.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include <base/DT_IntListe.h>
+#include <base/DT_PointList.h>
+#include <base/Streng.h>
+#include <base/StrengListe.h>
+#include <exchange/Keso.h>
+#include <exchange/Railex.h>
+#include <exchange/SpwFile.h>
+#include <exchange/TrackDocument.h>
+#include <machine/CqTrackout.h>
+#include <platform/cfile.h>
+#include <platform/files.h>
+#include <platform/msgbox.h>
+#include <survey/CqSporopPoint.h>
+#include <survey/QS_LinjePaalegg2.h>
+
+#include "FeatureCodes.h"
+#include "LandXmlImEx.h"
+#include "PointFiles.h"
+#include "RailexState.h"
+#include "TxtAlignment.h"
+
+namespace railex {
+
+namespace {
+
+// The vertex list of the store is built from the vertical elements with
+// this tolerance, without parabolic curves.
+constexpr double kVertexTolerance = 0.001;
+constexpr int kCircularCurves = 0;
+// What the KOF writer gets: the point code of its records.
+constexpr int kKofWriterPointCode = 7101;
+// The last argument of the track-machine writers, not looked at.
+constexpr int kWriterSpare = 1;
+// The geometry file writers overwrite and leave the heights out.
+constexpr int kOverwrite = 1;
+constexpr int kNoHeights = 0;
+// A KESO GTD file of type 28 keeps its heights.
+constexpr int kGtdKeepHeight = 1;
+constexpr int kGtdLowerHeight = 0;
+constexpr int kKesoRead = 1;
+
+// railex_LoadFile's file dialog.
+constexpr const char* kLoadDefaultExt = "KOF-files";
+constexpr const char* kLoadInitialName = "*.KOF";
+
+LandXmlWriter& InstalledLandXmlWriter() {
+  static LandXmlWriter writer;
+  return writer;
+}
+
+StoreStepObserver& InstalledObserver() {
+  static StoreStepObserver observer;
+  return observer;
+}
+
+bool True(unsigned char flag) { return flag != 0; }
+
+// The writers of a store, in their fixed order.
+enum class Writer {
+  kSpw,
+  kKof,
+  kLft,
+  kAlc,
+  kCsv,
+  kTit,
+  kLineFile,
+  kPeld,
+  kZolk,
+  kTxt,
+  kGeo,
+  kVer,
+  kTdt,
+  kHdt,
+  kUdt,
+  kXml,
+};
+
+// One step of a store: the writer, the file type of its extension (0: the
+// type of the call, for the line file), the types that run it (0 ends the
+// list), whether it needs the railway mode, and its failure message (NULL:
+// a failure is not reported).
+struct StoreStep {
+  Writer writer;
+  int extensionType;
+  int runsFor[3];
+  bool railwayOnly;
+  const char* failure;
+};
+
+constexpr StoreStep kStoreSteps[] = {
+    {Writer::kSpw, kFileSpw, {kFileSpw, kFileAll, 0}, false, "Write SPW failed"},
+    {Writer::kKof, kFileKof, {kFileKof, kFileAll, 0}, false, "Write KOF failed"},
+    {Writer::kLft, kFileLft, {kFileLft, kFileAll, 0}, true, "[::Serialize] Writing LFT"},
+    {Writer::kAlc,
+     kFileAlc,
+     {kFileAlc, kFileAll, 0},
+     true,
+     "::Serialize] aTrackoutServer.WriteALC() failed."},
+    {Writer::kCsv, kFileCsv, {kFileCsv, kFileAll, 0}, true, "[::Serialize] Writing CSV"},
+    {Writer::kTit, kFileTit, {kFileTit, kFileAll, 0}, false, nullptr},
+    {Writer::kLineFile, 0, {kFileLin, kFileDat, 0}, false, nullptr},
+    {Writer::kPeld, kFilePld, {kFilePld, kFileAll, 0}, false, "Write PELD failed"},
+    {Writer::kZolk, kFileZkb, {kFileZkb, kFileAll, 0}, false, "Write ZOLK failed"},
+    {Writer::kTxt, kFileTxt, {kFileTxt, 0, 0}, false, nullptr},
+    {Writer::kGeo,
+     kFileGeo,
+     {kFileGeo, kFileAll, 0},
+     true,
+     "::Serialize] aTrackoutServer.WriteWinALC_GEO() failed."},
+    {Writer::kVer,
+     kFileVer,
+     {kFileVer, kFileAll, 0},
+     true,
+     "::Serialize] aTrackoutServer.WriteWinALC_VER() failed."},
+    {Writer::kTdt, kFileTdt, {kFileTdt, kFileAll, kFileKeso}, false, nullptr},
+    {Writer::kHdt, kFileHdt, {kFileHdt, kFileAll, kFileKeso}, false, nullptr},
+    {Writer::kUdt, kFileUdt, {kFileUdt, kFileAll, kFileKeso}, false, nullptr},
+    {Writer::kXml, kFileXml, {kFileXml, kFileAll, 0}, false, nullptr},
+};
+
+// The store types that ask for the section first.
+constexpr int kSectionTypes[] = {kFileAlc, kFileLft, kFileCsv, kFileKof, kFileAll};
+// The types a store refuses: read-only point files, and SPO.
+constexpr int kRefusedStoreTypes[] = {kFilePxy, kFileMic, kFileGps, kFileSpo};
+
+template <std::size_t N>
+bool OneOf(int type, const int (&types)[N]) {
+  for (int t : types)
+    if (t != 0 && t == type) return true;
+  return false;
+}
+
+// What every writer of one store shares.
+struct Store {
+  TrackDocument* doc = nullptr;
+  unsigned char spwFlag = 0;
+  CqTrackout trackout;
+  QS_LinjePaalegg2 vertices{kVertexTolerance};
+  DT_PointList points{1};
+};
+
+// Runs one writer into the file name; 0 when it failed.
+int RunWriter(Store& s, Writer writer, Streng& name) {
+  TrackDocument* doc = s.doc;
+  CqTrackout& t = s.trackout;
+  switch (writer) {
+    case Writer::kSpw: {
+      CqSPW_File spw(name.c_str());
+      return spw.Write(doc, false, !True(s.spwFlag));
+    }
+    case Writer::kKof:
+      t.SetFilename(&name);
+      return t.WriteKOF05(&s.points, &doc->ResultAlignment, &s.vertices, kKofWriterPointCode,
+                          kWriterSpare);
+    case Writer::kLft:
+      t.SetFilename(&name);
+      return t.WriteLFT(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
+    case Writer::kAlc:
+      t.SetFilename(&name);
+      return t.WriteALC(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
+    case Writer::kCsv:
+      t.SetFilename(&name);
+      return t.WriteCSV(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
+    case Writer::kTit:
+      return doc->ResultAlignment.ExportToTIT11File(&name, kOverwrite, kNoHeights);
+    case Writer::kLineFile:
+      return doc->ResultAlignment.ExportToFile(&name, kOverwrite, kNoHeights);
+    case Writer::kPeld:
+      t.SetFilename(&name);
+      return t.WritePELD(&doc->PldPoints);
+    case Writer::kZolk:
+      t.SetFilename(&name);
+      return t.WriteZOLKFiles(&doc->ZolkCalculation);
+    case Writer::kTxt:
+      return WriteTxtAlignment(name.c_str(), &doc->ResultAlignment, &doc->PldPoints) ? 1 : 0;
+    case Writer::kGeo:
+      t.SetFilename(&name);
+      return t.WriteWinALC_GEO(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
+    case Writer::kVer:
+      t.SetFilename(&name);
+      return t.WriteWinALC_VER(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
+    case Writer::kTdt: {
+      KesoFileHeader header;
+      return WriteKesoTDT(&header, doc, name.c_str());
+    }
+    case Writer::kHdt: {
+      KesoFileHeader header;
+      return WriteKesoHDT(&header, doc, name.c_str());
+    }
+    case Writer::kUdt: {
+      KesoFileHeader header;
+      header.ReferenceGauge = doc->Gauge;
+      header.CantBase = doc->CantBase;
+      return WriteKesoUDT(&header, doc, name.c_str());
+    }
+    case Writer::kXml: {
+      const LandXmlWriter& installed = InstalledLandXmlWriter();
+      return installed ? installed(doc, name.c_str()) : LandXmlWriterNotWired(doc, name.c_str());
+    }
+  }
+  return 0;
+}
+
+// The store of Serialize and KelvaroSave. ar is Serialize's archive (closed
+// before the file), NULL for KelvaroSave.
+void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsigned char spwFlag,
+                   unsigned char railwayMode) {
+  if (OneOf(type, kRefusedStoreTypes)) return;
+  if (doc == nullptr) return;
+  Store s;
+  s.doc = doc;
+  s.spwFlag = spwFlag;
+  s.vertices.BuildFromVertical(&doc->PldAlignment, kCircularCurves);
+
+  // Every file is named after the host's path: a file object that was never
+  // opened names nothing to write beside.
+  if (file == nullptr || file->GetFilePath().IsEmpty()) return;
+  // The host's own file is closed, and removed when nothing was written into
+  // it.
+  const CString path = file->GetFilePath();
+  const uint64_t length = file->GetLength();
+  if (ar != nullptr) ar->Close();
+  file->Close();
+  if (length == 0) platform::RemoveFile(path.c_str());
+
+  Streng hostName(path.c_str());
+  s.trackout.SetFilename(&hostName);
+  std::string project = doc->ProjectText1.str(), track = doc->ProjectText5.str(),
+              section = doc->ProjectText4.str(), note = doc->ProjectText3.str(),
+              calculatedBy = doc->ProjectText2.str();
+  s.trackout.SetProjectData(project.data(), track.data(), section.data(), note.data(),
+                            calculatedBy.data());
+  for (HovedObjekt* h = doc->MeasuredPoints.AktiverForste(); h != nullptr;
+       h = doc->MeasuredPoints.AktiverNeste())
+    s.points.LeggTil(new DT_Punkt(static_cast<DT_Punkt*>(h)));
+
+  if (OneOf(type, kSectionTypes) &&
+      s.trackout.SetSection(&doc->SectionFrom, &doc->SectionTo, true) == 0)
+    return;
+
+  for (const StoreStep& step : kStoreSteps) {
+    if (!OneOf(type, step.runsFor)) continue;
+    if (step.railwayOnly && !True(railwayMode)) continue;
+    const int extensionType = step.extensionType != 0 ? step.extensionType : type;
+    Streng name(path.c_str());
+    SetFileExtFromFileType2(extensionType, &name, nullptr);
+    if (const StoreStepObserver& observer = InstalledObserver())
+      observer(extensionType, name.c_str());
+    if (RunWriter(s, step.writer, name) == 0 && step.failure != nullptr)
+      platform::MessageBox(step.failure, "", platform::MB_OK);
+  }
+}
+
+CqSporopPoint* NewPoint(const PointRecord& r) {
+  return new CqSporopPoint(r.x, r.y, r.z, r.code, r.name);
+}
+
+// The lines of the archive, each handed to read with its number from 0.
+template <typename Read>
+void ForEachLine(CArchive* ar, Read read) {
+  CString line;
+  for (int number = 0; ar->ReadString(line); ++number) read(number, line.str());
+}
+
+void LoadKof(CArchive* ar, TrackDocument* doc, unsigned char showCodeDialog) {
+  RailexState& st = State();
+  if (doc != nullptr) doc->KofLoadFlag = 1;
+  CqPolyLine externalAlignment(1);
+  if (st.CentreCodeList.Antall() == 0 && st.LeftCodeList.Antall() == 0 &&
+      st.RightCodeList.Antall() == 0 &&
+      !SelectFeatureCodes(&st.CentreCodeList, &st.LeftCodeList, &st.RightCodeList, ar,
+                          showCodeDialog, &externalAlignment)) {
+    if (doc != nullptr) doc->KofLoadFlag = 0;
+    return;
+  }
+  constexpr int kNoCode = 0;
+  PointRecord r;
+  ForEachLine(ar, [&](int, const std::string& line) {
+    if (!ReadKofPoint(line, &r)) return;
+    if (IntListeContains(&st.LeftCodeList, r.codeNumber)) st.LeftRailList.LeggTil(NewPoint(r));
+    if (IntListeContains(&st.RightCodeList, r.codeNumber)) st.RightRailList.LeggTil(NewPoint(r));
+    if (IntListeContains(&st.CentreCodeList, r.codeNumber) || r.codeNumber == kNoCode)
+      st.CentreLineList.LeggTil(NewPoint(r));
+  });
+  CheckCenterCoordinateList(&externalAlignment);
+}
+
+void LoadPxy(CArchive* ar) {
+  RailexState& st = State();
+  PointRecord r;
+  ForEachLine(ar, [&](int number, const std::string& line) {
+    if (number >= kPxyHeadingLines && ReadPxyPoint(line, &r))
+      st.CentreLineList.LeggTil(NewPoint(r));
+  });
+  CheckCenterCoordinateList(nullptr);
+}
+
+void LoadGps(CArchive* ar) {
+  RailexState& st = State();
+  PointRecord r;
+  ForEachLine(ar, [&](int, const std::string& line) {
+    if (ReadGpsPoint(line, &r)) st.CentreLineList.LeggTil(NewPoint(r));
+  });
+  CheckCenterCoordinateList(nullptr);
+}
+
+void LoadMic(CArchive* ar, unsigned char showCodeDialog) {
+  RailexState& st = State();
+  DT_IntListe centreCodes(1), leftCodes(1), rightCodes(1);
+  // A cancelled selection loads nothing, as for a KOF file: the lists would
+  // hold only what the profile placed, not what the user chose.
+  if (!SelectFeatureCodes(&centreCodes, &leftCodes, &rightCodes, ar, showCodeDialog, nullptr))
+    return;
+  PointRecord r;
+  ForEachLine(ar, [&](int, const std::string& line) {
+    if (!ReadMicPoint(line, &r)) return;
+    if (IntListeContains(&leftCodes, r.codeNumber)) st.LeftRailList.LeggTil(NewPoint(r));
+    if (IntListeContains(&rightCodes, r.codeNumber)) st.RightRailList.LeggTil(NewPoint(r));
+    if (IntListeContains(&centreCodes, r.codeNumber)) st.CentreLineList.LeggTil(NewPoint(r));
+  });
+  CheckCenterCoordinateList(nullptr);
+}
+
+void LoadGtd(CArchive* ar, TrackDocument* doc, int type) {
+  KesoFileHeader header;
+  const int keepHeight = type == kFileGtdHeights ? kGtdKeepHeight : kGtdLowerHeight;
+  if (ReadKesoGTD(&header, ar->GetFile(), &State().CentreLineList, keepHeight) != kKesoRead) return;
+  CheckCenterCoordinateList(nullptr);
+  if (doc == nullptr) return;
+  doc->Gauge = header.ReferenceGauge;
+  doc->CantBase = header.CantBase;
+  doc->StartStation = header.StartStation;
+  doc->DivReal9 = header.StartStation;
+}
+
+// The archive's path, the archive and its file closed; empty without a file.
+CString ClosePath(CArchive* ar) {
+  CFile* file = ar->GetFile();
+  if (file == nullptr) return CString();
+  CString path = file->GetFilePath();
+  ar->Close();
+  file->Close();
+  return path;
+}
+
+void LoadSpw(CArchive* ar, TrackDocument* doc, unsigned char spwFlag) {
+  if (ar->GetFile() == nullptr) return;
+  const CString path = ClosePath(ar);
+  CqSPW_File spw(path.c_str());
+  spw.Read(doc, false, false, !True(spwFlag));
+}
+
+void LoadXml(CArchive* ar, TrackDocument* doc, unsigned char showCodeDialog) {
+  RailexState& st = State();
+  const CString path = ClosePath(ar);
+  CqSporopPointList points(1);
+  {
+    LandXmlImEx xml;
+    if (xml.ImportLandXmlPoints(path, &points) == 0) return;
+  }
+  StrengListe centre(1), left(1), right(1);
+  CqPolyLine externalAlignment(1);
+  if (SelectFeatureCodesStr(&centre, &left, &right, showCodeDialog, &externalAlignment, &points)) {
+    for (HovedObjekt* h = points.AktiverForste(); h != nullptr; h = points.AktiverNeste()) {
+      auto* p = static_cast<CqSporopPoint*>(h);
+      CqSporopPointList* target = nullptr;
+      if (StrengListeContains(&centre, p->code.c_str()))
+        target = &st.CentreLineList;
+      else if (StrengListeContains(&left, p->code.c_str()))
+        target = &st.LeftRailList;
+      else if (StrengListeContains(&right, p->code.c_str()))
+        target = &st.RightRailList;
+      if (target != nullptr)
+        target->LeggTil(new CqSporopPoint((*p)[0], (*p)[1], (*p)[2], p->code, p->name));
+    }
+  } else {
+    for (HovedObjekt* h = points.AktiverForste(); h != nullptr; h = points.AktiverNeste())
+      st.CentreLineList.LeggTil(new CqSporopPoint(static_cast<CqSporopPoint*>(h)));
+  }
+  CheckCenterCoordinateList(&externalAlignment);
+  if (doc != nullptr) doc->DivInt12 = points.units;
+}
+
+void LoadDocument(CArchive* ar, TrackDocument* doc, int type, unsigned char spwFlag,
+                  unsigned char showCodeDialog) {
+  switch (type) {
+    case kFileSpw:
+      LoadSpw(ar, doc, spwFlag);
+      break;
+    case kFileKof:
+      LoadKof(ar, doc, showCodeDialog);
+      break;
+    case kFilePxy:
+      LoadPxy(ar);
+      break;
+    case kFileGps:
+      LoadGps(ar);
+      break;
+    case kFileMic:
+      LoadMic(ar, showCodeDialog);
+      break;
+    case kFileGtd:
+    case kFileGtdHeights:
+      LoadGtd(ar, doc, type);
+      break;
+    case kFileXml:
+      LoadXml(ar, doc, showCodeDialog);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+LandXmlWriter SetLandXmlWriter(LandXmlWriter writer) {
+  return std::exchange(InstalledLandXmlWriter(), std::move(writer));
+}
+
+int LandXmlWriterNotWired(TrackDocument*, const char*) { return kLandXmlNotSaved; }
+
+StoreStepObserver SetStoreStepObserver(StoreStepObserver observer) {
+  return std::exchange(InstalledObserver(), std::move(observer));
+}
+
+}  // namespace railex
+
+void Serialize(CArchive* ar, TrackDocument* doc, int type, unsigned char spwFlag,
+               unsigned char showCodeDialog, unsigned char railwayMode) {
+  railex::RailexState& st = railex::State();
+  st.CurrentDocument = doc;
+  st.RailwayMode = railwayMode;
+  // Without an archive there is neither a file to store beside nor one to read.
+  if (ar == nullptr) return;
+  if (ar->IsStoring())
+    railex::StoreDocument(ar, ar->GetFile(), doc, type, spwFlag, railwayMode);
+  else
+    railex::LoadDocument(ar, doc, type, spwFlag, showCodeDialog);
+}
+
+void KelvaroSave(CFile* file, TrackDocument* doc, int type, unsigned char spwFlag, unsigned char,
+                 unsigned char railwayMode) {
+  railex::State().CurrentDocument = doc;
+  railex::StoreDocument(nullptr, file, doc, type, spwFlag, railwayMode);
+}
+
+int railex_LoadFile() {
+  platform::FileDialogRequest request;
+  request.open = true;
+  request.defaultExt = railex::kLoadDefaultExt;
+  request.initialName = railex::kLoadInitialName;
+  request.overwritePrompt = true;
+  std::string path;
+  if (!platform::FileDialog(request, path)) return 0;
+  CFile file;
+  if (!file.Open(path.c_str(), CFile::modeRead)) return 0;
+  CArchive ar(&file, CArchive::load);
+  constexpr unsigned char kYes = 1;
+  Serialize(&ar, nullptr, railex::kFileKof, kYes, kYes, kYes);
+  ar.Close();
+  file.Close();
+  return 0;
+}
