@@ -205,7 +205,9 @@ int RunWriter(Store& s, Writer writer, Streng& name) {
     }
     case Writer::kXml: {
       const LandXmlWriter& installed = InstalledLandXmlWriter();
-      return installed ? installed(doc, name.c_str()) : LandXmlWriterNotWired(doc, name.c_str());
+      if (installed) return installed(doc, name.c_str());
+      LandXmlImEx xml;
+      return xml.ExportLandXml(doc, name.c_str());
     }
   }
   return 0;
@@ -426,8 +428,6 @@ void LoadDocument(CArchive* ar, TrackDocument* doc, int type, unsigned char spwF
 LandXmlWriter SetLandXmlWriter(LandXmlWriter writer) {
   return std::exchange(InstalledLandXmlWriter(), std::move(writer));
 }
-
-int LandXmlWriterNotWired(TrackDocument*, const char*) { return kLandXmlNotSaved; }
 
 StoreStepObserver SetStoreStepObserver(StoreStepObserver observer) {
   return std::exchange(InstalledObserver(), std::move(observer));

@@ -12,13 +12,9 @@ namespace railex {
 // result is not looked at by the store.
 using LandXmlWriter = std::function<int(TrackDocument* document, const char* fileName)>;
 // Installs the LandXML writer of the store and returns the previous one; an
-// empty one restores the default (LandXmlWriterNotWired below).
+// empty one restores the default, LandXmlImEx::ExportLandXml (tests record
+// the step in its place instead).
 LandXmlWriter SetLandXmlWriter(LandXmlWriter writer);
-// The default LandXML writer until the export is wired in: writes nothing
-// and reports the file as not saved.
-int LandXmlWriterNotWired(TrackDocument* document, const char* fileName);
-// What LandXmlWriterNotWired returns: the file was not saved.
-inline constexpr int kLandXmlNotSaved = 5;
 
 // Called just before each writer of a store runs, with the writer's file
 // type (the extension's type: 13 or 14 for the line file) and the name of

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <exchange/Keso.h>
+#include <exchange/LandXml.h>
 #include <exchange/SpwFile.h>
 #include <exchange/testing/rails.h>
 #include <platform/numfmt.h>
@@ -206,6 +207,23 @@ TEST_F(ExchangeRoadsTest, SurveyLoadedSavedAndReadBack) {
   // The LandXML file comes from the LandXML writer, seen here in its place.
   ASSERT_EQ(xmlCalls_.size(), 1u);
   EXPECT_EQ(xmlCalls_[0].second, WithExt(saved, "XML"));
+
+  // The store's own LandXML writer: the file it leaves gives the alignment
+  // and the profile back at the written precision.
+  railex::SetLandXmlWriter(nullptr);
+  {
+    CFile host;
+    OpenHost(host, "real.host");
+    CArchive ar(&host, CArchive::store);
+    Serialize(&ar, &doc, railex::kFileAll, 0, 0, 1);
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+  CString xmlPath(WithExt(dir_.File("real.host"), "XML").c_str());
+  CqPolyLine plan(1);
+  DT_Nodeliste profile(1);
+  ASSERT_EQ(railex_GetLandXMLAlignment(xmlPath, &plan, &profile), 1);
+  ExpectSameElements(doc.ResultAlignment, plan, 1e-5);
+  EXPECT_EQ(profile.Antall(), doc.PldPoints.Antall());
 }
 
 }  // namespace
