@@ -48,6 +48,7 @@ TEST(TransFitThreads, EveryRunOfTheSeriesIsTheSequentialOne) {
   testsupport::CapturingHost host;
   testsupport::LoadNumberedTexts(testsupport::ZolkTextFile(), host.texts);
   testsupport::CaptureMessageBox boxes;
+  testsupport::EnvFolder state{"XDG_STATE_HOME"};  // the dump file
   // The console's parameters: 100 iterations, 101 runs.
   ZPPluginParams(100, 5.0, 50.0, 500.0, 1);
   for (const SurveyCase& c : Surveys()) {

@@ -202,6 +202,8 @@ TEST_F(TransFit, CancelOnSeveralThreadsHandsOverNoRunMadeAfterIt) {
   DT_Nodeliste points(1);
   Survey(&points);
   testsupport::ScopedEnv threads(plugins::kThreadsSetting, "4");
+  testsupport::EnvFolder registry{"TESSMAR_REGISTRY_DIR"};
+  testsupport::EnvFolder state{"XDG_STATE_HOME"};
   auto previous = plugins::CProgressWnd::SetInputSource([](plugins::CProgressWnd&) {
     return std::vector<plugins::CProgressWnd::Input>{plugins::CProgressWnd::Input::kCancelClick};
   });
