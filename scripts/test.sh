@@ -42,7 +42,7 @@ run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DTESSMAR_SANITIZE=ON -DTESSMAR_BE
 # The tests that run calculations side by side, under ThreadSanitizer: only
 # their programs are built, and only the tests whose names say threads run.
 echo "=== ThreadSanitizer build (tests on several threads) ==="
-tsan_targets=(engine_tests)
+tsan_targets=(engine_tests base_tests calctorvo_tests transfit_tests console_tests)
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSMAR_TSAN=ON \
     -DTESSMAR_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"

@@ -1,8 +1,11 @@
 // Root classes and the process-wide cells of the library: last error, current
-// host API, debug and platform words, object counters. Nothing here is
-// locked: the library is used from one thread at a time.
+// host API, debug and platform words, object counters. The host API and the
+// words are set from one thread at a time; the last error and the object
+// counters are kept per thread, as every thread that calculates makes and
+// deletes objects and sets errors.
 #include <base/CqBaseClass.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,12 +21,45 @@ namespace {
 
 // Plain, constant-initialised cells: valid before any constructor of the
 // library runs and after every destructor.
-int g_lastError = 0;
+// The last error is the calling thread's, as the system's last-error cell
+// always was: a calculation on one thread never reads another's.
+thread_local int g_lastError = 0;
 CqBasicAPI* g_currentApi = nullptr;
 int32_t g_debugWord = 0;
 int32_t g_platformWord = 0;
-int32_t g_created = 0;
-int32_t g_deleted = 0;
+
+// Objects made and deleted: each thread counts its own (an increment on a
+// shared cell would race, and an atomic one would make every object of a
+// calculation on many threads wait for one cache line); a thread's counts
+// go into the totals of ended threads when it ends. The counts themselves
+// are plain cells, valid after the thread's destructors have run, since
+// objects with static storage are deleted after that on the main thread.
+thread_local int32_t t_created = 0;
+thread_local int32_t t_deleted = 0;
+std::atomic<int32_t> g_createdByEndedThreads{0};
+std::atomic<int32_t> g_deletedByEndedThreads{0};
+
+struct CountsAtThreadEnd {
+  ~CountsAtThreadEnd() {
+    g_createdByEndedThreads.fetch_add(t_created, std::memory_order_relaxed);
+    g_deletedByEndedThreads.fetch_add(t_deleted, std::memory_order_relaxed);
+    t_created = 0;
+    t_deleted = 0;
+  }
+};
+thread_local CountsAtThreadEnd t_countsAtEnd;
+
+void CountCreated() {
+  // Naming the object registers its destructor for this thread's end.
+  (void)&t_countsAtEnd;
+  ++t_created;
+}
+void CountDeleted() {
+  (void)&t_countsAtEnd;
+  ++t_deleted;
+}
+int32_t Created() { return g_createdByEndedThreads.load(std::memory_order_relaxed) + t_created; }
+int32_t Deleted() { return g_deletedByEndedThreads.load(std::memory_order_relaxed) + t_deleted; }
 
 constexpr int kReadCode = -9999;
 constexpr int32_t kErrBoxFlags = 1048577;
@@ -203,13 +239,13 @@ int32_t CqBaseClass::DebugFuncMode(int32_t value) {
 // ---------------------------------------------------------------- HovedObjekt
 
 HovedObjekt::HovedObjekt() : CqBaseClass() {
-  ++g_created;
+  CountCreated();
   ClassType(100);
 }
 
-HovedObjekt::HovedObjekt(const HovedObjekt& other) : CqBaseClass(other) { ++g_created; }
+HovedObjekt::HovedObjekt(const HovedObjekt& other) : CqBaseClass(other) { CountCreated(); }
 
-HovedObjekt::~HovedObjekt() { ++g_deleted; }
+HovedObjekt::~HovedObjekt() { CountDeleted(); }
 
 int HovedObjekt::KlasseType() const { return 0; }
 
@@ -253,24 +289,27 @@ int HovedObjekt::Error2(const char* format, ...) {
 }
 
 void HovedObjekt::VisObjektTellere() {
-  Printf("\n[Obj Created=%10ld, Obj Deleted=%10ld,  Diff=%10ld]", static_cast<long>(g_created),
-         static_cast<long>(g_deleted), static_cast<long>(g_created) - g_deleted);
+  const int32_t created = Created(), deleted = Deleted();
+  Printf("\n[Obj Created=%10ld, Obj Deleted=%10ld,  Diff=%10ld]", static_cast<long>(created),
+         static_cast<long>(deleted), static_cast<long>(created) - deleted);
 }
 
 int HovedObjekt::VisMsgHvisObjektTellereUlike(const char* userText) {
-  if (g_created == g_deleted) return 1;
+  const int32_t created = Created(), deleted = Deleted();
+  if (created == deleted) return 1;
   MsgBox("Message", "Objects created  = %ld \nObjects deleted  = %ld \nDifference       = %ld\n%s",
-         static_cast<long>(g_created), static_cast<long>(g_deleted),
-         static_cast<long>(g_created) - g_deleted,
-         userText != nullptr ? userText : "No usermessage.");
+         static_cast<long>(created), static_cast<long>(deleted),
+         static_cast<long>(created) - deleted, userText != nullptr ? userText : "No usermessage.");
   return ErrCode(-1);
 }
 
 void HovedObjekt::NullstillObjektTellere() {
-  g_created = 0;
-  g_deleted = 0;
+  g_createdByEndedThreads.store(0, std::memory_order_relaxed);
+  g_deletedByEndedThreads.store(0, std::memory_order_relaxed);
+  t_created = 0;
+  t_deleted = 0;
 }
 
-int32_t HovedObjekt::ObjekterOpprettet() { return g_created; }
+int32_t HovedObjekt::ObjekterOpprettet() { return Created(); }
 
-int32_t HovedObjekt::ObjekterSlettet() { return g_deleted; }
+int32_t HovedObjekt::ObjekterSlettet() { return Deleted(); }

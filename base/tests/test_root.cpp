@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <base/Basetypes.h>
@@ -574,6 +575,36 @@ TEST(RootObjects, CountersShowADifference) {
   probe.ErrorKode(-7);
   EXPECT_EQ(probe.VisMsgHvisObjektTellereUlike(nullptr), 1);
   EXPECT_EQ(probe.ErrorKode(-9999), -7);
+}
+
+// Objects made and deleted on other threads, which count their own, are in
+// the counts once those threads have ended; each thread's last error is its
+// own.
+TEST(RootObjectThreads, CountsTakeInEndedThreadsAndLastErrorsStayApart) {
+  HovedObjekt::NullstillObjektTellere();
+  HovedObjekt kept;
+  kept.ErrorKode(-5);
+  std::vector<HovedObjekt*> handedOver;
+  std::vector<int> errorsSeen(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < 1000; ++k) HovedObjekt passing;
+      HovedObjekt probe;
+      probe.ErrorKode(-100 - t);
+      std::this_thread::yield();
+      errorsSeen[static_cast<size_t>(t)] = probe.ErrorKode(-9999);
+      if (t == 0) handedOver.push_back(new HovedObjekt());
+    });
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(HovedObjekt::ObjekterOpprettet(), 1 + 4 * 1001 + 1);
+  EXPECT_EQ(HovedObjekt::ObjekterSlettet(), 4 * 1001);
+  // An object made on one thread and deleted on another balances the counts.
+  delete handedOver[0];
+  EXPECT_EQ(HovedObjekt::ObjekterSlettet(), 4 * 1001 + 1);
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(errorsSeen[static_cast<size_t>(t)], -100 - t);
+  EXPECT_EQ(kept.ErrorKode(-9999), -5);
+  HovedObjekt::NullstillObjektTellere();
 }
 
 TEST(RootMemory, LibraryHeapRoutines) {

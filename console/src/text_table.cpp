@@ -183,10 +183,12 @@ IO_TextFromTextFile::IO_TextFromTextFile(const char* file, int width)
 IO_TextFromTextFile::~IO_TextFromTextFile() { delete m_entries; }
 
 int IO_TextFromTextFile::Load(const char* file, int width) {
+  std::lock_guard<std::mutex> lock(m_lookup);
   m_entries->SlettAlleIListen(1);
   return m_entries->LoadFile(file, width);
 }
 
 const char* IO_TextFromTextFile::GetTekstNr(int32_t number, const char* defaultText) {
+  std::lock_guard<std::mutex> lock(m_lookup);
   return m_entries->GetTextNmb(static_cast<double>(number), defaultText);
 }

@@ -8,6 +8,8 @@
 #include <base/Streng.h>
 #include <base/StrengListe.h>
 
+#include <mutex>
+
 // One entry: the text is the string, the number a DT_Double beside it.
 class StrengReal : public Streng {
  public:
@@ -72,4 +74,7 @@ class IO_TextFromTextFile : public IO_Enhet {
 
  private:
   CqStrengDoubleList* m_entries;
+  // The plug-ins' runs ask for texts on several threads at once, and a
+  // look-up moves the list's cursor: one look-up at a time.
+  std::mutex m_lookup;
 };

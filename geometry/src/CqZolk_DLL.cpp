@@ -32,13 +32,14 @@ constexpr double kTolerance = 1e-9;
 constexpr int kPairFields = 6;
 
 // The lines of the pair in progress, shared by every adapter of this
-// deliverable (one run at a time per process).
+// deliverable on one thread (one run at a time per thread; the engine calls
+// back on the thread that runs it).
 std::string& PairFirst() {
-  static std::string line;
+  thread_local std::string line;
   return line;
 }
 std::string& PairSecond() {
-  static std::string line;
+  thread_local std::string line;
   return line;
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <testsupport/scoped_env.h>
 #include <testsupport/tempdir.h>
 
 #include <cstdio>
+#include <string>
 
 TEST(Process, ExecutablePathNamesThisProgram) {
   const std::string path = platform::ExecutablePath();
@@ -36,4 +38,27 @@ TEST(Process, SymbolicLinksAreToldApart) {
   EXPECT_FALSE(platform::IsSymbolicLink(dir.File("real").c_str()));
   EXPECT_FALSE(platform::IsSymbolicLink(dir.File("missing").c_str()));
   EXPECT_FALSE(platform::IsSymbolicLink(nullptr));
+}
+
+TEST(Process, EnvironmentValueIsEmptyWhenUnset) {
+  {
+    testsupport::ScopedEnv set("TESSMAR_PROCESS_TEST", "4 runs");
+    EXPECT_EQ(platform::EnvironmentValue("TESSMAR_PROCESS_TEST"), "4 runs");
+  }
+  testsupport::ScopedEnv unset("TESSMAR_PROCESS_TEST", nullptr);
+  EXPECT_EQ(platform::EnvironmentValue("TESSMAR_PROCESS_TEST"), "");
+  EXPECT_EQ(platform::EnvironmentValue(nullptr), "");
+  EXPECT_GE(platform::ProcessorCount(), 1);
+}
+
+// Standard error taken into a file is no terminal; what is written there
+// arrives as UTF-8.
+TEST(Process, StandardErrorInAFileIsNoTerminalAndGetsUtf8) {
+  testing::internal::CaptureStderr();
+  const bool terminal = platform::StandardErrorIsTerminal();
+  platform::WriteStandardError("\rL\xF8p 50%");
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(terminal);
+  EXPECT_EQ(written, "\rL\xC3\xB8p 50%");
+  EXPECT_GE(platform::StandardErrorColumns(), 1);
 }

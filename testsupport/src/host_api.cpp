@@ -67,7 +67,11 @@ int CapturingHost::API_TranslatePoint(double point[3], int /*fromSystem*/, int /
 }
 
 const char* CapturingHost::GetTekstNr(int32_t number, const char* defaultText) {
-  textRequests.push_back(number);
+  {
+    // The engine asks for texts on every thread that calculates.
+    std::lock_guard<std::mutex> lock(textRequestsMutex);
+    textRequests.push_back(number);
+  }
   auto it = texts.find(number);
   if (it != texts.end()) return it->second.c_str();
   return IO_Enhet::GetTekstNr(number, defaultText);

@@ -6,9 +6,10 @@
 
 namespace {
 
-// The current engine object: the object constructed last, null after any
-// object has been destroyed.
-CqCalcTorvo* g_current = nullptr;
+// The current engine object of this thread: the object constructed last on
+// it, null after any object has been destroyed on it. Per thread, so that
+// each thread's runs call back the object that thread made.
+thread_local CqCalcTorvo* g_current = nullptr;
 
 // The listing name goes to the engine with this length.
 constexpr int32_t kListingArgLen = 257;

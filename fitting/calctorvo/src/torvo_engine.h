@@ -1,5 +1,5 @@
 #pragma once
-// The straights-and-radii engine: its static working storage, the run, the
+// The straights-and-radii engine: its working storage (one per thread), the run, the
 // longest-straight search, the choice of straights, the arcs between them
 // and the element pass that refines and writes them.
 //
@@ -48,8 +48,8 @@ struct TorvoStorage {
   double dev2 = 0;
   float radiusLimit = 0;
   int32_t mode = kTorvoModePlan;
-  // The intercept and slope of the last line fit: a fit over points that
-  // fix no slope leaves them as they were.
+  // The intercept and slope of the last line fit of this run (0 at its
+  // start): a fit over points that fix no slope leaves them as they were.
   double fitA = 0, fitB = 0;
   // Element store: code 0 a straight, else the signed radius of an arc.
   float code[kTorvoMaxElements + 1];
@@ -70,6 +70,8 @@ struct TorvoStorage {
   std::FILE* listing = nullptr;
 };
 
+// The calling thread's storage: runs on different threads go side by side,
+// and GetTorvoCoord answers for the last run on the calling thread.
 TorvoStorage& TorvoStore();
 
 // The engine's calls to the current object's callbacks.

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <fitting/calctorvo.h>
@@ -15,8 +16,11 @@
 namespace fitting {
 
 TorvoStorage& TorvoStore() {
-  static TorvoStorage storage;
-  return storage;
+  // Each thread runs on storage of its own, so that runs go side by side.
+  // Some 1.4 MB: kept on the heap, made zeroed on the thread's first run,
+  // not in every thread's TLS block.
+  thread_local std::unique_ptr<TorvoStorage> storage = std::make_unique<TorvoStorage>();
+  return *storage;
 }
 
 void TorvoEmitLine(TorvoStorage& t) { VelkoWriteLine(t.line, TorvoResultTrampoline); }
@@ -330,6 +334,10 @@ void TorvoRun(const int32_t& mode, const char* listing, int32_t listingLen, cons
   t.radiusLimit = std::fabs(radiusLimit) > FLT_MAX ? (radiusLimit > 0 ? HUGE_VALF : -HUGE_VALF)
                                                    : static_cast<float>(radiusLimit);
   t.capped = false;
+  // A window whose points fix no slope keeps the line before it; the first
+  // such window of a run starts from none, whatever an earlier run left.
+  t.fitA = 0.0;
+  t.fitB = 0.0;
   elementCount = 0;
   t.N = 0;
   long dropped = 0;

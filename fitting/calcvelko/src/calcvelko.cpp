@@ -2,13 +2,16 @@
 // trampolines the engine calls and the element-end store.
 #include <fitting/calcvelko.h>
 
+#include <memory>
+
 #include "velko_engine.h"
 
 namespace {
 
-// The current engine object: the object constructed last, null after any
-// object has been destroyed.
-CqCalcVelko* g_current = nullptr;
+// The current engine object of this thread: the object constructed last on
+// it, null after any object has been destroyed on it. Per thread, so that
+// each thread's runs call back the object that thread made.
+thread_local CqCalcVelko* g_current = nullptr;
 
 }  // namespace
 
@@ -44,8 +47,9 @@ int CqCalcVelko::GetVelkoCoord(int i, double* x1, double* y1, double* x2, double
 namespace fitting {
 
 VelkoCoords& VelkoCoordStore() {
-  static VelkoCoords store;
-  return store;
+  // The element ends of the last run on this thread (some 64 KB, on the heap).
+  thread_local std::unique_ptr<VelkoCoords> store = std::make_unique<VelkoCoords>();
+  return *store;
 }
 
 void VelkoPointTrampoline(double& x, double& y, double& z, int32_t& status) {

@@ -5,6 +5,7 @@
 // arc and a transition.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <keyedfile/TromakUnits.h>
@@ -176,8 +177,10 @@ void VelkoFitStraight(const VelkoStorage& v, int32_t first, int32_t last, double
 }
 
 VelkoStorage& VelkoStore() {
-  static VelkoStorage storage;
-  return storage;
+  // The calling thread's storage (some 750 KB, on the heap, made zeroed on
+  // the thread's first run), so that a thread's run never meets another's.
+  thread_local std::unique_ptr<VelkoStorage> storage = std::make_unique<VelkoStorage>();
+  return *storage;
 }
 
 void VelkoFail(VelkoStorage& v, int32_t status) {

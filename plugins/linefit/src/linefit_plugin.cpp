@@ -32,14 +32,20 @@ LineFitState& LineFit() {
   return state;
 }
 
+CqSporopAdapter& LineFitAdapter() {
+  thread_local CqSporopAdapter adapter;
+  return adapter;
+}
+
 void RunLineFit(DT_Nodeliste* points, StrengListe* lines) {
   LineFitState& state = LineFit();
   if (state.forceConfig == 1 && !state.hasBeenConfigured) return;
   double startStation = 0.0;
-  state.adapter.Run(points, kPlanMode, &startStation, nullptr, nullptr);
+  CqSporopAdapter& adapter = LineFitAdapter();
+  adapter.Run(points, kPlanMode, &startStation, nullptr, nullptr);
   if (lines) {
     lines->SlettAlleIListen(1);
-    StrengListe* own = state.adapter.Lines();
+    StrengListe* own = adapter.Lines();
     own->AutoSlett(0);
     while (own->Antall() > 0) lines->LeggTil(own->TaUtForste());
     own->AutoSlett(1);
@@ -90,7 +96,7 @@ LINEFITPLUG_API void ZPPluginDo(int, DT_Nodeliste* points, StrengListe* lines) {
 }
 
 LINEFITPLUG_API int ZPPluginGetElemCoord(int i, double* x1, double* y1, double* x2, double* y2) {
-  return plugins::LineFit().adapter.GetVelkoCoord(i, x1, y1, x2, y2);
+  return plugins::LineFitAdapter().GetVelkoCoord(i, x1, y1, x2, y2);
 }
 
 LINEFITPLUG_API void ZPPluginParams(int iterations, double tolerance, double minStraightLength,

@@ -1,6 +1,7 @@
 #pragma once
-// LineFitPlug's state: the parameters in its configuration dialog, the
-// switches and the engine adapter, made at load and kept until unload.
+// LineFitPlug's state: the parameters in its configuration dialog and the
+// switches, made at load and kept until unload, and each calling thread's
+// engine adapter.
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
 #include <platform/dialog.h>
@@ -51,10 +52,13 @@ struct LineFitState {
   // The host may not force a configuration: there is nothing to configure.
   int forceConfig = -1;
   int hasBeenConfigured = 0;
-  CqSporopAdapter adapter;
 };
 
 LineFitState& LineFit();
+// The calling thread's engine adapter, made on its first use there: the
+// engine calls back the object made last on the thread that runs it. Its
+// lines and element ends are those of the last run on that thread.
+CqSporopAdapter& LineFitAdapter();
 
 // The body of ZPPluginDo.
 void RunLineFit(DT_Nodeliste* points, StrengListe* lines);

@@ -183,7 +183,7 @@ TEST_F(LineFit, WithoutALineListTheLinesStayInTheAdapter) {
   ZPPluginDo(0, &points, &lines);
   EXPECT_GT(lines.Antall(), 0);
   ZPPluginDo(0, &points, nullptr);
-  EXPECT_EQ(Lines(*plugins::LineFit().adapter.Lines()), Lines(lines));
+  EXPECT_EQ(Lines(*plugins::LineFitAdapter().Lines()), Lines(lines));
   // The check has no lines: only the dump sees it.
   const std::vector<std::string> dump = DumpLines();
   ASSERT_FALSE(dump.empty());
@@ -192,5 +192,5 @@ TEST_F(LineFit, WithoutALineListTheLinesStayInTheAdapter) {
   StrengListe next(1);
   ZPPluginDo(0, &points, &next);
   EXPECT_EQ(Lines(next), Lines(lines));
-  EXPECT_EQ(plugins::LineFit().adapter.Lines()->Antall(), 0);
+  EXPECT_EQ(plugins::LineFitAdapter().Lines()->Antall(), 0);
 }

@@ -1,15 +1,23 @@
 #include "transfit_plugin.h"
 
 #include <base/DT_DoubleListe.h>
+#include <base/DT_Punkt.h>
 #include <platform/msgbox.h>
 #include <platform/numfmt.h>
+#include <platform/process.h>
 #include <platform/trace.h>
 #include <plugins/evaluate_run.h>
 #include <plugins/plugin_dump.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "progress_terminal.h"
 #include "progress_window.h"
 #include "transfit_texts.h"
 
@@ -20,9 +28,16 @@ namespace {
 // from 0.
 constexpr int kPlanMode = 1;
 constexpr const char* kNoListing = " ";
+// More runs side by side than this are never made, whatever the setting.
+constexpr int kMostThreads = 256;
+// How often the calling thread looks at the progress window while it waits
+// for the runs of other threads.
+constexpr std::chrono::milliseconds kPumpInterval{50};
 
+// What one run of the series gave.
 struct RunRecord {
   std::unique_ptr<StrengListe> lines;
+  std::vector<double> offsets;  // signed offset of every placed point
   double result = 0.0;
 };
 
@@ -39,7 +54,118 @@ void CopyLines(StrengListe* from, StrengListe* to) {
     to->LeggTilStreng(static_cast<Streng*>(from->GetIndex(i))->Get());
 }
 
+// A list of its own for a thread: every run moves the list's cursor.
+std::unique_ptr<DT_Nodeliste> CopyPoints(DT_Nodeliste* points) {
+  if (!points) return nullptr;
+  auto copy = std::make_unique<DT_Nodeliste>(1);
+  for (HovedObjekt* o = points->AktiverForste(); o != nullptr; o = points->AktiverNeste()) {
+    DT_Punkt* point = static_cast<DT_Punkt*>(o);
+    copy->LeggTil(new DT_Punkt((*point)[0], (*point)[1], (*point)[2]));
+  }
+  return copy;
+}
+
+// Makes runs on one thread. The engine calls back the object made last on
+// the thread that runs it, so each thread makes its own adapter, and it
+// runs over a point list that no other thread moves through.
+class RunMaker {
+ public:
+  RunMaker(DT_Nodeliste* points, const CConfigDlg& p)
+      : points_(points),
+        minStraight_(p.minStraightLength),
+        radiusLimit_(p.transitions ? p.radiusLimit : 0.0) {}
+
+  void Make(double tolerance, RunRecord& run) {
+    double minStraight = minStraight_, startStation = 0.0, radiusLimit = radiusLimit_;
+    int count = 0, status = 0;
+    adapter_.Run(points_, kPlanMode, kNoListing, &minStraight, &tolerance, &startStation,
+                 &radiusLimit, &count, &status);
+    DT_DoubleListe offsets(1);
+    double sum = 0.0;
+    run.result =
+        EvaluateRun(adapter_.Lines(), points_, &sum, &minStraight, nullptr, nullptr, &offsets);
+    run.offsets.clear();
+    run.offsets.reserve(static_cast<std::size_t>(offsets.Antall()));
+    for (HovedObjekt* o = offsets.AktiverForste(); o != nullptr; o = offsets.AktiverNeste())
+      run.offsets.push_back(static_cast<DT_Double*>(o)->Get());
+    run.lines = std::make_unique<StrengListe>(1);
+    CopyLines(adapter_.Lines(), run.lines.get());
+    adapter_.Lines()->SlettAlleIListen(1);
+  }
+
+ private:
+  CqTorvoAdapter adapter_;
+  DT_Nodeliste* points_;
+  double minStraight_, radiusLimit_;
+};
+
+// Who makes which run of first..last. Runs are taken in order; the last run
+// is the calling thread's, taken when no other is left, so that on that
+// thread GetElemCoord answers for the series' last run, as when one thread
+// made them all. Once stopped, no run is taken.
+class RunQueue {
+ public:
+  RunQueue(int first, int last) : next_(first), last_(last), done_(last >= first ? last + 1 : 0) {}
+
+  bool TakeForWorker(int& run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopped_ || next_ >= last_) return false;
+    run = next_++;
+    return true;
+  }
+  bool TakeForCaller(int& run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopped_ || next_ > last_) return false;
+    run = next_++;
+    return true;
+  }
+  void Done(int run) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_[static_cast<std::size_t>(run)] = true;
+    }
+    changed_.notify_all();
+  }
+  bool IsDone(int run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_[static_cast<std::size_t>(run)];
+  }
+  // Waits until the run is made, at most a while.
+  bool WaitFor(int run, std::chrono::milliseconds most) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, most, [&] { return done_[static_cast<std::size_t>(run)]; });
+  }
+  void Stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int next_, last_;
+  std::vector<bool> done_;
+  bool stopped_ = false;
+};
+
 }  // namespace
+
+int SeriesThreadCount(int runs) {
+  int threads = platform::ProcessorCount();
+  const std::string setting = platform::EnvironmentValue(kThreadsSetting);
+  if (!setting.empty()) {
+    const char* end = nullptr;
+    const long value = platform::ParseLong(setting.c_str(), &end);
+    if (end != setting.c_str() && *end == '\0' && value >= 1)
+      threads = value > kMostThreads ? kMostThreads : static_cast<int>(value);
+    else
+      platform::TraceF("TransFitPlug: %s=%s is no whole number from 1 up; %d threads are used",
+                       kThreadsSetting, setting.c_str(), threads);
+  }
+  if (threads > kMostThreads) threads = kMostThreads;
+  if (runs >= 1 && threads > runs) threads = runs;
+  return threads < 1 ? 1 : threads;
+}
 
 TransFitState& TransFit() {
   static TransFitState state;
@@ -63,79 +189,124 @@ TransFitOutcome RunTransFit(int silent, DT_Nodeliste* points, StrengListe* lines
                      p.iterations, kMaxRuns - 1);
 
   std::unique_ptr<CProgressWnd> progress;
+  TerminalProgress terminal;
   if (!silent) {
     progress = std::make_unique<CProgressWnd>(LoadText(kTextCalculating, units).c_str());
     progress->GoModal(LoadText(kTextCalculating, units).c_str());
     progress->SetRange(0, p.iterate ? p.iterations : 1, 1);
     progress->SetText(LoadText(kTextAnalyzing, units).c_str());
+    terminal.Draw(*progress);
   }
 
-  double minStraight = p.minStraightLength;
-  double tolerance = p.iterate ? 0.0 : p.tolerance;
-  const double step = p.iterations != 0 ? p.tolerance / p.iterations : 0.0;
-  double startStation = 0.0;
-  double radiusLimit = p.transitions ? p.radiusLimit : 0.0;
-  DT_DoubleListe currentOffsets(1), bestOffsets(1);
+  // Every run's tolerance, summed up step by step as the series always did,
+  // so that each run gets the same tolerance on whichever thread it runs.
+  std::vector<double> tolerances(runs.size(), 0.0);
+  {
+    double tolerance = p.iterate ? 0.0 : p.tolerance;
+    const double step = p.iterations != 0 ? p.tolerance / p.iterations : 0.0;
+    for (int i = first; i <= last; ++i) {
+      if (p.iterate) tolerance += step;
+      tolerances[static_cast<std::size_t>(i)] = tolerance;
+    }
+  }
 
-  for (int i = first; i <= last; ++i) {
+  // Whole runs go side by side on worker threads, each over a point list of
+  // its own; the calling thread makes runs too and hands the runs over in
+  // run order, so that the best run, the progress texts and the outcome are
+  // those of one thread making every run in turn.
+  RunQueue queue(first, last);
+  std::vector<std::thread> workers;
+  const int threads = last >= first ? SeriesThreadCount(last - first + 1) : 1;
+  for (int w = 1; w < threads; ++w) {
+    std::shared_ptr<DT_Nodeliste> own = CopyPoints(points);
+    try {
+      workers.emplace_back([&queue, &runs, &tolerances, &p, own] {
+        RunMaker maker(own.get(), p);
+        int i = 0;
+        while (queue.TakeForWorker(i)) {
+          maker.Make(tolerances[static_cast<std::size_t>(i)], runs[static_cast<std::size_t>(i)]);
+          queue.Done(i);
+        }
+      });
+    } catch (const std::system_error&) {
+      // No more threads to be had: the runs are shared among those there are.
+      platform::TraceF("TransFitPlug: %d of %d threads could be started", w, threads);
+      break;
+    }
+  }
+
+  RunMaker maker(points, p);
+  std::unique_ptr<RunRecord> best;
+  for (int handed = first; handed <= last;) {
+    const std::size_t h = static_cast<std::size_t>(handed);
+    if (queue.IsDone(handed)) {
+      RunRecord& run = runs[h];
+      const double tolerance = tolerances[h];
+      const double result = run.result;
+      ++outcome.runs;
+      std::vector<std::string>& runLines = outcome.runLines.emplace_back();
+      for (int k = 0; run.lines && k < run.lines->Antall(); ++k)
+        runLines.emplace_back(static_cast<Streng*>(run.lines->GetIndex(k))->Get());
+      // A run whose points lie exactly on the alignment (sum 0) is as good a
+      // result as any; an equal sum keeps the earlier run.
+      if (result >= 0.0 && result < outcome.bestSum) {
+        outcome.bestIndex = handed;
+        outcome.bestSum = result;
+        outcome.bestTolerance = tolerance;
+        best = std::make_unique<RunRecord>(std::move(run));
+      }
+      run = RunRecord();
+
+      const std::string runText = RunText(result, units);
+      std::string progressText =
+          p.iterate
+              ? platform::FormatString(LoadText(kTextIterationResult, units).c_str(), handed + 1,
+                                       ShownLength(tolerance, units), runText.c_str(),
+                                       ShownLength(outcome.bestSum, units),
+                                       ShownLength(outcome.bestTolerance, units))
+              : platform::FormatString(LoadText(kTextAnalyzeResult, units).c_str(),
+                                       ShownLength(tolerance, units), ShownLength(result, units),
+                                       ShownLength(outcome.bestSum, units),
+                                       ShownLength(outcome.bestTolerance, units));
+      outcome.tolerances.push_back(tolerance);
+      outcome.results.push_back(result);
+      outcome.progressTexts.push_back(progressText);
+      if (progress) {
+        progress->SetText(progressText.c_str());
+        progress->StepIt();
+        terminal.Draw(*progress);
+      }
+      ++handed;
+      continue;
+    }
     if (progress) {
       progress->PeekAndPump(true);
       if (progress->Cancelled()) break;
     }
-    if (p.iterate) tolerance += step;
-    int count = 0, status = 0;
-    state.adapter.Run(points, kPlanMode, kNoListing, &minStraight, &tolerance, &startStation,
-                      &radiusLimit, &count, &status);
-    currentOffsets.SlettAlleIListen(1);
-    double sum = 0.0;
-    const double result = EvaluateRun(state.adapter.Lines(), points, &sum, &minStraight, nullptr,
-                                      nullptr, &currentOffsets);
-    RunRecord& run = runs[static_cast<std::size_t>(i)];
-    run.result = result;
-    ++outcome.runs;
-    // A run whose points lie exactly on the alignment (sum 0) is as good a
-    // result as any; an equal sum keeps the earlier run.
-    if (result >= 0.0 && result < outcome.bestSum) {
-      outcome.bestIndex = i;
-      outcome.bestSum = result;
-      outcome.bestTolerance = tolerance;
-      bestOffsets.SlettAlleIListen(1);
-      for (int k = 0; k < currentOffsets.Antall(); ++k)
-        bestOffsets.LeggTil(
-            new DT_Double(static_cast<DT_Double*>(currentOffsets.GetIndex(k))->Get()));
-    }
-    run.lines = std::make_unique<StrengListe>(1);
-    CopyLines(state.adapter.Lines(), run.lines.get());
-    state.adapter.Lines()->SlettAlleIListen(1);
-
-    const std::string runText = RunText(result, units);
-    std::string progressText =
-        p.iterate ? platform::FormatString(LoadText(kTextIterationResult, units).c_str(), i + 1,
-                                           ShownLength(tolerance, units), runText.c_str(),
-                                           ShownLength(outcome.bestSum, units),
-                                           ShownLength(outcome.bestTolerance, units))
-                  : platform::FormatString(
-                        LoadText(kTextAnalyzeResult, units).c_str(), ShownLength(tolerance, units),
-                        ShownLength(result, units), ShownLength(outcome.bestSum, units),
-                        ShownLength(outcome.bestTolerance, units));
-    outcome.tolerances.push_back(tolerance);
-    outcome.results.push_back(result);
-    outcome.progressTexts.push_back(progressText);
-    if (progress) {
-      progress->SetText(progressText.c_str());
-      progress->StepIt();
+    int i = 0;
+    if (queue.TakeForCaller(i)) {
+      maker.Make(tolerances[static_cast<std::size_t>(i)], runs[static_cast<std::size_t>(i)]);
+      queue.Done(i);
+    } else {
+      queue.WaitFor(handed, kPumpInterval);
     }
   }
+  // A cancel stops the workers taking runs; the runs they are making end
+  // and are not handed over.
+  queue.Stop();
+  for (std::thread& worker : workers) worker.join();
+  terminal.Finish();
 
   if (lines) {
     lines->SlettAlleIListen(1);
-    if (outcome.bestIndex >= 0)
-      CopyLines(runs[static_cast<std::size_t>(outcome.bestIndex)].lines.get(), lines);
+    if (best) CopyLines(best->lines.get(), lines);
   }
-  state.adapter.Lines()->SlettAlleIListen(1);
   if (progress && !progress->Cancelled()) progress->DestroyWindow();
 
   // Dump: the chosen run's offsets in millimetres and their statistics.
+  DT_DoubleListe bestOffsets(1);
+  if (best)
+    for (double offset : best->offsets) bestOffsets.LeggTil(new DT_Double(offset));
   const OffsetStatistics stats = DumpOffsets("TORVO", &bestOffsets, outcome.bestSum);
 
   if (p.iterate && outcome.bestIndex >= 0)

@@ -21,10 +21,18 @@ constexpr int kMaxRuns = 2000;
 // The best sum before any run was good.
 constexpr double kNoBestSum = 999999999999.9;
 
+// The environment variable that sets how many runs of the series go side
+// by side (a whole number from 1 up; 1 makes them one after another on the
+// calling thread). Unset: one per processor.
+constexpr const char* kThreadsSetting = "TESSMAR_THREADS";
+
 struct TransFitState {
   CConfigDlg config;
   int forceConfig = 0;
   int hasBeenConfigured = 0;
+  // Answers GetElemCoord: the element ends of the last run made on the
+  // calling thread (the series' last run). The runs themselves are made
+  // through adapters of the threads that make them.
   CqTorvoAdapter adapter;
 };
 
@@ -37,12 +45,19 @@ struct TransFitOutcome {
   double bestSum = kNoBestSum;
   double bestTolerance = 0.0;
   int runs = 0;
-  // Per run, in order: its tolerance, its result and its progress text.
+  // Per run handed over, in run order: its tolerance, its result, its
+  // progress text and its record lines.
   std::vector<double> tolerances;
   std::vector<double> results;
   std::vector<std::string> progressTexts;
+  std::vector<std::vector<std::string>> runLines;
   std::string closingText;
 };
+
+// How many threads make the runs of a series of runs: kThreadsSetting, or
+// the processors when it is unset or no whole number from 1 up; never more
+// than there are runs.
+int SeriesThreadCount(int runs);
 
 // The body of ZPPluginDo.
 TransFitOutcome RunTransFit(int silent, DT_Nodeliste* points, StrengListe* lines);

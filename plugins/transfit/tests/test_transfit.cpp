@@ -4,10 +4,12 @@
 #include <engine/testing/zolk_engine.h>
 #include <gtest/gtest.h>
 #include <platform/dialog.h>
+#include <platform/process.h>
 #include <plugins/testing/plugin_fixture.h>
 #include <plugins/zpplugin.h>
 #include <testsupport/capture_msgbox.h>
 #include <testsupport/host_api.h>
+#include <testsupport/scoped_env.h>
 #include <testsupport/survey_generator.h>
 
 #include <cstring>
@@ -174,7 +176,9 @@ TEST_F(TransFit, WindowAndSilenceGiveTheSameRecordsAndACancelKeepsTheBest) {
   EXPECT_EQ(boxes.Last().caption, "Calculation finished!");
 
   // Cancel with the Cancel button before the third run: two runs, the best
-  // of them still handed over.
+  // of them still handed over (one run after another: the window is pumped
+  // once before each).
+  testsupport::ScopedEnv sequential(plugins::kThreadsSetting, "1");
   int pumps = 0;
   auto previous = plugins::CProgressWnd::SetInputSource([&](plugins::CProgressWnd&) {
     return ++pumps == 3
@@ -188,6 +192,46 @@ TEST_F(TransFit, WindowAndSilenceGiveTheSameRecordsAndACancelKeepsTheBest) {
   EXPECT_EQ(o.runs, 2);
   if (o.bestIndex >= 0) {
     EXPECT_GT(cancelled.Antall(), 0);
+  }
+}
+
+// With runs side by side, a cancel before any run was handed over hands
+// over none, even though the workers had taken runs: no lines, no best.
+TEST_F(TransFit, CancelOnSeveralThreadsHandsOverNoRunMadeAfterIt) {
+  ZPPluginParams(20, 5.0, 50.0, 500.0, 1);
+  DT_Nodeliste points(1);
+  Survey(&points);
+  testsupport::ScopedEnv threads(plugins::kThreadsSetting, "4");
+  testsupport::EnvFolder registry{"TESSMAR_REGISTRY_DIR"};
+  testsupport::EnvFolder state{"XDG_STATE_HOME"};
+  auto previous = plugins::CProgressWnd::SetInputSource([](plugins::CProgressWnd&) {
+    return std::vector<plugins::CProgressWnd::Input>{plugins::CProgressWnd::Input::kCancelClick};
+  });
+  StrengListe cancelled(1);
+  cancelled.LeggTilStreng("stale");
+  plugins::TransFitOutcome o = plugins::RunTransFit(0, &points, &cancelled);
+  plugins::CProgressWnd::SetInputSource(previous);
+  EXPECT_EQ(o.runs, 0);
+  EXPECT_EQ(o.bestIndex, -1);
+  EXPECT_EQ(cancelled.Antall(), 0);
+}
+
+TEST(TransFitSettings, ThreadCountComesFromTheSettingOrTheProcessors) {
+  struct Case {
+    const char* setting;  // nullptr: unset
+    int runs;
+    int expected;  // 0: the processors, at most the runs
+  };
+  const Case cases[] = {
+      {"1", 101, 1}, {"3", 101, 3},  {"8", 2, 2},     {"100000", 1000, 256}, {nullptr, 101, 0},
+      {"0", 101, 0}, {"-2", 101, 0}, {"two", 101, 0}, {"4 threads", 101, 0}, {"", 101, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+    testsupport::ScopedEnv env(plugins::kThreadsSetting, c.setting);
+    const int processors = platform::ProcessorCount();
+    const int expected = c.expected ? c.expected : (processors < c.runs ? processors : c.runs);
+    EXPECT_EQ(plugins::SeriesThreadCount(c.runs), expected);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ class CapturingHost : public IO_Enhet {
   std::vector<const void*> pickSecondTexts;  // the second text of each pick
   std::vector<uint32_t> pickFlags;
   std::vector<int32_t> textRequests;
+  std::mutex textRequestsMutex;  // texts are asked for on several threads
 
   // Everything shown, in order, joined (message boxes, error boxes, output).
   std::string AllShown() const;
