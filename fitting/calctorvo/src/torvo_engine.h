@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "torvo_index.h"
 
 namespace fitting {
 
@@ -62,9 +65,14 @@ struct TorvoStorage {
   // Set when the store was full: the alignment ends at the last element
   // that fitted.
   bool capped = false;
-  // Runs the plain longest-straight search instead of the fast one (the
-  // reference the tests compare with).
+  // Runs the plain searches (longest straights, straight choice, nearest
+  // points) instead of the fast ones: the reference the tests compare with.
   bool plainSearch = false;
+  // The nearest-point index of the points (built by the element pass) and
+  // the working lists of the straight choice; both keep their room from run
+  // to run.
+  TorvoPointIndex index;
+  std::vector<int32_t> byLength, byFrom, fromStart, byTo, toStart;
   // The line being composed and the listing (null when none).
   char line[133];
   std::FILE* listing = nullptr;
