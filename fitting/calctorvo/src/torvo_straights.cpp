@@ -3,7 +3,9 @@
 // from the window's least-squares straight (then the window one narrower is
 // the straight) or until it reaches an end of the data.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 #include <fitting/velko_fits.h>
 #include "torvo_engine.h"
@@ -11,6 +13,9 @@
 namespace fitting {
 
 namespace {
+
+constexpr int32_t kFittedNarrowed = 1;
+constexpr int32_t kFittedAtEnd = 2;
 
 void Store(TorvoStorage& t, int32_t k, double x1, double y1, double x2, double y2, int32_t s,
            int32_t e) {
@@ -24,9 +29,28 @@ void Store(TorvoStorage& t, int32_t k, double x1, double y1, double x2, double y
   st.length = VelkoDistance(x1, y1, x2, y2);
 }
 
+// Whether point k's straight was fitted on window s..e the same way in an
+// earlier run on these points (then it is the stored one again).
+bool Kept(TorvoStorage& t, bool keep, int32_t k, int32_t kind, int32_t s, int32_t e) {
+  if (!keep) return false;
+  const size_t i = static_cast<size_t>(k);
+  if (t.fittedKind[i] != kind || t.fittedFrom[i] != s || t.fittedTo[i] != e) return false;
+  t.straight[k] = t.fitted[i];
+  return true;
+}
+
+void Keep(TorvoStorage& t, bool keep, int32_t k, int32_t kind, int32_t s, int32_t e) {
+  if (!keep) return;
+  const size_t i = static_cast<size_t>(k);
+  t.fittedKind[i] = kind;
+  t.fittedFrom[i] = s;
+  t.fittedTo[i] = e;
+  t.fitted[i] = t.straight[k];
+}
+
 // Two points of window s..e exceeded the tolerance: the straight is the
 // window one narrower, or none when that holds a single point.
-void StoreNarrowed(TorvoStorage& t, int32_t k, int32_t s, int32_t e) {
+void StoreNarrowed(TorvoStorage& t, int32_t k, int32_t s, int32_t e, bool keep) {
   ++s;
   --e;
   if (s >= e) {
@@ -36,13 +60,16 @@ void StoreNarrowed(TorvoStorage& t, int32_t k, int32_t s, int32_t e) {
     t.flag[k] = kStraightDropped;
     return;
   }
+  if (Kept(t, keep, k, kFittedNarrowed, s, e)) return;
   double x1, y1, x2, y2;
   TorvoFitWindow(t, s, e, x1, y1, x2, y2);
   Store(t, k, x1, y1, x2, y2, s, e);
+  Keep(t, keep, k, kFittedNarrowed, s, e);
 }
 
 // A window reaching an end of the data ends at the data's own end point.
-void StoreAtEnd(TorvoStorage& t, int32_t k, int32_t s, int32_t e) {
+void StoreAtEnd(TorvoStorage& t, int32_t k, int32_t s, int32_t e, bool keep) {
+  if (Kept(t, keep, k, kFittedAtEnd, s, e)) return;
   double x1, y1, x2, y2;
   TorvoFitWindow(t, s, e, x1, y1, x2, y2);
   if (s == 1) {
@@ -54,6 +81,7 @@ void StoreAtEnd(TorvoStorage& t, int32_t k, int32_t s, int32_t e) {
     y2 = t.Y[t.N];
   }
   Store(t, k, x1, y1, x2, y2, s, e);
+  Keep(t, keep, k, kFittedAtEnd, s, e);
 }
 
 // Whether at least two points of s..e lie farther than the tolerance from
@@ -66,17 +94,44 @@ bool TwoExceed(const TorvoStorage& t, int32_t s, int32_t e, double x1, double y1
   return false;
 }
 
+// The second largest squared distance of the points s..e from the straight
+// x1, y1 - x2, y2: two points exceed a tolerance exactly when it does, at
+// any tolerance.
+double SecondFarthest2(const TorvoStorage& t, int32_t s, int32_t e, double x1, double y1, double x2,
+                       double y2) {
+  double first = -HUGE_VAL, second = -HUGE_VAL;
+  for (int32_t i = s; i <= e; ++i) {
+    const double d = TorvoDistance2(t.X[i], t.Y[i], x1, y1, x2, y2);
+    if (d > first) {
+      second = first;
+      first = d;
+    } else if (d > second) {
+      second = d;
+    }
+  }
+  return second;
+}
+
+// Where the search of one point stopped: the window reaching an end of the
+// data, or the first failing width and the tolerance (squared) below which
+// it fails (as far as known).
+struct SearchStop {
+  int32_t width = 0;
+  bool atEnd = false;
+  double failBelow = -HUGE_VAL;
+};
+
 void PlainOne(TorvoStorage& t, int32_t k) {
   for (int32_t w = 1;; ++w) {
     const int32_t s = k - w, e = k + w;
     if (s == 1 || e == t.N) {
-      StoreAtEnd(t, k, s, e);
+      StoreAtEnd(t, k, s, e, false);
       return;
     }
     double x1, y1, x2, y2;
     TorvoFitWindow(t, s, e, x1, y1, x2, y2);
     if (TwoExceed(t, s, e, x1, y1, x2, y2)) {
-      StoreNarrowed(t, k, s, e);
+      StoreNarrowed(t, k, s, e, false);
       return;
     }
   }
@@ -92,31 +147,39 @@ void PlainOne(TorvoStorage& t, int32_t k) {
 // stored straights are those of the plain search.
 class FastSearch {
  public:
-  FastSearch(TorvoStorage& t, int32_t k) : m_t(t), m_k(k), m_xk(t.X[k]), m_yk(t.Y[k]) {
+  // Where the search stopped, once Run has stored the straight.
+  SearchStop stop;
+
+  FastSearch(TorvoStorage& t, int32_t k, bool keep)
+      : m_t(t), m_k(k), m_keep(keep), m_xk(t.X[k]), m_yk(t.Y[k]) {
     m_dev = std::sqrt(t.dev2);
     m_slack = 1e-6 * (1.0 + m_dev) + 1e-12 * (std::fabs(m_xk) + std::fabs(m_yk));
   }
 
-  void Run() {
-    Add(m_k - 1);
-    Add(m_k);
-    Add(m_k + 1);
-    for (int32_t w = 1;; ++w) {
+  // Searches the widths firstWidth .. lastWidth (the narrower ones passed);
+  // true when the straight is stored (and where, in stop).
+  bool Run(int32_t firstWidth, int32_t lastWidth) {
+    for (int32_t i = m_k - firstWidth + 1; i <= m_k + firstWidth - 1; ++i) Add(i);
+    for (int32_t w = firstWidth;; ++w) {
+      if (w > lastWidth) return false;
       const int32_t s = m_k - w, e = m_k + w;
-      if (w > 1) {
-        Add(s);
-        Add(e);
-      }
+      Add(s);
+      Add(e);
       if (s == 1 || e == m_t.N) {
-        StoreAtEnd(m_t, m_k, s, e);
-        return;
+        StoreAtEnd(m_t, m_k, s, e, m_keep);
+        stop.width = w;
+        stop.atEnd = true;
+        return true;
       }
       if (m_baseValid && Certified(s, e)) continue;
       double x1, y1, x2, y2;
       TorvoFitWindow(m_t, s, e, x1, y1, x2, y2);
-      if (TwoExceed(m_t, s, e, x1, y1, x2, y2)) {
-        StoreNarrowed(m_t, m_k, s, e);
-        return;
+      const double value = SecondFarthest2(m_t, s, e, x1, y1, x2, y2);
+      if (value > m_t.dev2) {
+        StoreNarrowed(m_t, m_k, s, e, m_keep);
+        stop.width = w;
+        stop.failBelow = value;
+        return true;
       }
       Rebase(s, e, x1, y1, x2, y2);
     }
@@ -200,6 +263,7 @@ class FastSearch {
 
   TorvoStorage& m_t;
   const int32_t m_k;
+  const bool m_keep;
   const double m_xk, m_yk;
   double m_dev = 0, m_slack = 0;
   double m_n = 0, m_su = 0, m_sv = 0, m_suu = 0, m_svv = 0, m_suv = 0;
@@ -208,6 +272,147 @@ class FastSearch {
   double m_nx = 0, m_ny = 0, m_c = 0, m_top1 = 0, m_top2 = 0;
 };
 
+// Offsets from a block's inner line are bounded for feet of points this far
+// beyond the farthest point's offset; a larger movement of the line is not
+// bounded at all.
+constexpr double kReachBeyond = 1.0;
+
+// The abscissa and ordinate of point i in a block's frame, about its origin.
+double Abscissa(const TorvoWindowBlock& b, const double* x, const double* y, int32_t i) {
+  return (b.alongY ? y[i] : x[i]) - b.a0;
+}
+double Ordinate(const TorvoWindowBlock& b, const double* x, const double* y, int32_t i) {
+  return (b.alongY ? x[i] : y[i]) - b.r0;
+}
+
+// Rounding allowance of a block's bounds at tolerance dev: the engine's own
+// distance arithmetic in survey coordinates loses digits to their size and
+// to the line's slope.
+double Slack(const TorvoWindowBlock& b, double dev) {
+  return 1e-6 * (1.0 + dev) +
+         1e-12 * (std::fabs(b.a0) + std::fabs(b.r0)) * (1.0 + std::fabs(b.beta));
+}
+
+// The windows of one point in one block, widened one point at each end at a
+// time. Each window's line lies within leverage * |g| of the inner line
+// over the block's reach, g being the weighted sum of the offsets of the
+// window's points outside the inner window (the change a least-squares fit
+// makes when points are added, bounded through the inner window's
+// moments, which the window's own can only exceed).
+class BlockWalk {
+ public:
+  BlockWalk(const TorvoStorage& t, const TorvoWindowBlock& b, int32_t k, int32_t w)
+      : m_t(t), m_b(b), m_s(k - w), m_e(k + w) {
+    for (int32_t i = m_s; i < b.innerFrom; ++i) Add(i);
+    for (int32_t i = b.innerTo + 1; i <= m_e; ++i) Add(i);
+  }
+
+  void Widen() {
+    Add(--m_s);
+    Add(++m_e);
+  }
+
+  // 1 when the window surely fails (two points surely beyond the
+  // tolerance), -1 when it surely passes, 0 when only its test can tell.
+  int Verdict(double dev, double slack) const {
+    const double gap = m_b.leverage * std::sqrt(m_g0 * m_g0 / m_b.count + m_g1 * m_g1 / m_b.spread);
+    if (!(gap <= kReachBeyond)) return 0;
+    int sure = 0, maybe = 0;
+    for (int q = 0; q < TorvoWindowBlock::kTop; ++q) {
+      const int32_t p = m_b.top[q];
+      if (p < m_s || p > m_e) continue;
+      const double offset = m_b.topOffset[q] * m_b.cosine;
+      if (offset - gap > dev + slack) ++sure;
+      if (offset + gap > dev - slack) ++maybe;
+    }
+    if (sure >= 2) return 1;
+    if (!(m_b.rest * m_b.cosine + gap <= dev - slack)) return 0;
+    return maybe < 2 ? -1 : 0;
+  }
+
+ private:
+  void Add(int32_t i) {
+    const double a = Abscissa(m_b, m_t.X, m_t.Y, i) - m_b.abar;
+    const double off = Ordinate(m_b, m_t.X, m_t.Y, i) - m_b.alpha - m_b.beta * a;
+    m_g0 += off;
+    m_g1 += a * off;
+  }
+
+  const TorvoStorage& m_t;
+  const TorvoWindowBlock& m_b;
+  int32_t m_s, m_e;
+  double m_g0 = 0.0, m_g1 = 0.0;
+};
+
+// The search by blocks: the first widths one by one, then block after block
+// of widths, each passed at once when its bound lies under the tolerance,
+// else width by width by the block's offsets while they tell, and by the
+// width-by-width search for the rest of the block.
+SearchStop BlockOne(TorvoStorage& t, int32_t k, int32_t firstWidth, double dev) {
+  if (firstWidth < TorvoWindowTable::kFirstBlockWidth) {
+    FastSearch first(t, k, true);
+    if (first.Run(firstWidth, TorvoWindowTable::kFirstBlockWidth - 1)) return first.stop;
+    firstWidth = TorvoWindowTable::kFirstBlockWidth;
+  }
+  const TorvoWindowTable& table = t.windows;
+  const int32_t widest = std::min(k - 1, t.N - k);
+  SearchStop stop;
+  int32_t j = 0;
+  for (int32_t w = firstWidth;;) {
+    if (w >= widest) {
+      StoreAtEnd(t, k, k - widest, k + widest, true);
+      stop.width = widest;
+      stop.atEnd = true;
+      return stop;
+    }
+    while (table.Width(j + 1) <= w) ++j;
+    const TorvoWindowBlock& b = table.Block(j, k);
+    const int32_t last = std::min(table.Width(j + 1) - 1, widest - 1);
+    const double slack = Slack(b, dev);
+    if (b.usable && b.bound + slack < dev) {
+      w = last + 1;
+      continue;
+    }
+    if (b.usable) {
+      BlockWalk walk(t, b, k, w);
+      for (; w <= last; ++w) {
+        const int verdict = walk.Verdict(dev, slack);
+        if (verdict == 0) break;
+        if (verdict > 0) {
+          StoreNarrowed(t, k, k - w, k + w, true);
+          stop.width = w;
+          return stop;
+        }
+        if (w < last) walk.Widen();
+      }
+      if (w > last) continue;
+    }
+    // The rest of the block width by width, each certified from an exact
+    // test of an earlier width where it can be.
+    FastSearch rest(t, k, true);
+    if (rest.Run(w, last)) return rest.stop;
+    w = last + 1;
+  }
+}
+
+// The search of point k, going on where an earlier run on these points
+// stopped when its tolerance was not larger.
+void SearchOne(TorvoStorage& t, int32_t k, double dev) {
+  TorvoSearchMemo& memo = t.searched[static_cast<size_t>(k)];
+  int32_t first = 1;
+  if (t.dev2 >= memo.passDev2) {
+    first = memo.passWidth + 1;
+    if (t.dev2 < memo.failBelow) {
+      StoreNarrowed(t, k, k - first, k + first, true);
+      return;
+    }
+  }
+  const SearchStop stop = BlockOne(t, k, first, dev);
+  memo.passWidth = stop.width - 1;
+  memo.passDev2 = t.dev2;
+  memo.failBelow = stop.atEnd ? -HUGE_VAL : stop.failBelow;
+}
+
 }  // namespace
 
 void TorvoLongestStraightsPlain(TorvoStorage& t) {
@@ -215,7 +420,189 @@ void TorvoLongestStraightsPlain(TorvoStorage& t) {
 }
 
 void TorvoLongestStraights(TorvoStorage& t) {
-  for (int32_t k = 2; k <= t.N - 1; ++k) FastSearch(t, k).Run();
+  if (t.windows.Build(t.X, t.Y, t.N) || t.fitted.size() != static_cast<size_t>(t.N) + 1) {
+    const size_t slots = static_cast<size_t>(std::max(t.N, 0)) + 1;
+    t.fittedKind.assign(slots, 0);
+    t.fittedFrom.assign(slots, 0);
+    t.fittedTo.assign(slots, 0);
+    t.fitted.assign(slots, TorvoStraight{});
+    t.searched.assign(slots, TorvoSearchMemo{});
+  }
+  if (!t.windows.Enabled()) {
+    for (int32_t k = 2; k <= t.N - 1; ++k) FastSearch(t, k, false).Run(1, INT32_MAX);
+    return;
+  }
+  const double dev = std::sqrt(t.dev2);
+  for (int32_t k = 2; k <= t.N - 1; ++k) SearchOne(t, k, dev);
+  // The line of the last fit is kept for the next fit that fixes none (the
+  // element pass may make one): the plain search's last fit is this one.
+  if (t.N >= 3) {
+    double x1, y1, x2, y2;
+    TorvoFitWindow(t, t.N - 2, t.N, x1, y1, x2, y2);
+  }
+}
+
+namespace {
+
+// Whether some window of the search has its points on one abscissa and
+// fits along x: its fit keeps the line of the fit before it, which only the
+// width-by-width order of fits gives. Such a window has an odd number of
+// points, all on one x, and its ends on one y.
+bool FitKeepsLine(const double* x, const double* y, int32_t n) {
+  std::vector<std::pair<int32_t, double>> ends;
+  for (int32_t from = 1; from <= n;) {
+    int32_t to = from;
+    while (to < n && x[to + 1] == x[from]) ++to;
+    if (to - from >= 2) {
+      ends.clear();
+      for (int32_t i = from; i <= to; ++i) ends.emplace_back(i % 2, y[i]);
+      std::sort(ends.begin(), ends.end());
+      if (std::adjacent_find(ends.begin(), ends.end()) != ends.end()) return true;
+    }
+    from = to + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TorvoWindowTable::Build(const double* x, const double* y, int32_t n) {
+  if (n < 0) n = 0;
+  if (n == m_n && std::equal(x + 1, x + n + 1, m_x.begin() + 1) &&
+      std::equal(y + 1, y + n + 1, m_y.begin() + 1))
+    return false;
+  m_n = n;
+  m_x.assign(x, x + n + 1);
+  m_y.assign(y, y + n + 1);
+  m_width.clear();
+  m_group.clear();
+  m_first.clear();
+  m_blocks.clear();
+  m_enabled = n >= 3 && !FitKeepsLine(x, y, n);
+  if (!m_enabled) return true;
+  const int32_t widest = (n - 1) / 2;
+  int32_t w = kFirstBlockWidth;
+  for (; w <= widest; w += std::max(1, w / 8)) m_width.push_back(w);
+  m_width.push_back(w);
+  for (int32_t j = 0; j < Scales(); ++j) {
+    const int32_t size = std::max(1, Width(j) / 8);
+    const int32_t groups = (n - 2 + size - 1) / size;
+    m_group.push_back(size);
+    m_first.push_back(static_cast<int32_t>(m_blocks.size()));
+    m_blocks.resize(m_blocks.size() + static_cast<size_t>(groups));
+    for (int32_t g = 0; g < groups; ++g)
+      BuildBlock(j, g, m_blocks[static_cast<size_t>(m_first.back() + g)]);
+  }
+  return true;
+}
+
+const TorvoWindowBlock& TorvoWindowTable::Block(int32_t j, int32_t k) const {
+  const size_t i = static_cast<size_t>(j);
+  return m_blocks[static_cast<size_t>(m_first[i] + (k - 2) / m_group[i])];
+}
+
+void TorvoWindowTable::BuildBlock(int32_t j, int32_t group, TorvoWindowBlock& b) const {
+  const int32_t n = m_n;
+  const double* x = m_x.data();
+  const double* y = m_y.data();
+  const int32_t size = m_group[static_cast<size_t>(j)];
+  const int32_t kmin = 2 + group * size, kmax = std::min(kmin + size - 1, n - 1);
+  const int32_t w1 = Width(j), w2 = Width(j + 1) - 1;
+  b.innerFrom = std::max(1, kmax - w1);
+  b.innerTo = std::min(n, kmin + w1);
+  b.outerFrom = std::max(1, kmin - w2);
+  b.outerTo = std::min(n, kmax + w2);
+  b.usable = false;
+  if (b.innerTo - b.innerFrom < 2) return;
+  // Every window of the block fits along one axis: its ends' difference
+  // along it is surely not smaller (along x) or surely larger (along y).
+  double lox[2] = {HUGE_VAL, HUGE_VAL}, hix[2] = {-HUGE_VAL, -HUGE_VAL};
+  double loy[2] = {HUGE_VAL, HUGE_VAL}, hiy[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (int side = 0; side < 2; ++side) {
+    const int32_t from = side == 0 ? b.outerFrom : b.innerTo;
+    const int32_t to = side == 0 ? b.innerFrom : b.outerTo;
+    for (int32_t i = from; i <= to; ++i) {
+      lox[side] = std::min(lox[side], x[i]);
+      hix[side] = std::max(hix[side], x[i]);
+      loy[side] = std::min(loy[side], y[i]);
+      hiy[side] = std::max(hiy[side], y[i]);
+    }
+  }
+  const double leastX = std::max({0.0, lox[1] - hix[0], lox[0] - hix[1]});
+  const double mostX = std::max(hix[1] - lox[0], hix[0] - lox[1]);
+  const double leastY = std::max({0.0, loy[1] - hiy[0], loy[0] - hiy[1]});
+  const double mostY = std::max(hiy[1] - loy[0], hiy[0] - loy[1]);
+  if (leastX >= mostY)
+    b.alongY = false;
+  else if (leastY > mostX)
+    b.alongY = true;
+  else
+    return;
+  b.a0 = b.alongY ? y[kmin] : x[kmin];
+  b.r0 = b.alongY ? x[kmin] : y[kmin];
+  // The inner window's line, in two passes about its means.
+  double sa = 0.0, sr = 0.0;
+  for (int32_t i = b.innerFrom; i <= b.innerTo; ++i) {
+    sa += Abscissa(b, x, y, i);
+    sr += Ordinate(b, x, y, i);
+  }
+  b.count = b.innerTo - b.innerFrom + 1;
+  b.abar = sa / b.count;
+  const double rbar = sr / b.count;
+  double saa = 0.0, sar = 0.0;
+  for (int32_t i = b.innerFrom; i <= b.innerTo; ++i) {
+    const double a = Abscissa(b, x, y, i) - b.abar;
+    saa += a * a;
+    sar += a * (Ordinate(b, x, y, i) - rbar);
+  }
+  if (!(saa > 0.0)) return;
+  b.spread = saa;
+  b.beta = sar / saa;
+  b.alpha = rbar;
+  b.cosine = 1.0 / std::sqrt(1.0 + b.beta * b.beta);
+  // Offsets of the outer window's points: the largest few by point, the
+  // largest of the others, and the reach of the abscissae.
+  double amin = HUGE_VAL, amax = -HUGE_VAL;
+  for (int q = 0; q < TorvoWindowBlock::kTop; ++q) {
+    b.top[q] = 0;
+    b.topOffset[q] = 0.0;
+  }
+  b.rest = 0.0;
+  for (int32_t i = b.outerFrom; i <= b.outerTo; ++i) {
+    const double a = Abscissa(b, x, y, i) - b.abar;
+    double off = std::fabs(Ordinate(b, x, y, i) - b.alpha - b.beta * a);
+    amin = std::min(amin, a);
+    amax = std::max(amax, a);
+    int32_t p = i;
+    for (int q = 0; q < TorvoWindowBlock::kTop; ++q)
+      if (b.top[q] == 0 || off > b.topOffset[q]) {
+        std::swap(off, b.topOffset[q]);
+        std::swap(p, b.top[q]);
+        if (p == 0) break;
+      }
+    if (p != 0) b.rest = std::max(b.rest, off);
+  }
+  // The largest change of the line over the block's windows: the added
+  // points' weighted offsets on either side, each at its largest.
+  double most[2] = {0.0, 0.0};
+  for (int side = 0; side < 2; ++side) {
+    double g0 = 0.0, g1 = 0.0;
+    const int32_t step = side == 0 ? -1 : 1;
+    const int32_t from = side == 0 ? b.innerFrom - 1 : b.innerTo + 1;
+    const int32_t to = side == 0 ? b.outerFrom : b.outerTo;
+    for (int32_t i = from; side == 0 ? i >= to : i <= to; i += step) {
+      const double a = Abscissa(b, x, y, i) - b.abar;
+      const double off = Ordinate(b, x, y, i) - b.alpha - b.beta * a;
+      g0 += off;
+      g1 += a * off;
+      most[side] = std::max(most[side], std::sqrt(g0 * g0 / b.count + g1 * g1 / saa));
+    }
+  }
+  const double reach = b.topOffset[0] + kReachBeyond;
+  const double far = std::max(std::fabs(amin - reach), std::fabs(amax + reach));
+  b.leverage = std::sqrt(1.0 / b.count + far * far / saa);
+  b.bound = b.topOffset[1] * b.cosine + b.leverage * (most[0] + most[1]);
+  b.usable = std::isfinite(b.bound);
 }
 
 }  // namespace fitting
