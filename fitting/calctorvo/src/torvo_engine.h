@@ -104,6 +104,17 @@ struct TorvoSearchMemo {
   double failBelow = -HUGE_VAL;
 };
 
+// The width-by-width search's running sums about point k of the window it
+// stopped at (width, 0 when none), the bounding box of the window's points,
+// and its base straight with the two largest distances from it.
+struct TorvoSearchState {
+  int32_t width = 0;
+  double n = 0, su = 0, sv = 0, suu = 0, svv = 0, suv = 0;
+  double umin = 0, umax = 0, vmin = 0, vmax = 0;
+  bool baseValid = false;
+  double nx = 0, ny = 0, c = 0, top1 = 0, top2 = 0;
+};
+
 struct TorvoStorage {
   // Points.
   double X[kTorvoMaxPoints + 1];
@@ -144,6 +155,7 @@ struct TorvoStorage {
   std::vector<int32_t> fittedKind, fittedFrom, fittedTo;
   std::vector<TorvoStraight> fitted;
   std::vector<TorvoSearchMemo> searched;
+  std::vector<TorvoSearchState> searchState;
   // The line being composed and the listing (null when none).
   char line[133];
   std::FILE* listing = nullptr;

@@ -100,13 +100,27 @@ bool TwoExceed(const TorvoStorage& t, int32_t s, int32_t e, double x1, double y1
 double SecondFarthest2(const TorvoStorage& t, int32_t s, int32_t e, double x1, double y1, double x2,
                        double y2) {
   double first = -HUGE_VAL, second = -HUGE_VAL;
-  for (int32_t i = s; i <= e; ++i) {
-    const double d = TorvoDistance2(t.X[i], t.Y[i], x1, y1, x2, y2);
+  auto rank = [&](double d) {
     if (d > first) {
       second = first;
       first = d;
     } else if (d > second) {
       second = d;
+    }
+  };
+  // TorvoDistance2's arithmetic with the line's values taken out of the
+  // loop.
+  if (y1 == y2) {
+    for (int32_t i = s; i <= e; ++i) rank((t.Y[i] - y1) * (t.Y[i] - y1));
+  } else if (x1 == x2) {
+    for (int32_t i = s; i <= e; ++i) rank((t.X[i] - x1) * (t.X[i] - x1));
+  } else {
+    const double m = (y2 - y1) / (x2 - x1);
+    const double c = y1 - m * x1;
+    const double q = m * m + 1.0;
+    for (int32_t i = s; i <= e; ++i) {
+      const double d = t.Y[i] - m * t.X[i] - c;
+      rank(d * d / q);
     }
   }
   return second;
@@ -150,28 +164,44 @@ class FastSearch {
   // Where the search stopped, once Run has stored the straight.
   SearchStop stop;
 
+  // With keep, the search's sums and base stay in the storage, so that a
+  // later run on the same points can go on from the width it stopped at.
   FastSearch(TorvoStorage& t, int32_t k, bool keep)
-      : m_t(t), m_k(k), m_keep(keep), m_xk(t.X[k]), m_yk(t.Y[k]) {
+      : m_t(t),
+        m_k(k),
+        m_keep(keep),
+        m_xk(t.X[k]),
+        m_yk(t.Y[k]),
+        m_st(keep ? t.searchState[static_cast<size_t>(k)] : m_own) {
     m_dev = std::sqrt(t.dev2);
     m_slack = 1e-6 * (1.0 + m_dev) + 1e-12 * (std::fabs(m_xk) + std::fabs(m_yk));
   }
 
   // Searches the widths firstWidth .. lastWidth (the narrower ones passed);
   // true when the straight is stored (and where, in stop).
-  bool Run(int32_t firstWidth, int32_t lastWidth) {
-    for (int32_t i = m_k - firstWidth + 1; i <= m_k + firstWidth - 1; ++i) Add(i);
+  bool Run(int32_t firstWidth, int32_t lastWidth, bool firstPasses = false) {
+    // Kept from a run that stopped at this width: its window is in the sums.
+    const bool resumed = m_st.width == firstWidth && firstWidth > 0;
+    if (!resumed) {
+      m_st = TorvoSearchState{};
+      for (int32_t i = m_k - firstWidth + 1; i <= m_k + firstWidth - 1; ++i) Add(i);
+    }
+    m_st.width = 0;
     for (int32_t w = firstWidth;; ++w) {
       if (w > lastWidth) return false;
       const int32_t s = m_k - w, e = m_k + w;
-      Add(s);
-      Add(e);
+      if (!resumed || w > firstWidth) {
+        Add(s);
+        Add(e);
+      }
       if (s == 1 || e == m_t.N) {
         StoreAtEnd(m_t, m_k, s, e, m_keep);
         stop.width = w;
         stop.atEnd = true;
         return true;
       }
-      if (m_baseValid && Certified(s, e)) continue;
+      if (w == firstWidth && firstPasses) continue;
+      if (m_st.baseValid && Certified(s, e)) continue;
       double x1, y1, x2, y2;
       TorvoFitWindow(m_t, s, e, x1, y1, x2, y2);
       const double value = SecondFarthest2(m_t, s, e, x1, y1, x2, y2);
@@ -179,6 +209,7 @@ class FastSearch {
         StoreNarrowed(m_t, m_k, s, e, m_keep);
         stop.width = w;
         stop.failBelow = value;
+        m_st.width = w;
         return true;
       }
       Rebase(s, e, x1, y1, x2, y2);
@@ -188,59 +219,59 @@ class FastSearch {
  private:
   void Add(int32_t i) {
     const double u = m_t.X[i] - m_xk, v = m_t.Y[i] - m_yk;
-    ++m_n;
-    m_su += u;
-    m_sv += v;
-    m_suu += u * u;
-    m_svv += v * v;
-    m_suv += u * v;
-    m_umin = std::min(m_umin, u);
-    m_umax = std::max(m_umax, u);
-    m_vmin = std::min(m_vmin, v);
-    m_vmax = std::max(m_vmax, v);
-    if (m_baseValid) Rank(std::fabs(m_nx * u + m_ny * v - m_c));
+    ++m_st.n;
+    m_st.su += u;
+    m_st.sv += v;
+    m_st.suu += u * u;
+    m_st.svv += v * v;
+    m_st.suv += u * v;
+    m_st.umin = std::min(m_st.umin, u);
+    m_st.umax = std::max(m_st.umax, u);
+    m_st.vmin = std::min(m_st.vmin, v);
+    m_st.vmax = std::max(m_st.vmax, v);
+    if (m_st.baseValid) Rank(std::fabs(m_st.nx * u + m_st.ny * v - m_st.c));
   }
 
   void Rank(double d) {
-    if (!(d <= m_top1)) {
-      m_top2 = m_top1;
-      m_top1 = d;
-    } else if (!(d <= m_top2)) {
-      m_top2 = d;
+    if (!(d <= m_st.top1)) {
+      m_st.top2 = m_st.top1;
+      m_st.top1 = d;
+    } else if (!(d <= m_st.top2)) {
+      m_st.top2 = d;
     }
   }
 
   void Rebase(int32_t s, int32_t e, double x1, double y1, double x2, double y2) {
     const double ux = (x2 - m_xk) - (x1 - m_xk), vy = (y2 - m_yk) - (y1 - m_yk);
     const double len = std::sqrt(ux * ux + vy * vy);
-    m_baseValid = false;
+    m_st.baseValid = false;
     if (!(len > 0.0) || !std::isfinite(len)) return;
-    m_nx = -vy / len;
-    m_ny = ux / len;
-    m_c = m_nx * (x1 - m_xk) + m_ny * (y1 - m_yk);
-    m_top1 = m_top2 = 0.0;
-    m_baseValid = true;
+    m_st.nx = -vy / len;
+    m_st.ny = ux / len;
+    m_st.c = m_st.nx * (x1 - m_xk) + m_st.ny * (y1 - m_yk);
+    m_st.top1 = m_st.top2 = 0.0;
+    m_st.baseValid = true;
     for (int32_t i = s; i <= e; ++i)
-      Rank(std::fabs(m_nx * (m_t.X[i] - m_xk) + m_ny * (m_t.Y[i] - m_yk) - m_c));
+      Rank(std::fabs(m_st.nx * (m_t.X[i] - m_xk) + m_st.ny * (m_t.Y[i] - m_yk) - m_st.c));
   }
 
   bool Certified(int32_t s, int32_t e) const {
-    const double n = m_n;
+    const double n = m_st.n;
     double nx, ny, c;
     if (std::fabs(m_t.Y[e] - m_t.Y[s]) <= std::fabs(m_t.X[e] - m_t.X[s])) {
-      const double den = n * m_suu - m_su * m_su;
-      if (!(den > 0.0) || !(m_umax - m_umin > 1e-6)) return false;
-      const double b = (n * m_suv - m_su * m_sv) / den;
-      const double a = (m_sv - b * m_su) / n;
+      const double den = n * m_st.suu - m_st.su * m_st.su;
+      if (!(den > 0.0) || !(m_st.umax - m_st.umin > 1e-6)) return false;
+      const double b = (n * m_st.suv - m_st.su * m_st.sv) / den;
+      const double a = (m_st.sv - b * m_st.su) / n;
       const double norm = std::sqrt(1.0 + b * b);
       nx = -b / norm;
       ny = 1.0 / norm;
       c = a / norm;
     } else {
-      const double den = n * m_svv - m_sv * m_sv;
-      if (!(den > 0.0) || !(m_vmax - m_vmin > 1e-6)) return false;
-      const double b = (n * m_suv - m_su * m_sv) / den;
-      const double a = (m_su - b * m_sv) / n;
+      const double den = n * m_st.svv - m_st.sv * m_st.sv;
+      if (!(den > 0.0) || !(m_st.vmax - m_st.vmin > 1e-6)) return false;
+      const double b = (n * m_st.suv - m_st.su * m_st.sv) / den;
+      const double a = (m_st.su - b * m_st.sv) / n;
       const double norm = std::sqrt(1.0 + b * b);
       nx = 1.0 / norm;
       ny = -b / norm;
@@ -252,13 +283,13 @@ class FastSearch {
     double shift[2] = {0.0, 0.0};
     for (int sign = 0; sign < 2; ++sign) {
       const double q = sign == 0 ? 1.0 : -1.0;
-      const double gx = nx - q * m_nx, gy = ny - q * m_ny, gc = c - q * m_c;
-      for (double u : {m_umin, m_umax})
-        for (double v : {m_vmin, m_vmax})
+      const double gx = nx - q * m_st.nx, gy = ny - q * m_st.ny, gc = c - q * m_st.c;
+      for (double u : {m_st.umin, m_st.umax})
+        for (double v : {m_st.vmin, m_st.vmax})
           shift[sign] = std::max(shift[sign], std::fabs(gx * u + gy * v - gc));
     }
     const double moved = std::min(shift[0], shift[1]);
-    return m_top2 + moved + m_slack < m_dev;
+    return m_st.top2 + moved + m_slack < m_dev;
   }
 
   TorvoStorage& m_t;
@@ -266,10 +297,8 @@ class FastSearch {
   const bool m_keep;
   const double m_xk, m_yk;
   double m_dev = 0, m_slack = 0;
-  double m_n = 0, m_su = 0, m_sv = 0, m_suu = 0, m_svv = 0, m_suv = 0;
-  double m_umin = 0, m_umax = 0, m_vmin = 0, m_vmax = 0;
-  bool m_baseValid = false;
-  double m_nx = 0, m_ny = 0, m_c = 0, m_top1 = 0, m_top2 = 0;
+  TorvoSearchState m_own;
+  TorvoSearchState& m_st;
 };
 
 // Offsets from a block's inner line are bounded for feet of points this far
@@ -348,10 +377,11 @@ class BlockWalk {
 // of widths, each passed at once when its bound lies under the tolerance,
 // else width by width by the block's offsets while they tell, and by the
 // width-by-width search for the rest of the block.
-SearchStop BlockOne(TorvoStorage& t, int32_t k, int32_t firstWidth, double dev) {
+SearchStop BlockOne(TorvoStorage& t, int32_t k, int32_t firstWidth, bool firstPasses, double dev) {
   if (firstWidth < TorvoWindowTable::kFirstBlockWidth) {
     FastSearch first(t, k, true);
-    if (first.Run(firstWidth, TorvoWindowTable::kFirstBlockWidth - 1)) return first.stop;
+    if (first.Run(firstWidth, TorvoWindowTable::kFirstBlockWidth - 1, firstPasses))
+      return first.stop;
     firstWidth = TorvoWindowTable::kFirstBlockWidth;
   }
   const TorvoWindowTable& table = t.windows;
@@ -400,14 +430,17 @@ SearchStop BlockOne(TorvoStorage& t, int32_t k, int32_t firstWidth, double dev) 
 void SearchOne(TorvoStorage& t, int32_t k, double dev) {
   TorvoSearchMemo& memo = t.searched[static_cast<size_t>(k)];
   int32_t first = 1;
+  bool firstPasses = false;
   if (t.dev2 >= memo.passDev2) {
     first = memo.passWidth + 1;
     if (t.dev2 < memo.failBelow) {
       StoreNarrowed(t, k, k - first, k + first, true);
       return;
     }
+    // The test of that width gave its value: it passes now.
+    firstPasses = memo.failBelow != -HUGE_VAL;
   }
-  const SearchStop stop = BlockOne(t, k, first, dev);
+  const SearchStop stop = BlockOne(t, k, first, firstPasses, dev);
   memo.passWidth = stop.width - 1;
   memo.passDev2 = t.dev2;
   memo.failBelow = stop.atEnd ? -HUGE_VAL : stop.failBelow;
@@ -427,6 +460,7 @@ void TorvoLongestStraights(TorvoStorage& t) {
     t.fittedTo.assign(slots, 0);
     t.fitted.assign(slots, TorvoStraight{});
     t.searched.assign(slots, TorvoSearchMemo{});
+    t.searchState.assign(slots, TorvoSearchState{});
   }
   if (!t.windows.Enabled()) {
     for (int32_t k = 2; k <= t.N - 1; ++k) FastSearch(t, k, false).Run(1, INT32_MAX);
