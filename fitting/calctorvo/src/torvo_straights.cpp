@@ -388,6 +388,15 @@ SearchStop BlockOne(TorvoStorage& t, int32_t k, int32_t firstWidth, bool firstPa
   const int32_t widest = std::min(k - 1, t.N - k);
   SearchStop stop;
   int32_t j = 0;
+  if (t.searchState[static_cast<size_t>(k)].width == firstWidth && firstWidth < widest) {
+    // The width-by-width search stopped here in an earlier run: it goes on
+    // from its sums to the end of the block.
+    while (table.Width(j + 1) <= firstWidth) ++j;
+    FastSearch resumed(t, k, true);
+    const int32_t last = std::min(table.Width(j + 1) - 1, widest - 1);
+    if (resumed.Run(firstWidth, last, firstPasses)) return resumed.stop;
+    firstWidth = last + 1;
+  }
   for (int32_t w = firstWidth;;) {
     if (w >= widest) {
       StoreAtEnd(t, k, k - widest, k + widest, true);
