@@ -349,7 +349,7 @@ TEST(TorvoEngine, FastSearchesGiveThePlainSearchesStraightsAndRecords) {
   };
   testsupport::TrackDesign s = testsupport::SBend(350, 100, 120, 40);
   testsupport::TrackDesign straight;
-  straight.elements.push_back(testsupport::TrackElement::Straight(400));
+  straight.elements.push_back(testsupport::TrackElement::Straight(300));
   testsupport::TrackDesign diagonal = straight;
   diagonal.start_direction = M_PI / 4;
   testsupport::TrackDesign alongY = straight;
@@ -373,6 +373,10 @@ TEST(TorvoEngine, FastSearchesGiveThePlainSearchesStraightsAndRecords) {
   Row equal{"equal points", generated(straight, 0.5, 0.002, 0, 0)};
   for (size_t i = 200; i < 260; ++i) equal.points[i] = equal.points[200];
   rows.push_back(equal);
+  // Along y with x to the millimetre: runs of equal x, no window on one x.
+  Row rounded{"along y, x to the millimetre", generated(alongY, 0.5, 0.002, 0, 0)};
+  for (auto& p : rounded.points) p.x = std::round(p.x * 1000.0) / 1000.0;
+  rows.push_back(rounded);
   // Pairs of equal points (never three on one abscissa).
   Row pairs{"pairs of equal points", generated(straight, 1.0, 0.002, 0, 0)};
   for (size_t i = 1; i < pairs.points.size(); i += 2) pairs.points[i] = pairs.points[i - 1];
