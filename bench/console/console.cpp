@@ -2,7 +2,9 @@
 // points, stage by stage (read, sort, fit, engine) and end to end, with the
 // real plug-ins and numbered texts beside the program. The transition-curve
 // plug-in makes iterations + 1 fitting and engine runs; the console's
-// default is 100 iterations, measured here with 0 (one run) and 100.
+// default is 100 iterations, measured here with 0 (one run) and with the
+// defaults on S-curves, one long straight, a straight along y and S-curves
+// in national-grid coordinates. The scratch files are removed at the end.
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
 #include <base/WinQds.h>
@@ -155,6 +157,8 @@ void BM_Sort(benchmark::State& state) {
   }
 }
 
+// A run repeated on the same points: the fitting engine keeps what depends on
+// the points alone, so after the first this is a run of a series.
 void BM_FitOneRun(benchmark::State& state) {
   InstallTexts();
   DT_Nodeliste points(1);
@@ -210,32 +214,12 @@ BENCHMARK(BM_Sort)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_FitOneRun)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndToEndOneRun)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-// The console's default calculation (100 iterations, 101 runs), wall time.
-BENCHMARK_CAPTURE(BM_ConsoleDefaults, SCurves, kSCurves)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_ConsoleDefaults, Straight, kStraight)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_ConsoleDefaults, AlongY, kAlongY)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_ConsoleDefaults, NationalGrid, kNationalGrid)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+// The console's default calculation (100 iterations, 101 runs), wall time,
+// once each.
+void ConsoleSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+BENCHMARK_CAPTURE(BM_ConsoleDefaults, SCurves, kSCurves)->Apply(ConsoleSizes);
+BENCHMARK_CAPTURE(BM_ConsoleDefaults, Straight, kStraight)->Apply(ConsoleSizes);
+BENCHMARK_CAPTURE(BM_ConsoleDefaults, AlongY, kAlongY)->Apply(ConsoleSizes);
+BENCHMARK_CAPTURE(BM_ConsoleDefaults, NationalGrid, kNationalGrid)->Apply(ConsoleSizes);
