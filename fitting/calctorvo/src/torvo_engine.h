@@ -50,6 +50,7 @@ struct TorvoStraight {
 struct TorvoWindowBlock {
   static constexpr int kTop = 3;
   int32_t innerFrom = 0, innerTo = 0, outerFrom = 0, outerTo = 0;
+  bool built = false;  // blocks are made when a search first reaches them
   bool usable = false;
   bool alongY = false;  // the windows fit x on y
   double a0 = 0, r0 = 0;
@@ -82,7 +83,7 @@ class TorvoWindowTable {
   int32_t Scales() const { return static_cast<int32_t>(m_width.size()) - 1; }
   // Scale j covers widths Width(j) .. Width(j + 1) - 1.
   int32_t Width(int32_t j) const { return m_width[static_cast<size_t>(j)]; }
-  const TorvoWindowBlock& Block(int32_t j, int32_t k) const;
+  const TorvoWindowBlock& Block(int32_t j, int32_t k);
 
  private:
   void BuildBlock(int32_t j, int32_t group, TorvoWindowBlock& block) const;

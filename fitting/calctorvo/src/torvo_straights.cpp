@@ -384,7 +384,7 @@ SearchStop BlockOne(TorvoStorage& t, int32_t k, int32_t firstWidth, bool firstPa
       return first.stop;
     firstWidth = TorvoWindowTable::kFirstBlockWidth;
   }
-  const TorvoWindowTable& table = t.windows;
+  TorvoWindowTable& table = t.windows;
   const int32_t widest = std::min(k - 1, t.N - k);
   SearchStop stop;
   int32_t j = 0;
@@ -533,15 +533,19 @@ bool TorvoWindowTable::Build(const double* x, const double* y, int32_t n) {
     m_group.push_back(size);
     m_first.push_back(static_cast<int32_t>(m_blocks.size()));
     m_blocks.resize(m_blocks.size() + static_cast<size_t>(groups));
-    for (int32_t g = 0; g < groups; ++g)
-      BuildBlock(j, g, m_blocks[static_cast<size_t>(m_first.back() + g)]);
   }
   return true;
 }
 
-const TorvoWindowBlock& TorvoWindowTable::Block(int32_t j, int32_t k) const {
+const TorvoWindowBlock& TorvoWindowTable::Block(int32_t j, int32_t k) {
   const size_t i = static_cast<size_t>(j);
-  return m_blocks[static_cast<size_t>(m_first[i] + (k - 2) / m_group[i])];
+  const int32_t group = (k - 2) / m_group[i];
+  TorvoWindowBlock& b = m_blocks[static_cast<size_t>(m_first[i] + group)];
+  if (!b.built) {
+    BuildBlock(j, group, b);
+    b.built = true;
+  }
+  return b;
 }
 
 void TorvoWindowTable::BuildBlock(int32_t j, int32_t group, TorvoWindowBlock& b) const {
