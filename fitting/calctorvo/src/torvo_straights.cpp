@@ -100,13 +100,12 @@ bool TwoExceed(const TorvoStorage& t, int32_t s, int32_t e, double x1, double y1
 double SecondFarthest2(const TorvoStorage& t, int32_t s, int32_t e, double x1, double y1, double x2,
                        double y2) {
   double first = -HUGE_VAL, second = -HUGE_VAL;
+  // Without branches, so that the loops run on vectors; a distance that is
+  // not a number ranks nowhere.
   auto rank = [&](double d) {
-    if (d > first) {
-      second = first;
-      first = d;
-    } else if (d > second) {
-      second = d;
-    }
+    d = d == d ? d : -HUGE_VAL;
+    second = std::max(second, std::min(first, d));
+    first = std::max(first, d);
   };
   // TorvoDistance2's arithmetic with the line's values taken out of the
   // loop.
