@@ -3,7 +3,7 @@
 // from the window's least-squares straight (then the window one narrower is
 // the straight) or until it reaches an end of the data.
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
