@@ -178,12 +178,15 @@ void TorvoChooseStraights(TorvoStorage& t, double minLength) {
     return;
   }
   // The longest candidate each time, the first of equally long ones: the
-  // candidates in one order by length (then point number), taken while still candidates.
-  // Straights without length are never chosen.
+  // candidates in one order by length (then point number), taken while
+  // still candidates. Straights without length are never chosen, nor those
+  // shorter than the minimum: the choice ends at the first of them.
   const int32_t n = t.N;
   t.byLength.clear();
   for (int32_t k = 2; k <= n - 1; ++k)
-    if (t.flag[k] == kStraightCandidate && t.straight[k].length > 0.0) t.byLength.push_back(k);
+    if (t.flag[k] == kStraightCandidate && t.straight[k].length > 0.0 &&
+        !(t.straight[k].length < minLength))
+      t.byLength.push_back(k);
   std::sort(t.byLength.begin(), t.byLength.end(), [&](int32_t a, int32_t b) {
     const double la = t.straight[a].length, lb = t.straight[b].length;
     return la > lb || (la == lb && a < b);
