@@ -116,11 +116,22 @@ double SecondFarthest2(const TorvoStorage& t, int32_t s, int32_t e, double x1, d
   } else {
     const double m = (y2 - y1) / (x2 - x1);
     const double c = y1 - m * x1;
+    // Division by the same positive number keeps the order (rounding
+    // included): the second largest quotient is that of the second largest
+    // square (a divisor that is not finite is left in the loop).
     const double q = m * m + 1.0;
+    if (!std::isfinite(q)) {
+      for (int32_t i = s; i <= e; ++i) {
+        const double d = t.Y[i] - m * t.X[i] - c;
+        rank(d * d / q);
+      }
+      return second;
+    }
     for (int32_t i = s; i <= e; ++i) {
       const double d = t.Y[i] - m * t.X[i] - c;
-      rank(d * d / q);
+      rank(d * d);
     }
+    return second / q;
   }
   return second;
 }
