@@ -2,6 +2,7 @@
 // the arcs between them, the listing, profile mode and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -365,6 +366,14 @@ TEST(TorvoEngine, FastSearchesGiveThePlainSearchesStraightsAndRecords) {
       {"diagonal straight", generated(diagonal, 0.5, 0.002, 0, 0)},
       {"loop", generated(testsupport::StraightArcStraight(-60, 300, 100, 0), 1.0, 0.003, 0, 0)},
   };
+  // The same number of points as the row before, one of them moved: what the
+  // fast searches kept of that row must not be taken for this one.
+  const auto straightRow = std::find_if(rows.begin(), rows.end(), [](const Row& r) {
+    return std::string(r.name) == "long straight";
+  });
+  Row moved{"long straight, one point moved", straightRow->points};
+  moved.points[moved.points.size() / 2].y += 0.05;
+  rows.insert(straightRow + 1, moved);
   // Strays: single points and a pair metres off a noisy straight.
   Row strays{"strays", generated(straight, 0.5, 0.002, 0, 0)};
   for (size_t i : {size_t{90}, size_t{300}, size_t{301}, size_t{550}}) strays.points[i].y += 0.8;
