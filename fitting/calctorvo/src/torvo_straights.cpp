@@ -50,7 +50,10 @@ void Keep(TorvoStorage& t, bool keep, int32_t k, int32_t kind, int32_t s, int32_
 
 // Two points of window s..e exceeded the tolerance: the straight is the
 // window one narrower, or none when that holds a single point.
-void StoreNarrowed(TorvoStorage& t, int32_t k, int32_t s, int32_t e, bool keep) {
+// The line of the narrower window may come with it (start and end point,
+// as TorvoFitWindow gives them), when its test has just fitted it.
+void StoreNarrowed(TorvoStorage& t, int32_t k, int32_t s, int32_t e, bool keep,
+                   const double* line = nullptr) {
   ++s;
   --e;
   if (s >= e) {
@@ -62,7 +65,14 @@ void StoreNarrowed(TorvoStorage& t, int32_t k, int32_t s, int32_t e, bool keep) 
   }
   if (Kept(t, keep, k, kFittedNarrowed, s, e)) return;
   double x1, y1, x2, y2;
-  TorvoFitWindow(t, s, e, x1, y1, x2, y2);
+  if (line) {
+    x1 = line[0];
+    y1 = line[1];
+    x2 = line[2];
+    y2 = line[3];
+  } else {
+    TorvoFitWindow(t, s, e, x1, y1, x2, y2);
+  }
   Store(t, k, x1, y1, x2, y2, s, e);
   Keep(t, keep, k, kFittedNarrowed, s, e);
 }
@@ -216,12 +226,19 @@ class FastSearch {
       TorvoFitWindow(m_t, s, e, x1, y1, x2, y2);
       const double value = SecondFarthest2(m_t, s, e, x1, y1, x2, y2);
       if (value > m_t.dev2) {
-        StoreNarrowed(m_t, m_k, s, e, m_keep);
+        // The narrower window's line is that of the width before when its
+        // test fitted it (only where no fit depends on the one before it).
+        StoreNarrowed(m_t, m_k, s, e, m_keep, m_keep && m_fitWidth == w - 1 ? m_fit : nullptr);
         stop.width = w;
         stop.failBelow = value;
         m_st.width = w;
         return true;
       }
+      m_fitWidth = w;
+      m_fit[0] = x1;
+      m_fit[1] = y1;
+      m_fit[2] = x2;
+      m_fit[3] = y2;
       Rebase(s, e, x1, y1, x2, y2);
     }
   }
@@ -307,6 +324,9 @@ class FastSearch {
   const bool m_keep;
   const double m_xk, m_yk;
   double m_dev = 0, m_slack = 0;
+  // The last width this search fitted and its line.
+  int32_t m_fitWidth = 0;
+  double m_fit[4] = {0, 0, 0, 0};
   TorvoSearchState m_own;
   TorvoSearchState& m_st;
 };
