@@ -2,7 +2,9 @@
 // points, stage by stage (read, sort, fit, engine) and end to end, with the
 // real plug-ins and numbered texts beside the program. The transition-curve
 // plug-in makes iterations + 1 fitting and engine runs; the console's
-// default is 100 iterations, measured here with 0 (one run) and 100.
+// default is 100 iterations, measured here with 0 (one run) and with the
+// defaults on S-curves, one long straight, a straight along y and S-curves
+// in national-grid coordinates. The scratch files are removed at the end.
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
 #include <base/WinQds.h>
@@ -18,7 +20,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "../../console/src/console_driver.h"
@@ -26,25 +31,81 @@
 
 namespace {
 
-// A survey of n points on repeated S-curves (straights, transitions, arcs).
-std::string SurveyFile(int n) {
-  static std::map<int, std::string> files;
-  auto it = files.find(n);
-  if (it != files.end()) return it->second;
-  const testsupport::TrackDesign design = testsupport::SCurves(n * 5.0);
-  testsupport::SurveyOptions options;
-  options.spacing = design.Length() / (n - 1);
-  options.noise = 0.003;
-  std::string text;
-  for (const auto& p : testsupport::GenerateSurvey(design, options))
-    text += platform::FormatString("%.3f %.3f %.3f\n", p.x, p.y, p.z);
-  char name[] = "/tmp/bench_console_XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd >= 0) {
-    if (write(fd, text.data(), text.size()) < 0) std::perror("write");
-    close(fd);
+// The generated surveys, each cut to the number of points asked for.
+enum SurveyKind { kSCurves, kStraight, kAlongY, kNationalGrid };
+
+// Alternating curves with transitions and straights between them.
+testsupport::TrackDesign Curves(double length) {
+  testsupport::TrackDesign d;
+  const double radii[] = {450, -800, 300, -1200, 600, -350};
+  int k = 0;
+  while (d.Length() < length) {
+    const double r = radii[k++ % 6];
+    d.elements.push_back(testsupport::TrackElement::Straight(120 + 40 * (k % 3)));
+    d.elements.push_back(testsupport::TrackElement::Clothoid(40, 0, r));
+    d.elements.push_back(testsupport::TrackElement::Arc(90, r));
+    d.elements.push_back(testsupport::TrackElement::Clothoid(40, r, 0));
   }
-  return files[n] = name;
+  return d;
+}
+
+std::vector<testsupport::SurveyPoint> Survey(SurveyKind kind, int n) {
+  testsupport::SurveyOptions options;
+  options.seed = 5;
+  testsupport::TrackDesign design;
+  if (kind == kSCurves || kind == kNationalGrid) {
+    // The first runs of the series fit 3 mm of noise with tolerances below it.
+    options.spacing = 1.0;
+    options.noise = 0.003;
+    design = Curves(n + 100.0);
+    if (kind == kNationalGrid) {
+      options.offset_x = 6500000.0;
+      options.offset_y = 600000.0;
+    }
+  } else {
+    // One long straight at 0.5 m with 2 mm of noise, along x or along y.
+    options.spacing = 0.5;
+    options.noise = 0.002;
+    design.elements.push_back(testsupport::TrackElement::Straight(n * 0.5 + 10.0));
+    if (kind == kAlongY) design.start_direction = M_PI / 2;
+  }
+  auto points = testsupport::GenerateSurvey(design, options);
+  points.resize(static_cast<size_t>(n));
+  return points;
+}
+
+// The survey as a point file in a scratch folder removed at the end.
+class SurveyFiles {
+ public:
+  ~SurveyFiles() {
+    for (const auto& [key, name] : m_files) {
+      platform::RemoveFile(name.c_str());
+      platform::RemoveFile((name + ".result").c_str());
+    }
+  }
+  const std::string& File(SurveyKind kind, int n) {
+    const auto key = std::make_pair(kind, n);
+    auto it = m_files.find(key);
+    if (it != m_files.end()) return it->second;
+    std::string text;
+    for (const auto& p : Survey(kind, n))
+      text += platform::FormatString("%.4f %.4f %.4f\n", p.x, p.y, p.z);
+    char name[] = "/tmp/bench_console_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) {
+      if (write(fd, text.data(), text.size()) < 0) std::perror("write");
+      close(fd);
+    }
+    return m_files[key] = name;
+  }
+
+ private:
+  std::map<std::pair<SurveyKind, int>, std::string> m_files;
+};
+
+std::string SurveyFile(int n, SurveyKind kind = kSCurves) {
+  static SurveyFiles files;
+  return files.File(kind, n);
 }
 
 const std::string& ProgramFolder() {
@@ -96,6 +157,8 @@ void BM_Sort(benchmark::State& state) {
   }
 }
 
+// A run repeated on the same points: the fitting engine keeps what depends on
+// the points alone, so after the first this is a run of a series.
 void BM_FitOneRun(benchmark::State& state) {
   InstallTexts();
   DT_Nodeliste points(1);
@@ -127,20 +190,22 @@ void BM_Engine(benchmark::State& state) {
   }
 }
 
-void EndToEnd(benchmark::State& state, const char* iterations) {
-  const std::string file = SurveyFile(static_cast<int>(state.range(0)));
+void EndToEnd(benchmark::State& state, const char* iterations, SurveyKind kind) {
+  const std::string file = SurveyFile(static_cast<int>(state.range(0)), kind);
   const std::string result = file + ".result";
-  const char* argv[] = {"RealignConsole", file.c_str(), result.c_str(), iterations, "5.0", "50.0",
-                        "500.0",          "1"};
+  // The defaults: only the two file names, unless the iterations are given.
+  const char* argv[] = {"RealignConsole", file.c_str(), result.c_str(), iterations};
   console::Environment e;
   e.executablePath = TESSMAR_CONSOLE_PROGRAM;
   e.out = std::fopen("/dev/null", "w");
-  for (auto _ : state) benchmark::DoNotOptimize(console::Run(8, argv, e));
+  for (auto _ : state) benchmark::DoNotOptimize(console::Run(iterations ? 4 : 3, argv, e));
   std::fclose(e.out);
 }
 
-void BM_EndToEndOneRun(benchmark::State& state) { EndToEnd(state, "0"); }
-void BM_EndToEndDefaultIterations(benchmark::State& state) { EndToEnd(state, "100"); }
+void BM_EndToEndOneRun(benchmark::State& state) { EndToEnd(state, "0", kSCurves); }
+void BM_ConsoleDefaults(benchmark::State& state, SurveyKind kind) {
+  EndToEnd(state, nullptr, kind);
+}
 
 }  // namespace
 
@@ -149,8 +214,12 @@ BENCHMARK(BM_Sort)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_FitOneRun)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndToEndOneRun)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EndToEndDefaultIterations)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// The console's default calculation (100 iterations, 101 runs), wall time,
+// once each.
+void ConsoleSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+BENCHMARK_CAPTURE(BM_ConsoleDefaults, SCurves, kSCurves)->Apply(ConsoleSizes);
+BENCHMARK_CAPTURE(BM_ConsoleDefaults, Straight, kStraight)->Apply(ConsoleSizes);
+BENCHMARK_CAPTURE(BM_ConsoleDefaults, AlongY, kAlongY)->Apply(ConsoleSizes);
+BENCHMARK_CAPTURE(BM_ConsoleDefaults, NationalGrid, kNationalGrid)->Apply(ConsoleSizes);

@@ -5,9 +5,13 @@
 //
 // Point and element numbers are 1-based as the engine's records number
 // them; every array keeps an unused slot 0.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "torvo_index.h"
 
 namespace fitting {
 
@@ -37,6 +41,81 @@ struct TorvoStraight {
   double length = 0;
 };
 
+// What the straight search knows, before any tolerance is given, about the
+// windows of one block of widths around one group of points: every such
+// window contains the inner window and lies in the outer one, and fits its
+// straight along the same axis. Distances are measured from the inner
+// window's least-squares line r = alpha + beta * (a - abar) in a frame of
+// abscissa a and ordinate r about the group's first point.
+struct TorvoWindowBlock {
+  static constexpr int kTop = 3;
+  int32_t innerFrom = 0, innerTo = 0, outerFrom = 0, outerTo = 0;
+  bool built = false;  // blocks are made when a search first reaches them
+  bool usable = false;
+  bool alongY = false;  // the windows fit x on y
+  double a0 = 0, r0 = 0;
+  double alpha = 0, beta = 0, abar = 0, count = 0, spread = 0;  // spread: sum of (a - abar)^2
+  double cosine = 0;    // of the inner line's angle with the abscissa
+  double leverage = 0;  // largest leverage of the inner window over the outer one's reach
+  // No point of the block's windows lies farther than this from any of its
+  // windows' lines, but one.
+  double bound = 0;
+  // The largest offsets from the inner line (points and sizes) and the
+  // largest of the others.
+  int32_t top[kTop] = {0, 0, 0};
+  double topOffset[kTop] = {0, 0, 0};
+  double rest = 0;
+};
+
+// The blocks of the straight search for one point set: block widths grow by
+// an eighth, point groups are an eighth of the width. Built once per point
+// set and kept while the runs hand over the same points.
+class TorvoWindowTable {
+ public:
+  // Widths up to this are searched one by one.
+  static constexpr int32_t kFirstBlockWidth = 25;
+  // True when it was built anew (the points differ from the last ones).
+  bool Build(const double* x, const double* y, int32_t n);
+  // False when the points allow a window whose points all share one
+  // abscissa (its fit would keep the line before it): such point sets are
+  // searched width by width.
+  bool Enabled() const { return m_enabled; }
+  int32_t Scales() const { return static_cast<int32_t>(m_width.size()) - 1; }
+  // Scale j covers widths Width(j) .. Width(j + 1) - 1.
+  int32_t Width(int32_t j) const { return m_width[static_cast<size_t>(j)]; }
+  const TorvoWindowBlock& Block(int32_t j, int32_t k);
+
+ private:
+  void BuildBlock(int32_t j, int32_t group, TorvoWindowBlock& block) const;
+  int32_t m_n = -1;
+  bool m_enabled = false;
+  std::vector<double> m_x, m_y;
+  std::vector<int32_t> m_width, m_group, m_first;  // per scale; m_width has one more
+  std::vector<TorvoWindowBlock> m_blocks;
+};
+
+// What the straight search of one point learnt in earlier runs on the same
+// points: every width up to passWidth passes at any tolerance (squared) from
+// passDev2 up, and the width after it fails at any below failBelow. A window
+// passing at one tolerance passes at every larger one, so a series of runs
+// with growing tolerances goes on where the run before stopped.
+struct TorvoSearchMemo {
+  int32_t passWidth = 0;
+  double passDev2 = HUGE_VAL;
+  double failBelow = -HUGE_VAL;
+};
+
+// The width-by-width search's running sums about point k of the window it
+// stopped at (width, 0 when none), the bounding box of the window's points,
+// and its base straight with the two largest distances from it.
+struct TorvoSearchState {
+  int32_t width = 0;
+  double n = 0, su = 0, sv = 0, suu = 0, svv = 0, suv = 0;
+  double umin = 0, umax = 0, vmin = 0, vmax = 0;
+  bool baseValid = false;
+  double nx = 0, ny = 0, c = 0, top1 = 0, top2 = 0;
+};
+
 struct TorvoStorage {
   // Points.
   double X[kTorvoMaxPoints + 1];
@@ -62,9 +141,22 @@ struct TorvoStorage {
   // Set when the store was full: the alignment ends at the last element
   // that fitted.
   bool capped = false;
-  // Runs the plain longest-straight search instead of the fast one (the
-  // reference the tests compare with).
+  // Runs the plain searches (longest straights, straight choice, nearest
+  // points) instead of the fast ones: the reference the tests compare with.
   bool plainSearch = false;
+  // The nearest-point index of the points (built by the element pass) and
+  // the working lists of the straight choice; both keep their room from run
+  // to run.
+  TorvoPointIndex index;
+  std::vector<int32_t> byLength, byFrom, fromStart, byTo, toStart;
+  // The straight search's blocks and, per point, the window its straight
+  // was last fitted on (kind 1 narrowed, 2 at an end of the data) with the
+  // straight, so a later run with the same window does not fit it again.
+  TorvoWindowTable windows;
+  std::vector<int32_t> fittedKind, fittedFrom, fittedTo;
+  std::vector<TorvoStraight> fitted;
+  std::vector<TorvoSearchMemo> searched;
+  std::vector<TorvoSearchState> searchState;
   // The line being composed and the listing (null when none).
   char line[133];
   std::FILE* listing = nullptr;

@@ -30,17 +30,8 @@ bool IsArc(const TorvoStorage& t, int32_t c) { return t.code[c] != 0.0f; }
 // The data point nearest (x, y), 1 when none is nearer than the search's
 // start distance.
 int32_t Nearest(const TorvoStorage& t, double x, double y, bool single) {
-  int32_t best = 1;
-  double dmin = kNearestStart;
-  for (int32_t i = 1; i <= t.N; ++i) {
-    double d = VelkoDistance(t.X[i], t.Y[i], x, y);
-    if (single) d = static_cast<float>(d);
-    if (d < dmin) {
-      dmin = d;
-      best = i;
-    }
-  }
-  return best;
+  if (t.plainSearch) return TorvoNearestScan(t.X, t.Y, t.N, x, y, single);
+  return t.index.Nearest(x, y, single);
 }
 
 void Intersect(const TorvoStorage& t, int32_t a, int32_t b, double offset, double& x, double& y,
@@ -303,6 +294,7 @@ void TorvoWriteRecords(TorvoStorage& t, float radiusLimit, int32_t& records) {
 }
 
 int32_t TorvoElementPass(TorvoStorage& t, float radiusLimit) {
+  if (!t.plainSearch) t.index.Build(t.X, t.Y, t.N);
   for (int pass = 0; pass < 2; ++pass) ReverseCurves(t);
   for (int pass = 0; pass < 2; ++pass)
     for (int32_t c = 3; c <= t.elements - 2; c += 2) {

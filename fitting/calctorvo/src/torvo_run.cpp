@@ -1,5 +1,6 @@
 // The straights-and-radii engine run: listing, point intake, straights,
 // arcs between them and the records around the element pass.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -118,7 +119,41 @@ bool TorvoStoreElement(TorvoStorage& t, float code, double x1, double y1, double
   return true;
 }
 
-void TorvoChooseStraights(TorvoStorage& t, double minLength) {
+namespace {
+
+// Drops every straight whose first or last point lies in from..to.
+void DropOverlapping(TorvoStorage& t, int32_t from, int32_t to) {
+  for (int32_t v = std::max(from, 1); v <= std::min(to, t.N); ++v) {
+    for (int32_t q = t.fromStart[v]; q < t.fromStart[v + 1]; ++q)
+      t.flag[t.byFrom[q]] = kStraightDropped;
+    for (int32_t q = t.toStart[v]; q < t.toStart[v + 1]; ++q) t.flag[t.byTo[q]] = kStraightDropped;
+  }
+}
+
+// Points 2..N-1 grouped by a point number of their straight (first or last),
+// counted into buckets 1..N.
+void Bucket(const TorvoStorage& t, int32_t TorvoStraight::*end, std::vector<int32_t>& start,
+            std::vector<int32_t>& members) {
+  const int32_t n = t.N;
+  start.assign(static_cast<size_t>(n) + 2, 0);
+  for (int32_t k = 2; k <= n - 1; ++k) {
+    const int32_t v = t.straight[k].*end;
+    if (v >= 1 && v <= n) ++start[static_cast<size_t>(v) + 1];
+  }
+  for (int32_t v = 1; v <= n; ++v)
+    start[static_cast<size_t>(v) + 1] += start[static_cast<size_t>(v)];
+  members.resize(static_cast<size_t>(start[static_cast<size_t>(n) + 1]));
+  std::vector<int32_t>& next = start;  // filled slot by slot, then moved back
+  for (int32_t k = 2; k <= n - 1; ++k) {
+    const int32_t v = t.straight[k].*end;
+    if (v >= 1 && v <= n) members[static_cast<size_t>(next[static_cast<size_t>(v)]++)] = k;
+  }
+  for (int32_t v = n; v >= 1; --v)
+    start[static_cast<size_t>(v)] = start[static_cast<size_t>(v) - 1];
+  start[1] = 0;
+}
+
+void ChooseStraightsPlain(TorvoStorage& t, double minLength) {
   const int32_t n = t.N;
   for (;;) {
     int32_t best = 0;
@@ -135,6 +170,37 @@ void TorvoChooseStraights(TorvoStorage& t, double minLength) {
       if ((s.from >= from && s.from <= to) || (s.to >= from && s.to <= to))
         t.flag[k] = kStraightDropped;
     }
+    t.flag[best] = kStraightChosen;
+  }
+}
+
+}  // namespace
+
+void TorvoChooseStraights(TorvoStorage& t, double minLength) {
+  if (t.plainSearch) {
+    ChooseStraightsPlain(t, minLength);
+    return;
+  }
+  // The longest candidate each time, the first of equally long ones: the
+  // candidates in one order by length (then point number), taken while
+  // still candidates. Straights without length are never chosen, nor those
+  // shorter than the minimum: the choice ends at the first of them.
+  const int32_t n = t.N;
+  t.byLength.clear();
+  for (int32_t k = 2; k <= n - 1; ++k)
+    if (t.flag[k] == kStraightCandidate && t.straight[k].length > 0.0 &&
+        !(t.straight[k].length < minLength))
+      t.byLength.push_back(k);
+  std::sort(t.byLength.begin(), t.byLength.end(), [&](int32_t a, int32_t b) {
+    const double la = t.straight[a].length, lb = t.straight[b].length;
+    return la > lb || (la == lb && a < b);
+  });
+  Bucket(t, &TorvoStraight::from, t.fromStart, t.byFrom);
+  Bucket(t, &TorvoStraight::to, t.toStart, t.byTo);
+  for (const int32_t best : t.byLength) {
+    if (t.flag[best] != kStraightCandidate) continue;
+    if (t.straight[best].length < minLength) return;
+    DropOverlapping(t, t.straight[best].from, t.straight[best].to);
     t.flag[best] = kStraightChosen;
   }
 }

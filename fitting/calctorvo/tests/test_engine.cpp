@@ -2,6 +2,7 @@
 // the arcs between them, the listing, profile mode and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -288,46 +289,122 @@ TEST(TorvoEngine, ListingReplacesItsFileAndFailureStopsTheRun) {
   EXPECT_TRUE(g.lines.empty());
 }
 
-TEST(TorvoEngine, FastSearchFindsThePlainSearchesStraightsAndRecords) {
+// One run's outcome: the records, the status, every point's straight and
+// flag.
+struct RunOutcome {
+  int count = 0, status = 0;
+  std::vector<std::string> lines;
+  std::vector<fitting::TorvoStraight> straights;
+  std::vector<int32_t> flags;
+};
+
+RunOutcome RunOnce(testsupport::TorvoFeeder& f, double deviation, bool plain) {
+  fitting::TorvoStorage& t = fitting::TorvoStore();
+  t.plainSearch = plain;
+  const auto r = f.Run(1, 30.0, deviation, 1000.0);
+  t.plainSearch = false;
+  RunOutcome o;
+  o.count = r.count;
+  o.status = r.status;
+  o.lines = f.lines;
+  o.straights.assign(t.straight + 1, t.straight + t.N + 1);
+  o.flags.assign(t.flag + 1, t.flag + t.N + 1);
+  return o;
+}
+
+void ExpectSameOutcome(const RunOutcome& plain, const RunOutcome& fast) {
+  EXPECT_EQ(fast.count, plain.count);
+  EXPECT_EQ(fast.status, plain.status);
+  EXPECT_EQ(fast.lines, plain.lines);
+  ASSERT_EQ(fast.straights.size(), plain.straights.size());
+  EXPECT_EQ(fast.flags, plain.flags);
+  for (size_t k = 0; k < plain.straights.size(); ++k) {
+    const fitting::TorvoStraight& a = plain.straights[k];
+    const fitting::TorvoStraight& b = fast.straights[k];
+    ASSERT_TRUE(a.from == b.from && a.to == b.to && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 &&
+                a.y2 == b.y2 && a.length == b.length)
+        << "point " << k + 1;
+  }
+}
+
+// The fast searches (straights by blocks of widths, kept fits, the nearest
+// points by the index, the choice by one sort) against the plain ones, on
+// ordinary and hostile surveys, over a series of tolerances run in rising
+// and in falling order as a series reuses what earlier runs kept.
+TEST(TorvoEngine, FastSearchesGiveThePlainSearchesStraightsAndRecords) {
   struct Row {
     const char* name;
-    testsupport::TrackDesign design;
-    double spacing, noise, offset, deviation;
+    std::vector<testsupport::TorvoPoint> points;
+  };
+  auto generated = [](const testsupport::TrackDesign& design, double spacing, double noise,
+                      double offsetX, double offsetY) {
+    testsupport::SurveyOptions o;
+    o.spacing = spacing;
+    o.noise = noise;
+    o.offset_x = offsetX;
+    o.offset_y = offsetY;
+    o.seed = 11;
+    std::vector<testsupport::TorvoPoint> points;
+    for (const auto& p : testsupport::GenerateSurvey(design, o)) points.push_back({p.x, p.y, 0});
+    return points;
   };
   testsupport::TrackDesign s = testsupport::SBend(350, 100, 120, 40);
-  const Row rows[] = {
-      {"clean", testsupport::StraightArcStraight(300, 150, 300, 0), 1.0, 0.0, 0.0, 0.01},
-      {"noisy", testsupport::StraightArcStraight(500, 200, 300, 50), 1.0, 0.004, 0.0, 0.01},
-      {"noise near the tolerance", s, 0.5, 0.006, 0.0, 0.01},
-      {"large offsets", s, 1.0, 0.003, 6500000.0, 0.01},
-      {"coarse", s, 10.0, 0.02, 600000.0, 0.05},
+  testsupport::TrackDesign straight;
+  straight.elements.push_back(testsupport::TrackElement::Straight(300));
+  testsupport::TrackDesign diagonal = straight;
+  diagonal.start_direction = M_PI / 4;
+  testsupport::TrackDesign alongY = straight;
+  alongY.start_direction = M_PI / 2;
+  std::vector<Row> rows = {
+      {"clean", generated(testsupport::StraightArcStraight(300, 150, 300, 0), 1.0, 0.0, 0, 0)},
+      {"noisy", generated(testsupport::StraightArcStraight(500, 200, 300, 50), 1.0, 0.004, 0, 0)},
+      {"noise near the tolerance", generated(s, 0.5, 0.006, 0, 0)},
+      {"national grid", generated(s, 1.0, 0.003, 6500000.0, 650000.0)},
+      {"coarse", generated(s, 10.0, 0.02, 600000.0, 60000.0)},
+      {"long straight", generated(straight, 0.5, 0.002, 0, 0)},
+      {"straight along y", generated(alongY, 0.5, 0.002, 600000.0, 6500000.0)},
+      {"diagonal straight", generated(diagonal, 0.5, 0.002, 0, 0)},
+      {"loop", generated(testsupport::StraightArcStraight(-60, 300, 100, 0), 1.0, 0.003, 0, 0)},
   };
+  // The same number of points as the row before, one of them moved: what the
+  // fast searches kept of that row must not be taken for this one.
+  const auto straightRow = std::find_if(rows.begin(), rows.end(), [](const Row& r) {
+    return std::string(r.name) == "long straight";
+  });
+  Row moved{"long straight, one point moved", straightRow->points};
+  moved.points[moved.points.size() / 2].y += 0.05;
+  rows.insert(straightRow + 1, moved);
+  // Strays: single points and a pair metres off a noisy straight.
+  Row strays{"strays", generated(straight, 0.5, 0.002, 0, 0)};
+  for (size_t i : {size_t{90}, size_t{300}, size_t{301}, size_t{550}}) strays.points[i].y += 0.8;
+  rows.push_back(strays);
+  // Equal points: runs of one point surveyed over and over, in a straight.
+  Row equal{"equal points", generated(straight, 0.5, 0.002, 0, 0)};
+  for (size_t i = 200; i < 260; ++i) equal.points[i] = equal.points[200];
+  rows.push_back(equal);
+  // Along y with x to the millimetre: runs of equal x, no window on one x.
+  Row rounded{"along y, x to the millimetre", generated(alongY, 0.5, 0.002, 0, 0)};
+  for (auto& p : rounded.points) p.x = std::round(p.x * 1000.0) / 1000.0;
+  rows.push_back(rounded);
+  // Pairs of equal points (never three on one abscissa).
+  Row pairs{"pairs of equal points", generated(straight, 1.0, 0.002, 0, 0)};
+  for (size_t i = 1; i < pairs.points.size(); i += 2) pairs.points[i] = pairs.points[i - 1];
+  rows.push_back(pairs);
+
+  const double tolerances[] = {0.001, 0.003, 0.005, 0.006, 0.008, 0.012, 0.02, 0.05};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    testsupport::SurveyOptions o;
-    o.spacing = row.spacing;
-    o.noise = row.noise;
-    o.offset_x = row.offset;
-    o.offset_y = row.offset / 10;
-    o.seed = 11;
     TorvoFeeder f;
-    for (const auto& p : testsupport::GenerateSurvey(row.design, o))
-      f.points.push_back({p.x, p.y, 0});
-    fitting::TorvoStorage& t = fitting::TorvoStore();
-    t.plainSearch = true;
-    const auto plain = f.Run(1, 30.0, row.deviation, 1000.0);
-    const std::vector<std::string> plainLines = f.lines;
-    std::vector<fitting::TorvoStraight> plainStraights(t.straight + 1, t.straight + t.N + 1);
-    t.plainSearch = false;
-    const auto fast = f.Run(1, 30.0, row.deviation, 1000.0);
-    EXPECT_EQ(fast.count, plain.count);
-    EXPECT_EQ(f.lines, plainLines);
-    for (int k = 2; k <= t.N - 1; ++k) {
-      const fitting::TorvoStraight& a = plainStraights[k - 1];
-      const fitting::TorvoStraight& b = t.straight[k];
-      ASSERT_TRUE(a.from == b.from && a.to == b.to && a.x1 == b.x1 && a.y1 == b.y1 &&
-                  a.x2 == b.x2 && a.y2 == b.y2 && a.length == b.length)
-          << "point " << k;
+    f.points = row.points;
+    std::vector<RunOutcome> plain;
+    for (double d : tolerances) plain.push_back(RunOnce(f, d, true));
+    for (size_t i = 0; i < plain.size(); ++i) {
+      SCOPED_TRACE(tolerances[i]);
+      ExpectSameOutcome(plain[i], RunOnce(f, tolerances[i], false));
+    }
+    for (size_t i = plain.size(); i-- > 0;) {
+      SCOPED_TRACE(tolerances[i]);
+      ExpectSameOutcome(plain[i], RunOnce(f, tolerances[i], false));
     }
   }
 }

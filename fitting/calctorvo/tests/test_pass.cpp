@@ -3,9 +3,11 @@
 // the ends of the data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <engine/testing/zolk_engine.h>
@@ -185,6 +187,63 @@ TEST(TorvoPass, SBendWithoutAMiddleStraightIsSplitAndRunsThroughTheEngine) {
   std::string why;
   ASSERT_TRUE(testsupport::ReadResultElements(z.results, elements, &why)) << why;
   EXPECT_TRUE(testsupport::CheckAlignment(elements));
+}
+
+}  // namespace
+
+namespace {
+
+// The nearest-point index answers every question as the scan over all
+// points does: ties to the first point in order, the single-precision
+// comparison of the radius search, positions far off or not finite.
+TEST(TorvoPass, TheIndexFindsThePointTheScanFinds) {
+  struct Row {
+    const char* name;
+    std::vector<double> x, y;  // slot 0 unused
+  };
+  std::vector<Row> rows;
+  Row grid{"grid with ties", {0}, {0}};
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 30; ++j) {
+      grid.x.push_back(i * 0.5);
+      grid.y.push_back(j * 0.5);
+    }
+  rows.push_back(grid);
+  Row equal{"equal points", {0}, {0}};
+  for (int i = 0; i < 300; ++i) {
+    equal.x.push_back(i < 100 || i > 250 ? 10.0 : 10.0 + i * 1e-3);
+    equal.y.push_back(i < 100 || i > 250 ? 20.0 : 20.0);
+  }
+  rows.push_back(equal);
+  Row grid6{"national grid", {0}, {0}};
+  for (int i = 0; i < 2000; ++i) {
+    grid6.x.push_back(6500000.0 + i * 0.5 + std::sin(i) * 0.002);
+    grid6.y.push_back(600000.0 + 0.0001 * i * i);
+  }
+  rows.push_back(grid6);
+  Row one{"one point", {0, 3.0}, {0, 4.0}};
+  rows.push_back(one);
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int32_t n = static_cast<int32_t>(row.x.size()) - 1;
+    fitting::TorvoPointIndex index;
+    index.Build(row.x.data(), row.y.data(), n);
+    std::vector<std::pair<double, double>> queries = {
+        {HUGE_VAL, 0.0}, {NAN, 1.0}, {1e7, -1e7}, {2e6, 3e6}, {row.x[1], row.y[1]}};
+    for (int32_t i = 1; i <= n; i += std::max(1, n / 50)) {
+      queries.push_back({row.x[i], row.y[i]});
+      queries.push_back({row.x[i] + 0.25, row.y[i] + 0.25});
+      queries.push_back({row.x[i] - 1e-9, row.y[i] + 3.0});
+      queries.push_back(
+          {(row.x[i] + row.x[std::min(n, i + 1)]) / 2, (row.y[i] + row.y[std::min(n, i + 1)]) / 2});
+    }
+    for (const auto& [qx, qy] : queries)
+      for (bool single : {false, true})
+        ASSERT_EQ(index.Nearest(qx, qy, single),
+                  fitting::TorvoNearestScan(row.x.data(), row.y.data(), n, qx, qy, single))
+            << qx << " " << qy << " " << single;
+  }
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum, double
   double largest = 0.0, largestStation = 0.0;
   if (points) {
     int placed = 0;
+    // One point, station and offset for all the points: each is a full
+    // object of the base library, and a survey has many points.
+    DT_Punkt point(0.0, 0.0, 0.0);
+    DT_Double station, offset;
     alignment.ActivateHead();
     for (int i = 0; i < points->Antall(); ++i) {
       DT_Punkt* measured = static_cast<DT_Punkt*>(points->GetIndex(i));
@@ -117,8 +121,7 @@ double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum, double
         // point, or at the first element when none did.
         if (!alignment.ActiveElem() || !alignment.ActivateNext()) alignment.ActivateHead();
       }
-      DT_Punkt point((*measured)[0], (*measured)[1], 0.0);
-      DT_Double station, offset;
+      point.Init((*measured)[0], (*measured)[1], 0.0);
       CqPolyElement* element = nullptr;
       if (alignment.StationAtPos(&point, &station, &offset, nullptr, nullptr, &element, 1, 1) != 1)
         continue;
