@@ -12,6 +12,10 @@
 #include <base/DT_Punkt.h>
 #include <base/HovedObjekt.h>
 
+namespace survey {
+class PlanNeighbourIndex;
+}
+
 class CqMeasurePointSort : public HovedObjekt {
  public:
   // Error codes of Sort.
@@ -70,7 +74,10 @@ class CqMeasurePointSort : public HovedObjekt {
   DT_Nodeliste* list_;
   int lastIndex_ = -1;
   int chainLength_ = 0;
-  // The records of this run lie in ascending x (no NaN): the neighbour
-  // scans may end on x alone.
+  // The records of this run lie in ascending x (no NaN): a scan of the
+  // points left by the walk may end on x alone.
   bool ascendingX_ = false;
+  // The neighbour searches' index over the records, during a sort whose
+  // records it serves; else the searches scan.
+  survey::PlanNeighbourIndex* index_ = nullptr;
 };
