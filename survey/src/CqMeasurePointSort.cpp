@@ -196,7 +196,15 @@ int CqMeasurePointSort::Sort(DT_Nodeliste* list, int reset, int show) {
   }
   WalkEnd end = ChainNeighbours(records.get(), slots.get(), n);
   if (end == WalkEnd::kOneWay) end = Rechain(records.get(), slots.get(), n);
-  if (end != WalkEnd::kLost) end = JoinLeftOverRun(records.get(), slots.get(), n);
+  // Where the walk leaves a run of track, the sort goes on past its ends,
+  // and puts back the points that strays took it past.
+  if (end != WalkEnd::kLost && chainLength_ > 0 &&
+      RunLeftOver(records.get(), slots.get(), chainLength_)) {
+    end = JoinLeftOverRun(records.get(), slots.get(), n);
+    if (end == WalkEnd::kDone) PutBackPassedPoints(records.get(), slots.get());
+  } else if (end != WalkEnd::kLost) {
+    end = WalkEnd::kDone;
+  }
   index_ = nullptr;
   if (end == WalkEnd::kLost || end == WalkEnd::kSplit) {
     putNodes(original.get(), n);
@@ -469,7 +477,7 @@ bool CqMeasurePointSort::RunLeftOver(Record* records, Record* const* slots, int 
 CqMeasurePointSort::WalkEnd CqMeasurePointSort::JoinLeftOverRun(Record* records, Record** slots,
                                                                 int listSize) {
   const int length = chainLength_ > 0 ? chainLength_ : 0;
-  if (length == 0 || !RunLeftOver(records, slots, length)) return WalkEnd::kDone;
+  if (length == 0) return WalkEnd::kDone;
 
   // A walk that started inside the track went one way only: it goes on from
   // its first record the other way. The chain so far is settled: the
@@ -559,6 +567,68 @@ double CqMeasurePointSort::ReachOf(const Record& r) {
   for (double d : {r.nearestDistance, r.secondDistance})
     if (d < kNoDistance) reach = std::max(reach, d);
   return reach;
+}
+
+void CqMeasurePointSort::PutBackPassedPoints(Record* records, Record** slots) {
+  // A stray beside the track takes the walk out to it and back to the
+  // track a point further on: the track point it went past is left, alone,
+  // on the line between the chained points on either side of it (next to
+  // each other in the chain, or with the stray between them). It goes back
+  // between them, where it lengthens the chain least. A stray left beside
+  // the chain lies far off that line and stays out, as does a record that
+  // the second walk left out as weakly linked. Only a few left points are
+  // looked at: so many are no track that a stray went past.
+  constexpr double kOffLine = 0.25;    // offset over chord length
+  constexpr double kChordReach = 3.0;  // chord length over the point's reach
+  if (chainLength_ < 2) return;
+  std::vector<char> chained(static_cast<std::size_t>(lastIndex_ + 1), 0);
+  for (int k = 0; k < chainLength_; ++k) chained[static_cast<std::size_t>(slots[k]->index)] = 1;
+  std::vector<Record*> left;
+  for (int i = 0; i <= lastIndex_; ++i) {
+    Record& r = records[i];
+    if (chained[static_cast<std::size_t>(i)] != 0 || r.duplicate) continue;
+    if (static_cast<int>(left.size()) >= kMaxStrayRounds) return;
+    left.push_back(&r);
+  }
+  for (Record* r : left) {
+    const double reach = ReachOf(*r);
+    int at = -1;
+    double detour = HUGE_VAL;
+    auto lengthens = [r](const Record* a, const Record* b) {
+      return std::hypot(r->x - a->x, r->y - a->y) + std::hypot(b->x - r->x, b->y - r->y) -
+             std::hypot(b->x - a->x, b->y - a->y);
+    };
+    for (int p = 0; p + 1 < chainLength_; ++p) {
+      const Record* a = slots[p];
+      if (std::hypot(r->x - a->x, r->y - a->y) > kChordReach * reach) continue;
+      for (int q = p + 1; q <= p + 2 && q < chainLength_; ++q) {
+        const Record* b = slots[q];
+        const double abx = b->x - a->x, aby = b->y - a->y;
+        const double chord = std::hypot(abx, aby);
+        if (chord > kChordReach * reach) continue;
+        const double along = (r->x - a->x) * abx + (r->y - a->y) * aby;
+        if (along <= 0.0 || along >= chord * chord) continue;
+        const double offset = std::fabs(abx * (r->y - a->y) - aby * (r->x - a->x)) / chord;
+        const double closer =
+            std::min(std::hypot(r->x - a->x, r->y - a->y), std::hypot(b->x - r->x, b->y - r->y));
+        if (!(offset <= kOffLine * closer)) continue;
+        // Between a and b, or on either side of the point between them.
+        for (int k = p + 1; k <= q; ++k) {
+          const double longer = lengthens(slots[k - 1], slots[k]);
+          if (longer < detour) {
+            detour = longer;
+            at = k;
+          }
+        }
+      }
+    }
+    if (at < 0) continue;
+    std::memmove(slots + at + 1, slots + at,
+                 static_cast<std::size_t>(chainLength_ - at) * sizeof(Record*));
+    slots[at] = r;
+    r->inChain = r->settled = true;
+    ++chainLength_;
+  }
 }
 
 bool CqMeasurePointSort::TakeInSkippedRun(Record* records, Record** slots) {

@@ -693,6 +693,26 @@ TEST(MeasurePointSort, StraysNeverTakeTrackWithThem) {
   EXPECT_GE(sorted, 32);
 }
 
+TEST(MeasurePointSort, TrackPointsThatStraysTookTheWalkPastArePutBack) {
+  // The walk leaves track behind and goes on past the strays; where a stray
+  // took it out and back past a track point, that point goes back between
+  // its chained neighbours instead of going as a measuring error. No stray
+  // left out comes back with them.
+  for (std::uint32_t seed : {3u, 4u, 5u, 7u, 8u}) {
+    SCOPED_TRACE(seed);
+    const Survey survey = WithStrays(Curve(300.0, 0.6, 50.0, 60.0), 2.0, 0.002, 10, 1.5, seed);
+    const reference::Outcome plain = reference::Sort(survey.points);
+    ASSERT_TRUE(KeepsTheTrack(survey));
+    const reference::Outcome got = Sorted(survey.points);
+    int track = 0, strays = 0;
+    for (const auto& p : got.points) ++(p[3] < kStrayCode ? track : strays);
+    EXPECT_EQ(track, survey.trackPoints);
+    int plainStrays = 0;
+    for (const auto& p : plain.points) plainStrays += p[3] >= kStrayCode ? 1 : 0;
+    EXPECT_LE(strays, std::max(plainStrays, 10)) << "strays came back";
+  }
+}
+
 TEST(MeasurePointSort, WalkStartedInsideTheTrackIsContinuedTheOtherWay) {
   // The track comes round within 4 m of itself: its ends have neighbours on
   // both sides, and the walk starts inside it. What the walk cannot join up

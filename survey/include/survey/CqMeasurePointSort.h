@@ -64,6 +64,7 @@ class CqMeasurePointSort : public HovedObjekt {
   static double ReachOf(const Record& r);
   bool FoldsBack(Record* const* slots) const;
   bool TakeInSkippedRun(Record* records, Record** slots);
+  void PutBackPassedPoints(Record* records, Record** slots);
   bool GoOnPastEnd(Record* records, Record** slots, int listSize, Record** more);
   void FindNearest(Record* records, int i);
   void FindSecond(Record* records, int i);
