@@ -569,6 +569,19 @@ double CqMeasurePointSort::ReachOf(const Record& r) {
   return reach;
 }
 
+double CqMeasurePointSort::Detour(const Record* a, const Record* r, const Record* b) {
+  return std::hypot(r->x - a->x, r->y - a->y) + std::hypot(b->x - r->x, b->y - r->y) -
+         std::hypot(b->x - a->x, b->y - a->y);
+}
+
+void CqMeasurePointSort::InsertIntoChain(Record** slots, int at, Record* r) {
+  std::memmove(slots + at + 1, slots + at,
+               static_cast<std::size_t>(chainLength_ - at) * sizeof(Record*));
+  slots[at] = r;
+  r->inChain = r->settled = true;
+  ++chainLength_;
+}
+
 void CqMeasurePointSort::PutBackPassedPoints(Record* records, Record** slots) {
   // A stray beside the track takes the walk out to it and back to the
   // track a point further on: the track point it went past is left, alone,
@@ -594,10 +607,6 @@ void CqMeasurePointSort::PutBackPassedPoints(Record* records, Record** slots) {
     const double reach = ReachOf(*r);
     int at = -1;
     double detour = HUGE_VAL;
-    auto lengthens = [r](const Record* a, const Record* b) {
-      return std::hypot(r->x - a->x, r->y - a->y) + std::hypot(b->x - r->x, b->y - r->y) -
-             std::hypot(b->x - a->x, b->y - a->y);
-    };
     for (int p = 0; p + 1 < chainLength_; ++p) {
       const Record* a = slots[p];
       if (std::hypot(r->x - a->x, r->y - a->y) > kChordReach * reach) continue;
@@ -614,7 +623,7 @@ void CqMeasurePointSort::PutBackPassedPoints(Record* records, Record** slots) {
         if (!(offset <= kOffLine * closer)) continue;
         // Between a and b, or on either side of the point between them.
         for (int k = p + 1; k <= q; ++k) {
-          const double longer = lengthens(slots[k - 1], slots[k]);
+          const double longer = Detour(slots[k - 1], r, slots[k]);
           if (longer < detour) {
             detour = longer;
             at = k;
@@ -623,11 +632,7 @@ void CqMeasurePointSort::PutBackPassedPoints(Record* records, Record** slots) {
       }
     }
     if (at < 0) continue;
-    std::memmove(slots + at + 1, slots + at,
-                 static_cast<std::size_t>(chainLength_ - at) * sizeof(Record*));
-    slots[at] = r;
-    r->inChain = r->settled = true;
-    ++chainLength_;
+    InsertIntoChain(slots, at, r);
   }
 }
 
@@ -663,19 +668,14 @@ bool CqMeasurePointSort::TakeInSkippedRun(Record* records, Record** slots) {
       const double aby = b->y - a->y;
       const double along = (r->x - a->x) * abx + (r->y - a->y) * aby;
       if (along <= 0.0 || along >= abx * abx + aby * aby) continue;
-      const double longer = std::hypot(r->x - a->x, r->y - a->y) +
-                            std::hypot(b->x - r->x, b->y - r->y) - std::hypot(abx, aby);
+      const double longer = Detour(a, r, b);
       if (longer < detour) {
         detour = longer;
         at = k + 1;
       }
     }
     if (at < 0) continue;
-    std::memmove(slots + at + 1, slots + at,
-                 static_cast<std::size_t>(chainLength_ - at) * sizeof(Record*));
-    slots[at] = r;
-    r->inChain = r->settled = true;
-    ++chainLength_;
+    InsertIntoChain(slots, at, r);
     return true;
   }
   return false;

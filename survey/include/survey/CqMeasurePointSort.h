@@ -65,6 +65,10 @@ class CqMeasurePointSort : public HovedObjekt {
   bool FoldsBack(Record* const* slots) const;
   bool TakeInSkippedRun(Record* records, Record** slots);
   void PutBackPassedPoints(Record* records, Record** slots);
+  // How much longer the chain from a to b grows through r.
+  static double Detour(const Record* a, const Record* r, const Record* b);
+  // r goes into the chain at place at; the records from there move on.
+  void InsertIntoChain(Record** slots, int at, Record* r);
   bool GoOnPastEnd(Record* records, Record** slots, int listSize, Record** more);
   void FindNearest(Record* records, int i);
   void FindSecond(Record* records, int i);
