@@ -19,6 +19,11 @@ constexpr int kMaxDepth = 32;
 constexpr double kRelativeRounding = 1e-15;
 // Several units in the last place of a span, relative to it.
 constexpr double kSpanRounding = 4.0 * DBL_EPSILON;
+// The rounded root of a squared distance this far above v squared is at
+// least v: searches compare squares and take roots of the few near ones.
+constexpr double kRootRoom = 1.0 + 8.0 * DBL_EPSILON;
+bool AtLeast(double square, double v) { return square >= v * v * kRootRoom; }
+
 // The first band above the least distance, in widths of the gap.
 constexpr double kBandWidths = 64.0;
 
@@ -35,27 +40,30 @@ struct PlanNeighbourIndex::Query {
   double limit = 0.0;
 
   // The plan distance as the scans compute it, or a negative value when
-  // the candidate is not one the scan could take.
-  // k is a place in the tree's leaves.
-  double Eligible(const PlanNeighbourIndex& index, int k) const {
+  // the candidate is not one the scan could take or lies not nearer than
+  // within. k is a place in the tree's leaves.
+  double Eligible(const PlanNeighbourIndex& index, int k, double within) const {
     const std::size_t at = static_cast<std::size_t>(k);
     const int j = index.order_[at];
     if (j == i || index.leafSkip_[at] != 0 || (second && j == n)) return -1.0;
     const double dx = index.leafX_[at] - x;
     const double dy = index.leafY_[at] - y;
     if (second && ux * dx + uy * dy >= kTolerance) return -1.0;
-    const double d = std::sqrt(dx * dx + dy * dy);
-    if (second && d < kTolerance) return -1.0;
+    const double square = dx * dx + dy * dy;
+    if (AtLeast(square, within)) return -1.0;
+    const double d = std::sqrt(square);
+    if (d >= within || (second && d < kTolerance)) return -1.0;
     return d <= limit ? d : -1.0;
   }
 
-  // No candidate in the node lies nearer than the result. The differences
-  // to the box are rounded as those to any point in it would be, and
-  // rounding keeps order: the result never exceeds a candidate's distance.
-  double LowerBound(const Node& node) const {
+  // No candidate in the node lies nearer than the root of the result. The
+  // differences to the box are rounded as those to any point in it would
+  // be, and rounding keeps order: the result never exceeds a candidate's
+  // squared distance.
+  double LowerSquare(const Node& node) const {
     const double gx = x < node.minX ? node.minX - x : (x > node.maxX ? x - node.maxX : 0.0);
     const double gy = y < node.minY ? node.minY - y : (y > node.maxY ? y - node.maxY : 0.0);
-    return std::sqrt(gx * gx + gy * gy);
+    return gx * gx + gy * gy;
   }
 
   // The second scan's side test fails for every point of the node: the
@@ -156,16 +164,15 @@ void PlanNeighbourIndex::Gather(const Query& q, double radius, std::vector<Found
   while (!stack.empty()) {
     const Node& node = nodes_[static_cast<std::size_t>(stack.back())];
     stack.pop_back();
-    const double bound = q.LowerBound(node);
-    if (bound >= radius || bound > q.limit || q.WrongSide(node)) continue;
+    if (AtLeast(q.LowerSquare(node), radius) || q.WrongSide(node)) continue;
     if (node.left >= 0) {
       stack.push_back(node.left);
       stack.push_back(node.right);
       continue;
     }
     for (int k = node.begin; k < node.end; ++k) {
-      const double d = q.Eligible(*this, k);
-      if (d >= 0.0 && d < radius) found->push_back({order_[static_cast<std::size_t>(k)], d});
+      const double d = q.Eligible(*this, k, radius);
+      if (d >= 0.0) found->push_back({order_[static_cast<std::size_t>(k)], d});
     }
   }
 }
@@ -186,16 +193,16 @@ int PlanNeighbourIndex::Choose(const Query& q, double* distance) const {
   // kMaxDepth + 1 nodes for any count of records that an int holds.
   Visit stack[kMaxDepth + 2];
   int top = 0;
-  stack[top++] = {0, q.LowerBound(nodes_[0])};
+  stack[top++] = {0, q.LowerSquare(nodes_[0])};
   while (top > 0) {
     const Visit visit = stack[--top];
-    if (visit.bound >= band || visit.bound > q.limit) continue;
+    if (AtLeast(visit.bound, band)) continue;
     const Node& node = nodes_[static_cast<std::size_t>(visit.node)];
     if (q.WrongSide(node)) continue;
     if (node.left < 0) {
       for (int k = node.begin; k < node.end; ++k) {
-        const double d = q.Eligible(*this, k);
-        if (d < 0.0 || d >= band) continue;
+        const double d = q.Eligible(*this, k, band);
+        if (d < 0.0) continue;
         if (d < least) {
           least = d;
           band = Band(least);
@@ -205,8 +212,8 @@ int PlanNeighbourIndex::Choose(const Query& q, double* distance) const {
       continue;
     }
     // The nearer child last, so that it is searched first.
-    const Visit left{node.left, q.LowerBound(nodes_[static_cast<std::size_t>(node.left)])};
-    const Visit right{node.right, q.LowerBound(nodes_[static_cast<std::size_t>(node.right)])};
+    const Visit left{node.left, q.LowerSquare(nodes_[static_cast<std::size_t>(node.left)])};
+    const Visit right{node.right, q.LowerSquare(nodes_[static_cast<std::size_t>(node.right)])};
     if (left.bound <= right.bound) {
       stack[top++] = right;
       stack[top++] = left;

@@ -64,7 +64,7 @@ class PlanNeighbourIndex {
 
   struct Visit {
     int node;
-    double bound;
+    double bound;  // squared
   };
 
   int BuildNode(int begin, int end);
