@@ -17,8 +17,10 @@ constexpr int kMaxDepth = 32;
 // A bound on the rounding of a distance near d, relative to d: several
 // units in the last place.
 constexpr double kRelativeRounding = 1e-15;
-// Several units in the last place of a span, relative to it.
-constexpr double kSpanRounding = 4.0 * DBL_EPSILON;
+// The rounding that decides whether a candidate after a scan's stop could
+// be taken, relative to the span of x: half a unit in the last place of
+// each of two differences of x and of best - 1e-9, none above the span.
+constexpr double kSpanRounding = 2.0 * DBL_EPSILON;
 // The rounded root of a squared distance this far above v squared is at
 // least v: searches compare squares and take roots of the few near ones.
 constexpr double kRootRoom = 1.0 + 8.0 * DBL_EPSILON;

@@ -905,6 +905,23 @@ TEST(MeasurePointSort, IndexChoosesTheNeighboursOfThePlainScans) {
   }
 }
 
+TEST(MeasurePointSort, IndexServesTracksOfAHundredKilometresAtGridCoordinates) {
+  // Values of x a unit in the last place apart (under 1e-9) come in the
+  // order of y: x falls back by that much, and the index still chooses as
+  // the scans do along a track of 100 km in either direction.
+  for (const double direction : {0.0, 0.5 * M_PI}) {
+    SCOPED_TRACE(direction);
+    const double ulp = std::nextafter(6600000.0, 7e6) - 6600000.0;
+    std::vector<double> x = {6600000.0 + ulp, 6600000.0};
+    for (int k = 0; k <= 100; ++k) x.push_back(6600000.0 + std::cos(direction) * 1000.0 * k);
+    std::sort(x.begin() + 2, x.end());
+    EXPECT_TRUE(survey::PlanNeighbourIndex::FollowsScans(x));
+  }
+  EXPECT_FALSE(survey::PlanNeighbourIndex::FollowsScans({0.0, 1.0, 1.0 - 2e-9}));
+  EXPECT_FALSE(survey::PlanNeighbourIndex::FollowsScans({HUGE_VAL, 1.0}));
+  EXPECT_TRUE(survey::PlanNeighbourIndex::FollowsScans({NAN, 1.0, NAN, 0.5 + 0.5, HUGE_VAL}));
+}
+
 TEST(MeasurePointSort, EqualPointsKeepTheirOrderOfTheQuicksort) {
   // Every point at one position but for its name: the lowest survives, and
   // among equal ones the one that the quicksort's partitions put first.
