@@ -251,15 +251,6 @@ int CqMeasurePointSort::Sort(DT_Nodeliste* list, int reset, int show) {
 
 void CqMeasurePointSort::FindNearest(Record* records, int i) {
   Record& me = records[i];
-  if (index_ != nullptr) {
-    double distance = me.nearestDistance;
-    const int chosen = index_->Nearest(i, &distance);
-    if (chosen >= 0) {
-      me.nearestDistance = distance;
-      me.nearest = &records[chosen];
-    }
-    return;
-  }
   auto test = [&me](Record& other) {
     if (other.excluded || other.duplicate || me.excluded || me.duplicate) return true;
     const double dx = other.x - me.x;
@@ -285,15 +276,6 @@ void CqMeasurePointSort::FindSecond(Record* records, int i) {
     return;
   }
   Record* n = me.nearest;
-  if (index_ != nullptr) {
-    double distance = me.secondDistance;
-    const int chosen = index_->Second(i, n->index, &distance);
-    if (chosen >= 0) {
-      me.secondDistance = distance;
-      me.second = &records[chosen];
-    }
-    return;
-  }
   auto test = [&me, n](Record& other) {
     if (other.excluded || other.duplicate || me.excluded || me.duplicate || n->excluded ||
         n->duplicate || &other == n)
@@ -369,21 +351,52 @@ int CqMeasurePointSort::BackTrack(Record* other, Record* cur) {
   return freed;
 }
 
+void CqMeasurePointSort::SearchThroughIndex(Record* records) {
+  // The searches of FindNearest and FindSecond, through the index. Each
+  // stands alone, so they go in the index's order, which keeps near records
+  // together, on lists of their own: the records are read and written once,
+  // in their order.
+  const std::size_t count = static_cast<std::size_t>(lastIndex_ + 1);
+  std::vector<char> skip(count, 0);
+  std::vector<double> nearestDistance(count), secondDistance(count);
+  std::vector<int> nearest(count, -1), second(count, -1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Record& r = records[i];
+    skip[i] = r.excluded || r.duplicate ? 1 : 0;
+    nearestDistance[i] = r.nearestDistance;
+    secondDistance[i] = r.secondDistance;
+    if (r.nearest != nullptr) nearest[i] = r.nearest->index;
+    if (r.second != nullptr) second[i] = r.second->index;
+  }
+  index_->Skip(skip);
+  // A record's second search needs only its own nearest record: both go
+  // one after the other, through the same part of the tree. Without a
+  // nearest record the second search is the nearest one again, which takes
+  // none again.
+  for (const int i : index_->Records()) {
+    const std::size_t me = static_cast<std::size_t>(i);
+    if (skip[me] != 0) continue;
+    const int chosen = index_->Nearest(i, &nearestDistance[me]);
+    if (chosen >= 0) nearest[me] = chosen;
+    if (nearest[me] < 0) continue;
+    const int opposite = index_->Second(i, nearest[me], &secondDistance[me]);
+    if (opposite >= 0) second[me] = opposite;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    Record& r = records[i];
+    r.nearestDistance = nearestDistance[i];
+    r.secondDistance = secondDistance[i];
+    r.nearest = nearest[i] >= 0 ? &records[nearest[i]] : nullptr;
+    r.second = second[i] >= 0 ? &records[second[i]] : nullptr;
+  }
+}
+
 CqMeasurePointSort::WalkEnd CqMeasurePointSort::ChainNeighbours(Record* records, Record** slots,
                                                                 int listSize) {
   chainLength_ = 0;
   if (list_ == nullptr || records == nullptr || lastIndex_ < 0) return WalkEnd::kDone;
   if (index_ != nullptr) {
-    // Each search stands alone: in the index's order, which keeps near
-    // records together, they choose what they would in record order.
-    std::vector<char> skip(static_cast<std::size_t>(lastIndex_ + 1), 0);
-    for (int i = 0; i <= lastIndex_; ++i)
-      skip[static_cast<std::size_t>(i)] = records[i].excluded || records[i].duplicate ? 1 : 0;
-    index_->Skip(skip);
-    for (int i : index_->Records())
-      if (!records[i].excluded) FindNearest(records, i);
-    for (int i : index_->Records())
-      if (!records[i].excluded) FindSecond(records, i);
+    SearchThroughIndex(records);
   } else {
     for (int i = 0; i <= lastIndex_; ++i)
       if (!records[i].excluded) FindNearest(records, i);

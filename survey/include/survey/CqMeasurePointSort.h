@@ -70,6 +70,7 @@ class CqMeasurePointSort : public HovedObjekt {
   // r goes into the chain at place at; the records from there move on.
   void InsertIntoChain(Record** slots, int at, Record* r);
   bool GoOnPastEnd(Record* records, Record** slots, int listSize, Record** more);
+  void SearchThroughIndex(Record* records);
   void FindNearest(Record* records, int i);
   void FindSecond(Record* records, int i);
   Record* NextInChain(Record* cur, Record* prev, int* flags, Record** other);
