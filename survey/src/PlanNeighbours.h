@@ -14,8 +14,9 @@
 // on them in scan order, with the same distance arithmetic.
 //
 // The plain scans stop early where x alone rules a candidate out; that
-// leaves their choice unchanged only while the records lie in ascending x,
-// so the sort uses this index only then (FollowsScans).
+// leaves their choice unchanged only while the records lie in ascending x
+// (x closer than 1e-9 may come in the order of y, so x may fall back by
+// less than that), so the sort uses this index only then (FollowsScans).
 #include <vector>
 
 namespace survey {
