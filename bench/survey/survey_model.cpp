@@ -3,6 +3,8 @@
 // passes, the removal of duplicates and the split-point search.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include <base/DT_IntListe.h>
@@ -36,15 +38,18 @@ void RunPasses(CqSporopPointList& list) {
 }
 
 // Sorts a fresh list of the survey's points in each round; filling the list
-// is not timed.
+// and freeing it are not timed.
 void SortEachRound(benchmark::State& state, const std::vector<testsupport::SurveyPoint>& survey) {
   for (auto _ : state) {
     state.PauseTiming();
-    CqSporopPointList list(1);
-    survey::testing::FillFromSurvey(list, survey);
+    auto list = std::make_unique<CqSporopPointList>(1);
+    survey::testing::FillFromSurvey(*list, survey);
     CqMeasurePointSort sorter;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(sorter.Sort(&list, 1, 0));
+    benchmark::DoNotOptimize(sorter.Sort(list.get(), 1, 0));
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
   }
 }
 
@@ -65,6 +70,36 @@ void BM_Sort(benchmark::State& state) {
 
 void BM_SortSCurves(benchmark::State& state) {
   SortEachRound(state, SCurveSurvey(static_cast<int>(state.range(0))));
+}
+
+// One shuffled straight of 1 m spacing and 2 mm noise at national-grid
+// coordinates, along x (range 1 = 0) or along y (1).
+std::vector<testsupport::SurveyPoint> AxisSurvey(int n, bool alongY) {
+  testsupport::TrackDesign design;
+  design.start_direction = alongY ? M_PI / 2.0 : 0.0;
+  design.elements.push_back(testsupport::TrackElement::Straight(n - 1.0));
+  testsupport::SurveyOptions options;
+  options.spacing = 1.0;
+  options.noise = 0.002;
+  options.offset_x = 6600000.0;
+  options.offset_y = 600000.0;
+  options.shuffle = true;
+  options.seed = 5;
+  return testsupport::GenerateSurvey(design, options);
+}
+
+void BM_SortAlongAxis(benchmark::State& state) {
+  SortEachRound(state, AxisSurvey(static_cast<int>(state.range(0)), state.range(1) == 1));
+}
+
+// Every point at one position: all but one are duplicates.
+void BM_SortEqualPoints(benchmark::State& state) {
+  std::vector<testsupport::SurveyPoint> survey(static_cast<std::size_t>(state.range(0)));
+  for (auto& p : survey) {
+    p.x = 6600000.0;
+    p.y = 600000.0;
+  }
+  SortEachRound(state, survey);
 }
 
 void BM_UpdateProfiles(benchmark::State& state) {
@@ -115,6 +150,11 @@ void BM_GenerateSplitPointList(benchmark::State& state) {
 
 BENCHMARK(BM_Sort)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortSCurves)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAlongAxis)
+    ->ArgsProduct({{20000, 100000}, {0, 1}})
+    ->ArgNames({"n", "alongY"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEqualPoints)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateProfiles)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Passes)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveDuplicatePoints)

@@ -13,6 +13,7 @@
 #include <platform/msgbox.h>
 #include <platform/numfmt.h>
 #include <survey/CqSporopPoint.h>
+#include "PlanNeighbours.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ constexpr int kBackToNearest = 1;
 constexpr int kBackToSecond = 2;
 constexpr int kOneWayNearest = 16;
 constexpr int kOneWaySecond = 32;
-
-// With the records in ascending x, a scan can also end where x alone lies
-// beyond the best distance: every later candidate is at least that far, so
-// none could replace the best (which needs a distance shorter by 1e-9).
-// The margin keeps that true under rounding of the distance.
-bool BeyondInX(bool ascendingX, double dx, double best) {
-  return ascendingX && std::fabs(dx) >= best + 1e-6 + std::fabs(dx) * 1e-15;
-}
 
 // a exceeds b by at least the tolerance (false for NaN).
 bool Exceeds(double a, double b) { return a >= b + kTolerance; }
@@ -97,13 +90,26 @@ void CqMeasurePointSort::QuickSort(HovedObjekt** v, int lo, int hi) {
   // The partitions decide which of several equal points comes first (and so
   // which survives as the non-duplicate): they are kept as they are. Only
   // the smaller part is sorted by recursion, so the depth stays logarithmic.
+  // A partition that finds nothing below its pivot leaves the rest of the
+  // range where it is; a later pivot at the same position as that one would
+  // find nothing below it either (the comparison looks at the coordinates
+  // only), so its partition is skipped: many equal points cost no square.
+  const DT_Punkt* noneBelow = nullptr;
+  auto samePosition = [](const DT_Punkt* a, const DT_Punkt* b) {
+    return (*a)[0] == (*b)[0] && (*a)[1] == (*b)[1] && (*a)[2] == (*b)[2];
+  };
   while (lo < hi) {
     std::swap(v[lo], v[(lo + hi) / 2]);
-    int last = lo;
     auto* pivot = static_cast<DT_Punkt*>(v[lo]);
+    if (noneBelow != nullptr && samePosition(pivot, noneBelow)) {
+      ++lo;
+      continue;
+    }
+    int last = lo;
     for (int i = lo + 1; i <= hi; ++i) {
       if (ComparePoints(pivot, static_cast<DT_Punkt*>(v[i])) == 1) std::swap(v[++last], v[i]);
     }
+    noneBelow = last == lo ? pivot : nullptr;
     if (last != lo) std::swap(v[lo], v[last]);
     if (last - lo < hi - last) {
       QuickSort(v, lo, last - 1);
@@ -114,7 +120,6 @@ void CqMeasurePointSort::QuickSort(HovedObjekt** v, int lo, int hi) {
     }
   }
 }
-
 int CqMeasurePointSort::Sort(DT_Nodeliste* list, int reset, int show) {
   if (list != nullptr) list_ = list;
   if (list_ == nullptr) return ErrorKode(kNoList);
@@ -177,9 +182,30 @@ int CqMeasurePointSort::Sort(DT_Nodeliste* list, int reset, int show) {
   chainLength_ = 0;
   ascendingX_ = true;
   for (int i = 0; i + 1 < count && ascendingX_; ++i) ascendingX_ = records[i + 1].x >= records[i].x;
+  // The neighbour searches go through an index where it chooses as the
+  // scans do; else they scan.
+  survey::PlanNeighbourIndex index;
+  index_ = nullptr;
+  {
+    std::vector<double> xs(static_cast<std::size_t>(count)), ys(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      xs[static_cast<std::size_t>(i)] = records[i].x;
+      ys[static_cast<std::size_t>(i)] = records[i].y;
+    }
+    if (survey::PlanNeighbourIndex::FollowsScans(xs) && index.Build(xs, ys)) index_ = &index;
+  }
   WalkEnd end = ChainNeighbours(records.get(), slots.get(), n);
   if (end == WalkEnd::kOneWay) end = Rechain(records.get(), slots.get(), n);
-  if (end != WalkEnd::kLost) end = JoinLeftOverRun(records.get(), slots.get(), n);
+  // Where the walk leaves a run of track, the sort goes on past its ends,
+  // and puts back the points that strays took it past.
+  if (end != WalkEnd::kLost && chainLength_ > 0 &&
+      RunLeftOver(records.get(), slots.get(), chainLength_)) {
+    end = JoinLeftOverRun(records.get(), slots.get(), n);
+    if (end == WalkEnd::kDone) PutBackPassedPoints(records.get(), slots.get());
+  } else if (end != WalkEnd::kLost) {
+    end = WalkEnd::kDone;
+  }
+  index_ = nullptr;
   if (end == WalkEnd::kLost || end == WalkEnd::kSplit) {
     putNodes(original.get(), n);
     chainLength_ = 0;
@@ -225,13 +251,11 @@ int CqMeasurePointSort::Sort(DT_Nodeliste* list, int reset, int show) {
 
 void CqMeasurePointSort::FindNearest(Record* records, int i) {
   Record& me = records[i];
-  const bool ascending = ascendingX_;
-  auto test = [&me, ascending](Record& other) {
+  auto test = [&me](Record& other) {
     if (other.excluded || other.duplicate || me.excluded || me.duplicate) return true;
     const double dx = other.x - me.x;
     const double dy = other.y - me.y;
     if (std::fabs(dx) >= me.nearestDistance && std::fabs(dy) >= me.nearestDistance) return false;
-    if (BeyondInX(ascending, dx, me.nearestDistance)) return false;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (d <= me.nearestDistance - kTolerance) {
       me.nearestDistance = d;
@@ -252,78 +276,26 @@ void CqMeasurePointSort::FindSecond(Record* records, int i) {
     return;
   }
   Record* n = me.nearest;
-  const bool ascending = ascendingX_;
-  // One candidate of the scan against the state (distance, neighbour);
-  // false ends the scan. limit ends it also where x alone lies that far.
-  // closeMiss, when given, is set by a candidate that is not taken only
-  // because it is less than 1e-9 shorter than the distance so far.
-  auto test = [&me, n, ascending](Record& other, double& best, Record*& chosen, double limit,
-                                  bool* closeMiss) {
+  auto test = [&me, n](Record& other) {
     if (other.excluded || other.duplicate || me.excluded || me.duplicate || n->excluded ||
         n->duplicate || &other == n)
       return true;
     const double dx = other.x - me.x;
     const double dy = other.y - me.y;
-    if (std::fabs(dx) >= best && std::fabs(dy) >= best) return false;
-    if (BeyondInX(ascending, dx, best) || BeyondInX(ascending, dx, limit)) return false;
+    if (std::fabs(dx) >= me.secondDistance && std::fabs(dy) >= me.secondDistance) return false;
     // Only a candidate on the far side of the point from its nearest one.
-    const double dot = (n->x - me.x) * dx + (n->y - me.y) * dy;
-    if (dot < kTolerance) {
+    if ((n->x - me.x) * dx + (n->y - me.y) * dy < kTolerance) {
       const double d = std::sqrt(dx * dx + dy * dy);
-      if (d <= best - kTolerance && d >= kTolerance) {
-        best = d;
-        chosen = &other;
-      } else if (closeMiss != nullptr && d < best && d >= kTolerance) {
-        *closeMiss = true;
+      if (d <= me.secondDistance - kTolerance && d >= kTolerance) {
+        me.secondDistance = d;
+        me.second = &other;
       }
     }
     return true;
   };
-  constexpr double kNoLimit = HUGE_VAL;
-
-  // With the nearest neighbour ahead in x, the forward scan meets only
-  // points on its side until far away, and its distance stays large. The
-  // backward scan from the same start (the probe) takes candidates at
-  // distances g1 > g2 > ... . Whatever the forward scan leaves, at distance
-  // b, when b is at least gk + 1e-9 the backward scan finds nothing to take
-  // before gk's candidate (the ones before it lie nearer in x and are either
-  // never taken or farther than the distance there), takes it, and from
-  // there on runs as the probe did: the result is the probe's. That holds
-  // for every gk reached before a candidate within 1e-9 of the distance
-  // there (which a smaller b could take), so the forward scan may end where
-  // x alone lies beyond the last such gk + 1e-9: what it could still take
-  // there leaves the result as it is. Far away, the rounding of the
-  // distances outgrows 1e-9 and the argument fails: no limit there.
-  constexpr double kFarthestProbe = 1e6;
-  double limit = kNoLimit;
-  const double startDistance = me.secondDistance;
-  Record* const startChosen = me.second;
-  double probe = startDistance;
-  Record* probeChosen = startChosen;
-  bool probed = false;
-  if (ascending && n->x >= me.x) {
-    bool closeMiss = false;
-    double first = kNoLimit;  // the largest distance taken
-    double sure = kNoLimit;
-    for (int j = i - 1; j >= 0 && test(records[j], probe, probeChosen, kNoLimit, &closeMiss); --j) {
-      if (probe == startDistance && probeChosen == startChosen) continue;  // nothing taken yet
-      if (first == kNoLimit) first = probe;
-      if (!closeMiss) sure = probe;
-    }
-    probed = true;
-    if (first < kFarthestProbe) limit = sure + kTolerance;
+  for (int j = i + 1; j <= lastIndex_ && test(records[j]); ++j) {
   }
-  for (int j = i + 1;
-       j <= lastIndex_ && test(records[j], me.secondDistance, me.second, limit, nullptr); ++j) {
-  }
-  // Nothing taken ahead: the backward scan is the probe.
-  if (probed && me.secondDistance == startDistance && me.second == startChosen) {
-    me.secondDistance = probe;
-    me.second = probeChosen;
-    return;
-  }
-  for (int j = i - 1; j >= 0 && test(records[j], me.secondDistance, me.second, kNoLimit, nullptr);
-       --j) {
+  for (int j = i - 1; j >= 0 && test(records[j]); --j) {
   }
 }
 
@@ -379,14 +351,58 @@ int CqMeasurePointSort::BackTrack(Record* other, Record* cur) {
   return freed;
 }
 
+void CqMeasurePointSort::SearchThroughIndex(Record* records) {
+  // The searches of FindNearest and FindSecond, through the index. Each
+  // stands alone, so they go in the index's order, which keeps near records
+  // together, on lists of their own: the records are read and written once,
+  // in their order.
+  const std::size_t count = static_cast<std::size_t>(lastIndex_ + 1);
+  std::vector<char> skip(count, 0);
+  std::vector<double> nearestDistance(count), secondDistance(count);
+  std::vector<int> nearest(count, -1), second(count, -1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Record& r = records[i];
+    skip[i] = r.excluded || r.duplicate ? 1 : 0;
+    nearestDistance[i] = r.nearestDistance;
+    secondDistance[i] = r.secondDistance;
+    if (r.nearest != nullptr) nearest[i] = r.nearest->index;
+    if (r.second != nullptr) second[i] = r.second->index;
+  }
+  index_->Skip(skip);
+  // A record's second search needs only its own nearest record: both go
+  // one after the other, through the same part of the tree. Without a
+  // nearest record the second search is the nearest one again, which takes
+  // none again.
+  for (const int i : index_->Records()) {
+    const std::size_t me = static_cast<std::size_t>(i);
+    if (skip[me] != 0) continue;
+    const int chosen = index_->Nearest(i, &nearestDistance[me]);
+    if (chosen >= 0) nearest[me] = chosen;
+    if (nearest[me] < 0) continue;
+    const int opposite = index_->Second(i, nearest[me], &secondDistance[me]);
+    if (opposite >= 0) second[me] = opposite;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    Record& r = records[i];
+    r.nearestDistance = nearestDistance[i];
+    r.secondDistance = secondDistance[i];
+    r.nearest = nearest[i] >= 0 ? &records[nearest[i]] : nullptr;
+    r.second = second[i] >= 0 ? &records[second[i]] : nullptr;
+  }
+}
+
 CqMeasurePointSort::WalkEnd CqMeasurePointSort::ChainNeighbours(Record* records, Record** slots,
                                                                 int listSize) {
   chainLength_ = 0;
   if (list_ == nullptr || records == nullptr || lastIndex_ < 0) return WalkEnd::kDone;
-  for (int i = 0; i <= lastIndex_; ++i)
-    if (!records[i].excluded) FindNearest(records, i);
-  for (int i = 0; i <= lastIndex_; ++i)
-    if (!records[i].excluded) FindSecond(records, i);
+  if (index_ != nullptr) {
+    SearchThroughIndex(records);
+  } else {
+    for (int i = 0; i <= lastIndex_; ++i)
+      if (!records[i].excluded) FindNearest(records, i);
+    for (int i = 0; i <= lastIndex_; ++i)
+      if (!records[i].excluded) FindSecond(records, i);
+  }
 
   // Start at an end of the track: the first record that lacks a neighbour,
   // else the one whose second neighbour lies farthest. An excluded record
@@ -474,7 +490,7 @@ bool CqMeasurePointSort::RunLeftOver(Record* records, Record* const* slots, int 
 CqMeasurePointSort::WalkEnd CqMeasurePointSort::JoinLeftOverRun(Record* records, Record** slots,
                                                                 int listSize) {
   const int length = chainLength_ > 0 ? chainLength_ : 0;
-  if (length == 0 || !RunLeftOver(records, slots, length)) return WalkEnd::kDone;
+  if (length == 0) return WalkEnd::kDone;
 
   // A walk that started inside the track went one way only: it goes on from
   // its first record the other way. The chain so far is settled: the
@@ -566,6 +582,73 @@ double CqMeasurePointSort::ReachOf(const Record& r) {
   return reach;
 }
 
+double CqMeasurePointSort::Detour(const Record* a, const Record* r, const Record* b) {
+  return std::hypot(r->x - a->x, r->y - a->y) + std::hypot(b->x - r->x, b->y - r->y) -
+         std::hypot(b->x - a->x, b->y - a->y);
+}
+
+void CqMeasurePointSort::InsertIntoChain(Record** slots, int at, Record* r) {
+  std::memmove(slots + at + 1, slots + at,
+               static_cast<std::size_t>(chainLength_ - at) * sizeof(Record*));
+  slots[at] = r;
+  r->inChain = r->settled = true;
+  ++chainLength_;
+}
+
+void CqMeasurePointSort::PutBackPassedPoints(Record* records, Record** slots) {
+  // A stray beside the track takes the walk out to it and back to the
+  // track a point further on: the track point it went past is left, alone,
+  // on the line between the chained points on either side of it (next to
+  // each other in the chain, or with the stray between them). It goes back
+  // between them, where it lengthens the chain least. A stray left beside
+  // the chain lies far off that line and stays out, as does a record that
+  // the second walk left out as weakly linked. Only a few left points are
+  // looked at: so many are no track that a stray went past.
+  constexpr double kOffLine = 0.25;    // offset over chord length
+  constexpr double kChordReach = 3.0;  // chord length over the point's reach
+  if (chainLength_ < 2) return;
+  std::vector<char> chained(static_cast<std::size_t>(lastIndex_ + 1), 0);
+  for (int k = 0; k < chainLength_; ++k) chained[static_cast<std::size_t>(slots[k]->index)] = 1;
+  std::vector<Record*> left;
+  for (int i = 0; i <= lastIndex_; ++i) {
+    Record& r = records[i];
+    if (chained[static_cast<std::size_t>(i)] != 0 || r.duplicate) continue;
+    if (static_cast<int>(left.size()) >= kMaxStrayRounds) return;
+    left.push_back(&r);
+  }
+  for (Record* r : left) {
+    const double reach = ReachOf(*r);
+    int at = -1;
+    double detour = HUGE_VAL;
+    for (int p = 0; p + 1 < chainLength_; ++p) {
+      const Record* a = slots[p];
+      if (std::hypot(r->x - a->x, r->y - a->y) > kChordReach * reach) continue;
+      for (int q = p + 1; q <= p + 2 && q < chainLength_; ++q) {
+        const Record* b = slots[q];
+        const double abx = b->x - a->x, aby = b->y - a->y;
+        const double chord = std::hypot(abx, aby);
+        if (chord > kChordReach * reach) continue;
+        const double along = (r->x - a->x) * abx + (r->y - a->y) * aby;
+        if (along <= 0.0 || along >= chord * chord) continue;
+        const double offset = std::fabs(abx * (r->y - a->y) - aby * (r->x - a->x)) / chord;
+        const double closer =
+            std::min(std::hypot(r->x - a->x, r->y - a->y), std::hypot(b->x - r->x, b->y - r->y));
+        if (!(offset <= kOffLine * closer)) continue;
+        // Between a and b, or on either side of the point between them.
+        for (int k = p + 1; k <= q; ++k) {
+          const double longer = Detour(slots[k - 1], r, slots[k]);
+          if (longer < detour) {
+            detour = longer;
+            at = k;
+          }
+        }
+      }
+    }
+    if (at < 0) continue;
+    InsertIntoChain(slots, at, r);
+  }
+}
+
 bool CqMeasurePointSort::TakeInSkippedRun(Record* records, Record** slots) {
   // With both ends of the track reached, what is left of a run lies beside
   // a stray the walk went through: the track points it went past. Each goes
@@ -598,19 +681,14 @@ bool CqMeasurePointSort::TakeInSkippedRun(Record* records, Record** slots) {
       const double aby = b->y - a->y;
       const double along = (r->x - a->x) * abx + (r->y - a->y) * aby;
       if (along <= 0.0 || along >= abx * abx + aby * aby) continue;
-      const double longer = std::hypot(r->x - a->x, r->y - a->y) +
-                            std::hypot(b->x - r->x, b->y - r->y) - std::hypot(abx, aby);
+      const double longer = Detour(a, r, b);
       if (longer < detour) {
         detour = longer;
         at = k + 1;
       }
     }
     if (at < 0) continue;
-    std::memmove(slots + at + 1, slots + at,
-                 static_cast<std::size_t>(chainLength_ - at) * sizeof(Record*));
-    slots[at] = r;
-    r->inChain = r->settled = true;
-    ++chainLength_;
+    InsertIntoChain(slots, at, r);
     return true;
   }
   return false;

@@ -16,6 +16,7 @@
 #include <survey/CqSporopPointList.h>
 #include <survey/testing/generated.h>
 #include <testsupport/capture_msgbox.h>
+#include "PlanNeighbours.h"
 
 namespace {
 
@@ -90,14 +91,19 @@ class Sorter {
  public:
   explicit Sorter(std::vector<Rec> r) : r_(std::move(r)), last_(static_cast<int>(r_.size()) - 1) {}
 
-  // 0 done, 1 one-way link, 2 walk taken back past the first point.
-  int Chain(int listSize) {
-    slots_.assign(listSize, -1);
-    length_ = 0;
+  // Every record's nearest and second neighbour.
+  void Scans() {
     for (int i = 0; i <= last_; ++i)
       if (!r_[i].excluded) Scan(i, false);
     for (int i = 0; i <= last_; ++i)
       if (!r_[i].excluded) Scan(i, r_[i].nearest >= 0);
+  }
+
+  // 0 done, 1 one-way link, 2 walk taken back past the first point.
+  int Chain(int listSize) {
+    slots_.assign(listSize, -1);
+    length_ = 0;
+    Scans();
     int start = -1;
     for (int i = 0; i <= last_ && start < 0; ++i)
       if (!r_[i].excluded && (r_[i].nearest < 0 || r_[i].second < 0)) start = i;
@@ -239,16 +245,17 @@ class Sorter {
   int length_ = 0;
 };
 
-Outcome Sort(const std::vector<Point>& input) {
-  Outcome out;
+// The working records: the points in coordinate order, repeats of a plan
+// position left out (counted in *repeats).
+std::vector<Rec> Records(const std::vector<Point>& input, int* repeats) {
   const int n = static_cast<int>(input.size());
   std::vector<Point> v = input;
   QuickSort(v, 0, n - 1);
   std::vector<Rec> recs;
-  int repeats = 0;
+  *repeats = 0;
   for (int i = 0; i < n; ++i) {
     if (i > 0 && std::fabs(v[i].x - v[i - 1].x) + std::fabs(v[i].y - v[i - 1].y) < kTol) {
-      ++repeats;
+      ++*repeats;
       continue;
     }
     Rec r;
@@ -258,7 +265,14 @@ Outcome Sort(const std::vector<Point>& input) {
     r.codeNumber = v[i].codeNumber;
     recs.push_back(r);
   }
-  Sorter s(recs);
+  return recs;
+}
+
+Outcome Sort(const std::vector<Point>& input) {
+  Outcome out;
+  const int n = static_cast<int>(input.size());
+  int repeats = 0;
+  Sorter s(Records(input, &repeats));
   int end = s.Chain(n);
   if (end == 1) {
     s.Exclude();
@@ -490,6 +504,17 @@ std::vector<reference::Point> Rounded(std::vector<reference::Point> points) {
   return points;
 }
 
+// A straight of n points at 1 m spacing, shuffled, at national-grid
+// coordinates, in the given direction.
+std::vector<reference::Point> Straight(int n, double direction, double noise, std::uint32_t seed) {
+  testsupport::TrackDesign design;
+  design.start_x = 6600000.0;
+  design.start_y = 600000.0;
+  design.start_direction = direction;
+  design.elements.push_back(testsupport::TrackElement::Straight(n - 1.0));
+  return Generated(design, n, noise, true, seed);
+}
+
 reference::Outcome Sorted(const std::vector<reference::Point>& points) {
   CqSporopPointList list(1);
   for (const auto& p : points) {
@@ -668,6 +693,26 @@ TEST(MeasurePointSort, StraysNeverTakeTrackWithThem) {
   EXPECT_GE(sorted, 32);
 }
 
+TEST(MeasurePointSort, TrackPointsThatStraysTookTheWalkPastArePutBack) {
+  // The walk leaves track behind and goes on past the strays; where a stray
+  // took it out and back past a track point, that point goes back between
+  // its chained neighbours instead of going as a measuring error. No stray
+  // left out comes back with them.
+  for (std::uint32_t seed : {3u, 4u, 5u, 7u, 8u}) {
+    SCOPED_TRACE(seed);
+    const Survey survey = WithStrays(Curve(300.0, 0.6, 50.0, 60.0), 2.0, 0.002, 10, 1.5, seed);
+    const reference::Outcome plain = reference::Sort(survey.points);
+    ASSERT_TRUE(KeepsTheTrack(survey));
+    const reference::Outcome got = Sorted(survey.points);
+    int track = 0, strays = 0;
+    for (const auto& p : got.points) ++(p[3] < kStrayCode ? track : strays);
+    EXPECT_EQ(track, survey.trackPoints);
+    int plainStrays = 0;
+    for (const auto& p : plain.points) plainStrays += p[3] >= kStrayCode ? 1 : 0;
+    EXPECT_LE(strays, std::max(plainStrays, 10)) << "strays came back";
+  }
+}
+
 TEST(MeasurePointSort, WalkStartedInsideTheTrackIsContinuedTheOtherWay) {
   // The track comes round within 4 m of itself: its ends have neighbours on
   // both sides, and the walk starts inside it. What the walk cannot join up
@@ -698,6 +743,9 @@ TEST(MeasurePointSort, ChoosesTheSameNeighboursAsThePlainScans) {
                      Rounded(Generated(SCurves(100000.0), 2500, 0.003, true, 9)));
   cases.emplace_back("s-curves in millimetres",
                      Rounded(Generated(SCurves(5000.0), 1000, 0.0, true, 3)));
+  cases.emplace_back("straight along y", Straight(2000, 0.5 * M_PI, 0.002, 8));
+  cases.emplace_back("straight along y in millimetres",
+                     Rounded(Straight(2000, 0.5 * M_PI, 0.0, 9)));
 
   for (int round = 0; round < 40; ++round) {
     const std::string tag = " " + std::to_string(round);
@@ -758,6 +806,135 @@ TEST(MeasurePointSort, ChoosesTheSameNeighboursAsThePlainScans) {
   // The scans are held against the plain ones wherever the first walks
   // join up the track.
   EXPECT_GE(same, 80);
+}
+
+// Points at distances from the centre that differ by less than 1e-9, in
+// random directions: which one the scans take depends on their order.
+std::vector<reference::Point> NearTies(std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> angle(0.0, 2.0 * M_PI);
+  std::vector<reference::Point> out = {{0.0, 0.0, 0.0, 0}};
+  for (int k = 0; k < 12; ++k) {
+    const double r = 1.0 + 0.4e-9 * (k % 6), a = angle(rng);
+    out.push_back({r * std::cos(a), r * std::sin(a), 0.0, k + 1});
+  }
+  return out;
+}
+
+// Points of a survey as a whole lattice of millimetres: distances repeat
+// exactly everywhere.
+std::vector<reference::Point> Lattice(int side, double step) {
+  std::vector<reference::Point> out;
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j)
+      out.push_back({600000.0 + step * j, 6600000.0 + step * i, 0.0, i * side + j});
+  std::shuffle(out.begin(), out.end(), std::mt19937(side));
+  return out;
+}
+
+TEST(MeasurePointSort, IndexChoosesTheNeighboursOfThePlainScans) {
+  std::vector<std::pair<std::string, std::vector<reference::Point>>> cases = {
+      {"straight along x", Straight(3000, 0.0, 0.002, 1)},
+      {"straight along y", Straight(3000, 0.5 * M_PI, 0.002, 2)},
+      {"straight along y in millimetres", Rounded(Straight(2000, 0.5 * M_PI, 0.0, 3))},
+      {"straight at 45 degrees in millimetres", Rounded(Straight(2000, 0.25 * M_PI, 0.0, 4))},
+      {"s-curves shuffled", Generated(SCurves(15000.0), 3000, 0.003, true, 5)},
+      {"s-curves in millimetres", Rounded(Generated(SCurves(5000.0), 1000, 0.0, true, 3))},
+      {"balloon loop with strays",
+       WithStrays(Curve(200.0, 0.95 * 2.0 * M_PI, 100.0, 0.0), 2.0, 0.002, 5, 1.4, 1).points},
+      {"curve with transitions and strays",
+       WithStrays(Curve(300.0, 0.6, 50.0, 60.0), 2.0, 0.002, 10, 1.5, 7).points},
+      {"270 degrees with strays",
+       WithStrays(Curve(200.0, 1.5 * M_PI, 100.0, 0.0), 2.0, 0.002, 3, 1.4, 3).points},
+      {"lattice of equal distances", Lattice(40, 1.0)},
+      {"lattice of millimetres", Lattice(30, 0.001)},
+  };
+  for (std::uint32_t seed = 1; seed <= 20; ++seed)
+    cases.emplace_back("near ties " + std::to_string(seed), NearTies(seed));
+  // Many repeats of a few positions, with other heights.
+  {
+    auto repeated = Straight(200, 1.0, 0.0, 6);
+    for (int k = 0; k < 2000; ++k) {
+      reference::Point p = repeated[static_cast<std::size_t>(k % 7)];
+      p.z = k;
+      repeated.push_back(p);
+    }
+    cases.emplace_back("repeated points", repeated);
+  }
+
+  for (const auto& [name, points] : cases) {
+    for (int excludedEvery : {0, 5}) {
+      SCOPED_TRACE(name + (excludedEvery > 0 ? ", some excluded" : ""));
+      int repeats = 0;
+      std::vector<reference::Rec> records = reference::Records(points, &repeats);
+      const std::size_t count = records.size();
+      std::vector<double> xs, ys;
+      std::vector<char> skip(count, 0);
+      for (std::size_t i = 0; i < count; ++i) {
+        if (excludedEvery > 0 && i % static_cast<std::size_t>(excludedEvery) == 2)
+          records[i].excluded = true;
+        skip[i] = records[i].excluded ? 1 : 0;
+        xs.push_back(records[i].x);
+        ys.push_back(records[i].y);
+      }
+      // The sort searches through the index on records such as these.
+      ASSERT_TRUE(survey::PlanNeighbourIndex::FollowsScans(xs));
+      reference::Sorter plain(records);
+      plain.Scans();
+      survey::PlanNeighbourIndex index;
+      ASSERT_TRUE(index.Build(xs, ys));
+      index.Skip(skip);
+      int differ = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (records[i].excluded) continue;
+        const int me = static_cast<int>(i);
+        double nearest = reference::kNone;
+        const int n = index.Nearest(me, &nearest);
+        double second = reference::kNone;
+        const int s = n >= 0 ? index.Second(me, n, &second) : -1;
+        const reference::Rec& want = plain.at(me);
+        if (n != want.nearest || nearest != want.nd || s != want.second || second != want.sd) {
+          if (++differ <= 3)
+            ADD_FAILURE() << "record " << i << ": nearest " << n << " at " << nearest << ", second "
+                          << s << " at " << second << "; the scans take " << want.nearest << " at "
+                          << want.nd << " and " << want.second << " at " << want.sd;
+        }
+      }
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
+
+TEST(MeasurePointSort, IndexServesTracksOfAHundredKilometresAtGridCoordinates) {
+  // Values of x a unit in the last place apart (under 1e-9) come in the
+  // order of y: x falls back by that much, and the index still chooses as
+  // the scans do along a track of 100 km in either direction.
+  for (const double direction : {0.0, 0.5 * M_PI}) {
+    SCOPED_TRACE(direction);
+    const double ulp = std::nextafter(6600000.0, 7e6) - 6600000.0;
+    std::vector<double> x = {6600000.0 + ulp, 6600000.0};
+    for (int k = 0; k <= 100; ++k) x.push_back(6600000.0 + std::cos(direction) * 1000.0 * k);
+    std::sort(x.begin() + 2, x.end());
+    EXPECT_TRUE(survey::PlanNeighbourIndex::FollowsScans(x));
+  }
+  EXPECT_FALSE(survey::PlanNeighbourIndex::FollowsScans({0.0, 1.0, 1.0 - 2e-9}));
+  EXPECT_FALSE(survey::PlanNeighbourIndex::FollowsScans({HUGE_VAL, 1.0}));
+  EXPECT_TRUE(survey::PlanNeighbourIndex::FollowsScans({NAN, 1.0, NAN, 0.5 + 0.5, HUGE_VAL}));
+}
+
+TEST(MeasurePointSort, EqualPointsKeepTheirOrderOfTheQuicksort) {
+  // Every point at one position but for its name: the lowest survives, and
+  // among equal ones the one that the quicksort's partitions put first.
+  for (int n : {2, 3, 7, 100, 5000}) {
+    SCOPED_TRACE(n);
+    std::vector<reference::Point> points(static_cast<std::size_t>(n), {5.0, 7.0, 1.0, 0});
+    for (int k = 0; k < n; ++k) points[static_cast<std::size_t>(k)].codeNumber = k;
+    // A few other points about them, some at the same position but higher.
+    points.push_back({5.0, 7.0, 2.0, n});
+    points.push_back({6.0, 7.0, 0.0, n + 1});
+    points.push_back({4.0, 7.0, 0.0, n + 2});
+    EXPECT_EQ(Sorted(points).points, reference::Sort(points).points);
+  }
 }
 
 }  // namespace

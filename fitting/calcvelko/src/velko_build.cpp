@@ -61,6 +61,24 @@ bool TakeInput(VelkoStorage& v, char* line) {
   return true;
 }
 
+// The engine marks an element that it could not place with a negative
+// element number in the first record of its pair, and fills a value that it
+// could not write with asterisks: ends taken from such records are no
+// alignment.
+bool SegmentLeftUnplaced(const VelkoStorage& v, int32_t elements) {
+  for (int32_t k = 1; k <= 2 * elements && k <= v.resultPos; ++k) {
+    if (std::memchr(v.results[k], '*', kVelkoResultLen) != nullptr) return true;
+    if (k % 2 == 0) continue;
+    char record[kVelkoResultLen + 1];
+    std::memcpy(record, v.results[k], kVelkoResultLen);
+    record[kVelkoResultLen] = '\0';
+    double values[zolk::kResultFieldCount] = {};
+    int code = 0;
+    if (zolk::CutResultRecord(record, &code, values) >= 2 && values[0] < 0.0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void VelkoSegmentRecords(VelkoStorage& v, int32_t f, int32_t j) {
@@ -173,7 +191,7 @@ void VelkoEngineRun(VelkoStorage& v, int32_t& status) {
     zolk::KRUN = 1;
     zolk::ZolkInitCommon();
     zolk::ZolkDriver(1);
-    if (v.resultPos < 2 * (j - f + 1)) {
+    if (v.resultPos < 2 * (j - f + 1) || SegmentLeftUnplaced(v, j - f + 1)) {
       VelkoFail(v, kVelkoEngineFailed);
       status = kVelkoEngineFailed;
     }

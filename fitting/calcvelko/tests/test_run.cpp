@@ -551,3 +551,22 @@ TEST(VelkoRefine, AnArcCountsOnlyItsOwnPointsWhereTheTrackComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelkoRun, ElementsTheEngineLeavesUnplacedFailTheRun) {
+  // At 1 mm of noise on 2 m spacing the curve group splits into short
+  // elements that the alignment calculation cannot place (negative element
+  // numbers, values written as asterisks): lines from them are no alignment.
+  testsupport::CaptureClock clock({2026, 3, 5, 10, 0, 0});
+  VelkoFeeder f;
+  testsupport::SurveyOptions o;
+  o.spacing = 2.0;
+  o.noise = 0.001;
+  for (const auto& q :
+       testsupport::GenerateSurvey(testsupport::StraightArcStraight(300, 150, 200, 0), o))
+    f.points.push_back({q.x, q.y, q.z});
+  EXPECT_EQ(f.Run().status, fitting::kVelkoEngineFailed);
+}
+
+}  // namespace

@@ -12,6 +12,10 @@
 #include <base/DT_Punkt.h>
 #include <base/HovedObjekt.h>
 
+namespace survey {
+class PlanNeighbourIndex;
+}
+
 class CqMeasurePointSort : public HovedObjekt {
  public:
   // Error codes of Sort.
@@ -60,7 +64,13 @@ class CqMeasurePointSort : public HovedObjekt {
   static double ReachOf(const Record& r);
   bool FoldsBack(Record* const* slots) const;
   bool TakeInSkippedRun(Record* records, Record** slots);
+  void PutBackPassedPoints(Record* records, Record** slots);
+  // How much longer the chain from a to b grows through r.
+  static double Detour(const Record* a, const Record* r, const Record* b);
+  // r goes into the chain at place at; the records from there move on.
+  void InsertIntoChain(Record** slots, int at, Record* r);
   bool GoOnPastEnd(Record* records, Record** slots, int listSize, Record** more);
+  void SearchThroughIndex(Record* records);
   void FindNearest(Record* records, int i);
   void FindSecond(Record* records, int i);
   Record* NextInChain(Record* cur, Record* prev, int* flags, Record** other);
@@ -70,7 +80,10 @@ class CqMeasurePointSort : public HovedObjekt {
   DT_Nodeliste* list_;
   int lastIndex_ = -1;
   int chainLength_ = 0;
-  // The records of this run lie in ascending x (no NaN): the neighbour
-  // scans may end on x alone.
+  // The records of this run lie in ascending x (no NaN): a scan of the
+  // points left by the walk may end on x alone.
   bool ascendingX_ = false;
+  // The neighbour searches' index over the records, during a sort whose
+  // records it serves; else the searches scan.
+  survey::PlanNeighbourIndex* index_ = nullptr;
 };
