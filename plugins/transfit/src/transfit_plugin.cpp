@@ -80,14 +80,9 @@ class RunMaker {
     int count = 0, status = 0;
     adapter_.Run(points_, kPlanMode, kNoListing, &minStraight, &tolerance, &startStation,
                  &radiusLimit, &count, &status);
-    DT_DoubleListe offsets(1);
     double sum = 0.0;
     run.result =
-        EvaluateRun(adapter_.Lines(), points_, &sum, &minStraight, nullptr, nullptr, &offsets);
-    run.offsets.clear();
-    run.offsets.reserve(static_cast<std::size_t>(offsets.Antall()));
-    for (HovedObjekt* o = offsets.AktiverForste(); o != nullptr; o = offsets.AktiverNeste())
-      run.offsets.push_back(static_cast<DT_Double*>(o)->Get());
+        EvaluateRun(adapter_.Lines(), points_, &sum, &minStraight, nullptr, nullptr, run.offsets);
     run.lines = std::make_unique<StrengListe>(1);
     CopyLines(adapter_.Lines(), run.lines.get());
     adapter_.Lines()->SlettAlleIListen(1);
