@@ -5,9 +5,11 @@
 //
 // Point and element numbers are 1-based as the engine's records number
 // them; every array keeps an unused slot 0.
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,62 @@ struct TorvoSearchState {
   double nx = 0, ny = 0, c = 0, top1 = 0, top2 = 0;
 };
 
+struct TorvoStorage;
+
+// What the straight searches of all threads have learnt about one point
+// set: per point, the search of the largest tolerance so far. What a search
+// learns holds for its points at any tolerance from its own up, whichever
+// run made it, so a run goes on from the nearest tolerance below its own
+// that any thread has searched, not only from its own thread's last run:
+// the runs of a series side by side then do the work of one run after the
+// other, not each thread all of it.
+class TorvoSharedSearches {
+ public:
+  // The searches of points 1..n that the threads share (new ones when no
+  // storage holds those of these points).
+  static std::shared_ptr<TorvoSharedSearches> For(const double* x, const double* y, int32_t n);
+  // Takes point k's shared search into the storage when it is from a
+  // tolerance not above the run's and above that of the storage's own.
+  void Take(TorvoStorage& t, int32_t k);
+  // Leaves point k's search of the storage for the others when its
+  // tolerance is not below the shared one's.
+  void Give(const TorvoStorage& t, int32_t k);
+  // A run's search of the points from its first to its last: while a run
+  // of a smaller tolerance searches, the others follow behind it, so that
+  // each goes on from a search just made instead of searching afresh.
+  int32_t Begin(double dev2);
+  void Reached(int32_t run, int32_t k);
+  void End(int32_t run);
+  // Waits until no run of a smaller tolerance has yet to search point k.
+  void Follow(int32_t run, double dev2, int32_t k) const;
+
+ private:
+  // Runs searching at once that others follow; more search on their own.
+  static constexpr int32_t kMostFollowed = 64;
+  static constexpr int32_t kNotSearching = INT32_MAX;
+  struct Searching {
+    std::atomic<bool> taken{false};
+    std::atomic<double> dev2{0.0};
+    std::atomic<int32_t> reached{kNotSearching};
+  };
+  Searching m_searching[kMostFollowed];
+  std::atomic<int32_t> m_searchingEnd{0};
+  // A point's search as the storage keeps it.
+  struct Slot {
+    TorvoSearchMemo memo;
+    TorvoSearchState state;
+    int32_t fittedKind = 0, fittedFrom = 0, fittedTo = 0;
+    TorvoStraight fitted;
+  };
+  bool Holds(const double* x, const double* y, int32_t n) const;
+  void Lock(int32_t k);
+  void Unlock(int32_t k);
+  int32_t m_n = 0;
+  std::vector<double> m_x, m_y;
+  std::unique_ptr<Slot[]> m_slots;
+  std::unique_ptr<std::atomic<bool>[]> m_busy;
+};
+
 struct TorvoStorage {
   // Points.
   double X[kTorvoMaxPoints + 1];
@@ -157,6 +215,8 @@ struct TorvoStorage {
   std::vector<TorvoStraight> fitted;
   std::vector<TorvoSearchMemo> searched;
   std::vector<TorvoSearchState> searchState;
+  // The same, shared with the other threads' runs on these points.
+  std::shared_ptr<TorvoSharedSearches> shared;
   // The line being composed and the listing (null when none).
   char line[133];
   std::FILE* listing = nullptr;
