@@ -125,7 +125,7 @@ struct TorvoSearchState {
 struct TorvoStorage;
 
 // What the straight searches of all threads have learnt about one point
-// set: per point, the search of the largest tolerance so far. What a search
+// set: per point, the last search any run made. What a search
 // learns holds for its points at any tolerance from its own up, whichever
 // run made it, so a run goes on from the nearest tolerance below its own
 // that any thread has searched, not only from its own thread's last run:
@@ -140,8 +140,7 @@ class TorvoSharedSearches {
   // Takes point k's shared search into the storage when it is from a
   // tolerance not above the run's and above that of the storage's own.
   void Take(TorvoStorage& t, int32_t k);
-  // Leaves point k's search of the storage for the others when its
-  // tolerance is not below the shared one's.
+  // Leaves point k's search of the storage for the others.
   void Give(const TorvoStorage& t, int32_t k);
   TorvoWindowTable& Windows() { return m_windows; }
   // A run's search of the points from its first to its last: while a run

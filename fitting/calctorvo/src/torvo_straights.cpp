@@ -544,15 +544,16 @@ void TorvoSharedSearches::Take(TorvoStorage& t, int32_t k) {
 void TorvoSharedSearches::Give(const TorvoStorage& t, int32_t k) {
   const size_t i = static_cast<size_t>(k);
   Lock(k);
+  // The last search made, whatever its tolerance: runs follow those of
+  // smaller tolerances, so searches mostly come in growing tolerance; a new
+  // series on the same points starts again from its own smallest.
   Slot& slot = m_slots[i];
-  if (slot.memo.passDev2 == HUGE_VAL || t.dev2 >= slot.memo.passDev2) {
-    slot.memo = t.searched[i];
-    slot.state = t.searchState[i];
-    slot.fittedKind = t.fittedKind[i];
-    slot.fittedFrom = t.fittedFrom[i];
-    slot.fittedTo = t.fittedTo[i];
-    slot.fitted = t.fitted[i];
-  }
+  slot.memo = t.searched[i];
+  slot.state = t.searchState[i];
+  slot.fittedKind = t.fittedKind[i];
+  slot.fittedFrom = t.fittedFrom[i];
+  slot.fittedTo = t.fittedTo[i];
+  slot.fitted = t.fitted[i];
   Unlock(k);
 }
 
