@@ -5,9 +5,13 @@
 //
 // Point and element numbers are 1-based as the engine's records number
 // them; every array keeps an unused slot 0.
+#include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,7 +54,6 @@ struct TorvoStraight {
 struct TorvoWindowBlock {
   static constexpr int kTop = 3;
   int32_t innerFrom = 0, innerTo = 0, outerFrom = 0, outerTo = 0;
-  bool built = false;  // blocks are made when a search first reaches them
   bool usable = false;
   bool alongY = false;  // the windows fit x on y
   double a0 = 0, r0 = 0;
@@ -69,7 +72,8 @@ struct TorvoWindowBlock {
 
 // The blocks of the straight search for one point set: block widths grow by
 // an eighth, point groups are an eighth of the width. Built once per point
-// set and kept while the runs hand over the same points.
+// set and shared by the runs of every thread on those points; a block is
+// made when a search first reaches it.
 class TorvoWindowTable {
  public:
   // Widths up to this are searched one by one.
@@ -86,12 +90,14 @@ class TorvoWindowTable {
   const TorvoWindowBlock& Block(int32_t j, int32_t k);
 
  private:
+  static constexpr uint8_t kUnbuilt = 0, kBuilding = 1, kBuilt = 2;
   void BuildBlock(int32_t j, int32_t group, TorvoWindowBlock& block) const;
   int32_t m_n = -1;
   bool m_enabled = false;
   std::vector<double> m_x, m_y;
   std::vector<int32_t> m_width, m_group, m_first;  // per scale; m_width has one more
   std::vector<TorvoWindowBlock> m_blocks;
+  std::unique_ptr<std::atomic<uint8_t>[]> m_state;  // per block
 };
 
 // What the straight search of one point learnt in earlier runs on the same
@@ -114,6 +120,67 @@ struct TorvoSearchState {
   double umin = 0, umax = 0, vmin = 0, vmax = 0;
   bool baseValid = false;
   double nx = 0, ny = 0, c = 0, top1 = 0, top2 = 0;
+};
+
+struct TorvoStorage;
+
+// What the straight searches of all threads have learnt about one point
+// set: per point, the last search any run made. What a search
+// learns holds for its points at any tolerance from its own up, whichever
+// run made it, so a run goes on from the nearest tolerance below its own
+// that any thread has searched, not only from its own thread's last run:
+// the runs of a series side by side then do the work of one run after the
+// other, not each thread all of it.
+class TorvoSharedSearches {
+ public:
+  // The searches of points 1..n that the threads share (new ones when no
+  // storage holds those of these points).
+  static std::shared_ptr<TorvoSharedSearches> For(const double* x, const double* y, int32_t n);
+  bool Holds(const double* x, const double* y, int32_t n) const;
+  // Takes point k's shared search into the storage when it is from a
+  // tolerance not above the run's and above that of the storage's own.
+  void Take(TorvoStorage& t, int32_t k);
+  // Leaves point k's search of the storage for the others.
+  void Give(const TorvoStorage& t, int32_t k);
+  TorvoWindowTable& Windows() { return m_windows; }
+  // A run's search of the points from its first to its last: while a run
+  // of a smaller tolerance searches, the others follow behind it, so that
+  // each goes on from a search just made instead of searching afresh.
+  int32_t Begin(double dev2);
+  void Reached(int32_t run, int32_t k);
+  void End(int32_t run);
+  // Waits until no run of a smaller tolerance has yet to search point k.
+  void Follow(int32_t run, double dev2, int32_t k);
+
+ private:
+  // Runs searching at once that others follow; more search on their own.
+  static constexpr int32_t kMostFollowed = 64;
+  static constexpr int32_t kNotSearching = INT32_MAX;
+  static constexpr int32_t kWakeEvery = 64;  // points
+  struct Searching {
+    std::atomic<bool> taken{false};
+    std::atomic<double> dev2{0.0};
+    std::atomic<int32_t> reached{kNotSearching};
+  };
+  Searching m_searching[kMostFollowed];
+  std::atomic<int32_t> m_searchingEnd{0};
+  void Wake();
+  std::mutex m_followMutex;
+  std::condition_variable m_followed;
+  // A point's search as the storage keeps it.
+  struct Slot {
+    TorvoSearchMemo memo;
+    TorvoSearchState state;
+    int32_t fittedKind = 0, fittedFrom = 0, fittedTo = 0;
+    TorvoStraight fitted;
+  };
+  void Lock(int32_t k);
+  void Unlock(int32_t k);
+  int32_t m_n = 0;
+  std::vector<double> m_x, m_y;
+  TorvoWindowTable m_windows;
+  std::unique_ptr<Slot[]> m_slots;
+  std::unique_ptr<std::atomic<bool>[]> m_busy;
 };
 
 struct TorvoStorage {
@@ -149,14 +216,16 @@ struct TorvoStorage {
   // to run.
   TorvoPointIndex index;
   std::vector<int32_t> byLength, byFrom, fromStart, byTo, toStart;
-  // The straight search's blocks and, per point, the window its straight
-  // was last fitted on (kind 1 narrowed, 2 at an end of the data) with the
-  // straight, so a later run with the same window does not fit it again.
-  TorvoWindowTable windows;
+  // Per point, the window its straight was last fitted on (kind 1
+  // narrowed, 2 at an end of the data) with the straight, so a later run
+  // with the same window does not fit it again.
   std::vector<int32_t> fittedKind, fittedFrom, fittedTo;
   std::vector<TorvoStraight> fitted;
   std::vector<TorvoSearchMemo> searched;
   std::vector<TorvoSearchState> searchState;
+  // The same, shared with the other threads' runs on these points, with
+  // the straight search's blocks.
+  std::shared_ptr<TorvoSharedSearches> shared;
   // The line being composed and the listing (null when none).
   char line[133];
   std::FILE* listing = nullptr;

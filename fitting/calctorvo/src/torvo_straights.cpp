@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include <fitting/velko_fits.h>
@@ -414,7 +416,7 @@ SearchStop BlockOne(TorvoStorage& t, int32_t k, int32_t firstWidth, bool firstPa
       return first.stop;
     firstWidth = TorvoWindowTable::kFirstBlockWidth;
   }
-  TorvoWindowTable& table = t.windows;
+  TorvoWindowTable& table = t.shared->Windows();
   const int32_t widest = std::min(k - 1, t.N - k);
   SearchStop stop;
   int32_t j = 0;
@@ -487,12 +489,134 @@ void SearchOne(TorvoStorage& t, int32_t k, double dev) {
 
 }  // namespace
 
+std::shared_ptr<TorvoSharedSearches> TorvoSharedSearches::For(const double* x, const double* y,
+                                                              int32_t n) {
+  // The point set searched last: the runs of a series ask for it from
+  // every thread at about the same time.
+  static std::mutex mutex;
+  static std::weak_ptr<TorvoSharedSearches> last;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::shared_ptr<TorvoSharedSearches> shared = last.lock();
+  if (shared && shared->Holds(x, y, n)) return shared;
+  shared = std::make_shared<TorvoSharedSearches>();
+  shared->m_n = n;
+  shared->m_x.assign(x, x + n + 1);
+  shared->m_y.assign(y, y + n + 1);
+  shared->m_windows.Build(x, y, n);
+  shared->m_slots = std::make_unique<Slot[]>(static_cast<size_t>(n) + 1);
+  shared->m_busy = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(n) + 1);
+  last = shared;
+  return shared;
+}
+
+bool TorvoSharedSearches::Holds(const double* x, const double* y, int32_t n) const {
+  return n == m_n && std::equal(x + 1, x + n + 1, m_x.begin() + 1) &&
+         std::equal(y + 1, y + n + 1, m_y.begin() + 1);
+}
+
+void TorvoSharedSearches::Lock(int32_t k) {
+  // Held for the copy of one point's search only.
+  std::atomic<bool>& busy = m_busy[static_cast<size_t>(k)];
+  while (busy.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+}
+
+void TorvoSharedSearches::Unlock(int32_t k) {
+  m_busy[static_cast<size_t>(k)].store(false, std::memory_order_release);
+}
+
+void TorvoSharedSearches::Take(TorvoStorage& t, int32_t k) {
+  const size_t i = static_cast<size_t>(k);
+  Lock(k);
+  const Slot& slot = m_slots[i];
+  const TorvoSearchMemo& own = t.searched[i];
+  if (t.dev2 >= slot.memo.passDev2 &&
+      !(t.dev2 >= own.passDev2 && own.passDev2 >= slot.memo.passDev2)) {
+    t.searched[i] = slot.memo;
+    t.searchState[i] = slot.state;
+    t.fittedKind[i] = slot.fittedKind;
+    t.fittedFrom[i] = slot.fittedFrom;
+    t.fittedTo[i] = slot.fittedTo;
+    t.fitted[i] = slot.fitted;
+  }
+  Unlock(k);
+}
+
+void TorvoSharedSearches::Give(const TorvoStorage& t, int32_t k) {
+  const size_t i = static_cast<size_t>(k);
+  Lock(k);
+  // The last search made, whatever its tolerance: runs follow those of
+  // smaller tolerances, so searches mostly come in growing tolerance; a new
+  // series on the same points starts again from its own smallest.
+  Slot& slot = m_slots[i];
+  slot.memo = t.searched[i];
+  slot.state = t.searchState[i];
+  slot.fittedKind = t.fittedKind[i];
+  slot.fittedFrom = t.fittedFrom[i];
+  slot.fittedTo = t.fittedTo[i];
+  slot.fitted = t.fitted[i];
+  Unlock(k);
+}
+
+int32_t TorvoSharedSearches::Begin(double dev2) {
+  for (int32_t run = 0; run < kMostFollowed; ++run) {
+    Searching& r = m_searching[run];
+    bool free = false;
+    if (!r.taken.compare_exchange_strong(free, true, std::memory_order_acquire)) continue;
+    r.dev2.store(dev2, std::memory_order_relaxed);
+    r.reached.store(1, std::memory_order_release);
+    int32_t end = m_searchingEnd.load(std::memory_order_relaxed);
+    while (end < run + 1 &&
+           !m_searchingEnd.compare_exchange_weak(end, run + 1, std::memory_order_relaxed)) {
+    }
+    return run;
+  }
+  return -1;
+}
+
+void TorvoSharedSearches::Reached(int32_t run, int32_t k) {
+  if (run < 0) return;
+  m_searching[run].reached.store(k, std::memory_order_release);
+  // Followers are woken now and then, not at every point.
+  if (k % kWakeEvery == 0) Wake();
+}
+
+void TorvoSharedSearches::Wake() {
+  // Under the lock: a follower that has just found the run behind it is
+  // then already waiting, and is woken.
+  { std::lock_guard<std::mutex> lock(m_followMutex); }
+  m_followed.notify_all();
+}
+
+void TorvoSharedSearches::End(int32_t run) {
+  if (run < 0) return;
+  m_searching[run].reached.store(kNotSearching, std::memory_order_release);
+  Wake();
+  m_searching[run].taken.store(false, std::memory_order_release);
+}
+
+void TorvoSharedSearches::Follow(int32_t run, double dev2, int32_t k) {
+  const int32_t end = m_searchingEnd.load(std::memory_order_relaxed);
+  for (int32_t other = 0; other < end; ++other) {
+    if (other == run) continue;
+    const Searching& r = m_searching[other];
+    // A run of a smaller tolerance never waits for this one: no circle.
+    auto behind = [&] {
+      return r.reached.load(std::memory_order_acquire) <= k &&
+             r.dev2.load(std::memory_order_relaxed) < dev2;
+    };
+    if (!behind()) continue;
+    std::unique_lock<std::mutex> lock(m_followMutex);
+    m_followed.wait(lock, [&] { return !behind(); });
+  }
+}
+
 void TorvoLongestStraightsPlain(TorvoStorage& t) {
   for (int32_t k = 2; k <= t.N - 1; ++k) PlainOne(t, k);
 }
 
 void TorvoLongestStraights(TorvoStorage& t) {
-  if (t.windows.Build(t.X, t.Y, t.N) || t.fitted.size() != static_cast<size_t>(t.N) + 1) {
+  if (!t.shared || !t.shared->Holds(t.X, t.Y, t.N) ||
+      t.fitted.size() != static_cast<size_t>(t.N) + 1) {
     const size_t slots = static_cast<size_t>(std::max(t.N, 0)) + 1;
     t.fittedKind.assign(slots, 0);
     t.fittedFrom.assign(slots, 0);
@@ -500,13 +624,23 @@ void TorvoLongestStraights(TorvoStorage& t) {
     t.fitted.assign(slots, TorvoStraight{});
     t.searched.assign(slots, TorvoSearchMemo{});
     t.searchState.assign(slots, TorvoSearchState{});
+    t.shared = TorvoSharedSearches::For(t.X, t.Y, t.N);
   }
-  if (!t.windows.Enabled()) {
+  if (!t.shared->Windows().Enabled()) {
     for (int32_t k = 2; k <= t.N - 1; ++k) FastSearch(t, k, false).Run(1, INT32_MAX);
     return;
   }
+  TorvoSharedSearches& shared = *t.shared;
   const double dev = std::sqrt(t.dev2);
-  for (int32_t k = 2; k <= t.N - 1; ++k) SearchOne(t, k, dev);
+  const int32_t run = shared.Begin(t.dev2);
+  for (int32_t k = 2; k <= t.N - 1; ++k) {
+    shared.Follow(run, t.dev2, k);
+    shared.Take(t, k);
+    SearchOne(t, k, dev);
+    shared.Give(t, k);
+    shared.Reached(run, k + 1);
+  }
+  shared.End(run);
   // The line of the last fit is kept for the next fit that fixes none (the
   // element pass may make one): the plain search's last fit is this one.
   if (t.N >= 3) {
@@ -564,17 +698,27 @@ bool TorvoWindowTable::Build(const double* x, const double* y, int32_t n) {
     m_first.push_back(static_cast<int32_t>(m_blocks.size()));
     m_blocks.resize(m_blocks.size() + static_cast<size_t>(groups));
   }
+  m_state = std::make_unique<std::atomic<uint8_t>[]>(m_blocks.size());
   return true;
 }
 
 const TorvoWindowBlock& TorvoWindowTable::Block(int32_t j, int32_t k) {
   const size_t i = static_cast<size_t>(j);
   const int32_t group = (k - 2) / m_group[i];
-  TorvoWindowBlock& b = m_blocks[static_cast<size_t>(m_first[i] + group)];
-  if (!b.built) {
+  const size_t index = static_cast<size_t>(m_first[i] + group);
+  TorvoWindowBlock& b = m_blocks[index];
+  // Runs on other threads may reach the block at the same time: one makes
+  // it, the others wait for it (a block takes a few microseconds).
+  std::atomic<uint8_t>& state = m_state[index];
+  uint8_t seen = state.load(std::memory_order_acquire);
+  if (seen == kBuilt) return b;
+  if (seen == kUnbuilt &&
+      state.compare_exchange_strong(seen, kBuilding, std::memory_order_acquire)) {
     BuildBlock(j, group, b);
-    b.built = true;
+    state.store(kBuilt, std::memory_order_release);
+    return b;
   }
+  while (state.load(std::memory_order_acquire) != kBuilt) std::this_thread::yield();
   return b;
 }
 

@@ -9,6 +9,7 @@
 
 #include <fitting/testing/torvo_feeder.h>
 #include <testsupport/survey_generator.h>
+#include "torvo_engine.h"
 
 namespace {
 
@@ -103,6 +104,39 @@ TEST(TorvoRunThreads, RunsOnSeveralThreadsGiveTheirOwnLines) {
     SCOPED_TRACE("thread " + std::to_string(t));
     EXPECT_TRUE(mismatches[static_cast<size_t>(t)].empty())
         << "run " << mismatches[static_cast<size_t>(t)].front();
+  }
+}
+
+// A series of tolerances run side by side, each thread taking every fourth
+// run in growing tolerance, twice over on the same points: the runs go on
+// from each other's searches and give the lines of the plain search.
+TEST(TorvoRunThreads, SeriesSideBySideGiveThePlainSearchesLines) {
+  const std::vector<TorvoPoint> survey =
+      Generated(testsupport::SBend(900.0, 150.0, 220.0, 60.0), 600000.0, 6500000.0, 7);
+  std::vector<double> tolerances;
+  for (int i = 1; i <= 16; ++i) tolerances.push_back(0.004 * i * i);
+  std::vector<Outcome> expected(tolerances.size());
+  std::thread([&] {
+    fitting::TorvoStore().plainSearch = true;
+    for (size_t i = 0; i < tolerances.size(); ++i)
+      expected[i] = RunOnThisThread(survey, tolerances[i]);
+    fitting::TorvoStore().plainSearch = false;
+  }).join();
+  constexpr size_t kThreads = 4;
+  for (int series = 0; series < 2; ++series) {
+    std::vector<Outcome> outcomes(tolerances.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        for (size_t i = t; i < tolerances.size(); i += kThreads)
+          outcomes[i] = RunOnThisThread(survey, tolerances[i]);
+      });
+    for (std::thread& th : threads) th.join();
+    for (size_t i = 0; i < tolerances.size(); ++i) {
+      SCOPED_TRACE("series " + std::to_string(series) + ", run " + std::to_string(i));
+      EXPECT_EQ(outcomes[i].result.status, expected[i].result.status);
+      EXPECT_EQ(outcomes[i].lines, expected[i].lines);
+    }
   }
 }
 

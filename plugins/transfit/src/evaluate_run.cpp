@@ -80,6 +80,18 @@ bool HasShortStraight(CqPolyLine* alignment, double minStraightLength) {
 double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum, double* minStraightLength,
                    double* largestOffset, double* stationOfLargest, DT_DoubleListe* offsets,
                    const EvaluateForm& form) {
+  std::vector<double> values;
+  const double result = EvaluateRun(lines, points, sum, minStraightLength, largestOffset,
+                                    stationOfLargest, values, form);
+  if (offsets)
+    for (double value : values) offsets->LeggTil(new DT_Double(value));
+  return result;
+}
+
+double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum, double* minStraightLength,
+                   double* largestOffset, double* stationOfLargest, std::vector<double>& offsets,
+                   const EvaluateForm& form) {
+  offsets.clear();
   double result = 0.0;
   auto finish = [&](double value) {
     if (sum) *sum = value;
@@ -126,7 +138,7 @@ double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum, double
       if (alignment.StationAtPos(&point, &station, &offset, nullptr, nullptr, &element, 1, 1) != 1)
         continue;
       ++placed;
-      if (offsets) offsets->LeggTil(new DT_Double(offset.Get()));
+      offsets.push_back(offset.Get());
       result += std::fabs(offset.Get());
       if (std::fabs(offset.Get()) > largest) {
         largest = std::fabs(offset.Get());

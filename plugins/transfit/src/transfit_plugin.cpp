@@ -9,6 +9,7 @@
 #include <plugins/evaluate_run.h>
 #include <plugins/plugin_dump.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -54,15 +55,26 @@ void CopyLines(StrengListe* from, StrengListe* to) {
     to->LeggTilStreng(static_cast<Streng*>(from->GetIndex(i))->Get());
 }
 
-// A list of its own for a thread: every run moves the list's cursor.
-std::unique_ptr<DT_Nodeliste> CopyPoints(DT_Nodeliste* points) {
-  if (!points) return nullptr;
-  auto copy = std::make_unique<DT_Nodeliste>(1);
+using PointCoordinates = std::vector<std::array<double, 3>>;
+
+// The points' coordinates, read on the calling thread (reading moves the
+// list's cursor), from which each worker makes a list of its own.
+PointCoordinates CoordinatesOf(DT_Nodeliste* points) {
+  PointCoordinates coordinates;
+  if (!points) return coordinates;
+  coordinates.reserve(static_cast<std::size_t>(points->Antall()));
   for (HovedObjekt* o = points->AktiverForste(); o != nullptr; o = points->AktiverNeste()) {
     DT_Punkt* point = static_cast<DT_Punkt*>(o);
-    copy->LeggTil(new DT_Punkt((*point)[0], (*point)[1], (*point)[2]));
+    coordinates.push_back({(*point)[0], (*point)[1], (*point)[2]});
   }
-  return copy;
+  return coordinates;
+}
+
+// A list of its own for a thread: every run moves the list's cursor.
+std::unique_ptr<DT_Nodeliste> PointList(const PointCoordinates& coordinates) {
+  auto list = std::make_unique<DT_Nodeliste>(1);
+  for (const std::array<double, 3>& c : coordinates) list->LeggTil(new DT_Punkt(c[0], c[1], c[2]));
+  return list;
 }
 
 // Makes runs on one thread. The engine calls back the object made last on
@@ -80,14 +92,9 @@ class RunMaker {
     int count = 0, status = 0;
     adapter_.Run(points_, kPlanMode, kNoListing, &minStraight, &tolerance, &startStation,
                  &radiusLimit, &count, &status);
-    DT_DoubleListe offsets(1);
     double sum = 0.0;
     run.result =
-        EvaluateRun(adapter_.Lines(), points_, &sum, &minStraight, nullptr, nullptr, &offsets);
-    run.offsets.clear();
-    run.offsets.reserve(static_cast<std::size_t>(offsets.Antall()));
-    for (HovedObjekt* o = offsets.AktiverForste(); o != nullptr; o = offsets.AktiverNeste())
-      run.offsets.push_back(static_cast<DT_Double*>(o)->Get());
+        EvaluateRun(adapter_.Lines(), points_, &sum, &minStraight, nullptr, nullptr, run.offsets);
     run.lines = std::make_unique<StrengListe>(1);
     CopyLines(adapter_.Lines(), run.lines.get());
     adapter_.Lines()->SlettAlleIListen(1);
@@ -217,10 +224,13 @@ TransFitOutcome RunTransFit(int silent, DT_Nodeliste* points, StrengListe* lines
   RunQueue queue(first, last);
   std::vector<std::thread> workers;
   const int threads = last >= first ? SeriesThreadCount(last - first + 1) : 1;
+  // Each worker makes its list itself, so that none waits for the others'.
+  const PointCoordinates coordinates = threads > 1 ? CoordinatesOf(points) : PointCoordinates();
+  const bool hasPoints = points != nullptr;
   for (int w = 1; w < threads; ++w) {
-    std::shared_ptr<DT_Nodeliste> own = CopyPoints(points);
     try {
-      workers.emplace_back([&queue, &runs, &tolerances, &p, own] {
+      workers.emplace_back([&queue, &runs, &tolerances, &p, &coordinates, hasPoints] {
+        std::unique_ptr<DT_Nodeliste> own = hasPoints ? PointList(coordinates) : nullptr;
         RunMaker maker(own.get(), p);
         int i = 0;
         while (queue.TakeForWorker(i)) {

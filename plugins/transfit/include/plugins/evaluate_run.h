@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 // The run check that both plug-ins make: the fitted record lines go through
 // the alignment calculation engine, and the measured points are measured
 // against the alignment that comes out.
@@ -31,6 +33,12 @@ struct EvaluateForm {
 // offset of every placed point, in point order.
 double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum, double* minStraightLength,
                    double* largestOffset, double* stationOfLargest, DT_DoubleListe* offsets,
+                   const EvaluateForm& form = EvaluateForm());
+// The same check with the signed offsets in a plain list of numbers, which
+// is cleared first and keeps its room, so that a series of runs allocates
+// nothing per point.
+double EvaluateRun(StrengListe* lines, DT_Nodeliste* points, double* sum, double* minStraightLength,
+                   double* largestOffset, double* stationOfLargest, std::vector<double>& offsets,
                    const EvaluateForm& form = EvaluateForm());
 
 }  // namespace plugins
