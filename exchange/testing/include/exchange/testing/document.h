@@ -11,6 +11,7 @@
 #include <base/DT_Double.h>
 #include <base/DT_Punkt.h>
 #include <exchange/TrackDocument.h>
+#include <exchange/testing/track_document.h>
 #include <survey/QS_LinjePaalegg2.h>
 #include <survey/TierTabElementSporop.h>
 #include <testsupport/survey_generator.h>
@@ -35,28 +36,15 @@ inline void AppendDesignElements(const testsupport::TrackDesign& design, CqPolyL
     const testsupport::TrackElement& d = design.elements[i];
     const testsupport::DesignPoint& a = tangents[i];
     const testsupport::DesignPoint& b = tangents[i + 1];
-    auto* e = new TierTabElementSporop();
-    const DT_Punkt start(a.x, a.y, 0.0), end(b.x, b.y, 0.0);
-    e->StartPoint(&start);
-    e->EndPoint(&end);
-    const DT_Double r1(d.start_radius), r2(d.end_radius), length(d.length), s1(a.station),
-        s2(b.station);
-    e->StartRadius(&r1);
-    e->EndRadius(&r2);
-    e->Length(&length);
-    e->StartSTA(&s1);
-    e->EndSTA(&s2);
-    e->StartSTA2(&s1);
-    e->EndSTA2(&s2);
+    ElementSpec spec{a.station, b.station, a.x, a.y, b.x, b.y, d.start_radius, d.end_radius, 0.0};
     if (d.kind == testsupport::TrackElement::Kind::kClothoid) {
       // A^2 = R L, R the radius of the curved end.
       const double radius = d.start_radius != 0.0 ? d.start_radius : d.end_radius;
-      const DT_Double parameter(std::sqrt(std::fabs(radius) * d.length));
-      e->TransParameter(&parameter);
+      spec.parameter = std::sqrt(std::fabs(radius) * d.length);
     }
-    e->startCant.Init(CantOf(d.start_radius));
-    e->endCant.Init(CantOf(d.end_radius));
-    alignment.AddElement(e);
+    spec.startCant = CantOf(d.start_radius);
+    spec.endCant = CantOf(d.end_radius);
+    alignment.AddElement(NewTrackElement(spec, static_cast<int>(i) + 1));
   }
 }
 

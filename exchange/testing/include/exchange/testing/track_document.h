@@ -19,6 +19,7 @@ struct ElementSpec {
   int speed = 0;
   double cantOffsetStart = 0.0;  // cant station minus element station
   double cantOffsetEnd = 0.0;
+  double endCant = 0.0;
 };
 
 inline TierTabElementSporop* NewTrackElement(const ElementSpec& s, int number) {
@@ -40,6 +41,7 @@ inline TierTabElementSporop* NewTrackElement(const ElementSpec& s, int number) {
   e->Length(&length);
   e->ElementNumber(number);
   e->startCant.Init(s.startCant);
+  e->endCant.Init(s.endCant);
   e->speed.Init(s.speed);
   return e;
 }
