@@ -1,7 +1,8 @@
 // CalcTorvo on generated surveys of 1,000, 5,000 and 20,000 points: the
 // whole run and each stage (intake, longest straights, their choice, the
-// arcs between them, the element pass), and the plain longest-straight
-// search that the fast one replaces, on the smaller surveys.
+// arcs between them, the element pass), the longest-straight search on
+// points met for the first time (nothing learnt from an earlier run), and
+// the plain search that the fast one replaces, on the smaller surveys.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -72,6 +73,16 @@ void Straights(benchmark::State& state) {
   for (auto _ : state) fitting::TorvoLongestStraights(t);
 }
 
+// The first search on a point set: nothing learnt from an earlier run.
+void StraightsFirst(benchmark::State& state) {
+  fitting::TorvoStorage& t = Filled(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    t.shared.reset();
+    t.fitted.clear();
+    fitting::TorvoLongestStraights(t);
+  }
+}
+
 void StraightsPlain(benchmark::State& state) {
   fitting::TorvoStorage& t = Filled(static_cast<int>(state.range(0)));
   for (auto _ : state) fitting::TorvoLongestStraightsPlain(t);
@@ -110,6 +121,7 @@ void ElementPass(benchmark::State& state) {
 BENCHMARK(WholeRun)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Intake)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Straights)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StraightsFirst)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(StraightsPlain)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Choice)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Arcs)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -2,15 +2,18 @@
 // and the sending of report lines.
 #include "zolk_storage.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 
 #include "zolk_messages.h"
 #include "zolk_wrapper.h"
 
 namespace zolk {
 
-thread_local Tables g_tables;
+thread_local Tables* g_tables = nullptr;
 thread_local char FORM[kFormLen];
 thread_local bool LIST = false;
 thread_local int32_t NRES = 0;
@@ -95,19 +98,38 @@ char* StrayText() {
 int64_t StorageFaults() { return g_faults; }
 void ResetStorageFaults() { g_faults = 0; }
 
+Tables& MakeThreadTables() {
+  struct Free {
+    void operator()(Tables* t) const {
+      g_tables = nullptr;
+      std::free(t);
+    }
+  };
+  // Owns the tables until the thread ends; calloc's fresh pages are zeroed
+  // by the system as they are first touched.
+  thread_local std::unique_ptr<Tables, Free> owner;
+  if (!owner) {
+    owner.reset(static_cast<Tables*>(std::calloc(1, sizeof(Tables))));
+    if (!owner) throw std::bad_alloc();
+  }
+  g_tables = owner.get();
+  return *g_tables;
+}
+
 void ZolkInitCommon() {
-  std::memset(g_tables.eres, 0, sizeof g_tables.eres);
+  Tables& tables = ThreadTables();
+  std::memset(tables.eres, 0, sizeof tables.eres);
   NRES = 0;
-  std::memset(g_tables.head, ' ', sizeof g_tables.head);
+  std::memset(tables.head, ' ', sizeof tables.head);
   KSET = 0;
-  std::memset(g_tables.kfix, 0, sizeof g_tables.kfix);
-  std::memset(g_tables.r, 0, sizeof g_tables.r);
+  std::memset(tables.kfix, 0, sizeof tables.kfix);
+  std::memset(tables.r, 0, sizeof tables.r);
   I = 0;
   NLIM = 0;
   NAR = 0;
   NEND = 0;
   OPT1 = OPT2 = P01A = P01B = P01C = 0.0;
-  std::memset(g_tables.m, 0, sizeof g_tables.m);
+  std::memset(tables.m, 0, sizeof tables.m);
   g_blankRun = 0;
   g_endAfterRecord = false;
 }

@@ -7,10 +7,14 @@
 // keep for themselves, is per thread: a calculation on one thread never sees
 // another thread's, so runs go side by side and each gives exactly what it
 // gives alone. Within a thread they keep their values from one run to the
-// next, as the routines expect. The storage (some 290 KB) lives in each
-// thread's TLS block: a module that dlopen brings in gets it through dynamic
-// TLS, allocated on a thread's first use of the engine, so the engine's
-// sources must never be built with the initial-exec or local-exec TLS model.
+// next, as the routines expect. The tables (some 290 KB) are made, zeroed,
+// on the heap at a thread's first use of the engine and freed when it ends;
+// the thread's TLS block holds only a pointer to them and the small cells.
+// In the TLS block the tables would be zeroed at the start of every thread
+// of a program that loads the engine with it, whether or not that thread
+// ever calculates. The engine's sources must never be built with the
+// initial-exec or local-exec TLS model (a module that dlopen brings in gets
+// its cells through dynamic TLS).
 //
 // Tables count from 1, as the engine's routines address them. Every table
 // is reached through an accessor that checks both indexes: an index outside
@@ -50,7 +54,13 @@ struct Tables {
   char head[kHeadFields][kHeadLen];
   int32_t kfix[kElements];
 };
-extern thread_local Tables g_tables;
+// The calling thread's tables: null until it first uses the engine.
+extern thread_local Tables* g_tables;
+Tables& MakeThreadTables();
+inline Tables& ThreadTables() {
+  Tables* t = g_tables;
+  return t ? *t : MakeThreadTables();
+}
 
 // Stray-access handling (out of line: only reached on a fault). The scratch
 // cells and the count are the calling thread's.
@@ -66,30 +76,31 @@ void ResetStorageFaults();
 inline double& R(int32_t i, int32_t j) {
   if (static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(kRows) &&
       static_cast<uint32_t>(j - 1) < static_cast<uint32_t>(kCols))
-    return g_tables.r[i - 1][j - 1];
+    return ThreadTables().r[i - 1][j - 1];
   return StrayReal();
 }
 // M(i): element codes, 1..1007.
 inline int32_t& M(int32_t i) {
-  if (static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(kRows)) return g_tables.m[i - 1];
+  if (static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(kRows)) return ThreadTables().m[i - 1];
   return StrayInt();
 }
 // ERES(v, k): value v (1..11) of result row k (1..1000).
 inline double& ERES(int32_t v, int32_t k) {
   if (static_cast<uint32_t>(v - 1) < static_cast<uint32_t>(kEresValues) &&
       static_cast<uint32_t>(k - 1) < static_cast<uint32_t>(kEresRows))
-    return g_tables.eres[k - 1][v - 1];
+    return ThreadTables().eres[k - 1][v - 1];
   return StrayReal();
 }
 // KFIX(i): fixed flag of element i, 1..1000.
 inline int32_t& KFIX(int32_t i) {
-  if (static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(kElements)) return g_tables.kfix[i - 1];
+  if (static_cast<uint32_t>(i - 1) < static_cast<uint32_t>(kElements))
+    return ThreadTables().kfix[i - 1];
   return StrayInt();
 }
 // HEAD(k): header field k (1..45), 6 blank-padded characters, no NUL.
 inline char* HEAD(int32_t k) {
   if (static_cast<uint32_t>(k - 1) < static_cast<uint32_t>(kHeadFields))
-    return g_tables.head[k - 1];
+    return ThreadTables().head[k - 1];
   return StrayText();
 }
 

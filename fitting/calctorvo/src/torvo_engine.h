@@ -38,11 +38,13 @@ inline constexpr double kRadiusFloor = 10.0;
 // A nearest-point search starts from this distance.
 inline constexpr double kNearestStart = 999999.0;
 
-// The longest straight found around one point.
+// The longest straight found around one point. No member initialisers:
+// the storage's array of them is left to the zeroed pages it is made on
+// (TorvoStorage's operator new); TorvoStraight{} is all zeros.
 struct TorvoStraight {
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // start and end point
-  int32_t from = 0, to = 0;               // first and last point number
-  double length = 0;
+  double x1, y1, x2, y2;  // start and end point
+  int32_t from, to;       // first and last point number
+  double length;
 };
 
 // What the straight search knows, before any tolerance is given, about the
@@ -157,6 +159,8 @@ class TorvoSharedSearches {
   static constexpr int32_t kMostFollowed = 64;
   static constexpr int32_t kNotSearching = INT32_MAX;
   static constexpr int32_t kWakeEvery = 64;  // points
+  // Checks of the run ahead before a follower sleeps (some 20 microseconds).
+  static constexpr int32_t kSpinsBeforeSleep = 2000;
   struct Searching {
     std::atomic<bool> taken{false};
     std::atomic<double> dev2{0.0};
@@ -184,6 +188,13 @@ class TorvoSharedSearches {
 };
 
 struct TorvoStorage {
+  // Made zeroed by calloc, whose fresh pages the system zeroes as they are
+  // first touched, and default-initialised, so that the arrays are not
+  // written over: a run touches only the part its points and elements use
+  // (each page first touched costs several microseconds, and a thread's
+  // first run would otherwise touch all 1.4 MB).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
   // Points.
   double X[kTorvoMaxPoints + 1];
   double Y[kTorvoMaxPoints + 1];

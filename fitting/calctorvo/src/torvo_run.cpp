@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <fitting/calctorvo.h>
@@ -16,11 +18,20 @@
 
 namespace fitting {
 
+void* TorvoStorage::operator new(std::size_t size) {
+  void* p = std::calloc(1, size);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void TorvoStorage::operator delete(void* p) noexcept { std::free(p); }
+
 TorvoStorage& TorvoStore() {
   // Each thread runs on storage of its own, so that runs go side by side.
-  // Some 1.4 MB: kept on the heap, made zeroed on the thread's first run,
-  // not in every thread's TLS block.
-  thread_local std::unique_ptr<TorvoStorage> storage = std::make_unique<TorvoStorage>();
+  // Some 1.4 MB: kept on the heap, made on the thread's first run, not in
+  // every thread's TLS block. Default-initialised: the arrays keep calloc's
+  // zeros untouched.
+  thread_local std::unique_ptr<TorvoStorage> storage(new TorvoStorage);
   return *storage;
 }
 

@@ -594,6 +594,18 @@ void TorvoSharedSearches::End(int32_t run) {
   m_searching[run].taken.store(false, std::memory_order_release);
 }
 
+namespace {
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
 void TorvoSharedSearches::Follow(int32_t run, double dev2, int32_t k) {
   const int32_t end = m_searchingEnd.load(std::memory_order_relaxed);
   for (int32_t other = 0; other < end; ++other) {
@@ -604,6 +616,10 @@ void TorvoSharedSearches::Follow(int32_t run, double dev2, int32_t k) {
       return r.reached.load(std::memory_order_acquire) <= k &&
              r.dev2.load(std::memory_order_relaxed) < dev2;
     };
+    if (!behind()) continue;
+    // The run ahead moves on within microseconds as a rule: a short spin
+    // costs less than being put to sleep and woken again.
+    for (int spin = 0; spin < kSpinsBeforeSleep && behind(); ++spin) Relax();
     if (!behind()) continue;
     std::unique_lock<std::mutex> lock(m_followMutex);
     m_followed.wait(lock, [&] { return !behind(); });
