@@ -152,7 +152,9 @@ class TorvoSharedSearches {
   void Reached(int32_t run, int32_t k);
   void End(int32_t run);
   // Waits until no run of a smaller tolerance has yet to search point k.
-  void Follow(int32_t run, double dev2, int32_t k);
+  // Returns the first point that such a run had not yet searched when it
+  // looked: up to there, no need to look again.
+  int32_t Follow(int32_t run, double dev2, int32_t k);
 
  private:
   // Runs searching at once that others follow; more search on their own.
@@ -161,7 +163,8 @@ class TorvoSharedSearches {
   static constexpr int32_t kWakeEvery = 64;  // points
   // Checks of the run ahead before a follower sleeps (some 20 microseconds).
   static constexpr int32_t kSpinsBeforeSleep = 2000;
-  struct Searching {
+  // A cache line each: every run moves its own point on at every point.
+  struct alignas(64) Searching {
     std::atomic<bool> taken{false};
     std::atomic<double> dev2{0.0};
     std::atomic<int32_t> reached{kNotSearching};

@@ -606,8 +606,9 @@ void Relax() {
 
 }  // namespace
 
-void TorvoSharedSearches::Follow(int32_t run, double dev2, int32_t k) {
+int32_t TorvoSharedSearches::Follow(int32_t run, double dev2, int32_t k) {
   const int32_t end = m_searchingEnd.load(std::memory_order_relaxed);
+  int32_t clear = kNotSearching;
   for (int32_t other = 0; other < end; ++other) {
     if (other == run) continue;
     const Searching& r = m_searching[other];
@@ -616,14 +617,19 @@ void TorvoSharedSearches::Follow(int32_t run, double dev2, int32_t k) {
       return r.reached.load(std::memory_order_acquire) <= k &&
              r.dev2.load(std::memory_order_relaxed) < dev2;
     };
-    if (!behind()) continue;
-    // The run ahead moves on within microseconds as a rule: a short spin
-    // costs less than being put to sleep and woken again.
-    for (int spin = 0; spin < kSpinsBeforeSleep && behind(); ++spin) Relax();
-    if (!behind()) continue;
-    std::unique_lock<std::mutex> lock(m_followMutex);
-    m_followed.wait(lock, [&] { return !behind(); });
+    if (behind()) {
+      // The run ahead moves on within microseconds as a rule: a short spin
+      // costs less than being put to sleep and woken again.
+      for (int spin = 0; spin < kSpinsBeforeSleep && behind(); ++spin) Relax();
+      if (behind()) {
+        std::unique_lock<std::mutex> lock(m_followMutex);
+        m_followed.wait(lock, [&] { return !behind(); });
+      }
+    }
+    if (r.dev2.load(std::memory_order_relaxed) < dev2)
+      clear = std::min(clear, r.reached.load(std::memory_order_acquire));
   }
+  return clear;
 }
 
 void TorvoLongestStraightsPlain(TorvoStorage& t) {
@@ -631,8 +637,10 @@ void TorvoLongestStraightsPlain(TorvoStorage& t) {
 }
 
 void TorvoLongestStraights(TorvoStorage& t) {
+  bool firstOnThese = false;
   if (!t.shared || !t.shared->Holds(t.X, t.Y, t.N) ||
       t.fitted.size() != static_cast<size_t>(t.N) + 1) {
+    firstOnThese = true;
     const size_t slots = static_cast<size_t>(std::max(t.N, 0)) + 1;
     t.fittedKind.assign(slots, 0);
     t.fittedFrom.assign(slots, 0);
@@ -649,8 +657,16 @@ void TorvoLongestStraights(TorvoStorage& t) {
   TorvoSharedSearches& shared = *t.shared;
   const double dev = std::sqrt(t.dev2);
   const int32_t run = shared.Begin(t.dev2);
+  // A thread's first run on these points does not follow: the runs that
+  // start a series side by side would all wait behind the one search that
+  // begins from nothing. Each searches on its own, taking what the others
+  // have found where they are ahead.
+  const bool follow = !firstOnThese;
+  int32_t clear = 0;
   for (int32_t k = 2; k <= t.N - 1; ++k) {
-    shared.Follow(run, t.dev2, k);
+    // The runs ahead are looked at again only where they were when last
+    // looked at: each look moves their cache lines.
+    if (follow && k >= clear) clear = shared.Follow(run, t.dev2, k);
     shared.Take(t, k);
     SearchOne(t, k, dev);
     shared.Give(t, k);
