@@ -175,7 +175,14 @@ class TorvoSharedSearches {
   std::mutex m_followMutex;
   std::condition_variable m_followed;
   // A point's search as the storage keeps it.
-  struct Slot {
+  // On cache lines of its own with its lock: the threads go through the
+  // points in the same order, and a line shared with the next point's slot
+  // would go from core to core at every point.
+  struct alignas(64) Slot {
+    std::atomic<bool> busy{false};
+    // The memo's passDev2, readable without the lock: a run that finds no
+    // search there it could go on from leaves the slot alone.
+    std::atomic<double> passDev2{HUGE_VAL};
     TorvoSearchMemo memo;
     TorvoSearchState state;
     int32_t fittedKind = 0, fittedFrom = 0, fittedTo = 0;
@@ -187,7 +194,6 @@ class TorvoSharedSearches {
   std::vector<double> m_x, m_y;
   TorvoWindowTable m_windows;
   std::unique_ptr<Slot[]> m_slots;
-  std::unique_ptr<std::atomic<bool>[]> m_busy;
 };
 
 struct TorvoStorage {

@@ -468,7 +468,9 @@ SearchStop BlockOne(TorvoStorage& t, int32_t k, int32_t firstWidth, bool firstPa
 
 // The search of point k, going on where an earlier run on these points
 // stopped when its tolerance was not larger.
-void SearchOne(TorvoStorage& t, int32_t k, double dev) {
+// False when it learnt nothing: it stopped where the search it went on
+// from did, at the width that fails below its known tolerance.
+bool SearchOne(TorvoStorage& t, int32_t k, double dev) {
   TorvoSearchMemo& memo = t.searched[static_cast<size_t>(k)];
   int32_t first = 1;
   bool firstPasses = false;
@@ -476,7 +478,7 @@ void SearchOne(TorvoStorage& t, int32_t k, double dev) {
     first = memo.passWidth + 1;
     if (t.dev2 < memo.failBelow) {
       StoreNarrowed(t, k, k - first, k + first, true);
-      return;
+      return false;
     }
     // The test of that width gave its value: it passes now.
     firstPasses = memo.failBelow != -HUGE_VAL;
@@ -485,6 +487,7 @@ void SearchOne(TorvoStorage& t, int32_t k, double dev) {
   memo.passWidth = stop.width - 1;
   memo.passDev2 = t.dev2;
   memo.failBelow = stop.atEnd ? -HUGE_VAL : stop.failBelow;
+  return true;
 }
 
 }  // namespace
@@ -504,7 +507,6 @@ std::shared_ptr<TorvoSharedSearches> TorvoSharedSearches::For(const double* x, c
   shared->m_y.assign(y, y + n + 1);
   shared->m_windows.Build(x, y, n);
   shared->m_slots = std::make_unique<Slot[]>(static_cast<size_t>(n) + 1);
-  shared->m_busy = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(n) + 1);
   last = shared;
   return shared;
 }
@@ -516,21 +518,31 @@ bool TorvoSharedSearches::Holds(const double* x, const double* y, int32_t n) con
 
 void TorvoSharedSearches::Lock(int32_t k) {
   // Held for the copy of one point's search only.
-  std::atomic<bool>& busy = m_busy[static_cast<size_t>(k)];
+  std::atomic<bool>& busy = m_slots[static_cast<size_t>(k)].busy;
   while (busy.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
 }
 
 void TorvoSharedSearches::Unlock(int32_t k) {
-  m_busy[static_cast<size_t>(k)].store(false, std::memory_order_release);
+  m_slots[static_cast<size_t>(k)].busy.store(false, std::memory_order_release);
 }
+
+namespace {
+
+// Whether a run of tolerance dev2 goes on better from a search of shared
+// tolerance than from its own.
+bool Better(double dev2, double shared, const TorvoSearchMemo& own) {
+  return dev2 >= shared && !(dev2 >= own.passDev2 && own.passDev2 >= shared);
+}
+
+}  // namespace
 
 void TorvoSharedSearches::Take(TorvoStorage& t, int32_t k) {
   const size_t i = static_cast<size_t>(k);
-  Lock(k);
-  const Slot& slot = m_slots[i];
+  Slot& slot = m_slots[i];
   const TorvoSearchMemo& own = t.searched[i];
-  if (t.dev2 >= slot.memo.passDev2 &&
-      !(t.dev2 >= own.passDev2 && own.passDev2 >= slot.memo.passDev2)) {
+  if (!Better(t.dev2, slot.passDev2.load(std::memory_order_relaxed), own)) return;
+  Lock(k);
+  if (Better(t.dev2, slot.memo.passDev2, own)) {
     t.searched[i] = slot.memo;
     t.searchState[i] = slot.state;
     t.fittedKind[i] = slot.fittedKind;
@@ -554,6 +566,7 @@ void TorvoSharedSearches::Give(const TorvoStorage& t, int32_t k) {
   slot.fittedFrom = t.fittedFrom[i];
   slot.fittedTo = t.fittedTo[i];
   slot.fitted = t.fitted[i];
+  slot.passDev2.store(slot.memo.passDev2, std::memory_order_relaxed);
   Unlock(k);
 }
 
@@ -668,8 +681,9 @@ void TorvoLongestStraights(TorvoStorage& t) {
     // looked at: each look moves their cache lines.
     if (follow && k >= clear) clear = shared.Follow(run, t.dev2, k);
     shared.Take(t, k);
-    SearchOne(t, k, dev);
-    shared.Give(t, k);
+    // What was learnt is left for the others; writing back a search they
+    // have already would only move its lines from core to core.
+    if (SearchOne(t, k, dev)) shared.Give(t, k);
     shared.Reached(run, k + 1);
   }
   shared.End(run);
