@@ -127,7 +127,7 @@ struct TorvoSearchState {
 struct TorvoStorage;
 
 // What the straight searches of all threads have learnt about one point
-// set: per point, the last search any run made. What a search
+// set: per point, the last search that learnt something. What a search
 // learns holds for its points at any tolerance from its own up, whichever
 // run made it, so a run goes on from the nearest tolerance below its own
 // that any thread has searched, not only from its own thread's last run:

@@ -556,9 +556,10 @@ void TorvoSharedSearches::Take(TorvoStorage& t, int32_t k) {
 void TorvoSharedSearches::Give(const TorvoStorage& t, int32_t k) {
   const size_t i = static_cast<size_t>(k);
   Lock(k);
-  // The last search made, whatever its tolerance: runs follow those of
-  // smaller tolerances, so searches mostly come in growing tolerance; a new
-  // series on the same points starts again from its own smallest.
+  // The last search that learnt something, whatever its tolerance: runs
+  // follow those of smaller tolerances, so searches mostly come in growing
+  // tolerance; a new series on the same points starts again from its own
+  // smallest.
   Slot& slot = m_slots[i];
   slot.memo = t.searched[i];
   slot.state = t.searchState[i];
