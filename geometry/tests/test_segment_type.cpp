@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include <base/WinQds.h>
+#include <geometry/CqPolyLine.h>
 #include <geometry/SegmentType.h>
 #include <testsupport/host_api.h>
+
+#include "CqGetFixPoints.h"
 
 TEST(SegmentType, CodesFollowTheExactNameAndIndexesIgnoreCase) {
   testsupport::CapturingHost host;
@@ -55,4 +59,19 @@ TEST(SegmentType, IsRecognisedByClassTypeAndCopiesWhole) {
   EXPECT_STREQ(other.c_str(), "Cirka");
   Streng name("Lengde");
   EXPECT_STREQ(SegmentType(&name).ZolkKode(), "3");
+}
+
+// The fixed-point object computes nothing: its answer is always 0, and the
+// error cell says whether an alignment was given, whatever it held before.
+TEST(CqGetFixPoints, TellsOnlyWhetherAnAlignmentWasGiven) {
+  CqGetFixPoints fixPoints;
+  CqPolyLine alignment;
+  DT_Nodeliste points;
+  WINQDS00_ErrCode(7);
+  EXPECT_EQ(fixPoints.GetFixPoints(nullptr, &points, 0.5, 1), 0);
+  EXPECT_EQ(WINQDS00_ErrCode(-9999), -1);
+  EXPECT_EQ(fixPoints.GetFixPoints(&alignment, nullptr, 0.0, 0), 0);
+  EXPECT_EQ(WINQDS00_ErrCode(-9999), 1);
+  EXPECT_EQ(points.Antall(), 0);
+  EXPECT_EQ(fixPoints.KlasseType(), HovedObjekt().KlasseType());
 }
