@@ -108,12 +108,16 @@ void CheckWebAddress(const std::string& address) {
 }
 
 // The configuration and the language code are "<TEMP>": the temporary folder
-// comes only from a "<TEMP>" that the text itself holds.
+// comes only from a "<TEMP>" that the text itself holds, or from a text that
+// names the run's folder (in any case: names are matched so).
 void CheckBuiltName(const std::string& text, int flags) {
   static const std::string temp = TsEnGetTempPath();
+  static const std::string runFolderUpper =
+      environment::UpperCase(std::filesystem::path(Folder()).filename().string());
   const std::string built = TsEnBuildFilename(text, 0, flags);
-  if (environment::UpperCase(text).find(kPlaceholderValue) == std::string::npos &&
-      built.find(temp) != std::string::npos)
+  const std::string textUpper = environment::UpperCase(text);
+  if (textUpper.find(kPlaceholderValue) == std::string::npos &&
+      textUpper.find(runFolderUpper) == std::string::npos && built.find(temp) != std::string::npos)
     __builtin_trap();
 }
 
