@@ -8,6 +8,7 @@
 #include <platform/numfmt.h>
 
 #include "registry_keys.h"
+#include "text_helpers.h"
 
 using platform::Hive;
 
@@ -21,6 +22,7 @@ constexpr int32_t kLoggingOn = 1;
 // The domain that stands for the active one.
 constexpr char kActiveDomainMark[] = "*";
 constexpr char kLogFile[] = "<USERDATA>\\TessmarCommand.log";
+constexpr char kDomainRole[] = "active domain";
 
 std::string ModulesKey() { return TsEnBuildRegKey(environment::kModulesSubkey); }
 
@@ -41,10 +43,16 @@ bool WriteModulesString(const char* name, const std::string& text) {
 
 std::string getLastTessmarCommand() { return ReadModulesString(kLastCommandValue); }
 
-std::string getActiveTessmarDomain() { return ReadModulesString(kActiveDomainValue); }
+// The domain names a folder of the help configuration: one that would lead
+// out of it is neither stored nor taken.
+std::string getActiveTessmarDomain() {
+  const std::string domain = ReadModulesString(kActiveDomainValue);
+  return environment::CheckSingleName(domain, kDomainRole) ? domain : std::string();
+}
 
 bool setActiveTessmarDomain(const std::string& domain) {
-  return !domain.empty() && WriteModulesString(kActiveDomainValue, domain);
+  return !domain.empty() && environment::CheckSingleName(domain, kDomainRole) &&
+         WriteModulesString(kActiveDomainValue, domain);
 }
 
 bool setLastTessmarCommand(const std::string& command) {
@@ -76,7 +84,11 @@ void LogCommandInfo(const std::string& command, const std::string& domain,
   const std::string time =
       platform::FormatString("%04d.%02d.%02d, %02d:%02d:%02d", now.year, now.month, now.day,
                              now.hour, now.minute, now.second);
-  const std::string line = command + ";" + time + ";" + loggedDomain + ";" + extra + "\n";
+  // One line per entry, whatever the texts hold: a line break in them
+  // would forge an entry.
+  const std::string line = environment::OneLine(command) + ";" + time + ";" +
+                           environment::OneLine(loggedDomain) + ";" + environment::OneLine(extra) +
+                           "\n";
   std::fwrite(line.data(), 1, line.size(), log);
   std::fclose(log);
 }

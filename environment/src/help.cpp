@@ -115,15 +115,6 @@ std::string MappedWikiLanguage() {
   return environment::WikiLanguageOfMapping(lines, environment::UpperCase(TsEnGetLanguageCode()));
 }
 
-// Only a web address is opened: anything else in the registry could name a
-// program or a local file for the browser handler to start.
-bool IsWebAddress(const std::string& address) {
-  const std::string upper = environment::UpperCase(address);
-  for (const std::string scheme : {"HTTP://", "HTTPS://"})
-    if (upper.size() > scheme.size() && upper.compare(0, scheme.size(), scheme) == 0) return true;
-  return false;
-}
-
 // Everything but the unreserved characters of an address percent-encoded,
 // so that a language, platform or page cannot change the address around it.
 std::string PercentEncoded(const std::string& text) {
@@ -167,7 +158,7 @@ void OpenWikiPage(const std::string& page, const std::string& languageCandidate)
   }
   std::string base;
   environment::ReadKernelServicesString(Hive::CurrentUser, environment::kHelpBaseUrlValue, &base);
-  if (!IsWebAddress(base)) base = kBuiltInWikiAddress;
+  if (!environment::IsWebAddress(base)) base = kBuiltInWikiAddress;
   if (base.back() != '/') base += '/';
   const std::string address = base + "doku.php/" + PercentEncoded(language) + ":" +
                               PercentEncoded(HelpPlatform()) + ":" +
@@ -190,6 +181,9 @@ void ShowHelpMessage(const std::string& text) {
 }
 
 void ChmHelp(int topic, const std::string& chmName) {
+  // The name (the caller's, or from the configuration files) is joined into
+  // the Help folder's paths: one that would lead out of it shows nothing.
+  if (!environment::CheckSingleName(chmName, "help file name")) return;
   const std::string english =
       TsEnBuildFilename("Help\\Eng\\" + chmName + ".chm", kInstallationBase, 0);
   std::string file =

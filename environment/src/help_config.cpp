@@ -137,4 +137,13 @@ std::string DefaultChmNameOf(const std::vector<std::string>& lines, const std::s
   return std::string();
 }
 
+bool IsWebAddress(const std::string& address) {
+  for (char c : address)
+    if (c == ' ' || c == '"' || c == '\'' || IsControlCharacter(c)) return false;
+  const std::string upper = UpperCase(address);
+  for (const std::string scheme : {"HTTP://", "HTTPS://"})
+    if (upper.size() > scheme.size() && upper.compare(0, scheme.size(), scheme) == 0) return true;
+  return false;
+}
+
 }  // namespace environment

@@ -1,8 +1,9 @@
 #pragma once
-// The lines of the help configuration files, read apart from the files so
-// that tests and the fuzz target reach them. Every line first loses its
-// comment (from the first "/" on) and has tabs and line ends turned into
-// blanks; fields are separated by ";"; names and codes compare in upper case.
+// The lines of the help configuration files and the wiki's address from the
+// registry, read apart from the files so that tests and the fuzz target reach
+// them. Every line first loses its comment (from the first "/" on) and has
+// tabs and line ends turned into blanks; fields are separated by ";"; names
+// and codes compare in upper case.
 #include <string>
 #include <vector>
 
@@ -42,5 +43,11 @@ DomainException ExceptionOfDomain(const std::vector<std::string>& lines,
 // The default help-file name of a key (upper case) in the defaults file's
 // lines "key;value;"; empty when none.
 std::string DefaultChmNameOf(const std::vector<std::string>& lines, const std::string& keyUpper);
+
+// True for a web address ("http://" or "https://", in any case, and more)
+// without blanks, quotes or control characters: only such an address is
+// handed to the browser, as anything else could name a program or a local
+// file for it to start, or carry more than an address.
+bool IsWebAddress(const std::string& address);
 
 }  // namespace environment

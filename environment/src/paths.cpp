@@ -1,5 +1,7 @@
-#include <cstdlib>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include <environment/TsEnLanguage.h>
 #include <environment/TsEnPaths.h>
@@ -21,8 +23,8 @@ namespace {
 // The folder that holds the library must have this name (in any case) for
 // its parent to be the installation folder.
 constexpr char kBinariesFolderUpper[] = "BINARIES";
-// The setting that names the common-files folder; without it the shared
-// folders are unknown.
+// The setting that names the common-files folder; without it, or with a
+// relative one, the shared folders are unknown.
 constexpr char kCommonFilesSetting[] = "TESSMAR_COMMON_FILES_DIR";
 // The per-user temporary folder, below the state folder: never the shared
 // temporary folder, where another user could place or read our files.
@@ -116,13 +118,47 @@ const Placeholder kPlaceholders[] = {
 
 std::string Native(const std::string& path) { return platform::NativePath(path.c_str()); }
 
+// The name being built, with a mark on each character that the caller
+// wrote: only those make placeholders, so that a value put in (a folder, a
+// configuration, a language code) is taken as it is, never expanded again.
+class WorkText {
+ public:
+  explicit WorkText(const std::string& text) : text_(text), written_(text.size(), true) {}
+
+  const std::string& Text() const { return text_; }
+
+  void Replace(std::size_t at, std::size_t length, const std::string& value) {
+    text_.replace(at, length, value);
+    const auto start = written_.begin() + static_cast<std::ptrdiff_t>(at);
+    written_.insert(written_.erase(start, start + static_cast<std::ptrdiff_t>(length)),
+                    value.size(), false);
+  }
+
+  // The first place where the caller wrote placeholder (upper case), in any
+  // case; npos when nowhere.
+  std::size_t Find(const char* placeholder) const {
+    const std::string upper = environment::UpperCase(text_);
+    const auto length = static_cast<std::ptrdiff_t>(std::strlen(placeholder));
+    for (std::size_t at = upper.find(placeholder); at != std::string::npos;
+         at = upper.find(placeholder, at + 1)) {
+      const auto start = written_.begin() + static_cast<std::ptrdiff_t>(at);
+      if (std::all_of(start, start + length, [](bool written) { return written; })) return at;
+    }
+    return std::string::npos;
+  }
+
+ private:
+  std::string text_;
+  std::vector<bool> written_;  // per character of text_: the caller wrote it
+};
+
 }  // namespace
 
 std::string TsEnBuildFilename(const std::string& text, int base, int flags) {
-  std::string work = text;
+  WorkText work(text);
   if (flags & kFlagLanguageCode) {
-    const std::size_t at = work.find("@@");
-    if (at != std::string::npos) work.replace(at, 2, TsEnGetLanguageCode());
+    const std::size_t at = work.Text().find("@@");
+    if (at != std::string::npos) work.Replace(at, 2, TsEnGetLanguageCode());
   }
   if (flags & kFlagLanguageFolder) {
     std::string code = TsEnGetLanguageCode();
@@ -130,44 +166,44 @@ std::string TsEnBuildFilename(const std::string& text, int base, int flags) {
     // After the last separator, the first character not examined; in front
     // of a bare name.
     std::size_t insertAt = 0;
-    for (std::size_t i = work.size(); i-- > 1;) {
-      if (IsSeparator(work[i])) {
+    for (std::size_t i = work.Text().size(); i-- > 1;) {
+      if (IsSeparator(work.Text()[i])) {
         insertAt = i + 1;
         break;
       }
     }
-    work.insert(insertAt, code + "/");
+    work.Replace(insertAt, 0, code + "/");
   }
   std::string prefix;
   if (!BasePrefix(base, &prefix)) return std::string();
-  work.insert(0, prefix);
+  work.Replace(0, 0, prefix);
 
   for (const Placeholder& placeholder : kPlaceholders) {
-    const std::size_t at = environment::UpperCase(work).find(placeholder.name);
+    const std::size_t at = work.Find(placeholder.name);
     if (at == std::string::npos) continue;
     const std::size_t length = std::strlen(placeholder.name);
     if (!placeholder.value) {
       // The current configuration's file or folder when it is there, else
       // the default configuration's; the later placeholders then stay.
-      std::string withConfig = work;
-      withConfig.replace(at, length, TsEnGetCurrentConfig());
-      if (TsEnFileExist(withConfig, false)) return Native(withConfig);
-      std::string withDefault = work;
-      withDefault.replace(at, length, kDefaultConfigName);
-      if (TsEnFileExist(withDefault, false)) return Native(withDefault);
+      WorkText withConfig = work;
+      withConfig.Replace(at, length, TsEnGetCurrentConfig());
+      if (TsEnFileExist(withConfig.Text(), false)) return Native(withConfig.Text());
+      WorkText withDefault = work;
+      withDefault.Replace(at, length, kDefaultConfigName);
+      if (TsEnFileExist(withDefault.Text(), false)) return Native(withDefault.Text());
       const std::string message = platform::FormatString(
           "Unable to find the file/directory \"%s\" !\nThere is no default file/directory "
           "available either (%s).",
-          Native(withConfig).c_str(), Native(withDefault).c_str());
+          Native(withConfig.Text()).c_str(), Native(withDefault.Text()).c_str());
       platform::MessageBox(message.c_str(), kMessageCaption, platform::MB_ICONWARNING);
       work = withConfig;
       continue;
     }
     const std::string value = placeholder.value();
     if (placeholder.folder && value.empty()) return std::string();
-    work.replace(at, length, value);
+    work.Replace(at, length, value);
   }
-  return Native(work);
+  return Native(work.Text());
 }
 
 std::string TsEnGetAppPath() {
@@ -190,8 +226,8 @@ std::string TsEnGetUserDataPath() {
 std::string TsEnGetTempPath() { return platform::StateSubfolder(kTempSubfolder); }
 
 std::string TsEnGetOrtheonSharedPath() {
-  const char* setting = std::getenv(kCommonFilesSetting);
-  if (!setting || !*setting) return std::string();
+  const std::string setting = platform::AbsoluteFolderSetting(kCommonFilesSetting);
+  if (setting.empty()) return std::string();
   return WithoutTrailingSeparators(Native(setting)) + "/Ortheon Shared";
 }
 
@@ -218,6 +254,9 @@ std::string TsEnGetCurrentConfig() {
   std::string config;
   environment::ReadKernelServicesString(platform::Hive::CurrentUser,
                                         environment::kCurrentConfigValue, &config);
+  // The name is joined into the user data folder, the command log's path
+  // and configuration folders: one that would lead elsewhere counts as none.
+  if (!environment::CheckSingleName(config, "configuration name")) return std::string();
   return config;
 }
 

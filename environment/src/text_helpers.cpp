@@ -5,6 +5,7 @@
 #include <platform/files.h>
 #include <platform/numfmt.h>
 #include <platform/textconv.h>
+#include <platform/trace.h>
 
 namespace environment {
 
@@ -17,6 +18,22 @@ std::string UpperCase(const std::string& text) {
 std::string WithoutTrailingSeparator(std::string text) {
   if (!text.empty() && IsSeparator(text.back())) text.pop_back();
   return text;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (IsControlCharacter(c)) c = ' ';
+  return text;
+}
+
+bool CheckSingleName(const std::string& name, const char* role) {
+  bool single = name.find("..") == std::string::npos;
+  for (char c : name)
+    if (IsSeparator(c) || IsControlCharacter(c)) single = false;
+  if (!single)
+    platform::TraceF("Tessmar.Environment: %s \"%s\" refused: not a single name", role,
+                     OneLine(name).c_str());
+  return single;
 }
 
 int LeadingNumber(const std::string& text) {

@@ -22,6 +22,12 @@ inline const std::string kVersionKey = "SOFTWARE\\Ortheon\\Tessmar\\18.10";
 inline const std::string kKernelKey = kVersionKey + "\\Kernel Services";
 inline const std::string kModulesKey = kVersionKey + "\\Tessmar modules";
 
+// Configuration names, domains and help-file names that would lead out of
+// the folder they are joined to, or break a line: each is refused.
+inline const char* const kNotSingleNames[] = {
+    "..",     "../../x/outside", "..\\..\\x", "Rail/..", "Rail\\Sub", "a/b",
+    "Ra..il", "Rail\n",          "Rail\r",    "\tRail",  "Rail\x1a",  "Rail\x7f"};
+
 class EnvironmentTest : public testing::Test {
  protected:
   void SetUp() override { environment::ResetForTesting(); }

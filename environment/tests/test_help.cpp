@@ -3,6 +3,7 @@
 #include <environment/TsEnCommandLog.h>
 #include <environment/TsEnHelp.h>
 #include <testsupport/capture_msgbox.h>
+#include <testsupport/capture_trace.h>
 
 #include "environment_fixture.h"
 #include "help_config.h"
@@ -165,7 +166,15 @@ TEST_F(HelpTest, RegistryNamesAddressAndPlatformButOnlyWebAddresses) {
       {"", kWiki + "de:tm:Alignment"},
       {"calc.exe", kWiki + "de:tm:Alignment"},
       {"file:///etc/", kWiki + "de:tm:Alignment"},
-      {"https://", kWiki + "de:tm:Alignment"}};
+      {"https://", kWiki + "de:tm:Alignment"},
+      // Blanks, quotes and control characters would reach the browser
+      // handler as more than an address.
+      {"https://wiki.example.org/a b", kWiki + "de:tm:Alignment"},
+      {"https://wiki.example.org/\" --new", kWiki + "de:tm:Alignment"},
+      {"https://wiki.example.org/'x'", kWiki + "de:tm:Alignment"},
+      {"https://wiki.example.org/\tx", kWiki + "de:tm:Alignment"},
+      {"https://wiki.example.org/\r\n", kWiki + "de:tm:Alignment"},
+      {"https://wiki.example.org/\x7f", kWiki + "de:tm:Alignment"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base);
     SetKernel("Help BaseUrl", c.base);
@@ -185,6 +194,35 @@ TEST_F(HelpTest, RegistryNamesAddressAndPlatformButOnlyWebAddresses) {
   Registry::SetString(Hive::LocalMachine, envtest::kKernelKey, "Help Platform", "lm");
   TsEnWikiHelpOnly(12);
   EXPECT_EQ(LastAddress(), kWiki + "de:lm:start");
+}
+
+// A domain or help-file name never leads out of the Help folder: what lies
+// outside is neither read nor shown.
+TEST_F(HelpTest, NamesThatAreNotSingleNamesReadNothingOutside) {
+  WriteFile(app_, "evil/evil.cfg", "20;Evil\r\n99;Evil\r\n");  // Help/WikiCfg/../../evil
+  WriteFile(app_, "evil.chm", "chm");                          // Help/Eng/../../evil.chm
+  WriteFile(app_, "Help/Tessmar_Help_Defaults.cfg", "Track;..\\..\\evil;\r\n");
+  testsupport::CaptureTrace trace;
+  for (const char* domain : {"../../evil", "..\\..\\evil"}) {
+    SCOPED_TRACE(domain);
+    Registry::SetString(Hive::CurrentUser, envtest::kModulesKey, "ActiveDomainKey", domain);
+    TsEnWikiHelp(20);
+    EXPECT_EQ(LastAddress(), kWiki + "de:ts:Survey");
+  }
+  // A help-file name from the caller or from the defaults file.
+  for (const char* name : envtest::kNotSingleNames) {
+    SCOPED_TRACE(name);
+    TsEnHelp(9, name);
+    TsEnHelp(0, name);
+  }
+  TsEnHelp(9, "../../evil");
+  setActiveTessmarDomain("Track");
+  SetLanguage("NOR");  // the domain's exception: help files
+  TsEnWikiHelp(99);
+  EXPECT_TRUE(helpFiles_.Requests().empty());
+  EXPECT_TRUE(boxes_.Boxes().empty());
+  EXPECT_TRUE(trace.Saw("active domain"));
+  EXPECT_TRUE(trace.Saw("help file name"));
 }
 
 TEST_F(HelpTest, FailuresAreReported) {

@@ -5,6 +5,7 @@
 
 #include <environment/TsEnPaths.h>
 #include <testsupport/capture_msgbox.h>
+#include <testsupport/capture_trace.h>
 
 #include "environment_fixture.h"
 
@@ -64,6 +65,14 @@ TEST_F(PathsTest, UnknownFoldersGiveNoPathRatherThanOneAtTheRoot) {
   }
   EXPECT_EQ(TsEnGetOrtheonSharedPath(), "");
   EXPECT_EQ(TsEnGetTessmarSharedPath(), "");
+  // A relative folder would be another one in every working folder: ignored,
+  // as relative XDG folders are.
+  for (const char* relative : {"common", "./common/", "..\\common", "C:common", "\\common"}) {
+    SCOPED_TRACE(relative);
+    testsupport::ScopedEnv common("TESSMAR_COMMON_FILES_DIR", relative);
+    EXPECT_EQ(TsEnGetOrtheonSharedPath(), "");
+    EXPECT_EQ(TsEnBuildFilename("<TESSMARSHARED>\\x.dat", 0, 0), "");
+  }
 
   testsupport::ScopedEnv common("TESSMAR_COMMON_FILES_DIR", (InstallFolder() + "/common/").c_str());
   EXPECT_EQ(TsEnGetOrtheonSharedPath(), InstallFolder() + "/common/Ortheon Shared");
@@ -108,6 +117,64 @@ TEST_F(PathsTest, PlaceholdersInAnyCaseAtTheirFirstPlaceOnly) {
   EXPECT_EQ(
       TsEnBuildFilename("<USERDATA>\\<mytessmar>", 0, 0),
       DataFolder() + "/Ortheon/Tessmar/18.10/Rail/" + DataFolder() + "/Ortheon/Tessmar/18.10/Rail");
+}
+
+// A value put in (a folder, a configuration, a language code) is taken as it
+// is, even when it reads like a placeholder or completes one.
+TEST_F(PathsTest, ValuesPutInAreNotExpandedAgain) {
+  const std::string userData = DataFolder() + "/Ortheon/Tessmar/18.10/";
+  struct Case {
+    const char* setting;
+    const char* value;
+    const char* text;
+    int base;
+    int flags;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Current Config", "<TEMP>", "<USERDATA>\\x", 0, 0, userData + "<TEMP>/x"},
+      {"Current Config", "<TEMP>", "x", 2, 0, userData + "<TEMP>/x"},
+      {"My Tessmar Directory", "<TEMP>", "<MYTESSMAR>\\x", 0, 0, "<TEMP>/x"},
+      {"My Tessmar Directory", "P>", "<TEM<MYTESSMAR>", 0, 0, "<TEMP>"},
+      {"Language", "<TEMP>", "x@@", 0, 1, "x<TEMP>"},
+      {"Language", "<CurrentConfig>", "<LANGCODE>", 0, 0, "<CurrentConfig>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + c.text);
+    environment::ResetForTesting();
+    platform::Registry::DeleteKey(platform::Hive::CurrentUser, envtest::kKernelKey);
+    SetKernel(c.setting, c.value);
+    EXPECT_EQ(TsEnBuildFilename(c.text, c.base, c.flags), c.expected);
+  }
+}
+
+TEST_F(PathsTest, ConfigurationThatIsNotASingleNameCountsAsNone) {
+  const std::string app = Install();
+  const std::string root = DataFolder() + "/Ortheon/Tessmar/18.10/";
+  WriteFile(app, "Cfg/Default/rules.ini", "");
+  testsupport::CaptureTrace trace;
+  for (const char* name : envtest::kNotSingleNames) {
+    SCOPED_TRACE(name);
+    trace.Clear();
+    SetKernel("Current Config", name);
+    EXPECT_EQ(TsEnGetCurrentConfig(), "");
+    EXPECT_EQ(TsEnGetUserDataPath(), root);
+    EXPECT_EQ(TsEnBuildFilename("<CURRENTCONFIG>", 0, 0), "");
+    EXPECT_EQ(TsEnBuildFilename("<APPATH>\\Cfg\\<DEFAULTCONFIG>\\rules.ini", 0, 0),
+              app + "/Cfg/Default/rules.ini");
+    ASSERT_FALSE(trace.Lines().empty());
+    EXPECT_TRUE(trace.Saw("configuration name"));
+    // The trace line stays one line.
+    for (const std::string& line : trace.Lines())
+      EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+  }
+  trace.Clear();
+  for (const char* name : {"Rail", "Rail.v2", "Spor \xD8st", "<TEMP>"}) {
+    SetKernel("Current Config", name);
+    EXPECT_EQ(TsEnGetCurrentConfig(), name);
+    EXPECT_EQ(TsEnGetUserDataPath(), root + name);
+  }
+  EXPECT_TRUE(trace.Lines().empty());
 }
 
 TEST_F(PathsTest, DefaultConfigTakesTheConfigurationThatExists) {

@@ -1,18 +1,25 @@
 // The help configuration lines (WikiCfg, language mapping, exceptions,
-// defaults) and the version line from any bytes, and registry values of any
-// bytes read as text and as a number: nothing may crash, read past a value
-// or invent text.
+// defaults) and the version line from any bytes, registry values of any
+// bytes read as text and as a number, and the checks on names, log texts,
+// web addresses and placeholders: nothing may crash, read past a value or
+// invent text; a name that passes leads nowhere outside its folder, a log
+// text stays one line, and a value put into a built name is never expanded
+// again.
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <environment/TsEnPaths.h>
 #include <environment/TsEnWinRegistry.h>
 #include <platform/files.h>
+#include <platform/msgbox.h>
 #include <platform/registry.h>
 
 #include "help_config.h"
@@ -26,20 +33,29 @@ namespace {
 
 constexpr char kKey[] = "Fuzz";
 constexpr size_t kValueBytes = 16;
+constexpr char kKernelKey[] = "SOFTWARE\\Ortheon\\Tessmar\\18.10\\Kernel Services";
+// The configuration and the language code read like a placeholder, so that
+// a name built with them shows whether a value is expanded again.
+constexpr char kPlaceholderValue[] = "<TEMP>";
+// Names built per input: each reads the registry's file.
+constexpr size_t kBuiltNames = 8;
 
-// Never destroyed, so that the clean-up at exit can still name it.
+// The registry, the state and the data folders of the run, in a folder of
+// its own. Never destroyed, so that the clean-up at exit can still name it.
 const std::string& Folder() {
   static const std::string* folder = [] {
     std::string tmpl = platform::TempFolder() + "/tessmar-fuzz-env-XXXXXX";
-    const char* made = mkdtemp(tmpl.data());
-    auto* f = new std::string(made ? made : "/tmp");
-    setenv("TESSMAR_REGISTRY_DIR", f->c_str(), 1);
+    if (!mkdtemp(tmpl.data())) __builtin_trap();
+    auto* f = new std::string(tmpl);
+    for (const char* variable : {"TESSMAR_REGISTRY_DIR", "XDG_STATE_HOME", "XDG_DATA_HOME"})
+      setenv(variable, f->c_str(), 1);
     std::atexit([] {
-      const std::string& dir = Folder();
-      unlink((dir + "/HKEY_CURRENT_USER.txt").c_str());
-      unlink((dir + "/HKEY_CURRENT_USER.txt.lock").c_str());
-      rmdir(dir.c_str());
+      std::error_code ignored;
+      std::filesystem::remove_all(Folder(), ignored);
     });
+    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 0; });
+    Registry::SetString(Hive::CurrentUser, kKernelKey, "Current Config", kPlaceholderValue);
+    Registry::SetString(Hive::CurrentUser, kKernelKey, "Language", kPlaceholderValue);
     return f;
   }();
   return *folder;
@@ -57,6 +73,52 @@ void CheckRegistryValue(const std::vector<unsigned char>& bytes) {
     if (static_cast<unsigned char>(text[i]) != bytes[i]) __builtin_trap();
   int32_t number = 0;
   if (registry.ReadLong("Value", number) != (bytes.size() <= 4)) __builtin_trap();
+}
+
+// A name that passes, joined to a folder as every name reaches the system
+// ("\\" a separator), names that folder or one entry of it.
+void CheckName(const std::string& name) {
+  if (!environment::CheckSingleName(name, "fuzzed name")) return;
+  if (std::any_of(name.begin(), name.end(), environment::IsControlCharacter)) __builtin_trap();
+  std::string joined = "/base/" + name;
+  std::replace(joined.begin(), joined.end(), '\\', '/');
+  const std::filesystem::path inside =
+      std::filesystem::path(joined).lexically_normal().lexically_relative("/base");
+  if (inside.empty() || *inside.begin() == ".." || std::distance(inside.begin(), inside.end()) > 1)
+    __builtin_trap();
+}
+
+// Every control character becomes a blank; nothing else changes.
+void CheckOneLine(const std::string& text) {
+  const std::string line = environment::OneLine(text);
+  if (line.size() != text.size()) __builtin_trap();
+  for (size_t i = 0; i < line.size(); ++i)
+    if (environment::IsControlCharacter(line[i]) ||
+        (line[i] != text[i] && !environment::IsControlCharacter(text[i])))
+      __builtin_trap();
+}
+
+void CheckWebAddress(const std::string& address) {
+  if (!environment::IsWebAddress(address)) return;
+  const std::string upper = environment::UpperCase(address);
+  if (upper.rfind("HTTP://", 0) != 0 && upper.rfind("HTTPS://", 0) != 0) __builtin_trap();
+  if (address.find_first_of(" \"'") != std::string::npos ||
+      std::any_of(address.begin(), address.end(), environment::IsControlCharacter))
+    __builtin_trap();
+}
+
+// The configuration and the language code are "<TEMP>": the temporary folder
+// comes only from a "<TEMP>" that the text itself holds, or from a text that
+// names the run's folder (in any case: names are matched so).
+void CheckBuiltName(const std::string& text, int flags) {
+  static const std::string temp = TsEnGetTempPath();
+  static const std::string runFolderUpper =
+      environment::UpperCase(std::filesystem::path(Folder()).filename().string());
+  const std::string built = TsEnBuildFilename(text, 0, flags);
+  const std::string textUpper = environment::UpperCase(text);
+  if (textUpper.find(kPlaceholderValue) == std::string::npos &&
+      textUpper.find(runFolderUpper) == std::string::npos && built.find(temp) != std::string::npos)
+    __builtin_trap();
 }
 
 }  // namespace
@@ -90,7 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (numbers.featurePack < -256 || numbers.featurePack > 256 || numbers.update < -256 ||
         numbers.update > 256)
       __builtin_trap();
+    CheckName(line);
+    CheckOneLine(line);
+    CheckWebAddress(line);
   }
+  for (size_t i = 0; i < lines.size() && i < kBuiltNames; ++i)
+    CheckBuiltName(lines[i], static_cast<int>(i % 4));
   environment::WikiLanguageOfMapping(lines, key);
   const environment::DomainException exception = environment::ExceptionOfDomain(lines, key, key);
   if (exception.chm && !exception.language.empty()) __builtin_trap();

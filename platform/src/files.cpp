@@ -102,12 +102,11 @@ std::string HomeFolder() {
   return "/tmp";
 }
 
-// An XDG base folder: the variable when it holds an absolute path (the
-// XDG rules ignore relative ones), else the fallback below the home folder.
+// An XDG base folder: the variable when it holds an absolute path, else the
+// fallback below the home folder.
 std::string XdgFolder(const char* var, const char* fallback) {
-  const char* v = std::getenv(var);
-  if (v && v[0] == '/') return v;
-  return HomeFolder() + "/" + fallback;
+  const std::string folder = AbsoluteFolderSetting(var);
+  return folder.empty() ? HomeFolder() + "/" + fallback : folder;
 }
 
 bool MakeFolders(const std::string& path) {
@@ -296,6 +295,11 @@ std::string ConfigFolder() {
   const std::string f = XdgFolder("XDG_CONFIG_HOME", ".config") + "/tessmar";
   MakeFolders(f);
   return f;
+}
+
+std::string AbsoluteFolderSetting(const char* name) {
+  const char* value = name ? std::getenv(name) : nullptr;
+  return value && value[0] == '/' ? value : std::string();
 }
 
 std::string AppDataFolder() {

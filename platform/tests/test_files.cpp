@@ -522,6 +522,17 @@ TEST(Folders, UniqueFilesAndPerUserFolders) {
     // Named, not made: what lives below it is made by whoever owns it.
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/data"));
   }
+  // Any folder setting: only an absolute one counts.
+  for (const char* value : {"", "relative", "./x", "../x", "~/x", "C:\\x"}) {
+    SCOPED_TRACE(value);
+    ScopedEnv setting("TESSMAR_TEST_FOLDER", value);
+    EXPECT_EQ(platform::AbsoluteFolderSetting("TESSMAR_TEST_FOLDER"), "");
+  }
+  ScopedEnv unset("TESSMAR_TEST_FOLDER", nullptr);
+  EXPECT_EQ(platform::AbsoluteFolderSetting("TESSMAR_TEST_FOLDER"), "");
+  EXPECT_EQ(platform::AbsoluteFolderSetting(nullptr), "");
+  ScopedEnv absolute("TESSMAR_TEST_FOLDER", "/x/y/");
+  EXPECT_EQ(platform::AbsoluteFolderSetting("TESSMAR_TEST_FOLDER"), "/x/y/");
 }
 
 size_t CountEntries(const std::string& folder) {

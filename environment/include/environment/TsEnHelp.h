@@ -5,7 +5,9 @@
 // files in "Help" map topics to wiki pages and help-file topics, choose the
 // wiki language, force help files per domain and language and name a default
 // help file per domain; the "Kernel Services" values "Help LanguageCode",
-// "Help BaseUrl", "Help Platform" and "Use CHM Help" override them.
+// "Help BaseUrl", "Help Platform" and "Use CHM Help" override them. A
+// help-file name that holds "/", "\", ".." or a control character is refused:
+// no help file is shown.
 #include <string>
 
 #include <environment/environment_export.h>

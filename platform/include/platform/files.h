@@ -49,6 +49,11 @@ PLATFORM_API std::string StateFolder();
 // it cannot be made or name is not one plain folder name.
 PLATFORM_API std::string StateSubfolder(const char* name);
 PLATFORM_API std::string ConfigFolder();
+// The folder that the environment variable name holds when that is an
+// absolute path; "" when it is unset or relative. A relative folder would be
+// another one in every working folder, so it is ignored, as the XDG rules
+// ignore relative base folders.
+PLATFORM_API std::string AbsoluteFolderSetting(const char* name);
 // The user's application-data folder: $XDG_DATA_HOME, or ~/.local/share
 // (not created: what lives below it is made by whoever owns it).
 PLATFORM_API std::string AppDataFolder();
