@@ -84,9 +84,13 @@ std::string TsEnGetLanguageCode() {
   std::string& cache = environment::Caches().languageCode;
   if (cache.empty()) {
     std::string code;
+    // The code is joined into the help folders' and resource libraries'
+    // names: one that would lead out of them counts as none.
     if (environment::ReadKernelServicesString(platform::Hive::CurrentUser,
-                                              environment::kLanguageValue, &code))
-      cache = environment::WithoutTrailingSeparator(code);
+                                              environment::kLanguageValue, &code)) {
+      code = environment::WithoutTrailingSeparator(code);
+      if (environment::CheckSingleName(code, "language code")) cache = code;
+    }
   }
   return cache;
 }

@@ -51,6 +51,23 @@ TEST_F(LanguageTest, ResourceLibraryOfTheLanguageElseEnglish) {
   EXPECT_EQ(TsEnGetResourceName("Railex"), "");
 }
 
+// The code names help folders and resource libraries: one that would lead
+// out of them counts as no code, so English is taken and nothing outside is.
+TEST_F(LanguageTest, CodeThatIsNotASingleNameCountsAsNone) {
+  const std::string app = Install();
+  WriteFile(app, "Resources/Railex.RC.Eng.DLL", "");
+  WriteFile(app, "Railex.RC.x.DLL", "");  // what "../x" would reach
+  for (const char* name : envtest::kNotSingleNames) {
+    SCOPED_TRACE(name);
+    SetLanguage(name);
+    EXPECT_EQ(TsEnGetLanguageCode(), "");
+    EXPECT_EQ(TsEnGetLanguageCodeID(), 2057u);
+    EXPECT_EQ(TsEnGetResourceName("Railex"), app + "/Resources/Railex.RC.Eng.DLL");
+  }
+  SetLanguage("../x");
+  EXPECT_EQ(TsEnGetResourceName("Railex"), app + "/Resources/Railex.RC.Eng.DLL");
+}
+
 TEST(VersionLine, FeaturePackAndUpdate) {
   struct Case {
     const char* line;
