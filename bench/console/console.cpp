@@ -1,10 +1,11 @@
-// The console calculation on generated surveys of 1,000, 5,000 and 20,000
-// points, stage by stage (read, sort, fit, engine) and end to end, with the
-// real plug-ins and numbered texts beside the program. The transition-curve
-// plug-in makes iterations + 1 fitting and engine runs; the console's
-// default is 100 iterations, measured here with 0 (one run) and with the
-// defaults on S-curves, one long straight, a straight along y and S-curves
-// in national-grid coordinates. The scratch files are removed at the end.
+// The console calculation on generated surveys of 1,000, 5,000 and 19,999
+// points (the most the fit takes), stage by stage (read, sort, fit, engine)
+// and end to end, with the real plug-ins and numbered texts beside the
+// program. The transition-curve plug-in makes iterations + 1 fitting and
+// engine runs; the console's default is 100 iterations, measured here with 0
+// (one run) and with the defaults on S-curves, one long straight, a straight
+// along y and S-curves in national-grid coordinates. The scratch files are
+// removed at the end.
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
 #include <base/WinQds.h>
@@ -209,15 +210,21 @@ void BM_ConsoleDefaults(benchmark::State& state, SurveyKind kind) {
 
 }  // namespace
 
-BENCHMARK(BM_Read)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sort)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FitOneRun)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Engine)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EndToEndOneRun)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Survey sizes up to the most points the fit takes: the console and the
+// plug-in refuse a larger survey before any work.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(5000)->Arg(console::MostPointsOfTheFit())->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Read)->Apply(Sizes);
+BENCHMARK(BM_Sort)->Apply(Sizes);
+BENCHMARK(BM_FitOneRun)->Apply(Sizes);
+BENCHMARK(BM_Engine)->Apply(Sizes);
+BENCHMARK(BM_EndToEndOneRun)->Apply(Sizes);
 // The console's default calculation (100 iterations, 101 runs), wall time,
 // once each.
 void ConsoleSizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  Sizes(b);
+  b->UseRealTime()->Iterations(1);
 }
 BENCHMARK_CAPTURE(BM_ConsoleDefaults, SCurves, kSCurves)->Apply(ConsoleSizes);
 BENCHMARK_CAPTURE(BM_ConsoleDefaults, Straight, kStraight)->Apply(ConsoleSizes);

@@ -3,12 +3,14 @@
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
 #include <base/WinQds.h>
+#include <fitting/calctorvo.h>
 #include <geometry/CqZolk_DLL.h>
 #include <platform/files.h>
 #include <platform/module.h>
 #include <platform/msgbox.h>
 #include <platform/numfmt.h>
 #include <platform/process.h>
+#include <plugins/point_limit.h>
 #include <plugins/zpplugin.h>
 #include <survey/CqMeasurePointSort.h>
 #include <survey/CqSporopPoint.h>
@@ -46,6 +48,14 @@ void Log(const char* text) { TraceDebug("\n[RealignConsole] %s", text); }
 void Print(const Environment& environment, const char* text) {
   std::fputs(text, environment.out);
   std::fflush(environment.out);
+}
+
+// A failure that ends the run before the plug-in is called: its line on the
+// output and in the log, then the log's closing empty line.
+void PrintFatal(const Environment& environment, const std::string& what) {
+  Print(environment, (what + "\n").c_str());
+  Log(what.c_str());
+  Log("");
 }
 
 // The point sort of the survey model: chains the points by nearest
@@ -104,6 +114,8 @@ bool WriteResultFile(const std::string& name, StrengListe* records) {
 }
 
 }  // namespace
+
+int MostPointsOfTheFit() { return fitting::kTorvoUsablePoints; }
 
 RunParameters ParseArguments(int argc, const char* const* argv) {
   RunParameters p;
@@ -189,24 +201,26 @@ int Run(int argc, const char* const* argv, const Environment& environment) {
   DT_Nodeliste points(1);
   bool openFailed = false;
   if (!ReadPointFile(parameters.pointFile.c_str(), &points, &openFailed)) {
-    const char* what = openFailed ? "Fatal Error: Could not open input data file"
-                                  : "Fatal Error: Failed reading input file";
-    Print(environment, (std::string(what) + "\n").c_str());
-    Log(what);
-    Log("");
+    PrintFatal(environment, openFailed ? "Fatal Error: Could not open input data file"
+                                       : "Fatal Error: Failed reading input file");
     return kExitDone;
   }
   Log("Reading input file done ok");
 
   TraceDebug("\n[RealignConsole] Number of points:%d", points.Antall());
+  // The fit would take the first points and leave the rest of the survey
+  // out without a word: better to say so at once than to work for a result
+  // that misses most of the track.
+  const std::string refusal = plugins::PointLimitRefusal(points.Antall(), MostPointsOfTheFit());
+  if (!refusal.empty()) {
+    PrintFatal(environment, "Fatal Error: " + refusal);
+    return kExitTooManyPoints;
+  }
   Log("Sorting points...");
   if (!SortPoints(&points)) {
     // Fitting the points in the order they were read would give a track
     // that zigzags through the survey: better no result than that one.
-    const char* what = "Fatal Error: Sorting points failed";
-    Print(environment, (std::string(what) + "\n").c_str());
-    Log(what);
-    Log("");
+    PrintFatal(environment, "Fatal Error: Sorting points failed");
     return kExitSortFailed;
   }
 

@@ -23,7 +23,18 @@ struct RunParameters {
 };
 
 // Exit codes of the program.
-enum ExitCode { kExitDone = 0, kExitNoModule = 1, kExitNoTextFile = 2, kExitSortFailed = 3 };
+enum ExitCode {
+  kExitDone = 0,
+  kExitNoModule = 1,
+  kExitNoTextFile = 2,
+  kExitSortFailed = 3,
+  kExitTooManyPoints = 4,  // more points than the fit takes: nothing is done
+};
+
+// The most points the fit of the first plug-in, the transition-curve
+// plug-in's straights-and-radii engine, takes. A survey with more is refused
+// before the points are sorted.
+int MostPointsOfTheFit();
 
 // Where the program lives and where its standard output goes; tests give a
 // folder of their own in place of the program's.

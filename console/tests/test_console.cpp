@@ -222,6 +222,48 @@ TEST(ConsoleRun, PointsThatCannotBeSortedEndWithCodeThreeAndNoResult) {
   EXPECT_FALSE(platform::PathExists(folder.dir.File("result.txt").c_str()));
 }
 
+// A survey of more points than the fit takes ends at once, before the sort:
+// the fit would take the first points and leave the rest of the track out
+// without a word. At the limit the survey goes on to the plug-in.
+TEST(ConsoleRun, ASurveyLargerThanTheFitTakesEndsAtOnceWithCodeFour) {
+  ConsoleFolder folder({TESSMAR_RECORDING_PLUGIN});
+  const int most = console::MostPointsOfTheFit();
+  ASSERT_EQ(most, 19999);
+  testsupport::SurveyOptions options;
+  options.spacing = 1.0;
+  options.noise = 0.002;
+  const std::vector<testsupport::SurveyPoint> survey =
+      testsupport::GenerateSurvey(testsupport::SCurves(most + 1.0), options);
+  ASSERT_GT(survey.size(), static_cast<std::size_t>(most));
+  std::string atLimit;
+  for (int i = 0; i < most; ++i)
+    atLimit += platform::FormatString("%.3f %.3f 0\n", survey[i].x, survey[i].y);
+  const std::string overLimit =
+      atLimit + platform::FormatString("%.3f %.3f 0\n", survey[most].x, survey[most].y);
+  const std::string points = folder.dir.File("points.txt"), result = folder.dir.File("result.txt");
+  WriteAll(points, overLimit);
+  WriteAll(result, "old result");
+
+  ConsoleRun run = RunConsole(folder, {points, result});
+  const std::string refusal =
+      "Fatal Error: The survey has 20000 points; the fit takes at most 19999";
+  EXPECT_EQ(run.exitCode, console::kExitTooManyPoints);
+  EXPECT_EQ(run.out, "TORVO Calculation Console: Starting...\n" + refusal + "\n");
+  EXPECT_TRUE(Has(run.log, "Number of points:20000"));
+  EXPECT_TRUE(Has(run.log, refusal)) << ::testing::PrintToString(run.log);
+  EXPECT_FALSE(Has(run.log, "Sorting points..."));
+  EXPECT_FALSE(Has(run.log, "Analyzing..."));
+  EXPECT_EQ(run.log.back(), "");
+  EXPECT_EQ(ReadAll(result), "old result");
+
+  WriteAll(points, atLimit);
+  run = RunConsole(folder, {points, result});
+  EXPECT_EQ(run.exitCode, console::kExitDone);
+  EXPECT_TRUE(Has(run.log, "Analyzing...")) << ::testing::PrintToString(run.log);
+  ASSERT_NE(Recorder(), nullptr);
+  EXPECT_EQ(Recorder()->points, most);
+}
+
 TEST(ConsoleRun, TheFirstPluginGetsTheParametersAndTheEngineResultIsWritten) {
   ConsoleFolder folder({TESSMAR_RECORDING_PLUGIN, TESSMAR_NAMELESS_MODULE});
   WriteAll(folder.dir.File("points.txt"), "0 0 5\n50 0 5\n100 0 5\n");

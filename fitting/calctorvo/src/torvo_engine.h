@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <fitting/calctorvo.h>
+
 #include "torvo_index.h"
 
 namespace fitting {
 
-inline constexpr int32_t kTorvoMaxPoints = 20000;  // the arrays; 19,999 points are used
-inline constexpr int32_t kTorvoUsablePoints = kTorvoMaxPoints - 1;
 inline constexpr int32_t kTorvoMaxElements = 2000;
 inline constexpr int32_t kTorvoListingNameLen = 256;
 inline constexpr int32_t kTorvoModePlan = 1;

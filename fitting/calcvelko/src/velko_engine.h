@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string>
 
+#include <fitting/calcvelko.h>
 #include <fitting/velko_fits.h>
 
 namespace fitting {
 
-inline constexpr int32_t kVelkoMaxPoints = 20000;
 inline constexpr int32_t kVelkoMaxElements = 2000;
 inline constexpr int32_t kVelkoMaxInput = 206;
 inline constexpr int32_t kVelkoMaxResults = 200;

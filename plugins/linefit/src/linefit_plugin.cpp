@@ -2,12 +2,14 @@
 // line-fit engine in plan mode from station 0; the run is checked only for
 // the dump file.
 #include <base/DT_DoubleListe.h>
+#include <fitting/calcvelko.h>
 #include <platform/dialog.h>
 #include <platform/numfmt.h>
 #include <plugins/about_dialog.h>
 #include <plugins/evaluate_run.h>
 #include <plugins/linefitplug_export.h>
 #include <plugins/plugin_dump.h>
+#include <plugins/survey_refusal.h>
 #include <plugins/zpplugin.h>
 
 #include <string>
@@ -37,9 +39,14 @@ CqSporopAdapter& LineFitAdapter() {
   return adapter;
 }
 
-void RunLineFit(DT_Nodeliste* points, StrengListe* lines) {
+std::string RunLineFit(int silent, DT_Nodeliste* points, StrengListe* lines) {
   LineFitState& state = LineFit();
-  if (state.forceConfig == 1 && !state.hasBeenConfigured) return;
+  if (state.forceConfig == 1 && !state.hasBeenConfigured) return std::string();
+  // A survey larger than the engine takes is refused before any run: the
+  // engine would stop at its arrays' end and fit only the first points.
+  const std::string refusal =
+      RefuseLargerSurvey(kLineFitDeliverable, silent, points, fitting::kVelkoMaxPoints, lines);
+  if (!refusal.empty()) return refusal;
   double startStation = 0.0;
   CqSporopAdapter& adapter = LineFitAdapter();
   adapter.Run(points, kPlanMode, &startStation, nullptr, nullptr);
@@ -58,6 +65,7 @@ void RunLineFit(DT_Nodeliste* points, StrengListe* lines) {
   const double result =
       EvaluateRun(lines, points, &sum, &minStraight, nullptr, nullptr, &offsets, form);
   DumpOffsets("VELKO", &offsets, result);
+  return std::string();
 }
 
 }  // namespace plugins
@@ -91,8 +99,8 @@ LINEFITPLUG_API void ZPPluginAbout() {
   about.DoModal();
 }
 
-LINEFITPLUG_API void ZPPluginDo(int, DT_Nodeliste* points, StrengListe* lines) {
-  plugins::RunLineFit(points, lines);
+LINEFITPLUG_API void ZPPluginDo(int silent, DT_Nodeliste* points, StrengListe* lines) {
+  plugins::RunLineFit(silent, points, lines);
 }
 
 LINEFITPLUG_API int ZPPluginGetElemCoord(int i, double* x1, double* y1, double* x2, double* y2) {

@@ -15,6 +15,8 @@ namespace plugins {
 
 constexpr const char* kLineFitName = "Regression without transition curves";
 constexpr const char* kLineFitVersion = "1.0";
+// The plug-in as its trace lines and error boxes name it.
+constexpr const char* kLineFitDeliverable = "LineFitPlug";
 constexpr int kStartStationEdit = 1000;
 
 // The configuration dialog: the start station only, shown disabled.
@@ -60,7 +62,10 @@ LineFitState& LineFit();
 // lines and element ends are those of the last run on that thread.
 CqSporopAdapter& LineFitAdapter();
 
-// The body of ZPPluginDo.
-void RunLineFit(DT_Nodeliste* points, StrengListe* lines);
+// The body of ZPPluginDo. A run shows nothing. A list of more points than
+// the engine takes (fitting::kVelkoMaxPoints) is refused before the run, with
+// a message box unless silent (RefuseLargerSurvey); the refusal's text is
+// returned, and an empty text after a run.
+std::string RunLineFit(int silent, DT_Nodeliste* points, StrengListe* lines);
 
 }  // namespace plugins

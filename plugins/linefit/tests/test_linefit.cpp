@@ -2,6 +2,7 @@
 #include <base/DT_Punkt.h>
 #include <base/StrengListe.h>
 #include <engine/testing/zolk_engine.h>
+#include <fitting/calcvelko.h>
 #include <gtest/gtest.h>
 #include <platform/dialog.h>
 #include <platform/files.h>
@@ -10,6 +11,8 @@
 #include <plugins/testing/plugin_fixture.h>
 #include <plugins/zpplugin.h>
 #include <testsupport/capture_clock.h>
+#include <testsupport/capture_msgbox.h>
+#include <testsupport/capture_trace.h>
 #include <testsupport/host_api.h>
 #include <testsupport/survey_generator.h>
 
@@ -193,4 +196,39 @@ TEST_F(LineFit, WithoutALineListTheLinesStayInTheAdapter) {
   ZPPluginDo(0, &points, &next);
   EXPECT_EQ(Lines(next), Lines(lines));
   EXPECT_EQ(plugins::LineFitAdapter().Lines()->Antall(), 0);
+}
+
+// A survey larger than the engine takes is refused before the run: the
+// engine would stop at its arrays' end and fit only the first 20,000 points.
+// The caller gets no line; the reason goes to the dump file and the trace,
+// and to a box unless the caller asks for silence.
+TEST_F(LineFit, ASurveyLargerThanTheEngineTakesIsRefusedBeforeTheRun) {
+  DT_Nodeliste points(1);
+  plugins_testing::LongSurvey(&points, fitting::kVelkoMaxPoints + 1);
+  ASSERT_EQ(points.Antall(), 20001);
+  const std::string refusal = "Error: The survey has 20001 points; the fit takes at most 20000";
+  testsupport::CaptureMessageBox boxes;
+  testsupport::CaptureTrace trace;
+  for (int silent : {0, 1}) {
+    SCOPED_TRACE(silent);
+    StrengListe lines(1);
+    lines.LeggTilStreng("stale");
+    ZPPluginDo(silent, &points, &lines);
+    EXPECT_EQ(lines.Antall(), 0);
+    EXPECT_EQ(DumpLines().front(), refusal);
+    platform::ReplaceFileContents(plugins::DumpFilePath().c_str(), "", true);
+  }
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, refusal);
+  EXPECT_EQ(boxes.Last().caption, "LineFitPlug");
+  EXPECT_TRUE(trace.Saw("LineFitPlug: " + refusal));
+
+  // At the engine's limit the run is made. Points measured at one spot go
+  // into the engine's scratch file as one, so the run is short.
+  DT_Nodeliste atLimit(1);
+  for (int i = 0; i < fitting::kVelkoMaxPoints; ++i) atLimit.LeggTil(new DT_Punkt(5.0, 5.0, 0.0));
+  StrengListe lines(1);
+  ZPPluginDo(0, &atLimit, &lines);
+  EXPECT_EQ(DumpLines().front(), "Dumping offsets VELKO:");
+  EXPECT_EQ(boxes.Count(), 1u);
 }

@@ -2,12 +2,14 @@
 
 #include <base/DT_DoubleListe.h>
 #include <base/DT_Punkt.h>
+#include <fitting/calctorvo.h>
 #include <platform/msgbox.h>
 #include <platform/numfmt.h>
 #include <platform/process.h>
 #include <platform/trace.h>
 #include <plugins/evaluate_run.h>
 #include <plugins/plugin_dump.h>
+#include <plugins/survey_refusal.h>
 
 #include <array>
 #include <chrono>
@@ -183,6 +185,11 @@ TransFitOutcome RunTransFit(int silent, DT_Nodeliste* points, StrengListe* lines
   TransFitState& state = TransFit();
   TransFitOutcome outcome;
   if (state.forceConfig == 1 && !state.hasBeenConfigured) return outcome;
+  // A survey larger than the engine takes is refused before any run: the
+  // engine would fit its first points and leave the rest of the track out.
+  outcome.closingText =
+      RefuseLargerSurvey(kTransFitDeliverable, silent, points, fitting::kTorvoUsablePoints, lines);
+  if (!outcome.closingText.empty()) return outcome;
   const CConfigDlg& p = state.config;
   const int units = p.units;
 

@@ -16,6 +16,8 @@ namespace plugins {
 
 constexpr const char* kTransFitName = "Regression with transition curves";
 constexpr const char* kTransFitVersion = "1.1";
+// The plug-in as its trace lines and error boxes name it.
+constexpr const char* kTransFitDeliverable = "TransFitPlug";
 // Room for the run records: iterations may be 0 to kMaxRuns - 1.
 constexpr int kMaxRuns = 2000;
 // The best sum before any run was good.
@@ -59,7 +61,9 @@ struct TransFitOutcome {
 // than there are runs.
 int SeriesThreadCount(int runs);
 
-// The body of ZPPluginDo.
+// The body of ZPPluginDo. A list of more points than the engine takes
+// (fitting::kTorvoUsablePoints) is refused before any run: no line, and the
+// closing text says why.
 TransFitOutcome RunTransFit(int silent, DT_Nodeliste* points, StrengListe* lines);
 
 }  // namespace plugins

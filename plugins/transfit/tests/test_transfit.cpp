@@ -2,12 +2,14 @@
 #include <base/DT_Punkt.h>
 #include <base/StrengListe.h>
 #include <engine/testing/zolk_engine.h>
+#include <fitting/calctorvo.h>
 #include <gtest/gtest.h>
 #include <platform/dialog.h>
 #include <platform/process.h>
 #include <plugins/testing/plugin_fixture.h>
 #include <plugins/zpplugin.h>
 #include <testsupport/capture_msgbox.h>
+#include <testsupport/capture_trace.h>
 #include <testsupport/host_api.h>
 #include <testsupport/scoped_env.h>
 #include <testsupport/survey_generator.h>
@@ -214,6 +216,40 @@ TEST_F(TransFit, CancelOnSeveralThreadsHandsOverNoRunMadeAfterIt) {
   EXPECT_EQ(o.runs, 0);
   EXPECT_EQ(o.bestIndex, -1);
   EXPECT_EQ(cancelled.Antall(), 0);
+}
+
+// A survey larger than the engine takes is refused before any run: the
+// engine would fit its first 19,999 points and leave the rest of the track
+// out. The caller gets no line, and the reason in a box and the trace.
+TEST_F(TransFit, ASurveyLargerThanTheEngineTakesIsRefusedBeforeAnyRun) {
+  DT_Nodeliste points(1);
+  plugins_testing::LongSurvey(&points, fitting::kTorvoUsablePoints + 1);
+  ASSERT_EQ(points.Antall(), 20000);
+  const std::string refusal = "Error: The survey has 20000 points; the fit takes at most 19999";
+  StrengListe lines(1);
+  lines.LeggTilStreng("stale");
+  testsupport::CaptureTrace trace;
+  ZPPluginDo(0, &points, &lines);
+  EXPECT_EQ(lines.Antall(), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, refusal);
+  EXPECT_EQ(boxes.Last().caption, "TransFitPlug");
+  EXPECT_TRUE(trace.Saw("TransFitPlug: " + refusal));
+
+  // Silent: the same without a box.
+  plugins::TransFitOutcome silent = plugins::RunTransFit(1, &points, &lines);
+  EXPECT_EQ(silent.closingText, refusal);
+  EXPECT_EQ(silent.runs, 0);
+  EXPECT_EQ(boxes.Count(), 1u);
+
+  // At the engine's limit the survey is taken. Iterations outside the run
+  // records make no run, so the boundary costs no fit.
+  plugins::TransFit().config.iterations = -1;
+  DT_Nodeliste atLimit(1);
+  plugins_testing::LongSurvey(&atLimit, fitting::kTorvoUsablePoints);
+  plugins::TransFitOutcome taken = plugins::RunTransFit(1, &atLimit, &lines);
+  EXPECT_EQ(taken.closingText.rfind("Final analyze result:\nCould not find", 0), 0u)
+      << taken.closingText;
 }
 
 TEST(TransFitSettings, ThreadCountComesFromTheSettingOrTheProcessors) {

@@ -9,6 +9,13 @@
 #include <fitting/calctorvo_export.h>
 
 namespace fitting {
+// The engine's point arrays. The point that comes with the flag ending the
+// intake lands in the last slot, so a run fits at most kTorvoUsablePoints
+// points; a caller that has more must not hand them over, or the run fits
+// the first ones and leaves the rest out (status kTorvoPointsDropped).
+inline constexpr int kTorvoMaxPoints = 20000;
+inline constexpr int kTorvoUsablePoints = kTorvoMaxPoints - 1;
+
 // Status of a CalcTorvo run. Negative: nothing was computed; positive: the
 // run finished on part of its input.
 inline constexpr int kTorvoDone = 0;

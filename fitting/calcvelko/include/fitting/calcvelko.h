@@ -6,6 +6,13 @@
 // last; afterwards GetVelkoCoord gives the ends of each element.
 #include <fitting/calcvelko_export.h>
 
+namespace fitting {
+// The engine's point arrays: a run fits at most this many points (read back
+// from its scratch file); a caller that has more must not hand them over,
+// or the run stops at the arrays' end with the status "points capped".
+inline constexpr int kVelkoMaxPoints = 20000;
+}  // namespace fitting
+
 class CALCVELKO_API CqCalcVelko {
  public:
   // Makes this object the current engine object.

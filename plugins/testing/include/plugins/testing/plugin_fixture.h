@@ -38,6 +38,19 @@ inline void Survey(DT_Nodeliste* points, double noise, std::uint32_t seed) {
     points->LeggTil(new DT_Punkt(p.x, p.y, p.z));
 }
 
+// The first count points of a long winding survey, 1 m apart, appended to
+// points: a survey of any size that a test needs.
+inline void LongSurvey(DT_Nodeliste* points, int count) {
+  testsupport::SurveyOptions o;
+  o.spacing = 1.0;
+  o.noise = 0.002;
+  o.seed = 5;
+  const std::vector<testsupport::SurveyPoint> survey =
+      testsupport::GenerateSurvey(testsupport::SCurves(count * o.spacing), o);
+  for (int i = 0; i < count && i < static_cast<int>(survey.size()); ++i)
+    points->LeggTil(new DT_Punkt(survey[i].x, survey[i].y, survey[i].z));
+}
+
 inline std::vector<std::string> Lines(StrengListe& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.Antall(); ++i)
