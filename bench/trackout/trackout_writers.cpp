@@ -1,12 +1,15 @@
 // Every writer of the track machine export on an alignment of 1,000
 // straights, clothoids and arcs (repeated S-curves, about 150 km) with a
 // rolling profile, for surveys of 1,000, 5,000 and 20,000 measured points
-// along it. Each iteration builds its writer, copies the data in and writes
-// one file, as the facade does per call.
+// along it; and the ALC file of a survey of 100,000 points handed over in
+// track order, against it and shuffled. Each iteration builds its writer,
+// copies the data in and writes one file, as the facade does per call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,9 +29,14 @@ constexpr int kElements = 1000;
 constexpr double kVertexSpacing = 1000.0;
 constexpr double kVerticalRadius = 10000.0;
 
-// The design's x and y are plotted anticlockwise; the system's x is the
-// northing and y the easting, so y changes sign.
-DT_Punkt Geodetic(const testsupport::DesignPoint& p) { return DT_Punkt(p.x, -p.y, p.z); }
+// The design's x and y are plotted anticlockwise, its y growing north; the
+// system's x is the northing and y the easting, so the two change places
+// (a mirror, as the system's axes are to the design's). Every file then
+// carries the coordinates in its own columns: a KOF file has room for a
+// northing of seven digits in x, not for a negative one in y.
+DT_Punkt Geodetic(const testsupport::DesignPoint& p) { return DT_Punkt(p.y, p.x, p.z); }
+
+enum class SurveyOrder { kInOrder, kReversed, kShuffled };
 
 struct Data {
   CqPolyLine alignment{1};
@@ -70,15 +78,19 @@ struct Data {
     }
   }
 
-  // The survey of n points along the design, in the system's axes.
-  std::unique_ptr<DT_PointList> Survey(int n) const {
+  // The survey of n points along the design, in the system's axes, in
+  // track order, reversed or shuffled.
+  std::unique_ptr<DT_PointList> Survey(int n, SurveyOrder order = SurveyOrder::kInOrder) const {
     testsupport::SurveyOptions options;
     options.spacing = design.Length() / n;
     options.noise = 0.01;
     options.height_noise = 0.005;
+    std::vector<testsupport::SurveyPoint> survey = testsupport::GenerateSurvey(design, options);
+    if (order == SurveyOrder::kReversed) std::reverse(survey.begin(), survey.end());
+    if (order == SurveyOrder::kShuffled)
+      std::shuffle(survey.begin(), survey.end(), std::mt19937(7));
     auto points = std::make_unique<DT_PointList>(1);
-    for (const testsupport::SurveyPoint& p : testsupport::GenerateSurvey(design, options))
-      points->LeggTil(new DT_Punkt(p.x, -p.y, p.z));
+    for (const testsupport::SurveyPoint& p : survey) points->LeggTil(new DT_Punkt(p.y, p.x, p.z));
     return points;
   }
 };
@@ -91,9 +103,10 @@ Data& TheData() {
 std::string Output(const char* name) { return platform::TempFolder() + "/bench_trackout." + name; }
 
 template <typename Writer, typename RunFn>
-void RunWriter(benchmark::State& state, const char* name, RunFn run) {
+void RunWriter(benchmark::State& state, const char* name, RunFn run,
+               SurveyOrder order = SurveyOrder::kInOrder) {
   Data& data = TheData();
-  const std::unique_ptr<DT_PointList> points = data.Survey(static_cast<int>(state.range(0)));
+  const std::unique_ptr<DT_PointList> points = data.Survey(static_cast<int>(state.range(0)), order);
   const std::string output = Output(name);
   for (auto _ : state) {
     Writer writer;
@@ -101,7 +114,11 @@ void RunWriter(benchmark::State& state, const char* name, RunFn run) {
     writer.SettFilNavn(&file);
     writer.InitLineAlignment(&data.alignment, &data.profile);
     writer.InitMeasuredPoints(points.get());
-    benchmark::DoNotOptimize(run(writer));
+    // A write that fails would time its refusal instead.
+    if (run(writer) == 0) {
+      state.SkipWithError("the writer refused the data");
+      break;
+    }
   }
   platform::RemoveFile(output.c_str());
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -129,6 +146,16 @@ void BM_WinAlcShiftLift(benchmark::State& state) {
       state, "ver", [](CqpWinALC_Core& w) { return w.SkrivALCFil(machine::kShiftLiftMode); });
 }
 
+// The ALC file of 100,000 points: the survey in track order, against it
+// and shuffled.
+void BM_AlcSurveyOrder(benchmark::State& state) {
+  const auto order = static_cast<SurveyOrder>(state.range(1));
+  static const char* const kLabels[] = {"in order", "reversed", "shuffled"};
+  state.SetLabel(kLabels[state.range(1)]);
+  RunWriter<CqLofteWrite2>(
+      state, "alc", [](CqLofteWrite2& w) { return w.SkrivALCFil(machine::kAlcMode); }, order);
+}
+
 #define TRACKOUT_SIZES ->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_LiftList) TRACKOUT_SIZES;
 BENCHMARK(BM_CsvTable) TRACKOUT_SIZES;
@@ -136,5 +163,9 @@ BENCHMARK(BM_Alc) TRACKOUT_SIZES;
 BENCHMARK(BM_Kof) TRACKOUT_SIZES;
 BENCHMARK(BM_WinAlcGeometry) TRACKOUT_SIZES;
 BENCHMARK(BM_WinAlcShiftLift) TRACKOUT_SIZES;
+BENCHMARK(BM_AlcSurveyOrder)
+    ->ArgsProduct({{100000}, {0, 1, 2}})
+    ->ArgNames({"points", "order"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -60,12 +60,6 @@ bool IsPlanPointName(Streng* name) {
   return false;
 }
 
-std::string FormatE3(double value, int width, int precision) {
-  std::string field = platform::PadExponent3(platform::FormatString("%.*e", precision, value));
-  if (static_cast<int>(field.size()) < width) field.insert(0, width - field.size(), ' ');
-  return field;
-}
-
 }  // namespace machine
 
 namespace {
@@ -280,8 +274,30 @@ int CqLofteWrite::ComputeFixedPoints(CqRailOutProgressBarClass* progress) {
   return 1;
 }
 
+int CqLofteWrite::CheckInput() {
+  std::string fault = m_nonFiniteInput;
+  if (fault.empty()) fault = machine::NonFiniteInSection(m_sectionStart.Get(), m_sectionEnd.Get());
+  if (fault.empty()) return 1;
+  m_outFile.Discard();
+  return machine::RefuseWrite(*this, machine::kNotFinite, m_outputName.c_str(), fault);
+}
+
+void CqLofteWrite::NoteUnwritable(const std::string& reason) {
+  if (m_unwritable.empty()) m_unwritable = reason;
+}
+
+int CqLofteWrite::CloseOutput() {
+  if (!m_unwritable.empty()) {
+    m_outFile.Discard();
+    return machine::RefuseWrite(*this, machine::kValueTooWide, m_outputName.c_str(), m_unwritable);
+  }
+  if (!m_outFile.Close()) return ErrorKode(machine::kOpenFailed);
+  return 1;
+}
+
 int CqLofteWrite::SkrivLofteData() {
   RunTrace("Start");
+  if (!CheckInput()) return 0;
   RunTrace("Initiate line...");
   if (!InitierRefLinje()) return ErrorKode(machine::kRefLineFailed);
   CqRailOutProgressBarClass progress(nullptr);
@@ -305,7 +321,7 @@ int CqLofteWrite::SkrivLofteData() {
   progress.StepIt();
   RunTrace("Finished");
   progress.DestroyWindow();
-  if (!m_outFile.Close()) return ErrorKode(machine::kOpenFailed);
+  if (!CloseOutput()) return 0;
   return result;
 }
 
@@ -332,7 +348,14 @@ int CqLofteWrite::SkrivHeading() {
   m_outFile.Add("\n");
   const char* const columns[] = {"banenavn char(32)", "strekning char(36)"};
   WriteTableInfo("table", columns, 2);
-  m_outFile.AddF("\n%s@%s@", m_lineName.c_str(), m_stretchText.c_str());
+  const char* where = "[CqLofteWrite::SkrivHeading]";
+  m_outFile.AddF("\n%s@%s@",
+                 machine::ColumnText(m_lineName.c_str(), machine::kLineNameWidth,
+                                     machine::kLiftListSeparator, where)
+                     .c_str(),
+                 machine::ColumnText(m_stretchText.c_str(), machine::kStretchWidth,
+                                     machine::kLiftListSeparator, where)
+                     .c_str());
   m_outFile.Add("\nendOfData");
   return 1;
 }
@@ -344,7 +367,10 @@ int CqLofteWrite::SkrivFastPkt() {
     auto* p = static_cast<CqTrackElement*>(o);
     const double station = p->ProfilNr()->Get();
     if (!InSection(station)) continue;
-    m_outFile.AddF("\n%s@%f@", p->FastPkt()->c_str(), station / 1000.0);
+    const std::string name =
+        machine::ColumnText(p->FastPkt()->c_str(), machine::kFixedPointNameWidth,
+                            machine::kLiftListSeparator, "[CqLofteWrite::SkrivFastPkt]");
+    m_outFile.AddF("\n%s@%f@", name.c_str(), station / 1000.0);
   }
   m_outFile.Add("\nendOfData");
   return 1;
@@ -401,6 +427,7 @@ int CqLofteWrite::LesHorData() {
 
 int CqLofteWrite::SkrivALCFil() {
   TraceDebugOut("\nCqLofteWrite::SkrivALCFil");
+  if (!CheckInput()) return 0;
   TraceDebugOut("\nSpeed");
   if (!InitHastData()) return ErrorKode(machine::kSpeedFailed);
   TraceDebugOut("\nHorData");
@@ -416,6 +443,5 @@ int CqLofteWrite::SkrivALCFil() {
                                    m_sectionText.c_str(), m_note.c_str())
                     .c_str());
   // A file that could not be written is a failure the caller must see.
-  if (!m_outFile.Close()) return ErrorKode(machine::kOpenFailed);
-  return 1;
+  return CloseOutput();
 }

@@ -26,6 +26,7 @@
 #include <trackbase/CqRailwayAlignmentDataBase.h>
 
 #include "CqTrackElementList.h"
+#include "Writable.h"
 
 namespace machine {
 
@@ -53,6 +54,13 @@ constexpr double kOpenSectionEnd = 999999.0;
 // Tolerance of every radius test against 0 and of station comparisons.
 constexpr double kZeroTolerance = 1e-9;
 
+// The widths of the lift list's text columns (fastpkt char(09), banenavn
+// char(32), strekning char(36)) and the separator of its fields.
+constexpr std::size_t kFixedPointNameWidth = 9;
+constexpr std::size_t kLineNameWidth = 32;
+constexpr std::size_t kStretchWidth = 36;
+constexpr const char* kLiftListSeparator = "@";
+
 // Debug log beside the per-user state, appended to while DRLFT_DEBUG is
 // "TRUE".
 constexpr const char* kDebugLogName = "LOFT_WRI.DBG";
@@ -61,9 +69,6 @@ constexpr const char* kDebugLogName = "LOFT_WRI.DBG";
 bool EnvironmentIs(const char* name, const char* value);
 // "FKP", "KP", "OE", "OB" or "FOB": the names of the plan fixed points.
 bool IsPlanPointName(Streng* name);
-// One "%<width>.<precision>e" field as the Windows run-time wrote it: three
-// exponent digits within the same width.
-std::string FormatE3(double value, int width, int precision);
 
 // A text output file built in memory: opened (emptied), appended to, and
 // written in text mode (CR LF) when closed.
@@ -153,6 +158,16 @@ class CqLofteWrite : public HovedObjekt {
   // Shows the progress window for count steps of one, captioned with the
   // text (none: the window's own caption).
   static void OpenProgress(CqRailOutProgressBarClass& progress, int count, const char* caption);
+  // 1 when the input and the section are finite numbers; otherwise the run
+  // is refused (code -30, the value named) before anything is computed.
+  int CheckInput();
+  // Notes the first value that does not fit its column; the run goes on,
+  // but writes nothing.
+  void NoteUnwritable(const std::string& reason);
+  // Ends the output file: written (1), or, when a value did not fit, not
+  // written (code -31, the value named; the old file stays), or not
+  // replaced (-4).
+  int CloseOutput();
 
   Streng m_progressText;
   Filnavn m_outputName;
@@ -182,4 +197,9 @@ class CqLofteWrite : public HovedObjekt {
   int m_debugSwitch = 0;
   CommonBlock* m_horizontalBlock = nullptr;
   VertDataCB* m_verticalBlock = nullptr;
+  // The first input value that is not finite (set when the data come in)
+  // and the first value of this run that does not fit its column, as a
+  // message names them; empty when there is none.
+  std::string m_nonFiniteInput;
+  std::string m_unwritable;
 };

@@ -3,6 +3,7 @@
 #include "CqLofteWrite2.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <survey/TierTabElementSporop.h>
 
 #include "AlcHeader.h"
+#include "ListCursor.h"
 #include "NearestElement.h"
 
 namespace {
@@ -92,26 +94,33 @@ int CqLofteWrite2::HentSporvekselData() { return 1; }
 int CqLofteWrite2::InitLineAlignment(CqPolyLine* alignment, QS_LinjePaalegg* profile) {
   if (alignment == nullptr || profile == nullptr) return 0;
   TraceDebugOut("\n[CqLofteWrite2::InitLineAlignment]");
+  // The caller's lists are read, not moved on.
+  machine::KeepCursor alignmentCursor(alignment);
+  machine::KeepCursor profileCursor(profile);
   delete m_refLine;
   m_refLine = new CqPolyLine(1);
   m_refLine->Copy(alignment, static_cast<CqPolyElement*>(nullptr), nullptr, 0);
   delete m_profile;
   m_profile = new QS_LinjePaalegg();
-  const int cursor = profile->Index();
   for (HovedObjekt* v = profile->AktiverForste(); v; v = profile->AktiverNeste())
     m_profile->LeggTil(new DT_Punkt(static_cast<DT_Punkt*>(v)));
-  profile->Aktiver(cursor);
   m_elements.CopyFromPolyLine(alignment, nullptr, nullptr, 1);
+  // A value that is not a number would reach every row computed from it:
+  // the runs refuse such data.
+  m_nonFiniteInput = machine::NonFiniteInAlignment(alignment);
+  if (m_nonFiniteInput.empty()) m_nonFiniteInput = machine::NonFiniteInProfile(profile);
   return 1;
 }
 
 int CqLofteWrite2::InitMeasuredPoints(DT_PointList* points) {
   TraceDebugOut("\n[CqLofteWrite2::InitMeasuredPoints]");
+  machine::KeepCursor cursor(points);
   return m_points.Init(points);
 }
 
 int CqLofteWrite2::SkrivALCFil(int mode) {
   TraceDebugOut("\n[CqLofteWrite2::SkrivALCFil] START");
+  if (!CheckInput()) return 0;
   if (!InitierRefLinje()) return ErrorKode(machine::kRefLineFailed);
   if (!InitHastData()) return ErrorKode(machine::kSpeedFailed);
   if (!InitHorData()) return ErrorKode(machine::kHorDataFailed);
@@ -157,54 +166,39 @@ int CqLofteWrite2::SkrivALCFil(int mode) {
   elements.reserve(m_refLine->GetCount());
   for (HovedObjekt* e = m_refLine->AktiverForste(); e; e = m_refLine->AktiverNeste())
     elements.push_back(static_cast<CqPolyElement*>(e));
-  const int count = static_cast<int>(elements.size());
-  machine::NearestElement wholeAlignment(elements);
+  // Every point goes to the element nearest to it, whatever the order of
+  // the points: the previous point's element is only asked first (the
+  // mode "SLOW" does not even do that).
+  machine::NearestElement nearest(elements);
+  int hint = slow ? -1 : 0;
 
   StrengListe rows(1);
-  int current = 0;
   double height = 0.0;
-  DT_Punkt foot(0.0, 0.0, 0.0);
-  DT_Double direction(0.0);
+  int number = 0;
   for (HovedObjekt* o = m_points.AktiverForste(); o; o = m_points.AktiverNeste()) {
     DT_Punkt* point = static_cast<DT_Punkt*>(o);
+    ++number;
     progress.StepIt();
     const double callerX = (*point)[0];
     const double callerY = (*point)[1];
-    point->Init(callerY, callerX, (*point)[2]);
     const double z = (*point)[2];
+    if (!std::isfinite(callerX) || !std::isfinite(callerY) || !std::isfinite(z)) {
+      // A point that is not a position is not found.
+      DebugLog("iStatus =FALSE");
+      TraceDebugOut("\n[CqLofteWrite2::SkrivALCFil] point %d is not a finite position: not found",
+                    number);
+      continue;
+    }
+    point->Init(callerY, callerX, z);
     if (DebugLogOpen())
       DebugLog(
           platform::FormatString("%10.3f %10.3f %10.3f\n", (*point)[0], (*point)[1], z).c_str());
     if (alcDebug) m_outFile.AddF("%10.3f %10.3f %10.3f\n", (*point)[0], (*point)[1], z);
 
-    DT_Punkt plan((*point)[0], (*point)[1], 0.0);
-    DT_Double station(0.0);
-    DT_Double offset(0.0);
-    auto project = [&](int index) {
-      return elements[index]->StationAtPos(&plan, &station, &offset, &foot, &direction) != 0;
-    };
-    const int noted = current;
-    bool found = false;
-    if (!slow && current < count) {
-      found = project(current);
-      if (!found) {
-        const double reachEnd = elements[current]->StartSTA()->Get() + machine::kFastSearchReach;
-        int next = current + 1;
-        if (next < count) found = project(next);
-        while (!found && next < count) {
-          current = next;
-          next = current + 1;
-          if (next >= count || elements[next]->StartSTA()->Get() > reachEnd) break;
-          found = project(next);
-        }
-        if (found) current = next;
-      }
-    }
-    if (!found) {
-      CqPolyElement* hit = nullptr;
-      found = wholeAlignment.StationAtPos(&plan, &station, &offset, &foot, &direction, &hit);
-      if (!slow) current = noted;
-    }
+    machine::Placing placing;
+    const bool found = nearest.Place((*point)[0], (*point)[1], hint, &placing);
+    if (found && !slow) hint = placing.index;
+    DT_Double station(placing.station);
     if (!found || !station.StorreEllerLik(m_sectionStart.Get(), machine::kZeroTolerance) ||
         !station.MindreEllerLik(m_sectionEnd.Get(), machine::kZeroTolerance)) {
       DebugLog("iStatus =FALSE");
@@ -221,27 +215,45 @@ int CqLofteWrite2::SkrivALCFil(int mode) {
     }
     const double s = station.Get();
     const double lift = height - z;
-    const double shift = -offset.Get();
-    std::string row;
+    const double shift = -placing.offset;
+    machine::ColumnRow row("\n");
     if (mode == machine::kAlcMode) {
+      row.Number("%12.6f", s / 1000.0, "station")
+          .Add(" ")
+          .Number("%5.0f", shift * 1000.0, "shift")
+          .Add(" ")
+          .Number("%5.0f", lift * 1000.0, "lift");
       if (alcDebug) {
         DT_Double gradeLine(0.0), profileHeight(0.0);
         m_profile->GetHeightExt(&station, &gradeLine, &profileHeight, nullptr);
-        row = platform::FormatString("\n%12.6f %5.0f %5.0f [y=%.3f z=%.3f y1=%.3f y2=%.3f]",
-                                     s / 1000.0, shift * 1000.0, lift * 1000.0, height, z,
-                                     gradeLine.Get(), profileHeight.Get());
-      } else {
-        row = platform::FormatString("\n%12.6f %5.0f %5.0f", s / 1000.0, shift * 1000.0,
-                                     lift * 1000.0);
+        row.Add(platform::FormatString(" [y=%.3f z=%.3f y1=%.3f y2=%.3f]", height, z,
+                                       gradeLine.Get(), profileHeight.Get())
+                    .c_str());
       }
     } else if (mode == machine::kKofMode) {
-      row = platform::FormatString("\n 05 %10.3f %4d     %12.3f %11.3f %8.3f  0         *", s,
-                                   m_kofPointCode, callerX, callerY, z);
+      row.Add(" 05 ")
+          .Number("%10.3f", s, "station")
+          .Add(" ")
+          .Integer("%4d", m_kofPointCode, "point code")
+          .Add("     ")
+          .Number("%12.3f", callerX, "x")
+          .Add(" ")
+          .Number("%11.3f", callerY, "y")
+          .Add(" ")
+          .Number("%8.3f", z, "z")
+          .Add("  0         *");
     } else {
-      row = platform::FormatString("\n%11.3f", s) + machine::FormatE3(shift * 1000.0, 13, 3) +
-            machine::FormatE3(lift * 1000.0, 13, 3) + machine::FormatE3(0.0, 13, 3);
+      row.Number("%11.3f", s, "station")
+          .Exponent(shift * 1000.0, 13, 3, "shift")
+          .Exponent(lift * 1000.0, 13, 3, "lift")
+          .Exponent(0.0, 13, 3, "last value");
     }
-    rows.LeggTilStreng(row.c_str());
+    if (!row.Fits()) {
+      NoteUnwritable(platform::FormatString("point %d (x %.3f, y %.3f, z %.3f): %s", number,
+                                            callerX, callerY, z, row.Misfit().c_str()));
+      break;
+    }
+    rows.LeggTilStreng(row.Text().c_str());
   }
 
   // Text order first, then by the station as printed: a negative station or
@@ -260,9 +272,7 @@ int CqLofteWrite2::SkrivALCFil(int mode) {
   m_refLine->Arcs2TransCurves();
   m_refLine->SubstituteXYCoord();
   if (mode == machine::kShiftLiftMode) m_outFile.Add(kEndOfTab);
-  const bool written = m_outFile.Close();
   progress.DestroyWindow();
   TraceDebugOut("\n[CqLofteWrite2::SkrivALCFil] END");
-  if (!written) return ErrorKode(machine::kOpenFailed);
-  return 1;
+  return CloseOutput();
 }

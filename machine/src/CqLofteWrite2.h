@@ -20,10 +20,6 @@ constexpr int kAlcMode = 0;
 constexpr int kKofMode = 1;
 constexpr int kShiftLiftMode = 2;
 
-// How far beyond the start of the element where the fast search began it
-// looks for the element of a point.
-constexpr double kFastSearchReach = 100.0;
-
 }  // namespace machine
 
 class CqLofteWrite2 : public CqLofteWrite {

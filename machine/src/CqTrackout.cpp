@@ -17,6 +17,7 @@
 #include "CqLofteWrite.h"
 #include "CqLofteWrite2.h"
 #include "CqpWinALC_Core.h"
+#include "ListCursor.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ CqSetFromToSection::~CqSetFromToSection() = default;
 void CqSetFromToSection::DoDataExchange(platform::DataExchange& exchange) {
   exchange.Text(kFromField, m_from);
   exchange.Text(kToField, m_to);
+}
+
+bool CqSetFromToSection::OnInitDialog() {
+  platform::Dialog::OnInitDialog();
+  // The user types over the start as shown.
+  SetFocusTo(kFromField);
+  SetSel(kFromField, 0, -1);
+  // The focus is set here, not left to the window system.
+  return false;
 }
 
 CqTrackout::CqTrackout()
@@ -180,16 +190,19 @@ int CqTrackout::WriteWinALC_VER(CqPolyLine* alignment, QS_LinjePaalegg* profile,
 
 int CqTrackout::WritePELD(QS_LinjePaalegg* profile) {
   if (profile == nullptr) return 0;
+  machine::KeepCursor cursor(profile);
+  std::string fault = machine::NonFiniteInProfile(profile);
+  if (fault.empty()) fault = machine::NonFiniteInSection(m_sectionStart.Get(), m_sectionEnd.Get());
+  if (!fault.empty())
+    return machine::RefuseWrite(*this, machine::kNotFinite, m_fileName.c_str(), fault);
   std::string text =
       platform::FormatString("%s\n%s\n%s\n%s", m_projectName.c_str(), m_trackNumber.c_str(),
                              m_sectionText.c_str(), m_calculatedBy.c_str());
   text += platform::FormatString("\n%.4f 10 %.4f", m_sectionStart.Get(), m_sectionEnd.Get());
-  const int cursor = profile->Index();
   for (HovedObjekt* o = profile->AktiverForste(); o; o = profile->AktiverNeste()) {
     const DT_Punkt* v = static_cast<DT_Punkt*>(o);
     text += platform::FormatString("\n%.4f %.4f %.4f", (*v)[0], (*v)[1], std::abs((*v)[2]));
   }
-  profile->Aktiver(cursor);
   // A file that could not be written is reported, so that the caller shows
   // its message.
   if (m_fileName.Lengde() == 0 || !platform::ReplaceFileContents(m_fileName.c_str(), text, true))
@@ -268,6 +281,9 @@ int SetProjectData(char* project, char* trackNumber, char* section, char* note,
 
 int SetEndOfString(char* text, int size) {
   if (text == nullptr) return 0;
+  // A size below 2 leaves nothing to change (and size - 1 of the smallest
+  // int would not be one).
+  if (size < 2) return 1;
   for (int i = size - 1; i >= 1 && text[i] == ' '; --i) text[i] = '\0';
   return 1;
 }

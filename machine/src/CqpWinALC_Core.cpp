@@ -22,14 +22,28 @@ bool Near(double a, double b) { return std::fabs(a - b) < machine::kZeroToleranc
 
 // A horizontal row: station, two values, element code, cant code; a value
 // of -0 is written as 0.
-std::string HorizontalRow(double station, double first, double second, int element, int cant) {
-  std::string row = platform::FormatString("\n%11.3f", station) + machine::FormatE3(first, 14, 5) +
-                    machine::FormatE3(second, 14, 5) +
-                    platform::FormatString("%5d%5d", element, cant);
+machine::ColumnRow HorizontalRow(double station, double first, double second, int element,
+                                 int cant) {
+  machine::ColumnRow row("\n");
+  row.Number("%11.3f", station, "station")
+      .Exponent(first, 14, 5, "first value")
+      .Exponent(second, 14, 5, "second value")
+      .Integer("%5d", element, "element code")
+      .Integer("%5d", cant, "cant code");
+  return row;
+}
+
+std::string WithoutNegativeZero(std::string row) {
   for (std::size_t at = row.find(kNegativeZero); at != std::string::npos;
        at = row.find(kNegativeZero, at))
     row.replace(at, 13, kPositiveZero);
   return row;
+}
+
+// What a message names of a fixed point whose row does not fit.
+std::string Misfit(CqTrackElement* p, const machine::ColumnRow& row) {
+  return platform::FormatString("fixed point %s at station %.3f: %s", p->FastPkt()->c_str(),
+                                p->ProfilNr()->Get(), row.Misfit().c_str());
 }
 
 double Grade(DT_Punkt* from, DT_Punkt* to) {
@@ -168,15 +182,21 @@ int CqpWinALC_Core::LesHorData() {
     }
     lastType = p->FastPkt()->c_str();
     lastValue = b;
-    const std::string row = HorizontalRow(station, firstValue, secondValue, elementCode, cantCode);
+    const machine::ColumnRow columns =
+        HorizontalRow(station, firstValue, secondValue, elementCode, cantCode);
+    // A row that does not fit fails the run when it comes to write.
+    if (!columns.Fits()) NoteUnwritable(Misfit(p, columns));
+    const std::string row = WithoutNegativeZero(columns.Text());
     std::string traced = row;
     for (char& c : traced)
       if (c == '\n') c = ' ';
     TraceDebugOut("\n[CqpWinALC_Core::LesHorData] -> %s", traced.c_str());
-    if (NameIs(p, "FOB"))
-      m_horRows.LeggTilStreng(HorizontalRow(station - machine::kFobLeadIn, 0.0, 0.0,
-                                            machine::kCodeStraight, machine::kCantConstant)
-                                  .c_str());
+    if (NameIs(p, "FOB")) {
+      const machine::ColumnRow leadIn = HorizontalRow(
+          station - machine::kFobLeadIn, 0.0, 0.0, machine::kCodeStraight, machine::kCantConstant);
+      if (!leadIn.Fits()) NoteUnwritable(Misfit(p, leadIn));
+      m_horRows.LeggTilStreng(WithoutNegativeZero(leadIn.Text()).c_str());
+    }
     m_horRows.LeggTilStreng(row.c_str());
     written = p;
   }
@@ -207,10 +227,10 @@ int CqpWinALC_Core::SkrivVertData() {
       station = p->ProfilNr()->Get();
       if (!startWritten) {
         code = machine::kVertStart;
-      } else if (Near(grade, 0.0)) {
-        code = machine::kVertPlain;
       } else {
-        code = machine::kVertCurve;
+        code = Near(grade, 0.0) ? machine::kVertPlain : machine::kVertCurve;
+        // The row is the point's own: a grade of 0 does not carry the
+        // tangent length of the vertical curve before it.
         tangentLength = p->VerticalTangentLength()->Get();
       }
       startWritten = true;
@@ -221,11 +241,15 @@ int CqpWinALC_Core::SkrivVertData() {
       tangentLength = p->VerticalTangentLength()->Get();
       code = machine::kVertCurve;
     }
-    std::string row = platform::FormatString("\n%11.3f", station) +
-                      machine::FormatE3(radius, 14, 5) + machine::FormatE3(tangentLength, 14, 5) +
-                      machine::FormatE3(grade, 14, 5) + platform::FormatString("%5d", code);
-    m_outFile.Add(row.c_str());
-    TraceDebugOut("%s", row.c_str());
+    machine::ColumnRow row("\n");
+    row.Number("%11.3f", station, "station")
+        .Exponent(radius, 14, 5, "radius")
+        .Exponent(tangentLength, 14, 5, "tangent length")
+        .Exponent(grade, 14, 5, "grade")
+        .Integer("%5d", code, "code");
+    if (!row.Fits()) NoteUnwritable(Misfit(p, row));
+    m_outFile.Add(row.Text().c_str());
+    TraceDebugOut("%s", row.Text().c_str());
   }
   m_outFile.Add(kEndOfTab);
   return 1;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include <base/DT_Double.h>
+#include <base/DT_Punkt.h>
+
 namespace machine {
 
 namespace {
@@ -11,13 +14,40 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Room for the projection's own tolerance at the element ends.
 constexpr double kBoxMargin = 1e-3;
-// How far beyond the nearest box the first round of asking reaches.
-constexpr double kNearBoxes = 10.0;
+
+// The distance from the query (x, y, 0) to an element end, in the measure
+// of the placings: a straight's offset is taken in space.
+double EndDistance(const DT_Punkt* end, double x, double y) {
+  const double dx = (*end)[0] - x, dy = (*end)[1] - y, dz = (*end)[2];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 }  // namespace
 
+// What one search keeps: the query, the best placing so far and the
+// nearest element end seen.
+struct NearestElement::Search {
+  double x = 0.0, y = 0.0;
+  int skip = -1;  // the element asked before the walk of the tree
+  double best = std::numeric_limits<double>::infinity();
+  double nearestEnd = std::numeric_limits<double>::infinity();
+  Placing placing;
+  DT_Punkt query{0.0, 0.0, 0.0};
+  DT_Punkt foot{0.0, 0.0, 0.0};
+  DT_Double station{0.0}, offset{0.0}, direction{0.0};
+
+  // Whether elements whose points all lie at least bound away, the first of
+  // them at index first, can change the answer: by a smaller offset (the
+  // first in order among equal ones), or by a placing within reach of the
+  // nearest end.
+  bool Reachable(double bound, int first) const {
+    if (bound > std::min(best, nearestEnd + kEndTolerance)) return false;
+    return !(bound == best && first > placing.index);
+  }
+};
+
 NearestElement::NearestElement(const std::vector<CqPolyElement*>& elements)
-    : elements_(elements), boxes_(elements.size()), bounds_(elements.size()) {
+    : elements_(elements), boxes_(elements.size()) {
   for (std::size_t i = 0; i < elements_.size(); ++i) {
     CqPolyElement* e = elements_[i];
     const DT_Punkt* a = e->StartPoint();
@@ -50,63 +80,83 @@ NearestElement::NearestElement(const std::vector<CqPolyElement*>& elements)
     box.maxY += grow;
     boxes_[i] = box;
   }
+  if (!elements_.empty()) {
+    nodes_.reserve(2 * elements_.size());
+    Build(0, static_cast<int>(elements_.size()));
+  }
+}
+
+int NearestElement::Build(int first, int last) {
+  const int at = static_cast<int>(nodes_.size());
+  nodes_.push_back({boxes_[first], first, last, -1, -1});
+  if (last - first == 1) return at;
+  const int middle = first + (last - first) / 2;
+  const int left = Build(first, middle);
+  const int right = Build(middle, last);
+  const Box& l = nodes_[left].box;
+  const Box& r = nodes_[right].box;
+  nodes_[at].box = {std::min(l.minX, r.minX), std::min(l.minY, r.minY), std::max(l.maxX, r.maxX),
+                    std::max(l.maxY, r.maxY), l.bounded && r.bounded};
+  nodes_[at].left = left;
+  nodes_[at].right = right;
+  return at;
 }
 
 double NearestElement::LowerBound(const Box& box, double x, double y) {
   if (!box.bounded) return 0.0;
   const double dx = x < box.minX ? box.minX - x : (x > box.maxX ? x - box.maxX : 0.0);
   const double dy = y < box.minY ? box.minY - y : (y > box.maxY ? y - box.maxY : 0.0);
-  return std::hypot(dx, dy);
+  return std::sqrt(dx * dx + dy * dy);
 }
 
-bool NearestElement::StationAtPos(DT_Punkt* point, DT_Double* station, DT_Double* offset,
-                                  DT_Punkt* foot, DT_Double* direction, CqPolyElement** element) {
-  const int count = static_cast<int>(elements_.size());
-  if (point == nullptr || count == 0) return false;
-  const double x = (*point)[0], y = (*point)[1];
-  int seed = 0;
-  for (int i = 0; i < count; ++i) {
-    bounds_[i] = LowerBound(boxes_[i], x, y);
-    if (bounds_[i] < bounds_[seed]) seed = i;
+void NearestElement::Ask(int index, Search& s) {
+  CqPolyElement* e = elements_[index];
+  s.nearestEnd = std::min(
+      {s.nearestEnd, EndDistance(e->StartPoint(), s.x, s.y), EndDistance(e->EndPoint(), s.x, s.y)});
+  s.query.Init(s.x, s.y, 0.0);
+  if (!e->StationAtPos(&s.query, &s.station, &s.offset, &s.foot, &s.direction)) return;
+  const double a = std::fabs(s.offset.Get());
+  // The first element in alignment order among equal offsets wins, as in
+  // the walk from the first element.
+  if (a < s.best || (a == s.best && index < s.placing.index)) {
+    s.best = a;
+    s.placing.index = index;
+    s.placing.station = s.station.Get();
+    s.placing.offset = s.offset.Get();
+    s.placing.direction = s.direction.Get();
+    s.placing.footX = s.foot[0];
+    s.placing.footY = s.foot[1];
+    s.placing.footZ = s.foot[2];
   }
-  double best = std::numeric_limits<double>::infinity();
-  int bestIndex = -1;
-  DT_Punkt query(0.0, 0.0, 0.0), hitFoot(0.0, 0.0, 0.0), bestFoot(0.0, 0.0, 0.0);
-  DT_Double hitStation(0.0), hitOffset(0.0), hitDirection(0.0);
-  double bestStation = 0.0, bestOffset = 0.0, bestDirection = 0.0;
-  auto tryElement = [&](int i) {
-    query.Init(point);
-    if (!elements_[i]->StationAtPos(&query, &hitStation, &hitOffset, &hitFoot, &hitDirection))
-      return;
-    const double a = std::fabs(hitOffset.Get());
-    // The first element in alignment order among equal offsets wins, as
-    // in the walk from the first element.
-    if (a < best || (a == best && i < bestIndex)) {
-      best = a;
-      bestIndex = i;
-      bestStation = hitStation.Get();
-      bestOffset = hitOffset.Get();
-      bestDirection = hitDirection.Get();
-      bestFoot.Init(&hitFoot);
-    }
-  };
-  // The elements whose boxes lie near the nearest one first: they give a
-  // bound that passes most of the others by. The order of asking does not
-  // change the answer.
-  const double nearBound = bounds_[seed] + kNearBoxes;
-  for (int i = 0; i < count; ++i)
-    if (bounds_[i] <= nearBound) tryElement(i);
-  for (int i = 0; i < count; ++i) {
-    if (bounds_[i] <= nearBound) continue;
-    if (bounds_[i] > best || (bounds_[i] == best && i > bestIndex)) continue;
-    tryElement(i);
+}
+
+void NearestElement::Visit(int at, Search& s) {
+  const Node& node = nodes_[at];
+  if (!s.Reachable(LowerBound(node.box, s.x, s.y), node.first)) return;
+  if (node.left < 0) {
+    if (node.first != s.skip) Ask(node.first, s);
+    return;
   }
-  if (bestIndex < 0) return false;
-  station->Init(bestStation);
-  if (offset) offset->Init(bestOffset);
-  if (foot) foot->Init(&bestFoot);
-  if (direction) direction->Init(bestDirection);
-  if (element) *element = elements_[bestIndex];
+  // The nearer half first: its placings bound the other half.
+  const double left = LowerBound(nodes_[node.left].box, s.x, s.y);
+  const double right = LowerBound(nodes_[node.right].box, s.x, s.y);
+  const int near = right < left ? node.right : node.left;
+  Visit(near, s);
+  Visit(near == node.left ? node.right : node.left, s);
+}
+
+bool NearestElement::Place(double x, double y, int hint, Placing* placing) {
+  if (placing == nullptr || nodes_.empty() || !std::isfinite(x) || !std::isfinite(y)) return false;
+  Search s;
+  s.x = x;
+  s.y = y;
+  if (hint >= 0 && hint < static_cast<int>(elements_.size())) {
+    Ask(hint, s);
+    s.skip = hint;
+  }
+  Visit(0, s);
+  if (s.placing.index < 0 || s.best > s.nearestEnd + kEndTolerance) return false;
+  *placing = s.placing;
   return true;
 }
 

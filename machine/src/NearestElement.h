@@ -1,43 +1,73 @@
 #pragma once
-// The search of a point over a whole alignment, as CqPolyLine::StationAtPos
-// does it from the first element (the first element with the smallest
-// absolute offset wins), without projecting onto every element: a box
-// around each straight and arc bounds the offset any projection onto it can
-// give, so elements that cannot beat the best hit so far are passed by. A
-// sparse survey of a long alignment falls back to this search for most of
-// its points.
+// The element of an alignment nearest to a point, for the shift and lift
+// writer. Among the elements that place the point (CqPolyElement::
+// StationAtPos) the one with the smallest absolute offset wins, the first
+// in alignment order among equal ones, as CqPolyLine::StationAtPos gives it
+// from the first element; so the answer depends on the point alone, never
+// on the points asked before it. A point whose nearest spot on the
+// alignment is an element end where no element places it (beyond either
+// end of the alignment, or outside a corner) is not placed: the placings
+// left are far from it, on an element that only happens to reach its
+// direction (a straight's far side, an arc seen through its centre).
+//
+// The elements are held in a tree of boxes in alignment order, so that a
+// search looks only at the elements whose box lies within the best offset
+// found so far: each point costs a few box tests and one or two
+// projections, in whatever order the points come.
 #include <vector>
 
-#include <base/DT_Double.h>
-#include <base/DT_Punkt.h>
 #include <geometry/CqPolyElement.h>
 
 namespace machine {
 
+// Where an element places a point.
+struct Placing {
+  int index = -1;  // the element, in alignment order
+  double station = 0.0;
+  double offset = 0.0;
+  double direction = 0.0;
+  double footX = 0.0, footY = 0.0, footZ = 0.0;
+};
+
 class NearestElement {
  public:
+  // An element end nearer to the point than every placing by more than
+  // this leaves the point unplaced; nearer by less is rounding at a
+  // junction, where the element's own placing reaches the end.
+  static constexpr double kEndTolerance = 1e-6;
+
   // The elements in alignment order; they must outlive this object and keep
   // their geometry while it is used.
   explicit NearestElement(const std::vector<CqPolyElement*>& elements);
 
-  // As CqPolyLine::StationAtPos (point, station, offset, foot, direction,
-  // element, 0, 0) over the elements; false when no element places the
-  // point.
-  bool StationAtPos(DT_Punkt* point, DT_Double* station, DT_Double* offset, DT_Punkt* foot,
-                    DT_Double* direction, CqPolyElement** element);
+  // The placing of (x, y) on its nearest element; false when no element
+  // places it or an element end is nearer (see above). hint names the
+  // element to ask first (the previous point's, say; -1 for none): it makes
+  // the search quicker, never changes its answer.
+  bool Place(double x, double y, int hint, Placing* placing);
 
  private:
   struct Box {
     double minX, minY, maxX, maxY;
     bool bounded;
   };
-  // The smallest plan distance from (x, y) to the box: no projection onto
-  // the element can give a smaller absolute offset.
+  struct Node {
+    Box box;
+    int first, last;  // elements first..last-1
+    int left, right;  // child nodes; -1 for a leaf
+  };
+  struct Search;
+
+  // The smallest plan distance from (x, y) to the box: no point of the
+  // element, and so no placing on it, is nearer.
   static double LowerBound(const Box& box, double x, double y);
+  int Build(int first, int last);
+  void Visit(int node, Search& search);
+  void Ask(int index, Search& search);
 
   std::vector<CqPolyElement*> elements_;
   std::vector<Box> boxes_;
-  std::vector<double> bounds_;
+  std::vector<Node> nodes_;
 };
 
 }  // namespace machine

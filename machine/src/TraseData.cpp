@@ -25,10 +25,16 @@ constexpr double kSameStation = 0.0001;
 
 bool NameIs(CqTrackElement* p, const char* name) { return p->FastPkt()->Lik(name) != 0; }
 
+// A text of a row: a ";" inside it would start another field.
+std::string CsvText(const char* text) {
+  return machine::ColumnText(text, 0, ";", "[CqLofteWrite::SkrivTraseData]");
+}
+
 }  // namespace
 
 int CqLofteWrite::SkrivTraseData() {
   TraceDebugOut("\n[CqLofteWrite::SkrivTraseData] START");
+  if (!CheckInput()) return 0;
   if (!m_initialised) {
     TraceDebugOut("\n[CqLofteWrite::SkrivTraseData] !m_initialised");
     if (!InitierRefLinje()) return ErrorKode(machine::kRefLineFailed);
@@ -44,7 +50,9 @@ int CqLofteWrite::SkrivTraseData() {
   CqRailOutProgressBarClass progress(nullptr);
   OpenProgress(progress, m_fixedPoints.Antall(), kCsvProgressText);
   const std::string switchName = GetTekstNr(kSwitchNameText, kSwitchName);
-  const char* track = m_trackNumber.c_str();
+  // The texts of a row keep to their fields.
+  const std::string trackText = CsvText(m_trackNumber.c_str());
+  const char* track = trackText.c_str();
   CqTrackElement* before = nullptr;
   int index = 0;
   for (HovedObjekt* o = m_fixedPoints.AktiverForste(); o;
@@ -55,7 +63,8 @@ int CqLofteWrite::SkrivTraseData() {
     TraceDebugOut("\n[CqLofteWrite::SkrivTraseData] elemnr:%d", index);
     TraceDebugOut("\n[CqLofteWrite::SkrivTraseData] type:%s", p->FastPkt()->c_str());
     TraceDebugOut("\n[CqLofteWrite::SkrivTraseData] profil:%.3f", station);
-    const char* type = p->FastPkt()->c_str();
+    const std::string typeText = CsvText(p->FastPkt()->c_str());
+    const char* type = typeText.c_str();
     DT_Punkt* at = p->Coordinate();
     const double height = p->VerticalHeight()->Get();
     std::string row;
@@ -86,7 +95,7 @@ int CqLofteWrite::SkrivTraseData() {
           track, station, type, (*at)[0], (*at)[1], height, p->VerticalIncline()->Get(),
           (*joint)[0], (*joint)[1], (*joint)[2], (*crossing)[0], (*crossing)[1], (*crossing)[2],
           (*backEdge)[0], (*backEdge)[1], (*backEdge)[2], (*endMain)[0], (*endMain)[1],
-          (*endMain)[2], p->SwitchName()->c_str());
+          (*endMain)[2], CsvText(p->SwitchName()->c_str()).c_str());
       row = text;
     } else {
       continue;
@@ -94,8 +103,6 @@ int CqLofteWrite::SkrivTraseData() {
     if (!machine::IsBelgium()) std::replace(row.begin(), row.end(), '.', ',');
     m_outFile.Add(row.c_str());
   }
-  const bool written = m_outFile.Close();
   progress.DestroyWindow();
-  if (!written) return ErrorKode(machine::kOpenFailed);
-  return 1;
+  return CloseOutput();
 }

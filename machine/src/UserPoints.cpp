@@ -8,7 +8,7 @@ namespace machine {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -16,7 +16,9 @@ std::vector<UserPoint> ParseUserPoints(const std::string& text) {
   std::vector<UserPoint> points;
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
+    // CR, LF and CR LF all end a line (the empty line that CR LF leaves
+    // between them is skipped).
+    std::size_t end = text.find_first_of("\r\n", at);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(at, end - at);
     at = end + 1;

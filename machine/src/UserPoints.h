@@ -15,7 +15,7 @@ struct UserPoint {
 };
 
 // Every line that holds a station (read as a double) and a name; a line
-// that does not read is skipped. Lines end with LF or CR LF.
+// that does not read is skipped. Lines end with CR, LF or CR LF.
 std::vector<UserPoint> ParseUserPoints(const std::string& text);
 
 }  // namespace machine

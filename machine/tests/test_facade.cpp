@@ -2,7 +2,9 @@
 // the writers report.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <geometry/CqZOLK_Calculation.h>
@@ -40,10 +42,9 @@ TEST(Facade, SetEndOfStringTurnsTrailingBlanksIntoEnds) {
     int result;
   };
   const Case cases[] = {
-      {"ab   ", 5, "ab", 1},
-      {"     ", 5, " ", 1},  // position 0 is never touched
-      {"ab c ", 5, "ab c", 1},
-      {"abc  ", 0, "abc  ", 1},  // size 0 changes nothing
+      {"ab   ", 5, "ab", 1},     {"     ", 5, " ", 1},            // position 0 is never touched
+      {"ab c ", 5, "ab c", 1},   {"abc  ", 0, "abc  ", 1},        // size 0 changes nothing
+      {"abc  ", -5, "abc  ", 1}, {"abc  ", INT_MIN, "abc  ", 1},  // size - 1 would overflow
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -86,6 +87,84 @@ TEST(Facade, SectionDialogShowsAndTakesTheTexts) {
   EXPECT_EQ(t.SectionStart(), 100.5);
   EXPECT_EQ(t.SectionEnd(), 2000.0);
   platform::SetDialogRunner(previous);
+}
+
+// The dialog opens with the focus in the start field and its whole text
+// selected, so that the user types over it.
+TEST(Facade, SectionDialogOpensInTheStartField) {
+  int focus = 0, selStart = -1, selEnd = -1;
+  platform::DialogRunner previous = platform::SetDialogRunner([&](platform::Dialog& d) {
+    d.OnInitDialog();
+    focus = d.FocusedControl();
+    selStart = d.Control(CqSetFromToSection::kFromField)->selStart;
+    selEnd = d.Control(CqSetFromToSection::kFromField)->selEnd;
+    d.TypeText(focus, "7");
+    d.OnOK();
+    return d.Result();
+  });
+  CqTrackout t;
+  double from = 12.5, to = 99.25;
+  EXPECT_EQ(t.SetSection(&from, &to, true), 1);
+  platform::SetDialogRunner(previous);
+  EXPECT_EQ(focus, CqSetFromToSection::kFromField);
+  EXPECT_EQ(selStart, 0);
+  EXPECT_EQ(selEnd, 6);  // "12.500"
+  EXPECT_EQ(t.SectionStart(), 7.0);
+  EXPECT_EQ(t.SectionEnd(), 99.25);
+}
+
+// Every writer leaves the caller's alignment, profile and points with their
+// cursors where the caller had them.
+TEST(Facade, WritersLeaveTheCallersCursors) {
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv mode("DRLFT_ALC_MODE", nullptr);
+  CqPolyLine line(1);
+  machine::testing::BuildAlignment(line);
+  QS_LinjePaalegg profile;
+  machine::testing::BuildProfile(profile);
+  DT_PointList points(1);
+  machine::testing::BuildPoints(points);
+  CqTrackout t;
+  double from = 0.0, to = 330.0;
+  t.SetSection(&from, &to, false);
+  using Write = std::function<int()>;
+  const struct {
+    const char* file;
+    Write write;
+  } writers[] = {
+      {"c.lft", [&] { return t.WriteLFT(&line, &profile, &points, 0); }},
+      {"c.alc", [&] { return t.WriteALC(&line, &profile, &points, 0); }},
+      {"c.csv", [&] { return t.WriteCSV(&line, &profile, &points, 0); }},
+      {"c.kof", [&] { return t.WriteKOF05(&points, &line, &profile, 12, 0); }},
+      {"c.geo", [&] { return t.WriteWinALC_GEO(&line, &profile, &points, 0); }},
+      {"c.ver", [&] { return t.WriteWinALC_VER(&line, &profile, &points, 0); }},
+      {"c.pld", [&] { return t.WritePELD(&profile); }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.file);
+    Streng name(dir.File(w.file).c_str());
+    t.SetFilename(&name);
+    line.DT_Nodeliste::GetIndex(2);
+    profile.GetIndex(1);
+    // The points' cursor off the list past the last point.
+    points.AktiverSiste();
+    points.AktiverNeste();
+    HovedObjekt* element = line.Aktiv();
+    HovedObjekt* vertex = profile.Aktiv();
+    ASSERT_EQ(w.write(), 1);
+    EXPECT_EQ(line.Index(), 2);
+    EXPECT_EQ(line.Aktiv(), element);
+    EXPECT_EQ(profile.Index(), 1);
+    EXPECT_EQ(profile.Aktiv(), vertex);
+    EXPECT_EQ(points.Aktiv(), nullptr);
+    EXPECT_EQ(points.Index(), 9);
+    // And on a point.
+    points.DT_Nodeliste::GetIndex(4);
+    HovedObjekt* point = points.Aktiv();
+    ASSERT_EQ(w.write(), 1);
+    EXPECT_EQ(points.Index(), 4);
+    EXPECT_EQ(points.Aktiv(), point);
+  }
 }
 
 TEST(Facade, MissingDataWritesNothing) {

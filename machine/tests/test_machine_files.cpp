@@ -5,50 +5,23 @@
 
 #include <string>
 
-#include <machine/CqTrackout.h>
-#include <testsupport/capture_clock.h>
 #include <testsupport/scoped_env.h>
-#include <testsupport/tempdir.h>
 
-#include "trackout_fixture.h"
+#include "facade_fixture.h"
 
 namespace {
 
 using machine::testing::FileText;
 using machine::testing::Golden;
 
-const platform::DateTime kWhen{2026, 12, 14, 9, 30, 15, 0, 1};
-
 // The facade set up as the fixture's files expect, with the fixture's data.
-class MachineFiles : public ::testing::Test {
+class MachineFiles : public machine::testing::FacadeOnFixture {
  protected:
-  MachineFiles()
-      : clock_(kWhen),
-        mode_("DRLFT_ALC_MODE", nullptr),
-        debug_("DRLFT_ALC_DEBUG", nullptr),
-        noParab_("DRLFT_ALC_NOPARAB", nullptr),
-        lftDebug_("DRLFT_DEBUG", nullptr) {
-    machine::testing::BuildAlignment(alignment_);
-    machine::testing::BuildProfile(profile_);
-    machine::testing::BuildPoints(points_);
-    char project[] = "Testbane", track[] = "1", section[] = "Sone A", note[] = "Merknad",
-         by[] = "OJ";
-    trackout_.SetProjectData(project, track, section, note, by);
-  }
   void Target(const char* name, double to) {
     Streng file(dir_.File(name).c_str());
     trackout_.SetFilename(&file);
-    double from = 0.0;
-    trackout_.SetSection(&from, &to, false);
+    Section(0.0, to);
   }
-
-  testsupport::CaptureClock clock_;
-  testsupport::ScopedEnv mode_, debug_, noParab_, lftDebug_;
-  testsupport::TempDir dir_;
-  CqPolyLine alignment_{1};
-  QS_LinjePaalegg profile_;
-  DT_PointList points_{1};
-  CqTrackout trackout_;
 };
 
 TEST_F(MachineFiles, WinAlcGeometry) {

@@ -1,6 +1,8 @@
 // The writers' progress window.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <machine/CqRailOutProgressBarClass.h>
 
 namespace {
@@ -43,6 +45,21 @@ TEST(ProgressWindow, StepsThroughTheRangeAndStartsAgain) {
   // Past the end the control starts again from the lower bound, carrying
   // what the step went beyond it.
   EXPECT_EQ(Bar(progress).progressPosition, 1);
+}
+
+// A step as large as an int holds: the position stays in the range (it
+// used to overflow past it).
+TEST(ProgressWindow, HugeStepStaysInTheRange) {
+  CqRailOutProgressBarClass progress(nullptr);
+  progress.SetRange(0, 100);
+  progress.SetStep(INT_MAX);
+  EXPECT_EQ(progress.StepIt(), 0);
+  EXPECT_EQ(Bar(progress).progressPosition, 100);
+  EXPECT_EQ(progress.StepIt(), 100);
+  EXPECT_EQ(Bar(progress).progressPosition, 100);
+  progress.SetStep(INT_MIN);
+  EXPECT_EQ(progress.StepIt(), 100);
+  EXPECT_EQ(Bar(progress).progressPosition, 0);
 }
 
 TEST(ProgressWindow, RangeTravelsAsSixteenBits) {

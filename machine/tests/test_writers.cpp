@@ -3,7 +3,11 @@
 // shift and lift rows, and the LFU side file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/files.h>
@@ -192,6 +196,8 @@ TEST(FixedPoints, VerticalSequences) {
   }
 }
 
+// The 479 row of a grade 0 carries its own tangent length (0 at the
+// profile's end), not that of the vertical curve before it.
 TEST(WinAlc, LastGradeZeroEndsWithCode479) {
   testsupport::TempDir dir;
   Writer<CqpWinALC_Core> r(dir.File("z.geo"));
@@ -202,15 +208,17 @@ TEST(WinAlc, LastGradeZeroEndsWithCode479) {
   r.Data();
   ASSERT_EQ(r.writer.SkrivLofteData(), 1);
   const std::vector<std::string> lines = Lines(FileText(dir.File("z.geo")));
-  std::vector<std::string> codes;
+  std::vector<std::string> rows;
   bool vertical = false;
   int tables = 0;
   for (const std::string& line : lines) {
     if (line.find("BeginOfTab") != std::string::npos) vertical = ++tables == 2;
-    if (vertical && line.size() > 5 && line.find("Tab") == std::string::npos)
-      codes.push_back(line.substr(line.size() - 3));
+    if (vertical && line.size() > 5 && line.find("Tab") == std::string::npos) rows.push_back(line);
   }
-  EXPECT_EQ(codes, (std::vector<std::string>{"480", "478", "479"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "      0.000  0.00000e+000  0.00000e+000  1.00000e+001  480",
+                      "    100.000  1.00000e+003  4.99988e+000  0.00000e+000  478",
+                      "    200.000  0.00000e+000  0.00000e+000  0.00000e+000  479"}));
 }
 
 // The last plan point with no written point before it takes its own cant,
@@ -302,6 +310,19 @@ TEST(LiftList, UserPointStationKeepsItsMillimetres) {
   platform::ReplaceFileContents(dir.File("u.LFU").c_str(), "123456.785 KP\n", true);
   ASSERT_EQ(r.writer.SkrivLofteData(), 1);
   EXPECT_NE(FileText(dir.File("u.lft")).find("\r\nKP@123.456785@\r\n"), std::string::npos);
+}
+
+// A file with bare CR line ends reads as one with LF or CR LF.
+TEST(UserPoints, CrLfAndCrLfEndLinesAlike) {
+  for (const char* text : {"70 A\rB\r80 C", "70 A\nB\n80 C", "70 A\r\nB\r\n80 C\r\n"}) {
+    SCOPED_TRACE(text);
+    const std::vector<machine::UserPoint> points = machine::ParseUserPoints(text);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].station, 70.0);
+    EXPECT_EQ(points[0].name, "A");
+    EXPECT_EQ(points[1].station, 80.0);
+    EXPECT_EQ(points[1].name, "C");
+  }
 }
 
 TEST(UserPoints, LinesThatDoNotReadAreSkipped) {
@@ -403,6 +424,102 @@ TEST_F(ShiftLift, SlowSearchAndPointsOutOfOrderGiveTheSameRows) {
   f.Data();
   ASSERT_EQ(f.writer.SkrivALCFil(machine::kShiftLiftMode), 1);
   EXPECT_EQ(FileText(dir_.File("fast.ver")), machine::testing::Golden("fixture.ver"));
+}
+
+// A hairpin: 1,000 m north, two quarter arcs of radius 50 turning right,
+// 1,000 m back south, 100 m east of the way up (x north, y east).
+void BuildHairpin(CqPolyLine& line, QS_LinjePaalegg& profile) {
+  const double quarter = 25.0 * machine::testing::kPi;
+  line.AddElement(Element(0, 0, 1000, 0, 0, 0, 0, 1000, 0));
+  line.AddElement(Element(1000, 0, 1050, 50, 50, 50, 1000, 1000 + quarter, 80));
+  line.AddElement(Element(1050, 50, 1000, 100, 50, 50, 1000 + quarter, 1000 + 2 * quarter, 80));
+  line.AddElement(Element(1000, 100, 0, 100, 0, 0, 1000 + 2 * quarter, 2000 + 2 * quarter, 0));
+  profile.LeggTil(new DT_Punkt(0.0, 10.0, 0.0));
+  profile.LeggTil(new DT_Punkt(2200.0, 12.2, 0.0));
+}
+
+// The point at station s of the hairpin, d to the right of the way.
+DT_Punkt* HairpinPoint(double s, double d) {
+  const double turnStart = 1000.0, turnEnd = 1000.0 + 50.0 * machine::testing::kPi;
+  const double z = 10.0 + s / 1000.0 - 0.003;  // 3 mm below the design
+  if (s <= turnStart) return new DT_Punkt(s, d, z);
+  if (s <= turnEnd) {
+    const double a = (s - turnStart) / 50.0;
+    return new DT_Punkt(1000.0 + (50.0 - d) * std::sin(a), 50.0 - (50.0 - d) * std::cos(a), z);
+  }
+  return new DT_Punkt(1000.0 - (s - turnEnd), 100.0 - d, z);
+}
+
+// Surveys handed over against the stationing, or shuffled, are common: each
+// point goes to the element nearest to it, so the rows are those of the
+// survey in track order. On the hairpin the way back lies within reach of
+// the way up: a point taken onto the element of the point before it came out
+// with a shift of 100 m. Points 1 cm beyond either end get no row (they were
+// placed through the turn's centre, a kilometre away).
+TEST_F(ShiftLift, SurveyInAnyOrderGivesTheRowsOfTheTrackOrder) {
+  testsupport::CaptureClock clock({2026, 12, 14, 9, 30, 15, 0, 1});
+  std::vector<std::pair<double, double>> survey;  // station, offset
+  for (double s = 5.0; s < 2150.0; s += 53.0) survey.push_back({s, s < 1100 ? 0.008 : -0.006});
+  std::vector<int> order(survey.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  const std::vector<int> inOrder = order;
+  const std::vector<int> reversed(order.rbegin(), order.rend());
+  std::vector<int> shuffled = order;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  // The last run searches the whole alignment for every point ("SLOW").
+  const std::vector<int>* const orders[] = {&inOrder, &reversed, &shuffled, &shuffled};
+  for (int mode : {machine::kAlcMode, machine::kKofMode, machine::kShiftLiftMode}) {
+    SCOPED_TRACE(mode);
+    std::string expected;
+    for (const std::vector<int>* const& o : orders) {
+      const bool slowRun = &o == &orders[3];
+      testsupport::ScopedEnv search("DRLFT_ALC_MODE", slowRun ? "SLOW" : nullptr);
+      Writer<CqLofteWrite2> r(dir_.File("hairpin.txt"));
+      BuildHairpin(r.alignment, r.profile);
+      r.points.LeggTil(new DT_Punkt(-0.01, 100.0, 10.0));  // beyond the end
+      for (int i : *o) r.points.LeggTil(HairpinPoint(survey[i].first, survey[i].second));
+      r.points.LeggTil(new DT_Punkt(-0.01, 0.0, 10.0));  // before the start
+      r.Data();
+      r.writer.SetKofPointCode(7);
+      ASSERT_EQ(r.writer.SkrivALCFil(mode), 1);
+      std::string text = FileText(dir_.File("hairpin.txt"));
+      if (o == &inOrder) {
+        expected = text;
+        continue;
+      }
+      if (slowRun) {
+        const std::size_t at = text.find("SLOW\r\n");
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, 6);
+      }
+      EXPECT_EQ(text, expected) << (slowRun ? "slow" : o == &reversed ? "reversed" : "shuffled");
+    }
+    // In track order: one row per point on the hairpin, each with its own
+    // small shift.
+    std::vector<std::string> lines = Lines(expected);
+    const std::vector<std::string> rows(
+        lines.end() - survey.size() - (mode == machine::kShiftLiftMode ? 1 : 0),
+        lines.end() - (mode == machine::kShiftLiftMode ? 1 : 0));
+    ASSERT_EQ(rows.size(), survey.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i]);
+      const char* row = rows[i].c_str();
+      if (mode == machine::kAlcMode) {
+        double values[3];
+        ASSERT_EQ(platform::ScanDoubles(row, values, 3), 3);
+        EXPECT_NEAR(values[0] * 1000.0, survey[i].first, 1e-3);
+        EXPECT_EQ(values[1], survey[i].second > 0 ? -8.0 : 6.0);
+        EXPECT_EQ(values[2], 3.0);
+      } else if (mode == machine::kShiftLiftMode) {
+        double values[4];
+        ASSERT_EQ(platform::ScanDoubles(row, values, 4), 4);
+        EXPECT_NEAR(values[0], survey[i].first, 1e-3);
+        EXPECT_NEAR(values[1], survey[i].second > 0 ? -8.0 : 6.0, 1e-3);
+      } else {
+        EXPECT_NEAR(platform::ParseDouble(row + 4), survey[i].first, 1e-3);
+      }
+    }
+  }
 }
 
 // A point where the profile gives no height has no lift: the ALC and

@@ -34,6 +34,8 @@ inline std::string FileText(const std::string& path) {
 
 inline int LastCode() { return WINQDS00_ErrCode(-9999); }
 
+constexpr double kPi = 3.14159265358979323846;
+
 // One element of the fixture: points, radii, stations and the start cant.
 inline TierTabElementSporop* Element(double x1, double y1, double x2, double y2, double r1,
                                      double r2, double sta1, double sta2, double cant) {

@@ -185,9 +185,11 @@ int DialogControl::OffsetProgress(int delta) {
 
 int DialogControl::StepProgress() {
   const int old = progressPosition;
-  int next = progressPosition + progressStep;
+  // In 64 bits: a step near the int range would overflow; the position is
+  // held within the range in any case.
+  int64_t next = static_cast<int64_t>(progressPosition) + progressStep;
   if (next > progressUpper) next = progressLower + (next - progressUpper);
-  SetProgressPosition(next);
+  SetProgressPosition(static_cast<int>(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX)));
   return old;
 }
 

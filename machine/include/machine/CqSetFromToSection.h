@@ -22,6 +22,9 @@ class TRACKOUT_API CqSetFromToSection : public platform::Dialog {
   std::string m_from;
   std::string m_to;
 
+  // Opens with the focus in the start field and its whole text selected.
+  TRACKOUT_NO_EXPORT bool OnInitDialog() override;
+
  protected:
   void DoDataExchange(platform::DataExchange& exchange) override;
 };
