@@ -88,6 +88,15 @@ class DispatchLoadTest : public DispatchTest {
     });
   }
 
+  // The application's profile lists the code under the entry of available
+  // codes, as an earlier selection leaves it.
+  void ProfileKnows(const char* entry, int code) {
+    platform::SetCurrentApplication("Software\\Tessmar\\DispatchTest");
+    DT_IntListe known(1);
+    known.LeggTil(new DT_Int(code));
+    ASSERT_EQ(IntListeToRegistry(&known, railex::kSettingsSection, entry), 1);
+  }
+
   // Loads the bytes as the file name of the given type.
   void Load(const char* name, const std::string& bytes, int type, TrackDocument* doc,
             unsigned char railwayMode = 1) {
@@ -177,10 +186,7 @@ TEST_F(DispatchLoadTest, CancelledKofSelectionReadsNothing) {
 // dialog as the load's choice: the next load asked nothing and read points
 // by codes the user never confirmed.
 TEST_F(DispatchLoadTest, CancelledKofSelectionLeavesNoCodesChosen) {
-  platform::SetCurrentApplication("Software\\Tessmar\\DispatchTest");
-  DT_IntListe known(1);
-  known.LeggTil(new DT_Int(1));
-  ASSERT_EQ(IntListeToRegistry(&known, railex::kSettingsSection, railex::kAvailableCentreCodes), 1);
+  ProfileKnows(railex::kAvailableCentreCodes, 1);
   PlaceCodes({}, false);
   Load("survey.kof", RailKofFile(), railex::kFileKof, nullptr);
   EXPECT_EQ(dialogs_, 1);
@@ -267,10 +273,7 @@ TEST_F(DispatchLoadTest, MicRecordsByKindCountAndCode) {
 // A cancelled MIC selection loads nothing, though the profile's codes
 // placed some of the file's codes before the dialog.
 TEST_F(DispatchLoadTest, CancelledMicSelectionReadsNothing) {
-  platform::SetCurrentApplication("Software\\Tessmar\\DispatchTest");
-  DT_IntListe known(1);
-  known.LeggTil(new DT_Int(1));
-  ASSERT_EQ(IntListeToRegistry(&known, railex::kSettingsSection, railex::kAvailableLeftCodes), 1);
+  ProfileKnows(railex::kAvailableLeftCodes, 1);
   PlaceCodes({}, false);
   Load("survey.mic", Mic(1, 1, 1, 1000.0, 2000.7, 10.0) + Mic(1, 1, 1, 1005.0, 2000.7, 10.0),
        railex::kFileMic, nullptr);
