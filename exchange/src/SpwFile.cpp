@@ -353,9 +353,9 @@ void ScanInto(const std::string& line, std::initializer_list<int*> targets) {
 // values (line 1) of the five pairs. Each value is read wide and taken only
 // when it fits the pair's 32 bits; one that does not is refused and its pair
 // keeps its value, as do the pairs after a field that is not a number. A
-// Second value from 0 to 5 is one of the older files, which kept these in
-// tens: it is scaled once. A negative value is never one of them: scaled,
-// it grew tenfold on every load and could overflow.
+// Second value from 0 to 5 is taken tenfold, as this reader always took
+// it, so it changes on its first load only. A negative value is no such
+// small value: taken tenfold, it grew on every load and could overflow.
 void ReadOffsetLine(const std::string& line, std::size_t k,
                     int (&pairs)[TrackDocument::kOffsetViews][2]) {
   LineScanner s(line.c_str());
