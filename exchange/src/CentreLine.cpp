@@ -3,6 +3,7 @@
 // survey was read from its far end.
 #include "CentreLine.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -30,6 +31,10 @@ constexpr double kRadiusTolerance = 1e-9;
 constexpr double kNoDistance = 9999999.99;
 // The cant code in millimetres per metre of height difference.
 constexpr double kMillimetres = 1000.0;
+// How many units of the heights' last binary place the cant may be off a
+// whole millimetre and still be taken for it: the two heights' own rounding
+// and that of their difference and product.
+constexpr double kRoundingUnits = 4.0;
 constexpr const char* kCalculatedCode = "C-%d";
 constexpr const char* kCalculatedName = "[Calculated]";
 // DT_Punkt::Lik over all three coordinates; AvstandTil in plan.
@@ -147,7 +152,18 @@ int RemoveDuplicatePoints(DT_Nodeliste* list) {
 }
 
 int CantCode(double leftZ, double rightZ) {
-  const double cant = (leftZ - rightZ) * kMillimetres;
+  double cant = (leftZ - rightZ) * kMillimetres;
+  // Heights are decimal numbers held in binary: 99.801 - 100.000 comes out
+  // as -198.99999999999 mm, and truncation would lose the millimetre that
+  // the survey gave. A product that lies within the rounding error of the
+  // heights (a few units of their last binary place, scaled to millimetres)
+  // of a whole millimetre is that millimetre; any value further off is
+  // truncated towards zero as before, so heights between millimetres keep
+  // their codes.
+  const double nearest = std::nearbyint(cant);
+  const double roundingError =
+      kRoundingUnits * DBL_EPSILON * kMillimetres * (std::fabs(leftZ) + std::fabs(rightZ));
+  if (std::fabs(cant - nearest) <= roundingError) cant = nearest;
   if (std::isnan(cant)) return 0;
   if (cant >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (cant <= static_cast<double>(INT_MIN)) return INT_MIN;

@@ -22,6 +22,7 @@
 #include <platform/msgbox.h>
 #include <survey/CqSporopPoint.h>
 #include <survey/QS_LinjePaalegg2.h>
+#include <survey/TraceDebug.h>
 
 #include "FeatureCodes.h"
 #include "LandXmlImEx.h"
@@ -274,6 +275,13 @@ void ForEachLine(CArchive* ar, Read read) {
   for (int number = 0; ar->ReadString(line); ++number) read(number, line.str());
 }
 
+// Tells the trace how many point records of a load were dropped because
+// their x or y is not a number.
+void TraceUnreadable(const char* kind, int count) {
+  if (count > 0)
+    TraceDebug("\n[Serialize] %s: %d point records dropped: x or y is not a number", kind, count);
+}
+
 void LoadKof(CArchive* ar, TrackDocument* doc, unsigned char showCodeDialog) {
   RailexState& st = State();
   if (doc != nullptr) doc->KofLoadFlag = 1;
@@ -282,28 +290,44 @@ void LoadKof(CArchive* ar, TrackDocument* doc, unsigned char showCodeDialog) {
       st.RightCodeList.Antall() == 0 &&
       !SelectFeatureCodes(&st.CentreCodeList, &st.LeftCodeList, &st.RightCodeList, ar,
                           showCodeDialog, &externalAlignment)) {
+    // A cancelled selection leaves in the lists what the profile placed
+    // before the dialog; kept, it would pass for the user's choice and the
+    // next load would not ask again.
+    railex_ClearFeatureCodesLists();
     if (doc != nullptr) doc->KofLoadFlag = 0;
     return;
   }
   constexpr int kNoCode = 0;
   PointRecord r;
+  int unreadable = 0;
   ForEachLine(ar, [&](int, const std::string& line) {
-    if (!ReadKofPoint(line, &r)) return;
+    bool noNumber = false;
+    if (!ReadKofPoint(line, &r, &noNumber)) {
+      unreadable += noNumber ? 1 : 0;
+      return;
+    }
     if (IntListeContains(&st.LeftCodeList, r.codeNumber)) st.LeftRailList.LeggTil(NewPoint(r));
     if (IntListeContains(&st.RightCodeList, r.codeNumber)) st.RightRailList.LeggTil(NewPoint(r));
     if (IntListeContains(&st.CentreCodeList, r.codeNumber) || r.codeNumber == kNoCode)
       st.CentreLineList.LeggTil(NewPoint(r));
   });
+  TraceUnreadable("KOF", unreadable);
   CheckCenterCoordinateList(&externalAlignment);
 }
 
 void LoadPxy(CArchive* ar) {
   RailexState& st = State();
   PointRecord r;
+  int unreadable = 0;
   ForEachLine(ar, [&](int number, const std::string& line) {
-    if (number >= kPxyHeadingLines && ReadPxyPoint(line, &r))
+    if (number < kPxyHeadingLines) return;
+    bool noNumber = false;
+    if (ReadPxyPoint(line, &r, &noNumber))
       st.CentreLineList.LeggTil(NewPoint(r));
+    else
+      unreadable += noNumber ? 1 : 0;
   });
+  TraceUnreadable("PXY", unreadable);
   CheckCenterCoordinateList(nullptr);
 }
 

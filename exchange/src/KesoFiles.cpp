@@ -86,6 +86,35 @@ int Digits(double v) {
   return static_cast<int>(platform::FormatString("%lld", static_cast<long long>(t)).size());
 }
 
+// One line of a TDT file, in the order of its columns.
+struct TdtLine {
+  double station = 0.0;
+  double y = 0.0;
+  double x = 0.0;
+  double direction = 0.0;  // gon
+  int type = 0;
+  double length = 0.0;
+  double r1 = 0.0;
+  double r2 = 0.0;
+};
+// Decimals of the TDT columns: stations, coordinates and lengths; the
+// direction; the radii.
+constexpr int kTdtDecimals = 6;
+constexpr int kDirectionDecimals = 8;
+constexpr int kRadiusDecimals = 4;
+
+// The width of a TDT column: at least width, and room for the longest of
+// its values as written with the blank before it, so that no two numbers run
+// together (a value whose rounding adds a digit, 9999.9999999 written as
+// 10000.000000, or a sign, is longer than its whole part says).
+int ColumnWidth(int width, const std::vector<TdtLine>& lines, double TdtLine::*column,
+                int decimals) {
+  for (const TdtLine& l : lines)
+    width = std::max(
+        width, static_cast<int>(platform::FormatString("%.*f", decimals, l.*column).size()) + 1);
+  return width;
+}
+
 // The direction in gon (clockwise from the x axis) of the angle the
 // alignment look-up gives.
 double Gon(double theta) {
@@ -156,7 +185,7 @@ int WriteKesoTDT(KesoFileHeader* /*header*/, TrackDocument* document, const char
   DirectionFinder directions(&alignment);
 
   bool negative = false;
-  double maxXY = 0.0, maxR = 0.0, maxL = 0.0, maxSta = 0.0, maxDir = 0.0;
+  double maxXY = 0.0, maxR = 0.0, maxSta = 0.0, maxDir = 0.0;
   for (CqPolyElement* e = alignment.ActivateHead(); e; e = alignment.ActivateNext()) {
     for (const DT_Punkt* p : {e->StartPoint(), e->EndPoint()}) {
       negative = negative || (*p)[0] < 0.0 || (*p)[1] < 0.0;
@@ -164,41 +193,42 @@ int WriteKesoTDT(KesoFileHeader* /*header*/, TrackDocument* document, const char
     }
     const double s1 = e->StartSTA()->Get(), s2 = e->EndSTA()->Get();
     maxR = std::max({maxR, std::fabs(e->StartRadius()->Get()), std::fabs(e->EndRadius()->Get())});
-    maxL = std::max(maxL, std::fabs(std::fabs(s2) - std::fabs(s1)));
     maxSta = std::max({maxSta, std::fabs(s1), std::fabs(s2)});
   }
-  std::vector<CqPolyElement*> elements;
-  for (CqPolyElement* e = alignment.ActivateHead(); e; e = alignment.ActivateNext())
-    elements.push_back(e);
-  std::vector<double> startDir(elements.size()), endDir(elements.size());
-  // Every direction is written, so every one counts for the column width.
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    CqPolyElement* e = elements[i];
-    startDir[i] = directions.At(e, e->StartSTA()->Get(), false);
-    endDir[i] = directions.At(e, e->EndSTA()->Get() - kEndDirectionStep, true);
-    maxDir = std::max({maxDir, std::fabs(startDir[i]), std::fabs(endDir[i])});
-  }
 
-  const int wSta = Digits(maxSta) + 8;
-  const int wXY = Digits(maxXY) + 8 + (negative ? 1 : 0);
-  const int wDir = Digits(maxDir) + 10;
-  const int wLen = Digits(maxL) + 8;
-  const int wR = Digits(maxR) + 7;
-  auto line = [&](double sta, double y, double x, double dir, int type, double len, double r1,
-                  double r2) {
-    return platform::FormatString("%*.6f%*.6f%*.6f%*.8f%2d%*.6f%*.4f%*.4f\n", wSta, sta, wXY, y,
-                                  wXY, x, wDir, dir, type, wLen, len, wR, r1, wR, r2);
-  };
-  std::string out = line(0, 0, 0, 0, 0, 0, 0, 0);
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    CqPolyElement* e = elements[i];
-    out += line(e->StartSTA()->Get(), e->StartPoint()->y(), e->StartPoint()->x(), startDir[i],
-                e->ElementType() - 1, e->Length()->Get(), e->StartRadius()->Get(),
-                e->EndRadius()->Get());
+  // The lines as written: the zero line, one per element, the closing line.
+  // Every direction looked up counts for the direction column's width, the
+  // end directions too, though only the closing line writes one.
+  std::vector<TdtLine> lines(1);
+  double endDirection = 0.0;
+  CqPolyElement* last = nullptr;
+  for (CqPolyElement* e = alignment.ActivateHead(); e; e = alignment.ActivateNext()) {
+    const double startDirection = directions.At(e, e->StartSTA()->Get(), false);
+    endDirection = directions.At(e, e->EndSTA()->Get() - kEndDirectionStep, true);
+    maxDir = std::max({maxDir, std::fabs(startDirection), std::fabs(endDirection)});
+    lines.push_back({e->StartSTA()->Get(), e->StartPoint()->y(), e->StartPoint()->x(),
+                     startDirection, e->ElementType() - 1, e->Length()->Get(),
+                     e->StartRadius()->Get(), e->EndRadius()->Get()});
+    last = e;
   }
-  CqPolyElement* last = elements.back();
-  out += line(last->EndSTA()->Get(), last->EndPoint()->y(), last->EndPoint()->x(), endDir.back(),
-              kTdtClosingType, 0, 0, 0);
+  lines.push_back({last->EndSTA()->Get(), last->EndPoint()->y(), last->EndPoint()->x(),
+                   endDirection, kTdtClosingType, 0.0, 0.0, 0.0});
+
+  const int wSta = ColumnWidth(Digits(maxSta) + 8, lines, &TdtLine::station, kTdtDecimals);
+  const int wXY = std::max(
+      ColumnWidth(Digits(maxXY) + 8 + (negative ? 1 : 0), lines, &TdtLine::y, kTdtDecimals),
+      ColumnWidth(0, lines, &TdtLine::x, kTdtDecimals));
+  const int wDir = ColumnWidth(Digits(maxDir) + 10, lines, &TdtLine::direction, kDirectionDecimals);
+  // The lengths written, not the stations, give the length column its width.
+  const int wLen = ColumnWidth(0, lines, &TdtLine::length, kTdtDecimals);
+  const int wR = std::max(ColumnWidth(Digits(maxR) + 7, lines, &TdtLine::r1, kRadiusDecimals),
+                          ColumnWidth(0, lines, &TdtLine::r2, kRadiusDecimals));
+  std::string out;
+  for (const TdtLine& l : lines)
+    out += platform::FormatString("%*.*f%*.*f%*.*f%*.*f%2d%*.*f%*.*f%*.*f\n", wSta, kTdtDecimals,
+                                  l.station, wXY, kTdtDecimals, l.y, wXY, kTdtDecimals, l.x, wDir,
+                                  kDirectionDecimals, l.direction, l.type, wLen, kTdtDecimals,
+                                  l.length, wR, kRadiusDecimals, l.r1, wR, kRadiusDecimals, l.r2);
   return Finish(fileName, out);
 }
 

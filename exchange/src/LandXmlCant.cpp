@@ -40,7 +40,7 @@ std::vector<CantStation> LandXmlImEx::ReadCantStations(XmlNode alignment, double
   std::vector<XmlNode> children;
   alignment.SelectNodes(Select("Cant/*").c_str(), &children);
   for (const XmlNode& child : children) {
-    const std::string kind = child.NodeName();
+    const std::string kind = ElementName(child);
     if (kind == "CantStation") {
       CantStation record;
       GetAttributeDouble(&record.station, child, "station");

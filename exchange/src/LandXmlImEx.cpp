@@ -147,6 +147,18 @@ void LandXmlImEx::SetSelectionNamespaces() {
   }
 }
 
+std::string LandXmlImEx::ElementName(platform::XmlNode element) const {
+  const std::string name = element.NodeName();
+  const size_t colon = name.find(':');
+  // An element written without a prefix is chosen by its name, as it always
+  // was (in a document with a default namespace it is in the LandXML one). A
+  // prefixed one is in the LandXML namespace when the selection prefix, bound
+  // to that namespace, finds it.
+  if (colon == std::string::npos || selectionPrefix_.empty()) return name;
+  const std::string self = "self::" + Select("*");
+  return element.SelectSingleNode(self.c_str()).IsNull() ? name : name.substr(colon + 1);
+}
+
 bool LandXmlImEx::ReadUnits(platform::XmlNode root) {
   linearFactor_ = angularFactor_ = spareFactor_ = 1.0;
   const platform::XmlNode units = root.SelectSingleNode(Select("Units/*").c_str());

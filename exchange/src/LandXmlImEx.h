@@ -284,6 +284,12 @@ class LandXmlImEx {
   bool Abort();
   // The selection of name below node, with the selection prefix.
   std::string Select(const char* name) const { return selectionPrefix_ + name; }
+  // The name by which the readers choose an element: its local name when it
+  // is in the document's LandXML namespace, whatever prefix the file writes
+  // it with; its name as written otherwise (in a document without a
+  // namespace, or an element of another namespace, which so matches no
+  // LandXML name).
+  std::string ElementName(platform::XmlNode element) const;
 
   bool loaded_ = false;
   bool aborted_ = false;

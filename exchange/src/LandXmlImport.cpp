@@ -230,7 +230,7 @@ bool LandXmlImEx::ReadCoordGeom(XmlNode coordGeom) {
     if (element.NodeType() != XmlNode::kElement) continue;
     double station = 0.0;
     station = GetAttributeDouble(&station, element, "staStart") ? ConvertLinear(station) : running;
-    const std::string kind = element.NodeName();
+    const std::string kind = ElementName(element);
 
     if (kind == "Line") {
       const GeoPoint start = ReadPoint(element.SelectSingleNode(Select("Start").c_str()));
@@ -366,7 +366,7 @@ bool LandXmlImEx::ReadProfileElements(XmlNode element) {
   ReadStationElevation(element, &station, &elevation);
   station = ConvertLinear(station);
   elevation = ConvertLinear(elevation);
-  const std::string kind = element.NodeName();
+  const std::string kind = ElementName(element);
   double radius = 0.0;
   if (kind == "PVI") {
     radius = 0.0;

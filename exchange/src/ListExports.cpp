@@ -23,10 +23,16 @@ constexpr int kHasColumns = 3;
 constexpr int kHasBases[kHasColumns] = {17, 34, 68};
 constexpr int kHasTableMode = 1;
 
-// Appends a copy of every point of from to to.
+// Appends a survey-point copy of every point of from to to: a survey point
+// whole, a plain point as a survey point of its coordinates. A host's list
+// may hold either; anything else in it is no point and is passed over.
 void AppendCopies(DT_Nodeliste& from, DT_Nodeliste& to) {
-  for (HovedObjekt* h = from.AktiverForste(); h != nullptr; h = from.AktiverNeste())
-    to.LeggTil(new CqSporopPoint(static_cast<CqSporopPoint*>(h)));
+  for (HovedObjekt* h = from.AktiverForste(); h != nullptr; h = from.AktiverNeste()) {
+    if (auto* surveyed = dynamic_cast<CqSporopPoint*>(h))
+      to.LeggTil(new CqSporopPoint(surveyed));
+    else if (auto* plain = dynamic_cast<DT_Punkt*>(h))
+      to.LeggTil(new CqSporopPoint(plain));
+  }
 }
 
 }  // namespace

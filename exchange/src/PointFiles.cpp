@@ -2,6 +2,7 @@
 #include "PointFiles.h"
 
 #include <climits>
+#include <cmath>
 
 #include <platform/numfmt.h>
 
@@ -45,6 +46,21 @@ std::string Trimmed(const std::string& line, Column c) { return TrimText(Field(l
 
 double Number(const std::string& text) { return platform::AtoF(text.c_str()); }
 
+// The x and y fields of a record that must give a point: both present (an
+// empty one drops the record) and both numbers, read as atof reads them (a
+// leading number; "abc", "nan", or "1e999" beyond the double range are
+// none). A record whose field is no number is dropped too, and says so.
+bool Coordinates(const std::string& x, const std::string& y, PointRecord* out, bool* unreadable) {
+  if (x.empty() || y.empty()) return false;
+  const char* end = nullptr;
+  out->x = platform::ParseDouble(x.c_str(), &end);
+  bool numbers = end != x.c_str() && std::isfinite(out->x);
+  out->y = platform::ParseDouble(y.c_str(), &end);
+  numbers = numbers && end != y.c_str() && std::isfinite(out->y);
+  if (!numbers && unreadable != nullptr) *unreadable = true;
+  return numbers;
+}
+
 // atol of a 32-bit long, as the files' records were read.
 long Long32(const std::string& text) {
   const long v = platform::ParseLong(text.c_str());
@@ -71,14 +87,10 @@ bool MicRecordCarriesPoints(const std::string& line, int* code) {
   return true;
 }
 
-bool ReadKofPoint(const std::string& line, PointRecord* out) {
+bool ReadKofPoint(const std::string& line, PointRecord* out, bool* unreadable) {
   if (!IsKofPointRecord(line)) return false;
-  const std::string x = Trimmed(line, kKofX);
-  const std::string y = Trimmed(line, kKofY);
-  if (x.empty() || y.empty()) return false;
+  if (!Coordinates(Trimmed(line, kKofX), Trimmed(line, kKofY), out, unreadable)) return false;
   const std::string code = Trimmed(line, kKofFeature);
-  out->x = Number(x);
-  out->y = Number(y);
   out->z = Number(Trimmed(line, kKofZ));
   out->code = CString(code.c_str());
   out->name = CString(Trimmed(line, kKofName).c_str());
@@ -86,12 +98,8 @@ bool ReadKofPoint(const std::string& line, PointRecord* out) {
   return true;
 }
 
-bool ReadPxyPoint(const std::string& line, PointRecord* out) {
-  const std::string x = Trimmed(line, kPxyX);
-  const std::string y = Trimmed(line, kPxyY);
-  if (x.empty() || y.empty()) return false;
-  out->x = Number(x);
-  out->y = Number(y);
+bool ReadPxyPoint(const std::string& line, PointRecord* out, bool* unreadable) {
+  if (!Coordinates(Trimmed(line, kPxyX), Trimmed(line, kPxyY), out, unreadable)) return false;
   out->z = Number(Trimmed(line, kPxyZ));
   out->code = CString(Trimmed(line, kPxyFeature).c_str());
   out->name = CString(Trimmed(line, kPxyName).c_str());

@@ -36,10 +36,11 @@ int KofCodeNumber(const std::string& line);
 // 11 on); its numeric feature code into code when it does.
 bool MicRecordCarriesPoints(const std::string& line, int* code);
 
-// A " 05" record with x and y.
-bool ReadKofPoint(const std::string& line, PointRecord* out);
-// A PXY record (from the third line on) with x and y.
-bool ReadPxyPoint(const std::string& line, PointRecord* out);
+// A " 05" record with x and y. A record whose x or y is there but is not a
+// number gives no point either, and sets *unreadable (when given).
+bool ReadKofPoint(const std::string& line, PointRecord* out, bool* unreadable = nullptr);
+// A PXY record (from the third line on) with x and y; as ReadKofPoint.
+bool ReadPxyPoint(const std::string& line, PointRecord* out, bool* unreadable = nullptr);
 // A MIC record that carries points.
 bool ReadMicPoint(const std::string& line, PointRecord* out);
 // A GPS line of point number, x, y and z.

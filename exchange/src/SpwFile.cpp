@@ -3,6 +3,7 @@
 #include <exchange/SpwFile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -81,8 +82,36 @@ constexpr const char* kHeaders[kSectionCount] = {
 
 // --- writing
 
+// A text as one line: each line break (CR LF, CR or LF) becomes a blank,
+// as a line of the file cannot hold one.
+std::string OneLine(const CString& text) {
+  const std::string t(static_cast<const char*>(text));
+  std::string line;
+  line.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' || t[i] == '\n') {
+      if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+      line += ' ';
+    } else {
+      line += t[i];
+    }
+  }
+  return line;
+}
+
+// A text on a line of its own (project texts, rotation point, user
+// profiles, segment types). A text that begins as a segment marker or a
+// section header would end its section, or in the undo file count as a
+// segment, so it is written behind a blank; the reader takes the line as it
+// stands, so files written before read as they did.
+std::string TextLine(const CString& text) {
+  std::string line = OneLine(text);
+  if (StartsWith(line, kSegmentPrefix) || StartsWith(line, kHeaderPrefix)) line.insert(0, 1, ' ');
+  return line;
+}
+
 std::string Token(const CString& text) {
-  std::string t(static_cast<const char*>(text));
+  std::string t = OneLine(text);
   if (t.empty()) return std::string(1, kBlankToken);
   for (char& c : t)
     if (c == ' ' || c == '\t') c = kBlankToken;
@@ -140,7 +169,7 @@ void AddSegment(Lines* out, TrackDocument* d, int number) {
   out->emplace_back(kHeaders[kTitZolk]);
   if (StrengListe* segments = d->ZolkCalculation.SegmentListe())
     for (HovedObjekt* o = segments->AktiverForste(); o; o = segments->AktiverNeste())
-      out->emplace_back(static_cast<Streng*>(o)->Get());
+      out->push_back(TextLine(static_cast<Streng*>(o)->Get()));
 
   out->emplace_back(kHeaders[kTitRes]);
   AddTit(out, d->ResultAlignment);
@@ -177,7 +206,7 @@ void AddSegment(Lines* out, TrackDocument* d, int number) {
   out->emplace_back(kHeaders[kProjInfo]);
   for (const CString* t :
        {&d->ProjectText1, &d->ProjectText2, &d->ProjectText3, &d->ProjectText4, &d->ProjectText5})
-    out->emplace_back(static_cast<const char*>(*t));
+    out->push_back(TextLine(*t));
 
   out->emplace_back(kHeaders[kDiv]);
   out->push_back(platform::FormatString("%d %d %d %d %d %d %d %d %d %d %d %d", d->DivInt1,
@@ -194,11 +223,11 @@ void AddSegment(Lines* out, TrackDocument* d, int number) {
   out->push_back(platform::FormatString("%.15lf %.15lf %.15lf %.15lf %.15lf %.15lf %.15lf %.15lf",
                                         d->DivReal12, d->DivReal13, d->DivReal14, d->DivReal15,
                                         d->DivReal16, d->DivReal17, d->Gauge, d->CantBase));
-  out->emplace_back(static_cast<const char*>(d->RotationPoint));
+  out->push_back(TextLine(d->RotationPoint));
 
   out->emplace_back(kHeaders[kUserProfiles]);
-  out->emplace_back(static_cast<const char*>(d->UserProfileFile));
-  out->emplace_back(static_cast<const char*>(d->UserProfileText));
+  out->push_back(TextLine(d->UserProfileFile));
+  out->push_back(TextLine(d->UserProfileText));
   out->emplace_back(kHeaders[kOffsetView]);
   for (int k = 0; k < 2; ++k) {
     const auto& v = d->OffsetView;
@@ -317,6 +346,24 @@ void ScanInto(const std::string& line, std::initializer_list<int*> targets) {
     int v = 0;
     if (!s.Int(&v)) break;
     *t = v;
+  }
+}
+
+// One line of the offset view: the First values (line 0) or the Second
+// values (line 1) of the five pairs. Each value is read wide and taken only
+// when it fits the pair's 32 bits; one that does not is refused and its pair
+// keeps its value, as do the pairs after a field that is not a number. A
+// Second value from 0 to 5 is taken tenfold, as this reader always took
+// it, so it changes on its first load only. A negative value is no such
+// small value: taken tenfold, it grew on every load and could overflow.
+void ReadOffsetLine(const std::string& line, std::size_t k,
+                    int (&pairs)[TrackDocument::kOffsetViews][2]) {
+  LineScanner s(line.c_str());
+  for (auto& pair : pairs) {
+    long v = 0;
+    if (!s.Long(&v)) break;
+    if (k == 1 && v >= 0 && v <= kMaxSmallOffset) v *= kOffsetFactor;
+    if (v >= INT_MIN && v <= INT_MAX) pair[k] = static_cast<int>(v);
   }
 }
 
@@ -464,13 +511,8 @@ void ReadSection(int section, const Lines& lines, std::size_t from, std::size_t 
       if (from + 1 < to) d->UserProfileText = lines[from + 1].c_str();
       break;
     case kOffsetView:
-      for (std::size_t i = from, k = 0; i < to && k < 2; ++i, ++k) {
-        auto& v = d->OffsetView;
-        ScanInto(lines[i], {&v[0][k], &v[1][k], &v[2][k], &v[3][k], &v[4][k]});
-        if (k == 1)
-          for (auto& pair : v)
-            if (pair[1] <= kMaxSmallOffset) pair[1] *= kOffsetFactor;
-      }
+      for (std::size_t i = from, k = 0; i < to && k < 2; ++i, ++k)
+        ReadOffsetLine(lines[i], k, d->OffsetView);
       break;
     default:
       break;

@@ -57,12 +57,19 @@ bool LineScanner::Double(double* out) {
 }
 
 bool LineScanner::Int(int* out) {
+  long v = 0;
+  if (!Long(&v)) return false;
+  if (out) *out = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+  return true;
+}
+
+bool LineScanner::Long(long* out) {
   if (!Start()) return false;
   const char* end = p_;
   const long v = platform::ParseLong(p_, &end);
   if (end == p_) return stopped_ = true, false;
   p_ = end;
-  if (out) *out = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+  if (out) *out = v;
   ++count_;
   return true;
 }

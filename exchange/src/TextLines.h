@@ -28,6 +28,9 @@ class LineScanner {
   bool Double(double* out);
   // Saturates at the int range.
   bool Int(int* out);
+  // A whole number of the long range (saturated there), for a caller that
+  // refuses what does not fit its own type.
+  bool Long(long* out);
   // One blank-free word of at most maxChars characters. A longer word
   // leaves its rest for the next field, as a bounded "%s" did, or with
   // dropRest is cut and its rest passed over, so the fields after it stay

@@ -111,6 +111,29 @@ TEST_F(RailexTest, CantCodeTruncatesAndSaturates) {
   EXPECT_EQ(railex::CantCode(std::numeric_limits<double>::infinity(), 0.0), INT_MAX);
 }
 
+// Heights given to the millimetre are decimal numbers held in binary: their
+// difference times 1000 fell just short of the whole millimetre about half
+// the time (99.801 and 100.000 gave -198), and truncation lost it. Every
+// pair of millimetre heights gives its exact difference; heights between
+// millimetres still truncate.
+TEST_F(RailexTest, CantCodeOfMillimetreHeightsIsTheirExactDifference) {
+  EXPECT_EQ(railex::CantCode(99.801, 100.0), -199);
+  EXPECT_EQ(railex::CantCode(100.0, 99.801), 199);
+  int wrong = 0;
+  for (long left = 99500; left <= 100500; ++left)
+    for (long right = 99500; right <= 100500; right += 7)
+      if (railex::CantCode(left / 1000.0, right / 1000.0) != left - right) ++wrong;
+  for (long base : {0L, 1234567L, 8848000L})
+    for (long left = base; left <= base + 300; ++left)
+      for (long right : {base, base + 1, base + 150})
+        if (railex::CantCode(left / 1000.0, right / 1000.0) != left - right) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(railex::CantCode(0.0959999, 0.0), 95);
+  EXPECT_EQ(railex::CantCode(0.0, 0.0959999), -95);
+  EXPECT_EQ(railex::CantCode(100.0009999, 100.0), 0);
+  EXPECT_EQ(railex::CantCode(100.0, 100.0009999), 0);
+}
+
 // An external alignment of one element: an arc of the radius from the
 // origin heading +x (positive turns right), or a straight for 0; rails
 // every 5 m along it from station 10.

@@ -11,6 +11,7 @@
 #include <platform/numfmt.h>
 #include <survey/CqSporopPoint.h>
 #include <testsupport/capture_msgbox.h>
+#include <testsupport/capture_trace.h>
 
 #include "dispatch_fixture.h"
 #include "exchange_file_helpers.h"
@@ -85,6 +86,15 @@ class DispatchLoadTest : public DispatchTest {
       answer.ok = ok;
       return answer;
     });
+  }
+
+  // The application's profile lists the code under the entry of available
+  // codes, as an earlier selection leaves it.
+  void ProfileKnows(const char* entry, int code) {
+    platform::SetCurrentApplication("Software\\Tessmar\\DispatchTest");
+    DT_IntListe known(1);
+    known.LeggTil(new DT_Int(code));
+    ASSERT_EQ(IntListeToRegistry(&known, railex::kSettingsSection, entry), 1);
   }
 
   // Loads the bytes as the file name of the given type.
@@ -172,6 +182,21 @@ TEST_F(DispatchLoadTest, CancelledKofSelectionReadsNothing) {
   EXPECT_FALSE(railex_IsFeatureCodesLoaded());
 }
 
+// A cancel used to keep the codes that the profile had placed before the
+// dialog as the load's choice: the next load asked nothing and read points
+// by codes the user never confirmed.
+TEST_F(DispatchLoadTest, CancelledKofSelectionLeavesNoCodesChosen) {
+  ProfileKnows(railex::kAvailableCentreCodes, 1);
+  PlaceCodes({}, false);
+  Load("survey.kof", RailKofFile(), railex::kFileKof, nullptr);
+  EXPECT_EQ(dialogs_, 1);
+  EXPECT_FALSE(railex_IsFeatureCodesLoaded());
+  EXPECT_EQ(state().LeftCodeList.Antall() + state().RightCodeList.Antall(), 0);
+  Load("again.kof", RailKofFile(), railex::kFileKof, nullptr);
+  EXPECT_EQ(dialogs_, 2);
+  EXPECT_FALSE(railex_IsCoordinatesLoaded());
+}
+
 TEST_F(DispatchLoadTest, PxyRecordsFromTheThirdLine) {
   const std::string heading = "PXY heading\r\n" + Pxy("NOTAPOINT", "1.0", "2.0", "3.0", "X");
   Load("two.pxy", heading, railex::kFilePxy, nullptr);
@@ -190,6 +215,41 @@ TEST_F(DispatchLoadTest, PxyRecordsFromTheThirdLine) {
   EXPECT_DOUBLE_EQ(p1->z(), 10.5);
   EXPECT_DOUBLE_EQ(Named(state().CentreLineList, "P2")->z(), 0.0);
   EXPECT_EQ(dialogs_, 0);
+}
+
+// A record whose x or y is not a number used to load as a point at 0 (or
+// at infinity), which the sort kept and which then turned every list. It is
+// dropped, as a record without x or y is, and the trace counts the records
+// so dropped.
+TEST_F(DispatchLoadTest, RecordsWhoseCoordinatesAreNoNumbersAreDropped) {
+  PlaceCodes({{"1", "C"}});
+  const std::string kof =
+      "00 header line\r\n" + Kof("P1", "1", "1000.000", "2000.000", "10.0") +
+      Kof("ABC", "1", "abc", "2000.000", "10.0") + Kof("NAN", "1", "1005.000", "nan", "10.0") +
+      Kof("HUGE", "1", "1e999", "2000.000", "10.0") + Kof("NOY", "1", "1005.000", "", "10.0") +
+      Kof("P2", "1", "1010.000", "2000.000", "10.0");
+  const std::string pxy = "PXY heading\r\n\r\n" + Pxy("P1", "1000.0", "2000.0", "10.5", "C") +
+                          Pxy("ABC", "1005.0", "abc", "10.5", "C") +
+                          Pxy("NAN", "nan", "2000.0", "10.5", "C") +
+                          Pxy("HUGE", "1005.0", "-1e999", "10.5", "C") +
+                          Pxy("P2", "1010.0", "2000.0", "10.5", "C") + "\r\n";
+  const struct {
+    const char* name;
+    const std::string& bytes;
+    int type;
+    const char* trace;
+  } cases[] = {
+      {"junk.kof", kof, railex::kFileKof, "\n[Serialize] KOF: 3 point records dropped"},
+      {"junk.pxy", pxy, railex::kFilePxy, "\n[Serialize] PXY: 3 point records dropped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    railex_ClearCoordinateLists();
+    testsupport::CaptureTrace trace;
+    Load(c.name, c.bytes, c.type, nullptr);
+    EXPECT_EQ(Names(state().CentreLineList), (std::vector<std::string>{"P1", "P2"}));
+    EXPECT_TRUE(trace.Saw(c.trace)) << (trace.Lines().empty() ? "" : trace.Lines()[0]);
+  }
 }
 
 TEST_F(DispatchLoadTest, MicRecordsByKindCountAndCode) {
@@ -213,10 +273,7 @@ TEST_F(DispatchLoadTest, MicRecordsByKindCountAndCode) {
 // A cancelled MIC selection loads nothing, though the profile's codes
 // placed some of the file's codes before the dialog.
 TEST_F(DispatchLoadTest, CancelledMicSelectionReadsNothing) {
-  platform::SetCurrentApplication("Software\\Tessmar\\DispatchTest");
-  DT_IntListe known(1);
-  known.LeggTil(new DT_Int(1));
-  ASSERT_EQ(IntListeToRegistry(&known, railex::kSettingsSection, railex::kAvailableLeftCodes), 1);
+  ProfileKnows(railex::kAvailableLeftCodes, 1);
   PlaceCodes({}, false);
   Load("survey.mic", Mic(1, 1, 1, 1000.0, 2000.7, 10.0) + Mic(1, 1, 1, 1005.0, 2000.7, 10.0),
        railex::kFileMic, nullptr);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <base/DT_Nodeliste.h>
 #include <base/DT_Punkt.h>
@@ -107,6 +108,152 @@ TEST_F(KesoTest, TdtDirectionOfAnElementTheLookUpMisses) {
   ASSERT_EQ(railex::WriteKesoTDT(&header_, &doc_, path.c_str()), 1);
   const std::string text = FileBytes(path);
   EXPECT_EQ(text.find("100.00000000"), std::string::npos) << text;
+}
+
+// The fields of each line of a written file, split at blanks.
+std::vector<std::vector<std::string>> FieldsOfLines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines(1);
+  std::string field;
+  for (char c : text) {
+    if (c == ' ' || c == '\r' || c == '\n') {
+      if (!field.empty()) lines.back().push_back(field);
+      field.clear();
+      if (c == '\n') lines.emplace_back();
+    } else {
+      field += c;
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// The length column used to be as wide as the largest difference of the
+// stations' magnitudes: 0 for an element across station 0, so that its
+// length ran into the type ("0.00000000 01200.000000" read back as type
+// 1200 and length 0). A value whose rounding adds a digit (9999.9999999 is
+// written 10000.000000) ran into the column before it.
+TEST_F(KesoTest, TdtColumnsHoldTheValuesWritten) {
+  const struct {
+    const char* name;
+    std::vector<ElementSpec> elements;
+  } cases[] = {
+      {"across station 0 and on",
+       {{1, -600.0, 600.0, 0.0, 0.0, 1200.0, 0.0, 0.0, 0.0, 0.0, 1200.0},
+        {2, 600.0, 700.0, 1200.0, 0.0, 1300.0, 0.0, 0.0, 0.0, 0.0, 100.0}}},
+      {"one element across station 0",
+       {{1, -50.0, 50.0, 0.0, 0.0, 100.0, 0.0, 0.0, 0.0, 0.0, 100.0}}},
+      {"a coordinate that rounds up a digit",
+       {{1, 0.0, 10.0, 0.0, 9999.9999999, 10.0, 9999.9999999, 0.0, 0.0, 0.0, 10.0}}},
+      {"a radius that rounds up a digit",
+       {{1, 0.0, 10.0, 0.0, 0.0, 10.0, 0.0, -999.99999, -999.99999, 0.0, 10.0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackDocument doc;
+    FillAlignment<TierTabElementSporop>(&doc.ResultAlignment, c.elements);
+    const std::string path = Path("columns.tdt");
+    platform::RemoveFile(path.c_str());
+    ASSERT_EQ(railex::WriteKesoTDT(&header_, &doc, path.c_str()), 1);
+    const auto lines = FieldsOfLines(FileBytes(path));
+    ASSERT_EQ(lines.size(), c.elements.size() + 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].size(), 8u) << i;
+      const std::string type = lines[i].size() > 4 ? lines[i][4] : "";
+      EXPECT_TRUE(type == "0" || type == "1" || type == "9") << i << " " << type;
+    }
+    CqPolyLine back;
+    ASSERT_EQ(railex::ReadKesoTDT(&header_, &back, path.c_str()), 1);
+    ASSERT_EQ(back.GetCount(), static_cast<int>(c.elements.size()));
+    std::size_t i = 0;
+    for (CqPolyElement* e = back.ActivateHead(); e; e = back.ActivateNext(), ++i) {
+      const ElementSpec& s = c.elements[i];
+      EXPECT_NEAR(e->Length()->Get(), s.length, 1e-6) << i;
+      EXPECT_NEAR(e->StartSTA()->Get(), s.startSta, 1e-6) << i;
+      EXPECT_NEAR(e->EndSTA()->Get(), s.endSta, 1e-6) << i;
+      EXPECT_NEAR(e->StartPoint()->x(), s.x1, 1e-6) << i;
+      EXPECT_NEAR(e->StartPoint()->y(), s.y1, 1e-6) << i;
+      EXPECT_NEAR(e->StartRadius()->Get(), s.r1, 1e-4) << i;
+    }
+  }
+}
+
+// A straight, a clothoid of 50 m into an arc of radius r over 100 m, a
+// clothoid of 50 m out and a straight, in the map state: x is the northing
+// and y the easting, and a positive radius turns clockwise (from +x towards
+// +y). The points are worked out here by integrating the curvature, and the
+// expected directions are the bearings (from +x towards +y) in gon.
+struct CurveTrack {
+  std::vector<ElementSpec> elements;
+  // The bearing at each element start and at the end, in gon.
+  std::vector<double> bearings;
+};
+
+CurveTrack CurveTrackOf(double radius) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double straight = 100.0, transition = 50.0, arc = 100.0;
+  const double parameter = std::sqrt(transition * std::fabs(radius));
+  const double k = 1.0 / radius;
+  const struct {
+    double length, k1, k2, r1, r2, a;
+  } parts[] = {{straight, 0, 0, 0, 0, 0},
+               {transition, 0, k, 0, radius, parameter},
+               {arc, k, k, radius, radius, 0},
+               {transition, k, 0, radius, 0, parameter},
+               {straight, 0, 0, 0, 0, 0}};
+  CurveTrack track;
+  double x = 6500000.0, y = 250000.0, heading = 1.0, station = 1000.0;
+  auto gon = [&](double angle) {
+    double g = angle * 200.0 / kPi;
+    while (g < 0.0) g += 400.0;
+    return g;
+  };
+  int number = 0;
+  for (const auto& p : parts) {
+    // The heading along the element grows with the curvature, which goes
+    // linearly from k1 to k2; Simpson's rule over many steps gives the end.
+    auto headingAt = [&](double s) {
+      return heading + p.k1 * s + (p.k2 - p.k1) * s * s / (2.0 * p.length);
+    };
+    constexpr int kSteps = 2000;
+    const double h = p.length / kSteps;
+    double dx = 0.0, dy = 0.0;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double w = i == 0 || i == kSteps ? 1.0 : i % 2 ? 4.0 : 2.0;
+      dx += w * std::cos(headingAt(i * h));
+      dy += w * std::sin(headingAt(i * h));
+    }
+    dx *= h / 3.0;
+    dy *= h / 3.0;
+    track.bearings.push_back(gon(heading));
+    track.elements.push_back(
+        {++number, station, station + p.length, x, y, x + dx, y + dy, p.r1, p.r2, p.a, p.length});
+    x += dx;
+    y += dy;
+    heading = headingAt(p.length);
+    station += p.length;
+  }
+  track.bearings.push_back(gon(heading));
+  return track;
+}
+
+// The direction column of a curve: it was checked only on straights.
+TEST_F(KesoTest, TdtDirectionsAreTheBearingsOfTheCurve) {
+  for (double radius : {1000.0, -1000.0}) {
+    SCOPED_TRACE(radius);
+    const CurveTrack track = CurveTrackOf(radius);
+    TrackDocument doc;
+    FillAlignment<TierTabElementSporop>(&doc.ResultAlignment, track.elements);
+    const std::string path = Path(radius > 0 ? "right.tdt" : "left.tdt");
+    ASSERT_EQ(railex::WriteKesoTDT(&header_, &doc, path.c_str()), 1);
+    const auto lines = FieldsOfLines(FileBytes(path));
+    ASSERT_EQ(lines.size(), track.bearings.size() + 1);
+    for (std::size_t i = 0; i < track.bearings.size(); ++i) {
+      SCOPED_TRACE(i);
+      const std::vector<std::string>& fields = lines[i + 1];
+      ASSERT_EQ(fields.size(), 8u);
+      EXPECT_NEAR(platform::ParseDouble(fields[3].c_str()), track.bearings[i], 1e-6);
+    }
+  }
 }
 
 TEST_F(KesoTest, WriterResultsAndTheOverwriteQuestion) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <testsupport/capture_msgbox.h>
 
 #include "LandXmlImEx.h"
+#include "exchange_file_helpers.h"
 #include "landxml_fixture.h"
 
 using namespace landxmltest;
@@ -128,6 +130,45 @@ TEST(LandXmlImport, HandMadeFileReadsAsWorkedOut) {
     EXPECT_DOUBLE_EQ(horizontal.equilibriumConstant, 11.8);
     EXPECT_STREQ(horizontal.extraText2.c_str(), "insideRail");
   }
+}
+
+// The same file with its elements written with the prefix lx (xmlns:lx,
+// "lx:Line") read as nothing: the readers chose CoordGeom children, profile
+// elements and cant stations by their written names. They choose by the
+// local name within the LandXML namespace, whatever its prefix.
+TEST(LandXmlImport, PrefixedFileReadsAsTheDefaultNamespaceOne) {
+  std::string text = exchange_test::FileBytes(Fixture("alignment_1_1.xml"));
+  const std::string declaration = "xmlns=\"";
+  ASSERT_NE(text.find(declaration), std::string::npos);
+  text.replace(text.find(declaration), declaration.size(), "xmlns:lx=\"");
+  text = std::regex_replace(text, std::regex("<(/?)([A-Za-z])"), "<$1lx:$2");
+  ASSERT_NE(text.find("<lx:Line>"), std::string::npos);
+  ASSERT_NE(text.find("<lx:CantStation"), std::string::npos);
+  testsupport::TempDir dir;
+  CqSporopElementList horizontal(1);
+  DT_Nodeliste vertical(1);
+  CString path(WriteFile(dir, text).c_str());
+  EXPECT_EQ(railex_GetLandXMLAlignment(path, &horizontal, &vertical), 1);
+  ExpectElements(horizontal, kMainElements);
+  ExpectVertices(vertical, kMainProfile);
+  EXPECT_STREQ(horizontal.extraText2.c_str(), "insideRail");
+  CqSporopPointList points(1);
+  ASSERT_EQ(LandXmlImEx().ImportLandXmlPoints(path, &points), 1);
+  EXPECT_EQ(points.Antall(), 5);
+
+  // An element of another namespace is no LandXML element, whatever its
+  // local name: it stops the CoordGeom as an unknown one.
+  const std::string line = "<lx:Line><lx:Start>0 0</lx:Start><lx:End>10 0</lx:End></lx:Line>";
+  const std::string foreign =
+      "<x:Line xmlns:x=\"urn:other\"><lx:Start>10 0</lx:Start><lx:End>20 0</lx:End></x:Line>";
+  const std::string prefixed =
+      "<?xml version=\"1.0\"?>\n<lx:LandXML xmlns:lx=\"" + std::string(kNamespace11) +
+      "\" version=\"1.1\"><lx:Alignments><lx:Alignment name=\"A\" length=\"0\" "
+      "staStart=\"0\"><lx:CoordGeom>" +
+      line + foreign + line + "</lx:CoordGeom></lx:Alignment></lx:Alignments></lx:LandXML>\n";
+  Imported in(dir, prefixed);
+  EXPECT_EQ(in.document.LastError(), "Unknown horizontal alignment element in xml: \"x:Line");
+  EXPECT_EQ(Elements(in.horizontal).size(), 1u);
 }
 
 TEST(LandXmlImport, PointsComeOutInKeyOrder) {

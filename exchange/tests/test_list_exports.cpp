@@ -72,6 +72,36 @@ TEST_F(RailexTest, CentreLineToAndFromTheHost) {
   EXPECT_NE(static_cast<HovedObjekt*>(second), state().CentreLineList.GetIndex(1));
 }
 
+// A host list of plain points (or of points mixed with other objects) was
+// taken as survey points, reading past each plain point's end. Each plain
+// point is now copied as a survey point of its coordinates; anything that is
+// no point is passed over.
+TEST_F(RailexTest, CentreLineFromPlainPoints) {
+  DT_Nodeliste given(1);
+  given.LeggTil(new DT_Punkt(1.0, 2.0, 3.0));
+  given.LeggTil(new CqSporopPoint(4.0, 5.0, 6.0, "B", "P2"));
+  given.LeggTil(new DT_Int(7));
+  given.LeggTil(new DT_Punkt(8.0, 9.0, 10.0));
+  EXPECT_EQ(SetCenterCoordinateList(&given), 1);
+  ASSERT_EQ(state().CentreLineList.Antall(), 3);
+  const double xs[] = {1.0, 4.0, 8.0};
+  for (int i = 0; i < 3; ++i) {
+    auto* p = dynamic_cast<CqSporopPoint*>(state().CentreLineList.GetIndex(i));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ((*p)[0], xs[i]);
+    EXPECT_EQ((*p)[2], xs[i] + 2.0);
+  }
+  DT_Punkt plain(1.0, 2.0, 3.0);
+  const CqSporopPoint expected(&plain);
+  auto* first = static_cast<CqSporopPoint*>(state().CentreLineList.GetIndex(0));
+  EXPECT_EQ(std::string(first->name), "");
+  EXPECT_EQ(std::string(first->code), "");
+  EXPECT_EQ(first->codeNumber, expected.codeNumber);
+  EXPECT_EQ(first->profile, expected.profile);
+  EXPECT_EQ(std::string(static_cast<CqSporopPoint*>(state().CentreLineList.GetIndex(1))->name),
+            "P2");
+}
+
 TEST_F(RailexTest, QuickSortStatusInOrderAndNullPointersSkipped) {
   CqMeasurePointSort& sorter = state().PointSorter;
   sorter.pointsRead = 11;

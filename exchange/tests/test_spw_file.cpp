@@ -3,13 +3,16 @@
 // line list standing in for the file.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 #include <base/DT_Punkt.h>
 #include <exchange/SpwFile.h>
 #include <exchange/TrackDocument.h>
 #include <geometry/SegmentType.h>
 #include <platform/files.h>
+#include <platform/numfmt.h>
 #include <survey/CqSporopPoint.h>
 #include <survey/TierTabElementSporop.h>
 #include <testsupport/scoped_env.h>
@@ -215,7 +218,7 @@ TEST_F(SpwTest, RecordsThatReadDifferently) {
   EXPECT_DOUBLE_EQ(doc_.CantBase, 1.5);
   EXPECT_EQ(doc_.RotationPoint, "center");
   EXPECT_EQ(doc_.DivInt1, 1);
-  const int second[5] = {30, 6, 50, 0, -10};
+  const int second[5] = {30, 6, 50, 0, -1};
   for (int k = 0; k < 5; ++k) EXPECT_EQ(doc_.OffsetView[k][1], second[k]) << k;
 
   // A numeric code beyond 999; a record of over 510 characters (it used to
@@ -309,6 +312,231 @@ TEST_F(SpwTest, AlignmentsAndTheirSegmentTypesComeBack) {
     if (!toFile) SetImage(back, ImageText(doc_));
     ASSERT_EQ(file.Read(&back, false, false, toFile), 1);
     EXPECT_EQ(back.ZolkCalculation.SegmentListe()->Antall(), 3);
+  }
+}
+
+// Every field of a document, as text: the points with all their fields, the
+// alignments by their element-table lines and cant data, the segment types,
+// the texts and numbers.
+std::vector<std::string> EveryField(TrackDocument& d) {
+  std::vector<std::string> out;
+  auto add = [&out](const std::string& s) { out.push_back(s); };
+  auto number = [](double v) { return platform::FormatString("%.17g", v); };
+  for (CqSporopPointList* list : {&d.MeasuredPoints, &d.SplitPoints})
+    for (HovedObjekt* o = list->AktiverForste(); o; o = list->AktiverNeste()) {
+      auto* p = static_cast<CqSporopPoint*>(o);
+      add("point " + number(p->x()) + " " + number(p->y()) + " " + number(p->z()) + " " +
+          number(p->profile) + " " + number(p->curvature3) + " " + number(p->curvature7) + " " +
+          number(p->verticalCurvature) + " " + std::to_string(p->mark) + " " +
+          number(p->direction) + " " + number(p->curvature) + " " + std::to_string(p->codeNumber) +
+          " [" + p->name.str() + "] [" + p->code.str() + "]");
+    }
+  for (CqPolyLine* line : {&d.InputAlignment, &d.ResultAlignment, &d.PreviousAlignment,
+                           &d.PldAlignment, &d.PldEditAlignment})
+    for (CqPolyElement* e = line->ActivateHead(); e; e = line->ActivateNext()) {
+      Streng l1, l2;
+      e->GetLinesTIT(&l1, &l2, 11);
+      add(std::string("element ") + l1.Get() + " / " + l2.Get());
+      if (auto* s = dynamic_cast<SegmentType*>(e->PrivateData()))
+        add(std::string("segment [") + s->Get() + "]");
+      if (TierTabElementSporop* t = TierTabElementSporop::From(e))
+        add("cant " + number(t->calcStartCant.Get()) + " " + number(t->calcEndCant.Get()) + " " +
+            number(t->startCant.Get()) + " " + number(t->endCant.Get()) + " " +
+            std::to_string(t->calcSpeed.Get()) + " " + std::to_string(t->speed.Get()) + " " +
+            std::to_string(t->locked.Get()) + " " + std::to_string(t->auxInt.Get()) + " " +
+            std::to_string(t->flag1) + " " + std::to_string(t->flag2) + " " +
+            std::to_string(t->flag3) + " " + number(t->StartSTA2()->Get()) + " " +
+            number(t->EndSTA2()->Get()));
+    }
+  for (DT_Nodeliste* list :
+       {static_cast<DT_Nodeliste*>(&d.PldPoints), &d.GivenSpeeds, &d.RequirementPoints})
+    for (HovedObjekt* o = list->AktiverForste(); o; o = list->AktiverNeste()) {
+      auto* p = static_cast<DT_Punkt*>(o);
+      add("xyz " + number(p->x()) + " " + number(p->y()) + " " + number(p->z()));
+    }
+  for (const CString* t :
+       {&d.ProjectText1, &d.ProjectText2, &d.ProjectText3, &d.ProjectText4, &d.ProjectText5,
+        &d.RotationPoint, &d.UserProfileFile, &d.UserProfileText})
+    add("text [" + t->str() + "]");
+  for (int v : {d.DivInt1, d.DivInt2, d.DivInt3, d.DivInt4, d.DivInt5, d.DivInt6, d.DivInt7,
+                d.DivInt8, d.DivInt9, d.DivInt10, d.DivInt11, d.DivInt12})
+    add("int " + std::to_string(v));
+  for (double v :
+       {d.DivReal1,     d.DivReal2,     d.DivReal3,  d.DivReal4,  d.DivReal5,  d.DivReal6,
+        d.DivReal7,     d.DivReal8,     d.DivReal9,  d.DivReal10, d.DivReal11, d.DivReal12,
+        d.DivReal13,    d.DivReal14,    d.DivReal15, d.DivReal16, d.DivReal17, d.DivPoint.x(),
+        d.DivPoint.y(), d.DivPoint.z(), d.Gauge,     d.CantBase})
+    add("real " + number(v));
+  for (const auto& pair : d.OffsetView)
+    add("offset " + std::to_string(pair[0]) + " " + std::to_string(pair[1]));
+  return out;
+}
+
+// A document with every field set, its texts holding line breaks and lines
+// that would read as a segment marker or a section header.
+void FillEveryField(TrackDocument& d, const std::string& profileFile, int variant) {
+  auto* p = new CqSporopPoint(10.25, -20.5, 3.125, CString("@@x"), CString("A\r\nB"));
+  p->profile = 100.5;
+  p->curvature3 = 0.001;
+  p->curvature7 = 0.002;
+  p->verticalCurvature = 0.0005;
+  p->mark = 3;
+  p->direction = 1.25;
+  p->curvature = 0.0015;
+  p->codeNumber = -42;
+  d.MeasuredPoints.LeggTil(p);
+  auto* split = new CqSporopPoint(1.0, 2.0, 3.0, CString(""), CString(""));
+  split->profile = 7.5;
+  split->mark = 1;
+  split->direction = 0.75;
+  d.SplitPoints.LeggTil(split);
+  FillAlignment<TierTabElementSporop>(&d.InputAlignment, kThreeElements);
+  FillAlignment<TierTabElementSporop>(&d.ResultAlignment, kThreeElements);
+  const ElementSpec noTransition[] = {kThreeElements[0], kThreeElements[2]};
+  FillAlignment(&d.PreviousAlignment, noTransition);
+  FillAlignment(&d.PldAlignment, kThreeElements);
+  FillAlignment(&d.PldEditAlignment, noTransition);
+  d.ZolkCalculation.RefTiTab(&d.InputAlignment);
+  const char* names[] = {"Fast", "Delvis", "Cirka"};
+  int k = 0;
+  for (CqPolyElement* e = d.InputAlignment.ActivateHead(); e; e = d.InputAlignment.ActivateNext()) {
+    e->PrivateData(new SegmentType(names[k++]));
+    e->AutoDeletePrivData(1);
+  }
+  k = 0;
+  for (CqPolyElement* e = d.ResultAlignment.ActivateHead(); e;
+       e = d.ResultAlignment.ActivateNext(), ++k) {
+    auto* t = TierTabElementSporop::From(e);
+    t->calcStartCant = DT_Double(10.0 + k);
+    t->calcEndCant = DT_Double(20.0 + k);
+    t->startCant = DT_Double(30.0 + k);
+    t->endCant = DT_Double(40.0 + k);
+    t->calcSpeed.Init(80 + k);
+    t->speed.Init(90 + k);
+    t->locked.Init(k % 2);
+    t->auxInt.Init(-k);
+    t->flag1 = 1;
+    t->flag2 = k;
+    t->flag3 = 2;
+    const DT_Double a(5.5 + k), b(6.5 + k);
+    t->StartSTA2(&a);
+    t->EndSTA2(&b);
+  }
+  d.PldPoints.LeggTil(new DT_Punkt(0.0, 100.5, 2000.0));
+  d.PldPoints.LeggTil(new DT_Punkt(300.0, 101.25, 0.0));
+  d.GivenSpeeds.LeggTil(new DT_Punkt(10.0, 80.0, 0.0));
+  d.RequirementPoints.LeggTil(new DT_Punkt(12.5, 1.25, -3.75));
+  d.ProjectText1 = "@@ preliminary";
+  d.ProjectText2 = "**calculated by**";
+  d.ProjectText3 = "first line\r\nsecond line";
+  d.ProjectText4 = "Section\nB\rC";
+  d.ProjectText5 = variant == 0 ? "Track 7" : "Track 8";
+  d.RotationPoint = "**left";
+  d.UserProfileFile = profileFile.c_str();
+  d.UserProfileText = "@@DATA_SEGMENT_9\r\nprofile";
+  int* ints[] = {&d.DivInt1, &d.DivInt2, &d.DivInt3, &d.DivInt4,  &d.DivInt5,  &d.DivInt6,
+                 &d.DivInt7, &d.DivInt8, &d.DivInt9, &d.DivInt10, &d.DivInt11, &d.DivInt12};
+  for (int i = 0; i < 12; ++i) *ints[i] = (i + 1) * (i % 2 ? -1 : 1);
+  d.DivInt1 = 42 + variant;
+  d.DivInt2 = INT_MIN;
+  d.DivInt3 = INT_MAX;
+  double* reals[] = {&d.DivReal1,  &d.DivReal2,  &d.DivReal3,  &d.DivReal4,  &d.DivReal5,
+                     &d.DivReal6,  &d.DivReal7,  &d.DivReal8,  &d.DivReal9,  &d.DivReal10,
+                     &d.DivReal11, &d.DivReal12, &d.DivReal13, &d.DivReal14, &d.DivReal15,
+                     &d.DivReal16, &d.DivReal17};
+  for (int i = 0; i < 17; ++i) *reals[i] = (i + 1) * 0.125 - 1.0;
+  d.DivPoint.Init(1000.5, -2000.25, 3.5);
+  d.Gauge = 1.435;
+  d.CantBase = 1.2;
+  const int offsets[5][2] = {{1, 10}, {-7, 6}, {0, -1}, {INT_MIN, -300000000}, {INT_MAX, INT_MAX}};
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 2; ++j) d.OffsetView[i][j] = offsets[i][j];
+}
+
+// What the texts of FillEveryField come back as: a line break as a blank,
+// a text that would read as a marker or a header behind a blank.
+void ExpectedTexts(TrackDocument& d) {
+  d.ProjectText1 = " @@ preliminary";
+  d.ProjectText2 = " **calculated by**";
+  d.ProjectText3 = "first line second line";
+  d.ProjectText4 = "Section B C";
+  d.UserProfileText = " @@DATA_SEGMENT_9 profile";
+  auto* p = static_cast<CqSporopPoint*>(d.MeasuredPoints.GetIndex(0));
+  p->name = "A B";
+}
+
+// Texts with line breaks and marker-like lines used to shift the sections
+// after them or end the segment; in the undo file such a line was taken for
+// a segment marker.
+TEST_F(SpwTest, EveryFieldComesBackWithLineBreaksAndMarkersInItsTexts) {
+  const std::string profileFile = Path("profile.txt");
+  WriteBytes(profileFile, "x");
+  FillEveryField(doc_, profileFile, 0);
+  for (bool toFile : {true, false}) {
+    SCOPED_TRACE(toFile);
+    CqSPW_File file(Path().c_str());
+    ASSERT_EQ(file.Write(&doc_, false, toFile), 1);
+    TrackDocument back;
+    back.ZolkCalculation.RefTiTab(&back.InputAlignment);
+    if (!toFile) SetImage(back, ImageText(doc_));
+    ASSERT_EQ(file.Read(&back, false, false, toFile), 1);
+    TrackDocument expected;
+    FillEveryField(expected, profileFile, 0);
+    ASSERT_EQ(file.Write(&expected, false, false), 1);  // the same restationing
+    ExpectedTexts(expected);
+    EXPECT_EQ(EveryField(back), EveryField(expected));
+  }
+
+  // The undo file: two segments, the last one read and then stepped back.
+  testsupport::EnvFolder state{"XDG_STATE_HOME"};
+  CqSPW_File undo(nullptr);
+  TrackDocument second;
+  FillEveryField(second, profileFile, 1);
+  ASSERT_EQ(undo.Write(&doc_, true, true), 1);
+  ASSERT_EQ(undo.Write(&second, true, true), 1);
+  TrackDocument expected[2];
+  for (int v = 0; v < 2; ++v) {
+    FillEveryField(expected[v], profileFile, v);
+    ASSERT_EQ(undo.Write(&expected[v], false, false), 1);
+    ExpectedTexts(expected[v]);
+  }
+  TrackDocument back;
+  back.ZolkCalculation.RefTiTab(&back.InputAlignment);
+  ASSERT_EQ(undo.Read(&back, true, true, true), 1);
+  EXPECT_EQ(EveryField(back), EveryField(expected[1]));
+  ASSERT_EQ(undo.Read(&back, true, false, true), 1);  // undo
+  EXPECT_EQ(EveryField(back), EveryField(expected[0]));
+  EXPECT_EQ(Count(Lines(FileBytes(undo.FileName())), "\n@@"), 0);
+  EXPECT_EQ(Lines(FileBytes(undo.FileName())).rfind("@@DATA_SEGMENT_1\n", 0), 0u);
+}
+
+// Offset values are read wide: one beyond 32 bits is refused and leaves its
+// value; a negative one is not taken for an old small value in tens (it grew
+// tenfold on every load, and -300000000 overflowed).
+TEST_F(SpwTest, OffsetViewValuesComeBackAsWritten) {
+  const std::string path = Path();
+  WriteBytes(path,
+             "@@DATA_SEGMENT_1\r\n**OFFSET_VIEW_CONFIG**\r\n"
+             "99999999999 -2147483648 2147483648 7 8\r\n"
+             "-300000000 -1 -99999999999 4 0\r\n");
+  for (auto& pair : doc_.OffsetView) pair[0] = pair[1] = 77;
+  CqSPW_File file(path.c_str());
+  ASSERT_EQ(file.Read(&doc_, false, false, true), 1);
+  const int first[5] = {77, INT_MIN, 77, 7, 8};
+  const int second[5] = {-300000000, -1, 77, 40, 0};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(doc_.OffsetView[k][0], first[k]) << k;
+    EXPECT_EQ(doc_.OffsetView[k][1], second[k]) << k;
+  }
+  // What was read comes back the same, save after save.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(file.Write(&doc_, false, true), 1);
+    TrackDocument back;
+    ASSERT_EQ(file.Read(&back, false, false, true), 1);
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(back.OffsetView[k][0], first[k]) << k;
+      EXPECT_EQ(back.OffsetView[k][1], second[k]) << k;
+    }
   }
 }
 

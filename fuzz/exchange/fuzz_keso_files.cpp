@@ -1,6 +1,7 @@
 // Fuzz target for the KESO readers: the first byte picks the reader (TDT,
 // HDT, UDT or GTD, the GTD with and without the height correction), the
-// rest is the file. Any bytes must read without a fault.
+// rest is the file. Any bytes must read without a fault, and the elements a
+// TDT file gives must write again as a TDT file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,8 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KesoFileHeader header;
   switch (data[0] % 5) {
     case 0: {
-      CqPolyLine out;
-      railex::ReadKesoTDT(&header, &out, path.c_str());
+      TrackDocument doc;
+      railex::ReadKesoTDT(&header, &doc.ResultAlignment, path.c_str());
+      // A file of its own beside the input, removed before and after, so
+      // that the writer never asks before replacing one.
+      static const std::string written = path + ".tdt";
+      platform::RemoveFile(written.c_str());
+      railex::WriteKesoTDT(&header, &doc, written.c_str());
+      platform::RemoveFile(written.c_str());
       break;
     }
     case 1: {

@@ -1,5 +1,6 @@
 // Fuzz target for the point-file loads of Serialize: the first byte picks
-// KOF, PXY, MIC or GPS, the rest is the file. The feature-code selection is
+// KOF, PXY, MIC or GPS (its value modulo 4) and whether the feature-code
+// selection is cancelled (its bit 2), the rest is the file. The selection is
 // scripted (codes 1 left, 2 right, 3 centre), every load is completed to a
 // centre line, and the lists are emptied after each input. Any bytes must
 // load without a fault.
@@ -18,12 +19,15 @@ namespace {
 
 constexpr int kTypes[] = {railex::kFileKof, railex::kFilePxy, railex::kFileMic, railex::kFileGps};
 
+constexpr uint8_t kCancelBit = 4;
+bool g_cancel = false;
+
 railex::FeatureCodeDialogAnswer PlaceCodes(railex::FeatureCodeDialogRequest& r) {
   if (r.left != nullptr) r.left->LeggTil(new DT_Int(1));
   if (r.right != nullptr) r.right->LeggTil(new DT_Int(2));
   if (r.centre != nullptr) r.centre->LeggTil(new DT_Int(3));
   railex::FeatureCodeDialogAnswer answer;
-  answer.ok = true;
+  answer.ok = !g_cancel;
   return answer;
 }
 
@@ -39,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFile file;
   if (!file.Open(path.c_str(), CFile::modeRead)) return 0;
   CArchive ar(&file, CArchive::load);
+  g_cancel = (data[0] & kCancelBit) != 0;
   constexpr unsigned char kShowDialog = 1;
   Serialize(&ar, nullptr, kTypes[data[0] % 4], 0, kShowDialog, 0);
   railex_ClearCoordinateLists();

@@ -11,6 +11,7 @@
 #include <geometry/testing/elements.h>
 #include <testsupport/host_api.h>
 
+using geometry::testing::kPi;
 using geometry::testing::LastCode;
 using geometry::testing::NewArc;
 using geometry::testing::NewStraight;
@@ -97,6 +98,41 @@ TEST(PolyLineTransitions, MapCoordThereAndBack) {
   EXPECT_EQ((*t->EndPoint())[0], kEndX);
   EXPECT_EQ((*t->EndPoint())[1], kEndY);
   EXPECT_EQ(t->TransStartRadius()->Get(), 0.0);
+}
+
+// The directions of a map-state alignment are asked of a copy in the
+// calculation frame, whichever way it got there: exchanged first and then
+// cut into arc pieces (as the track-machine and KESO writers do), or both at
+// once. In the exchanged frame a direction t is the map direction pi/2 - t.
+// Expected: the clothoid's heading s^2 / (2 A^2) at s metres from its
+// origin, and on the arc the end heading plus the arc length over the
+// radius.
+TEST(PolyLineTransitions, ExchangedCopyGivesTheMapDirections) {
+  CqPolyLine line;
+  BuildMapAlignment(&line);
+  const double a2 = 300.0 * 300.0;
+  auto heading = [&](double station) {
+    return station <= 1150.0 ? (station - 1000.0) * (station - 1000.0) / (2.0 * a2)
+                             : kEndDir + (station - 1150.0) / 600.0;
+  };
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way);
+    CqPolyLine copy;
+    ASSERT_EQ(copy.Copy(&line, static_cast<CqPolyElement*>(nullptr), nullptr, 0), 1);
+    if (way == 0) {
+      copy.MapCoord(1, 1);
+      copy.TransCurves2Arcs();
+    } else {
+      copy.MapCoord(0, 1);
+    }
+    for (double station : {1000.0, 1040.0, 1100.0, 1149.99, 1150.0, 1175.0, 1249.99}) {
+      SCOPED_TRACE(station);
+      DT_Punkt p;
+      DT_Double at(station), direction(0.0);
+      ASSERT_EQ(copy.PosAtStation(&p, &direction, &at, nullptr, nullptr, 0), 1);
+      EXPECT_NEAR(std::remainder(kPi / 2 - direction.Get() - heading(station), 2 * kPi), 0.0, 1e-7);
+    }
+  }
 }
 
 TEST(PolyLineTransitions, ArcsAndBackMoveNoCoordinate) {
