@@ -70,7 +70,7 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
     [fuzz_profile]=1200 [fuzz_records]=1000 [fuzz_survey_elements]=2000
     [fuzz_survey_points]=500 [fuzz_tekstfil]=600 [fuzz_text_open]=600
     [fuzz_tit_record]=25000 [fuzz_velko_results]=30000 [fuzz_vertical_profile]=70
-    [fuzz_vertical_arc_fields]=15000
+    [fuzz_vertical_arc_fields]=15000 [fuzz_numeric_fields]=3000
     [fuzz_zolk]=3000 [fuzz_zolk_adapter]=600
   )
   default_runs=500

@@ -32,7 +32,7 @@ void UseKeyedFile(const std::string& folder);
 void UseAnalysis(const std::string& folder);
 void UsePlugins(const std::string& pluginFolder);
 void UseEnvironment(const std::string& folder);
-void UseDialogs();
+void UseDialogs(const std::string& folder);
 void UseMachine();
 void UseExchange(const std::string& folder);
 void CallTromakUnitFunctions();

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   UseKeyedFile(folder);
   UseAnalysis(folder);
   UseEnvironment(folder);
-  UseDialogs();
+  UseDialogs(folder);
   UseMachine();
   UseExchange(folder);
   if (argc > 2) UsePlugins(argv[2]);

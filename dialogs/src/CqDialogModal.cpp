@@ -1,6 +1,8 @@
 #include <dialogs/CqDialogModal.h>
 #include <platform/numfmt.h>
 
+#include "element_helpers.h"
+
 namespace {
 
 using platform::ControlKind;
@@ -81,9 +83,9 @@ int CqDialogModal::GetEditAndStatic(int index, platform::DialogControl*& edit,
 }
 
 void CqDialogModal::DoDataExchange(platform::DataExchange& exchange) {
-  exchange.Text(kHeightEdit, m_height);
-  exchange.Text(kRadiusEdit, m_radius);
-  exchange.Text(kStationEdit, m_station);
+  // All or none: a refused OK leaves the values the host gave.
+  dialogs::ExchangeAllOrNone(
+      exchange, {{kHeightEdit, &m_height}, {kRadiusEdit, &m_radius}, {kStationEdit, &m_station}});
   exchange.Text(kRadiusLabel, m_radiusLabel);
   exchange.Text(kStationLabel, m_stationLabel);
   exchange.Text(kHeightLabel, m_heightLabel);
@@ -135,9 +137,10 @@ void CqDialogRef::GetValues(double& station, double& east, double& north) {
 void CqDialogRef::SetDefaultButton(int pick) { m_defaultPick = pick; }
 
 void CqDialogRef::DoDataExchange(platform::DataExchange& exchange) {
-  exchange.Text(kNorthEdit, m_north);
-  exchange.Text(kStationEdit, m_station);
-  exchange.Text(kEastEdit, m_east);
+  // All or none: after a refused OK, Pick and Cancel still give the values
+  // from before the run.
+  dialogs::ExchangeAllOrNone(
+      exchange, {{kNorthEdit, &m_north}, {kStationEdit, &m_station}, {kEastEdit, &m_east}});
 }
 
 void CqDialogRef::OnCommand(int id) {

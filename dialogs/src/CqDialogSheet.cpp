@@ -114,42 +114,57 @@ bool CqDialogSheet::CaptionHas(const char* text) const {
   return Caption().find(text) != std::string::npos;
 }
 
-void CqDialogSheet::Send(unsigned message, platform::WPARAM wParam, platform::LPARAM lParam) {
-  if (m_owner) m_owner->SendMessage(message, wParam, lParam);
+bool CqDialogSheet::Send(unsigned message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (!m_owner) return true;
+  const platform::WindowWatch watch(this);
+  m_owner->SendMessage(message, wParam, lParam);
+  return watch.Alive();
 }
 
-int CqDialogSheet::CreateOrRefill(ElementPage* page) {
+int CqDialogSheet::CreateOrRefill(ElementPage* page, bool showAgain) {
   if (!Exists()) return Create(m_owner) ? 1 : 0;
-  Send(kMsgShowAnother);
+  if (!Send(kMsgShowAnother)) return -1;
+  if (!page) return 0;
+  if (showAgain) {
+    SetRedraw(false);
+    page->ShowWindow(false);
+    page->ShowWindow(true);
+    SetRedraw(true);
+  }
   page->UpdateData(false);
+  if (showAgain) Invalidate();
   return 0;
 }
 
-int CqDialogSheet::ShowLine(CqPolyElement** element, CqPolyElement** tableElement, int show) {
+int CqDialogSheet::ShowLine(CqPolyElement** element, TierTabElementSporop** tableElement,
+                            int show) {
   return ShowPointPage(element, tableElement, show, kStraight);
 }
 
-int CqDialogSheet::ShowArc(CqPolyElement** element, CqPolyElement** tableElement, int show) {
+int CqDialogSheet::ShowArc(CqPolyElement** element, TierTabElementSporop** tableElement, int show) {
   return ShowPointPage(element, tableElement, show, kArc);
 }
 
-int CqDialogSheet::ShowPointPage(CqPolyElement** element, CqPolyElement** tableElement, int show,
-                                 int kind) {
+int CqDialogSheet::ShowPointPage(CqPolyElement** element, TierTabElementSporop** tableElement,
+                                 int show, int kind) {
   dialogs::PointPage* page = kind == kStraight ? static_cast<dialogs::PointPage*>(m_linePage)
                                                : static_cast<dialogs::PointPage*>(m_arcPage);
   if (!element || !tableElement || !show || !*element || !*tableElement || !page) return 0;
-  TakeStations(*element, *tableElement, false);
-  InitElement(&m_firstCopy, *tableElement);
+  DiscardPosted(kMsgDialogOk);
+  TierTabElementSporop* table = *tableElement;
+  TakeStations(*element, table, false);
+  InitElement(&m_firstCopy, table);
   page->m_element.Init(*element);
   page->m_suppress = m_suppress;
   page->m_mask = m_mask;
   m_secondCopy.PrivateData(nullptr, 1);
-  if (SegmentType* segment = SegmentOf(*tableElement)) {
+  if (SegmentType* segment = SegmentOf(table)) {
     m_segmentText.Init(segment);
     page->m_segmentText = segment->Get();
   }
-  page->m_edited = tableElement;
-  m_edited = tableElement;
+  page->m_edited = table;
+  m_edited = table;
+  m_secondEdited = nullptr;
   page->PointsFrom(&m_firstCopy);
   if (kind == kArc) {
     DT_Double* radius = m_firstCopy.StartRadius();
@@ -164,7 +179,8 @@ int CqDialogSheet::ShowPointPage(CqPolyElement** element, CqPolyElement** tableE
     AddLinePage();
   else
     AddArcPage();
-  const int result = CreateOrRefill(page);
+  const int result = CreateOrRefill(page, false);
+  if (result < 0) return 0;
   const int number = m_firstCopy.ElementNumber();
   SetCaption(page->m_captionText + platform::FormatString("%d", number));
   page->Enable(page->Buttons().previous, true);
@@ -174,16 +190,23 @@ int CqDialogSheet::ShowPointPage(CqPolyElement** element, CqPolyElement** tableE
   return result;
 }
 
-int CqDialogSheet::ShowTrans(CqPolyElement** element, CqPolyElement** tableElement, int show) {
+int CqDialogSheet::ShowTrans(CqPolyElement** element, TierTabElementSporop** tableElement,
+                             int show) {
   if (!element || !tableElement || !show || !*element || !*tableElement || !m_transPage) return 0;
+  DiscardPosted(kMsgDialogOk);
   CqDialogTransition* page = m_transPage;
-  TakeStations(*element, *tableElement, true);
-  InitElement(&m_firstCopy, *tableElement);
+  TierTabElementSporop* table = *tableElement;
+  // A transition page already on show takes the new element as a fresh show
+  // does: its element number, its navigation, the owner's notice.
+  const bool showAgain = ActivePage() == page && page->Visible();
+  TakeStations(*element, table, true);
+  InitElement(&m_firstCopy, table);
   page->m_suppress = m_suppress;
   page->m_mask = m_mask;
   m_secondCopy.PrivateData(nullptr, 1);
-  page->m_edited = tableElement;
-  m_edited = tableElement;
+  page->m_edited = table;
+  m_edited = table;
+  m_secondEdited = nullptr;
   page->m_firstElementNumber = m_firstElementNumber;
   page->m_lastElementNumber = m_lastElementNumber;
   page->m_length = dialogs::RoundToStep(page->InDisplayUnits(m_firstCopy.Length()->Get()),
@@ -193,29 +216,33 @@ int CqDialogSheet::ShowTrans(CqPolyElement** element, CqPolyElement** tableEleme
   page->m_shownParameter = page->m_parameter;
   page->FillTransitionResults(*element);
   AddTransPage();
-  const int result = CreateOrRefill(page);
+  const int result = CreateOrRefill(page, showAgain);
+  if (result < 0) return 0;
   SetCaption(page->m_captionText + platform::FormatString("%d", m_firstCopy.ElementNumber()));
   return result;
 }
 
 int CqDialogSheet::ShowRevTrans(int activeNumber, CqPolyElement** element1,
-                                CqPolyElement** tableElement1, CqPolyElement** element2,
-                                CqPolyElement** tableElement2, int show) {
+                                TierTabElementSporop** tableElement1, CqPolyElement** element2,
+                                TierTabElementSporop** tableElement2, int show) {
   if (!element1 || !tableElement1 || !element2 || !tableElement2 || !show) return 0;
   if (!*element1 || !*tableElement1 || !*element2 || !*tableElement2) return 0;
   if (!m_revPage1 || !m_revPage2) return 0;
-  TakeStations(*element1, *tableElement1, true);
-  TakeStations(*element2, *tableElement2, true);
-  InitElement(&m_firstCopy, *tableElement1);
-  InitElement(&m_secondCopy, *tableElement2);
-  m_revPage1->m_edited = tableElement1;
+  DiscardPosted(kMsgDialogOk);
+  TierTabElementSporop* table1 = *tableElement1;
+  TierTabElementSporop* table2 = *tableElement2;
+  TakeStations(*element1, table1, true);
+  TakeStations(*element2, table2, true);
+  InitElement(&m_firstCopy, table1);
+  InitElement(&m_secondCopy, table2);
+  m_revPage1->m_edited = table1;
   m_revPage1->m_firstElementNumber = m_firstElementNumber;
   m_revPage1->m_lastElementNumber = m_lastElementNumber - 1;
-  m_revPage2->m_edited = tableElement2;
+  m_revPage2->m_edited = table2;
   m_revPage2->m_firstElementNumber = m_firstElementNumber + 1;
   m_revPage2->m_lastElementNumber = m_lastElementNumber;
-  m_edited = tableElement1;
-  m_secondEdited = tableElement2;
+  m_edited = table1;
+  m_secondEdited = table2;
   struct Side {
     CqDialogTransition* page;
     CqPolyElement* copy;
@@ -229,21 +256,10 @@ int CqDialogSheet::ShowRevTrans(int activeNumber, CqPolyElement** element1,
     side.page->FillTransitionResults(side.element);
   }
   AddRevTransPage();
-  int result = 0;
-  if (!Exists()) {
-    result = Create(m_owner) ? 1 : 0;
-  } else {
-    Send(kMsgShowAnother);
-    SetRedraw(false);
-    // Hidden and shown again, so that the page takes its new element.
-    if (platform::PropertyPage* active = ActivePage()) {
-      active->ShowWindow(false);
-      active->ShowWindow(true);
-    }
-    SetRedraw(true);
-    if (platform::PropertyPage* active = ActivePage()) active->UpdateData(false);
-    Invalidate();
-  }
+  // An open sheet shows its active page again, so that it takes its new
+  // element.
+  const int result = CreateOrRefill(static_cast<ElementPage*>(ActivePage()), true);
+  if (result < 0) return 0;
   SetCaption(std::string(kReverseCaption) +
              platform::FormatString("%d", m_firstCopy.ElementNumber()) + " and " +
              platform::FormatString("%d", m_secondCopy.ElementNumber()));
@@ -313,9 +329,11 @@ void CqDialogSheet::FlagWritten(dialogs::PointPage* page, CqPolyElement* element
 
 platform::LRESULT CqDialogSheet::OnDialogOK(platform::WPARAM wParam, platform::LPARAM reason) {
   int kind = static_cast<int>(wParam);
-  if (reason == kReasonConfirmed) Send(kMsgCloseRequest);
-  Send(kMsgAboutToWrite);
-  CqPolyElement* edited = m_edited ? *m_edited : nullptr;
+  // The owner may delete the sheet when it is asked to close it or told of
+  // the write: nothing more is done then.
+  if (reason == kReasonConfirmed && !Send(kMsgCloseRequest)) return 0;
+  if (!Send(kMsgAboutToWrite)) return 0;
+  CqPolyElement* edited = m_edited;
   int navigation = dialogs::kNavigateNone;
   auto writePoints = [edited](dialogs::PointPage* page) {
     const DT_Punkt start(page->m_firstNorth, page->m_firstEast, 0.0);
@@ -351,7 +369,7 @@ platform::LRESULT CqDialogSheet::OnDialogOK(platform::WPARAM wParam, platform::L
     if (CaptionHas("Reverse Transition")) {
       kind = kReverseTransition;
       if (!m_revPage1 || !m_revPage2) return 0;
-      CqPolyElement* second = m_secondEdited ? *m_secondEdited : nullptr;
+      CqPolyElement* second = m_secondEdited;
       if (edited && second) {
         writeTransition(m_revPage1, edited);
         writeTransition(m_revPage2, second);
@@ -390,17 +408,24 @@ void CqDialogSheet::ClearPagePointers(int kind) {
   }
 }
 
-platform::LRESULT CqDialogSheet::OnDialogCANCEL(platform::WPARAM kind, platform::LPARAM lParam) {
-  m_resultFlags = 0;
+void CqDialogSheet::Abandon(int kind) {
   m_edited = nullptr;
   m_secondEdited = nullptr;
-  ClearPagePointers(static_cast<int>(kind));
+  ClearPagePointers(kind);
+  DiscardPosted(kMsgDialogOk);
+}
+
+platform::LRESULT CqDialogSheet::OnDialogCANCEL(platform::WPARAM kind, platform::LPARAM lParam) {
+  m_resultFlags = 0;
+  Abandon(static_cast<int>(kind));
   Send(kMsgCancelled, kind, lParam);
   return 0;
 }
 
 platform::LRESULT CqDialogSheet::OnDialogDEL(platform::WPARAM kind, platform::LPARAM lParam) {
-  ClearPagePointers(static_cast<int>(kind));
+  // The host deletes or moves on from the element it is told of: the sheet
+  // lets it go first.
+  Abandon(static_cast<int>(kind));
   Send(kMsgDelete, kind, lParam);
   return 0;
 }

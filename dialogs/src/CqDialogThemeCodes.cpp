@@ -4,7 +4,7 @@
 #include <dialogs/CqDialogThemeCodes.h>
 #include <platform/numfmt.h>
 
-#include "CqDragListBox.h"
+#include <dialogs/CqDragListBox.h>
 
 namespace {
 
@@ -173,20 +173,27 @@ void CqDialogThemeCodes::OnCommand(int id) {
   }
 }
 
-void CqDialogThemeCodes::AddTypedCode(std::string& text, int listId) {
+void CqDialogThemeCodes::AddTypedCode(std::string& text, int editId, int listId) {
   UpdateData(true);
   if (!text.empty() && text != kNoCode) {
+    // The integer lists take the codes back as whole numbers: one that does
+    // not fit is refused as the data exchange refuses it, and stays in its
+    // edit to be corrected.
+    platform::DataExchange whole(*this, true);
+    int code = 0;
+    whole.Text(editId, code);
+    if (whole.Failed()) return;
     if (CqDragListBox* list = ListBox(listId)) list->AddAndSelect(text);
     text.clear();
   }
   UpdateData(false);
 }
 
-void CqDialogThemeCodes::OnButtonLeft() { AddTypedCode(m_leftText, kLeftList); }
+void CqDialogThemeCodes::OnButtonLeft() { AddTypedCode(m_leftText, kLeftEdit, kLeftList); }
 
-void CqDialogThemeCodes::OnButtonCenter() { AddTypedCode(m_centreText, kCentreList); }
+void CqDialogThemeCodes::OnButtonCenter() { AddTypedCode(m_centreText, kCentreEdit, kCentreList); }
 
-void CqDialogThemeCodes::OnButtonRight() { AddTypedCode(m_rightText, kRightList); }
+void CqDialogThemeCodes::OnButtonRight() { AddTypedCode(m_rightText, kRightEdit, kRightList); }
 
 void CqDialogThemeCodes::OnButtonCheckUseHoriz() {
   m_useHorizontal = Checked(kUseHorizontalCheck) ? 1 : 0;

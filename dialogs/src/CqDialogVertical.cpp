@@ -125,6 +125,13 @@ int CqDialogVertical::InitElement(CqPolyElement* destination, CqPolyElement* sou
   return dialogs::InitElementFromRecord(destination, source);
 }
 
+bool CqDialogVertical::SendToOwner(unsigned message, platform::WPARAM wParam) {
+  if (!m_owner) return true;
+  const platform::WindowWatch watch(this);
+  m_owner->SendMessage(message, wParam, 0);
+  return watch.Alive();
+}
+
 void CqDialogVertical::FollowElementNumber(int number) {
   SetCaption(std::string(m_captionText.c_str()) + platform::FormatString("%d", number));
   DisableNextPrev(-1);
@@ -149,7 +156,7 @@ int CqDialogVertical::ShowLine(CqPolyElement** element, CqPolyElement** edited, 
   m_secondCopy.Init(*element);
   m_navigation = 0;
   m_kind = kGradeLine;
-  m_edited = edited;
+  m_edited = *edited;
   m_editedPoint = nullptr;
   const DT_Punkt* start = m_firstCopy.StartPoint();
   const DT_Punkt* end = m_firstCopy.EndPoint();
@@ -163,7 +170,7 @@ int CqDialogVertical::ShowLine(CqPolyElement** element, CqPolyElement** edited, 
     if (!Exists()) {
       result = Create(m_owner) ? 1 : 0;
     } else {
-      m_owner->SendMessage(kMsgShowAnother, 0, 0);
+      if (!SendToOwner(kMsgShowAnother)) return 0;
       UpdateData(false);
     }
   }
@@ -185,7 +192,9 @@ int CqDialogVertical::ShowArc(CqPolyElement** element, DT_Punkt** point, int sho
   if (!element || !point || !*element || !*point || !show) return 0;
   m_verticalPoint.Init(*point);
   m_secondCopy.Init(*element);
-  m_editedPoint = point;
+  m_editedPoint = *point;
+  // A radius the dialog wrote back as 0 still carries the sign it had.
+  m_negativeRadius = std::signbit(m_verticalPoint[2]);
   m_navigation = 0;
   m_kind = kVerticalArc;
   m_edited = nullptr;
@@ -201,7 +210,7 @@ int CqDialogVertical::ShowArc(CqPolyElement** element, DT_Punkt** point, int sho
   if (!Exists()) {
     result = Create(m_owner) ? 1 : 0;
   } else {
-    if (m_owner) m_owner->SendMessage(kMsgShowAnother, 0, 0);
+    if (!SendToOwner(kMsgShowAnother)) return 0;
     UpdateData(false);
   }
   SetText(kInputGroup, kArcGroup);
@@ -218,7 +227,12 @@ int CqDialogVertical::ConvertLength2Radius() {
   if (arc.InitFromElement(&m_secondCopy, 1) != 1) return 0;
   DT_Double length(m_arcLength);
   arc.Length(&length);
-  m_radius = Through("%.3f", std::fabs(arc.Radius()->Get()));
+  const double radius = std::fabs(arc.Radius()->Get());
+  if (!std::isfinite(radius)) {
+    dialogs::RefuseNumber(this);
+    return 0;
+  }
+  m_radius = Through("%.3f", radius);
   SetText(kRadiusEdit, platform::FormatString("%.3f", m_radius));
   return 1;
 }
@@ -228,7 +242,12 @@ int CqDialogVertical::ConvertRadius2Length() {
   if (arc.InitFromElement(&m_secondCopy, 1) != 1) return 0;
   DT_Double radius(m_radius);
   arc.Radius(&radius);
-  m_arcLength = Through("%.3f", std::fabs(arc.Length()->Get()));
+  const double length = std::fabs(arc.Length()->Get());
+  if (!std::isfinite(length)) {
+    dialogs::RefuseNumber(this);
+    return 0;
+  }
+  m_arcLength = Through("%.3f", length);
   SetText(kArcLengthEdit, platform::FormatString("%.3f", m_arcLength));
   return 1;
 }
@@ -276,7 +295,7 @@ void CqDialogVertical::DoDataExchange(platform::DataExchange& exchange) {
 }
 
 void CqDialogVertical::OnOK() {
-  if (m_owner) m_owner->SendMessage(kMsgAboutToWrite, 0, 0);
+  if (!SendToOwner(kMsgAboutToWrite)) return;
   UpdateData(true);
   m_resultFlags = kFlagWritten;
   // Metres for the host; the fields keep showing display units.
@@ -284,25 +303,28 @@ void CqDialogVertical::OnOK() {
     return dialogs::FromDisplayUnit(shown, m_measureSystem, dialogs::kLengthFactor);
   };
   if (m_kind == kGradeLine) {
-    if (m_edited && *m_edited) {
+    if (m_edited) {
       const DT_Punkt start(metres(m_startStation), metres(m_startHeight), 0.0);
       const DT_Punkt end(metres(m_endStation), metres(m_endHeight), 0.0);
-      (*m_edited)->StartPoint(&start);
-      (*m_edited)->EndPoint(&end);
-      if (!Compare(&m_firstCopy, *m_edited)) m_resultFlags |= kFlagChanged;
+      m_edited->StartPoint(&start);
+      m_edited->EndPoint(&end);
+      if (!Compare(&m_firstCopy, m_edited)) m_resultFlags |= kFlagChanged;
     }
   } else if (m_kind == kVerticalArc) {
-    m_verticalPoint.Init(metres(m_pointStation), metres(m_pointHeight), metres(m_radius));
-    if (m_editedPoint && *m_editedPoint) {
+    // The radius is shown without its sign and goes back with the host's.
+    const double radius = std::fabs(metres(m_radius));
+    m_verticalPoint.Init(metres(m_pointStation), metres(m_pointHeight),
+                         m_negativeRadius ? -radius : radius);
+    if (m_editedPoint) {
       // Compared as three-decimal texts; the text buffer is shared, so the
       // first is copied.
       m_verticalPoint.AntDesimalerSomVises(3);
-      (*m_editedPoint)->AntDesimalerSomVises(3);
+      m_editedPoint->AntDesimalerSomVises(3);
       const std::string ours = m_verticalPoint.SomChar();
-      const std::string theirs = (*m_editedPoint)->SomChar();
+      const std::string theirs = m_editedPoint->SomChar();
       if (ours != theirs) {
         m_resultFlags |= kFlagChanged;
-        (*m_editedPoint)->Init(&m_verticalPoint);
+        m_editedPoint->Init(&m_verticalPoint);
       }
     }
   } else {
@@ -318,6 +340,7 @@ void CqDialogVertical::OnOK() {
 void CqDialogVertical::OnCancel() {
   m_resultFlags = 0;
   m_edited = nullptr;
+  m_editedPoint = nullptr;
   if (m_owner) m_owner->PostMessage(kMsgCancelled, static_cast<platform::WPARAM>(m_kind), 0);
 }
 
@@ -345,7 +368,11 @@ void CqDialogVertical::OnButtonPrev() {
 }
 
 void CqDialogVertical::OnButtonDel() {
-  if (m_owner) m_owner->SendMessage(kMsgDelete, static_cast<platform::WPARAM>(m_kind), 0);
+  // The host deletes or moves on from the point it is told of: the dialog
+  // lets it go first.
+  m_edited = nullptr;
+  m_editedPoint = nullptr;
+  SendToOwner(kMsgDelete, static_cast<platform::WPARAM>(m_kind));
 }
 
 void CqDialogVertical::OnShowWindow(bool show) {
@@ -391,13 +418,13 @@ platform::LRESULT CqDialogVertical::OnSpinDelta(int id, int delta) {
   for (const Spin& spin : spins) {
     if (spin.id != id || spin.kind != m_kind) continue;
     this->*spin.value += delta < 0 ? spin.step : -spin.step;
-    if (id == kArcLengthSpin) {
-      ConvertLength2Radius();
-    } else {
-      if (id == kRadiusSpin) ConvertRadius2Length();
-      UpdateData(false);
-    }
+    if (id == kArcLengthSpin) ConvertLength2Radius();
+    if (id == kRadiusSpin) ConvertRadius2Length();
+    // The spun edit shows its new value: the confirmation takes it from
+    // there. OnOK may end with the dialog deleted: nothing follows it.
+    UpdateData(false);
     OnOK();
+    return 0;
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "CqDragListBox.h"
+#include <dialogs/CqDragListBox.h>
 
 // --- CqDropTarget
 

@@ -8,6 +8,7 @@
 #include <platform/numfmt.h>
 
 #include <cmath>
+#include <vector>
 
 namespace dialogs {
 namespace {
@@ -105,38 +106,62 @@ int PointBesideElement(CqPolyElement* element, DT_Punkt* point, double d) {
   return 1;
 }
 
-void ElementParameterFromLength(double length, double* parameter, CqPolyElement* element) {
+int ElementParameterFromLength(double length, double* parameter, CqPolyElement* element) {
   double k = 0.0;
-  if (!parameter || !CurvatureChange(element, &k)) return;
+  if (!parameter || !CurvatureChange(element, &k)) return kRelationNone;
   const double result = std::sqrt(std::fabs(length / k));
-  if (std::isfinite(result)) *parameter = result;
+  if (!std::isfinite(result)) return kRelationNotFinite;
+  *parameter = result;
+  return kRelationWritten;
 }
 
-void ElementLengthFromParameter(double parameter, double* length, CqPolyElement* element) {
+int ElementLengthFromParameter(double parameter, double* length, CqPolyElement* element) {
   double k = 0.0;
-  if (!length || !CurvatureChange(element, &k)) return;
+  if (!length || !CurvatureChange(element, &k)) return kRelationNone;
   const double result = std::fabs(k) * parameter * parameter;
-  if (std::isfinite(result)) *length = result;
+  if (!std::isfinite(result)) return kRelationNotFinite;
+  *length = result;
+  return kRelationWritten;
 }
 
 void UpdateParameterField(platform::Dialog* page, double* length, double* parameter,
-                          CqPolyElement* element, int lengthId, int parameterId) {
+                          CqPolyElement* element, int lengthId, int parameterId,
+                          int measureSystem) {
   if (!page || !length || !parameter || !element) return;
   ReadNumberField(page, length, lengthId);
   double result = 0.0;
-  ElementParameterFromLength(*length, &result, element);
+  const double metres = FromDisplayUnit(*length, measureSystem, kLengthFactor);
+  if (ElementParameterFromLength(metres, &result, element) == kRelationNotFinite)
+    return RefuseNumber(page);
   *parameter = result;
   page->SetText(parameterId, platform::FormatString("%.3f", result));
 }
 
 void UpdateLengthField(platform::Dialog* page, double* length, double* parameter,
-                       CqPolyElement* element, int lengthId, int parameterId) {
+                       CqPolyElement* element, int lengthId, int parameterId, int measureSystem) {
   if (!page || !length || !parameter || !element) return;
   ReadNumberField(page, parameter, parameterId);
-  double result = 0.0;
-  ElementLengthFromParameter(*parameter, &result, element);
-  *length = result;
-  page->SetText(lengthId, platform::FormatString("%.3f", result));
+  double metres = 0.0;
+  const int related = ElementLengthFromParameter(*parameter, &metres, element);
+  const double shown = ToDisplayUnit(metres, measureSystem, kLengthFactor);
+  if (related == kRelationNotFinite || !std::isfinite(shown)) return RefuseNumber(page);
+  *length = shown;
+  page->SetText(lengthId, platform::FormatString("%.3f", shown));
+}
+
+void RefuseNumber(platform::Dialog* dialog) {
+  if (dialog) platform::MessageBox(platform::kNotANumberText, dialog->Caption().c_str(), 0);
+}
+
+void ExchangeAllOrNone(platform::DataExchange& exchange,
+                       std::initializer_list<NumberField> fields) {
+  std::vector<double> values;
+  for (const NumberField& field : fields) values.push_back(*field.value);
+  size_t index = 0;
+  for (const NumberField& field : fields) exchange.Text(field.id, values[index++]);
+  if (exchange.Saving() && exchange.Failed()) return;
+  index = 0;
+  for (const NumberField& field : fields) *field.value = values[index++];
 }
 
 int ElementRecordLines(CqPolyElement* element, Streng* line1, Streng* line2) {

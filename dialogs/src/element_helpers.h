@@ -7,6 +7,8 @@
 // the red-and-bold look of values that failed a check. None keeps state.
 #include <platform/dialog.h>
 
+#include <initializer_list>
+
 class CqPolyElement;
 class DT_Punkt;
 class Streng;
@@ -44,18 +46,43 @@ void ReadNumberField(platform::Dialog* dialog, double* value, int id);
 // its radius is positive). 1, or 0 when nothing was done.
 int PointBesideElement(CqPolyElement* element, DT_Punkt* point, double d);
 
-// The clothoid relation for the element's radii; without a curvature
-// change (both radii zero, or equal) the output keeps its value.
-void ElementParameterFromLength(double length, double* parameter, CqPolyElement* element);
-void ElementLengthFromParameter(double parameter, double* length, CqPolyElement* element);
+// What the clothoid relation did with its output: wrote it, found nothing
+// to relate by (no element, or no curvature change: both radii zero, or
+// equal), or came to a result that is not finite. Only a written output
+// changes.
+constexpr int kRelationWritten = 1;
+constexpr int kRelationNone = 0;
+constexpr int kRelationNotFinite = -1;
+
+// The clothoid relation for the element's radii, lengths in metres.
+int ElementParameterFromLength(double length, double* parameter, CqPolyElement* element);
+int ElementLengthFromParameter(double parameter, double* length, CqPolyElement* element);
 
 // Keep a transition page's length and parameter fields consistent while
 // one is typed in: the typed field is read, the other computed and shown
-// with three decimals.
+// with three decimals (0 when there is nothing to relate by). The length
+// field shows the measure system's units; the relation works in metres. A
+// result that is not finite is refused with the number message and leaves
+// the other field and its value as they were.
 void UpdateParameterField(platform::Dialog* page, double* length, double* parameter,
-                          CqPolyElement* element, int lengthId, int parameterId);
+                          CqPolyElement* element, int lengthId, int parameterId,
+                          int measureSystem = kMetric);
 void UpdateLengthField(platform::Dialog* page, double* length, double* parameter,
-                       CqPolyElement* element, int lengthId, int parameterId);
+                       CqPolyElement* element, int lengthId, int parameterId,
+                       int measureSystem = kMetric);
+
+// Refuses a value as the data exchange refuses a field without a number:
+// the number message, under the dialog's caption.
+void RefuseNumber(platform::Dialog* dialog);
+
+// A numeric field of a dialog bound to its member.
+struct NumberField {
+  int id;
+  double* value;
+};
+// The data exchange of numeric fields taken all or none: when one field is
+// refused while saving, none of the members changes.
+void ExchangeAllOrNone(platform::DataExchange& exchange, std::initializer_list<NumberField> fields);
 
 // The element record: line 1 the number, start station, radii and
 // parameter; line 2 the start and end point and the end station. 0 when

@@ -250,18 +250,25 @@ void PointPage::OnTextUpdate(int id) {
     MarkChanged();
 }
 
-void PointPage::MovePoint(double* east, double* north, int delta) {
+void PointPage::MovePoint(double* east, double* north, int eastId, int northId, int delta) {
   if (!Edited()) return;
   DT_Punkt point(*north, *east, 0.0);
   if (!PointBesideElement(&m_element, &point, delta >= 0 ? kPointStep : -kPointStep)) return;
   *north = point[0];
   *east = point[1];
+  // The edits show the moved point: the next confirmation takes it from
+  // them.
+  platform::DataExchange shown(*this, false);
+  shown.Text(eastId, *east);
+  shown.Text(northId, *north);
   PostToSheet(kReasonLiveUpdate);
 }
 
 platform::LRESULT PointPage::OnSpinDelta(int id, int delta) {
-  if (id == points_.firstSpin) MovePoint(&m_firstEast, &m_firstNorth, delta);
-  if (id == points_.secondSpin) MovePoint(&m_secondEast, &m_secondNorth, delta);
+  if (id == points_.firstSpin)
+    MovePoint(&m_firstEast, &m_firstNorth, points_.firstEast, points_.firstNorth, delta);
+  if (id == points_.secondSpin)
+    MovePoint(&m_secondEast, &m_secondNorth, points_.secondEast, points_.secondNorth, delta);
   return 0;
 }
 
@@ -412,20 +419,14 @@ void CqDialogTransition::OnCancel() {
   ElementPage::OnCancel();
 }
 
-void CqDialogTransition::ParameterFromLength(CqPolyElement* edited) {
-  ElementParameterFromLength(InMetres(m_length), &m_parameter, edited);
+void CqDialogTransition::ParameterFromLengthField(CqPolyElement* edited) {
+  UpdateParameterField(this, &m_length, &m_parameter, edited, kLengthEdit, kParameterEdit,
+                       m_measureSystem);
 }
 
-void CqDialogTransition::LengthFromParameter(CqPolyElement* edited) {
-  // The clothoid relation works in metres; the field shows display units.
-  double metres = InMetres(m_length);
-  ElementLengthFromParameter(m_parameter, &metres, edited);
-  m_length = InDisplayUnits(metres);
-}
-
-void CqDialogTransition::ShowLengthAndParameter() {
-  SetText(kLengthEdit, platform::FormatString("%.3f", m_length));
-  SetText(kParameterEdit, platform::FormatString("%.3f", m_parameter));
+void CqDialogTransition::LengthFromParameterField(CqPolyElement* edited) {
+  UpdateLengthField(this, &m_length, &m_parameter, edited, kLengthEdit, kParameterEdit,
+                    m_measureSystem);
 }
 
 void CqDialogTransition::Recommend() {
@@ -453,14 +454,10 @@ void CqDialogTransition::OnTextUpdate(int id) {
   CqPolyElement* edited = Edited();
   if (FocusedControl() != id || !edited) return;
   if (id == kLengthEdit) {
-    ReadNumberField(this, &m_length, kLengthEdit);
-    ParameterFromLength(edited);
-    SetText(kParameterEdit, platform::FormatString("%.3f", m_parameter));
+    ParameterFromLengthField(edited);
     MarkChanged();
   } else if (id == kParameterEdit) {
-    ReadNumberField(this, &m_parameter, kParameterEdit);
-    LengthFromParameter(edited);
-    SetText(kLengthEdit, platform::FormatString("%.3f", m_length));
+    LengthFromParameterField(edited);
     MarkChanged();
   }
 }
@@ -468,14 +465,16 @@ void CqDialogTransition::OnTextUpdate(int id) {
 platform::LRESULT CqDialogTransition::OnSpinDelta(int id, int delta) {
   CqPolyElement* edited = Edited();
   if (!edited || (id != kLengthSpin && id != kParameterSpin)) return 0;
+  // The spun field shows its new value, from which the other follows.
   if (id == kLengthSpin) {
     m_length += delta < 0 ? kLengthStep : -kLengthStep;
-    ParameterFromLength(edited);
+    SetText(kLengthEdit, platform::FormatString("%.3f", m_length));
+    ParameterFromLengthField(edited);
   } else {
     m_parameter += delta < 0 ? kParameterStep : -kParameterStep;
-    LengthFromParameter(edited);
+    SetText(kParameterEdit, platform::FormatString("%.3f", m_parameter));
+    LengthFromParameterField(edited);
   }
-  ShowLengthAndParameter();
   PostToSheet(kReasonLiveUpdate);
   return 0;
 }

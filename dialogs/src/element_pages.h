@@ -7,9 +7,11 @@
 // values back into the host's element. The sheet reads and sets the pages'
 // values directly, so they are public.
 #include <dialogs/CqDialogSheet.h>
+#include <dialogs/ElementPageIds.h>
 #include <platform/dialog.h>
 
 #include <geometry/CqPolyElement.h>
+#include <survey/TierTabElementSporop.h>
 
 #include <string>
 
@@ -66,7 +68,8 @@ class ElementPage : public platform::PropertyPage {
   void OnCommand(int id) override;
   bool PreTranslateMessage(const platform::Message& message) override;
 
-  CqPolyElement** m_edited = nullptr;
+  // The host's element while the sheet shows it; NULL once it is abandoned.
+  TierTabElementSporop* m_edited = nullptr;
   int m_navigation = kNavigateNone;
   std::string m_captionText;
   int m_fontWeight = 0;
@@ -83,7 +86,7 @@ class ElementPage : public platform::PropertyPage {
   // A value the user changed: Calculate on, Close reads Cancel.
   void MarkChanged();
   void PostToSheet(int reason);
-  CqPolyElement* Edited() const { return m_edited ? *m_edited : nullptr; }
+  TierTabElementSporop* Edited() const { return m_edited; }
   platform::Window* SheetWindow() const { return sheet_; }
   // Whether showing the page turns Cancel back into Close.
   bool m_closeOnShow = true;
@@ -135,41 +138,20 @@ class PointPage : public ElementPage {
 
  private:
   void EnableFirstPoint(bool enable);
-  void MovePoint(double* east, double* north, int delta);
+  void MovePoint(double* east, double* north, int eastId, int northId, int delta);
   PointIds points_;
 };
 
-class CqDialogLine : public PointPage {
+class CqDialogLine : public PointPage, public LinePageIds {
  public:
-  static constexpr int kTemplateId = 102;
-  static constexpr int kFirstEast = 1037, kFirstNorth = 1038;
-  static constexpr int kSecondEast = 1001, kSecondNorth = 1002;
-  static constexpr int kFirstSpin = 2092, kSecondSpin = 2091;
-  static constexpr int kFirstUserDefined = 1004, kSecondUserDefined = 1006;
-  static constexpr int kFixed = 1008, kPartly = 1010, kApprox = 1009;
-  static constexpr int kLengthResult = 1111;
-  static constexpr int kPrevious = 1046, kNext = 1047, kDelete = 2029, kCalculate = 2027;
-  // Check-mask bits of the length result.
-  static constexpr int kMaskLength = 1 | 256;
-
   explicit CqDialogLine(platform::Window* sheet);
 
  protected:
   platform::ControlColour OnCtlColor(int id, platform::ColourRequest request) override;
 };
 
-class CqDialogArc : public PointPage {
+class CqDialogArc : public PointPage, public ArcPageIds {
  public:
-  static constexpr int kTemplateId = 133;
-  static constexpr int kRadiusEdit = 1013, kRadiusSpin = 2047, kLeftCurved = 1015;
-  static constexpr int kFirstEast = 1017, kFirstNorth = 1018, kFirstSpin = 2093;
-  static constexpr int kSecondEast = 1021, kSecondNorth = 1022, kSecondSpin = 2094;
-  static constexpr int kFirstUserDefined = 1019, kSecondUserDefined = 1020;
-  static constexpr int kFixed = 1023, kPartly = 1024, kApprox = 1025, kApproxRadius = 1011;
-  static constexpr int kLengthResult = 1033, kRadiusResult = 1034;
-  static constexpr int kPrevious = 1035, kNext = 6, kDelete = 2036, kCalculate = 1026;
-  static constexpr int kMaskRadius = 2;
-  static constexpr int kMaskLength = 4;
   // One click of the radius spin, in display units.
   static constexpr double kRadiusStep = 1.0;
 
@@ -188,16 +170,8 @@ class CqDialogArc : public PointPage {
   platform::ControlColour OnCtlColor(int id, platform::ColourRequest request) override;
 };
 
-class CqDialogTransition : public ElementPage {
+class CqDialogTransition : public ElementPage, public TransitionPageIds {
  public:
-  static constexpr int kTemplateId = 131;
-  static constexpr int kLengthEdit = 1050, kLengthSpin = 2048;
-  static constexpr int kParameterEdit = 1049, kParameterSpin = 2051;
-  static constexpr int kRecommend = 1153, kRecommendBitmap = 2031;
-  static constexpr int kLengthResult = 1058, kParameterResult = 1059;
-  static constexpr int kStartRadiusResult = 1060, kEndRadiusResult = 1061;
-  static constexpr int kPrevious = 1063, kNext = 1062, kDelete = 2030, kCalculate = 2028;
-  static constexpr int kMaskLength = 8 | 512;
   static constexpr double kLengthStep = 1.0;
   static constexpr double kParameterStep = 0.1;
   // The element number while hidden.
@@ -226,11 +200,10 @@ class CqDialogTransition : public ElementPage {
 
  private:
   void Recommend();
-  // The other value of the clothoid relation for the edited element's
-  // radii; without a curvature change it keeps its value.
-  void ParameterFromLength(CqPolyElement* edited);
-  void LengthFromParameter(CqPolyElement* edited);
-  void ShowLengthAndParameter();
+  // The other field of the clothoid relation for the edited element's radii,
+  // from the length or the parameter field.
+  void ParameterFromLengthField(CqPolyElement* edited);
+  void LengthFromParameterField(CqPolyElement* edited);
 };
 
 }  // namespace dialogs

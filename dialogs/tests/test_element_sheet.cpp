@@ -1,5 +1,6 @@
 #include <dialogs/CqDialogSheet.h>
 #include <geometry/SegmentType.h>
+#include <platform/numfmt.h>
 #include <gtest/gtest.h>
 #include <testsupport/capture_msgbox.h>
 #include <testsupport/dialog_runner.h>
@@ -36,14 +37,18 @@ CqPolyElement Element(int number, double north1, double east1, double north2, do
   return e;
 }
 
+// The host's table elements: the survey model's tier-table elements.
+using Table = TierTabElementSporop;
+
 // One element shown: the calculated one and the host's table element.
 struct Shown {
-  CqPolyElement calculated, table;
+  CqPolyElement calculated;
+  Table table;
   CqPolyElement* calculatedPtr = &calculated;
-  CqPolyElement* tablePtr = &table;
+  Table* tablePtr = &table;
   SegmentType segment;
-  Shown(const CqPolyElement& e, const char* segmentName)
-      : calculated(e), table(e), segment(segmentName) {
+  Shown(const CqPolyElement& e, const char* segmentName) : calculated(e), segment(segmentName) {
+    table.Init(&calculated);
     if (segmentName) table.PrivateData(&segment);
   }
   // The pointers point into the object itself.
@@ -381,4 +386,194 @@ TEST(ElementSheet, SwappingShowsNoOldPageAgain) {
   EXPECT_EQ(f.sheet.PageCount(), 1);
   EXPECT_EQ(f.Page().TemplateId(), CqDialogLine::kTemplateId);
   EXPECT_EQ(boxes.Boxes().size(), warnings);
+}
+
+// Once the user abandons an element (Delete, Cancel) or the host shows
+// another, the sheet writes nothing more into the host's data, wherever the
+// host's own pointer variable points next.
+TEST(ElementSheet, AnAbandonedElementIsWrittenNoMore) {
+  struct Case {
+    const char* name;
+    int press;  // 0: another element shown
+  } const cases[] = {
+      {"delete", CqDialogLine::kDelete}, {"cancel", platform::kIdCancel}, {"another shown", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetFixture f;
+    Shown first = StraightAt(6), next(Element(7, 100, 0, 200, 0), "Fast"), other = StraightAt(8);
+    Table* hostVariable = &first.table;
+    ASSERT_EQ(f.sheet.ShowLine(&first.calculatedPtr, &hostVariable, 1), 1);
+    platform::PropertyPage& page = f.Page();
+    page.ReplaceText(CqDialogLine::kSecondEast, "3");
+    if (c.press) {
+      ASSERT_TRUE(page.Click(c.press));
+    } else {
+      f.ShowLine(other);
+      page.ReplaceText(CqDialogLine::kSecondEast, "3");
+    }
+    // The host moves its variable on to the next element without showing
+    // it, and the user goes on pressing.
+    hostVariable = &next.table;
+    page.Click(CqDialogLine::kCalculate);
+    page.SpinClick(CqDialogLine::kSecondSpin, true);
+    f.Pump();
+    EXPECT_DOUBLE_EQ((*next.table.StartPoint())[0], 100.0);
+    EXPECT_DOUBLE_EQ((*next.table.EndPoint())[1], 0.0);
+    EXPECT_DOUBLE_EQ((*first.table.EndPoint())[1], 0.0);
+  }
+}
+
+// An update the page posted for one element and delivered after the host
+// showed another is for an element no longer shown: it is dropped.
+TEST(ElementSheet, ALateUpdateReachesNoOtherElement) {
+  SheetFixture f;
+  Shown line = StraightAt(6), arc = ArcOf(500.0);
+  f.ShowLine(line);
+  f.Page().SpinClick(CqDialogLine::kSecondSpin, true);
+  f.ShowArc(arc);
+  f.Pump();
+  EXPECT_DOUBLE_EQ((*arc.table.StartPoint())[0], 0.0);
+  EXPECT_DOUBLE_EQ((*arc.table.EndPoint())[0], 100.0);
+  EXPECT_DOUBLE_EQ((*arc.table.EndPoint())[1], 10.0);
+  EXPECT_DOUBLE_EQ((*line.table.EndPoint())[1], 0.0);
+  EXPECT_EQ(f.owner.Numbers(), (std::vector<unsigned>{S::kMsgShowAnother}));
+}
+
+// A spin moves the value in its edit too: what the user confirms next is
+// the moved value.
+TEST(ElementPages, APointSpinShowsTheMovedPoint) {
+  for (const bool arc : {false, true}) {
+    SCOPED_TRACE(arc ? "arc" : "line");
+    SheetFixture f;
+    Shown s = arc ? ArcOf(500.0) : StraightAt(6);
+    arc ? f.ShowArc(s) : f.ShowLine(s);
+    const int spin = arc ? CqDialogArc::kSecondSpin : CqDialogLine::kSecondSpin;
+    const int next = arc ? CqDialogArc::kNext : CqDialogLine::kNext;
+    const int east = arc ? CqDialogArc::kSecondEast : CqDialogLine::kSecondEast;
+    f.Page().SpinClick(spin, true);
+    f.Pump();
+    const DT_Punkt moved = *s.table.EndPoint();
+    EXPECT_NE(f.Page().Text(east), arc ? "10" : "0");
+    ASSERT_TRUE(f.Page().Click(next));
+    f.Pump();
+    EXPECT_EQ(f.owner.received.back(), (Received{S::kMsgWrittenBack, arc ? 2u : 1u, 5, true}));
+    EXPECT_EQ(f.sheet.m_resultFlags, S::kFlagWritten | S::kFlagChanged | S::kFlagNext);
+    EXPECT_DOUBLE_EQ((*s.table.EndPoint())[0], moved[0]);
+    EXPECT_DOUBLE_EQ((*s.table.EndPoint())[1], moved[1]);
+  }
+}
+
+// A second transition shown while the transition page is open is shown as
+// a fresh one: its element number, its navigation and the owner's notice.
+TEST(ElementSheet, ASecondTransitionIsShownAfresh) {
+  SheetFixture f;
+  Shown first = TransitionOf(), last(Element(9, 80, 2, 160, 8, 500.0, 0.0, 200.0), "Fast");
+  f.ShowTrans(first);
+  f.Pump();
+  EXPECT_EQ(f.sheet.m_transElementNumber, 7);
+  f.owner.received.clear();
+  EXPECT_EQ(f.ShowTrans(last), 0);
+  f.Pump();
+  auto& page = static_cast<CqDialogTransition&>(f.Page());
+  EXPECT_EQ(page.m_elementNumber, 9);
+  EXPECT_EQ(f.sheet.m_transElementNumber, 9);
+  EXPECT_TRUE(page.Enabled(CqDialogTransition::kPrevious));
+  EXPECT_FALSE(page.Enabled(CqDialogTransition::kNext));
+  EXPECT_EQ(f.owner.Numbers(), (std::vector<unsigned>{S::kMsgShowAnother, S::kMsgTransitionShown}));
+  EXPECT_EQ(f.sheet.Caption(), "Transition Curve - Element number : 9");
+}
+
+// The first point of a straight that is not fixed is disabled: what is
+// typed there reaches neither the page nor the host's element.
+TEST(ElementPages, ADisabledPointTakesNoTyping) {
+  SheetFixture f;
+  Shown s = StraightAt(6, "Delvis");
+  f.ShowLine(s);
+  platform::PropertyPage& page = f.Page();
+  ASSERT_FALSE(page.Enabled(CqDialogLine::kFirstEast));
+  page.TypeText(CqDialogLine::kFirstEast, "7");
+  page.ReplaceText(CqDialogLine::kFirstNorth, "9");
+  EXPECT_FALSE(page.Enabled(CqDialogLine::kCalculate));
+  page.OnOK();
+  f.Pump();
+  EXPECT_DOUBLE_EQ((*s.table.StartPoint())[0], 0.0);
+  EXPECT_DOUBLE_EQ((*s.table.StartPoint())[1], 0.0);
+  EXPECT_EQ(f.sheet.m_resultFlags, S::kFlagWritten);
+}
+
+// Typing a length into a transition without a curvature change (both radii
+// 0) gives it no parameter; a length whose parameter would not be finite is
+// refused with the number message and leaves the parameter.
+TEST(ElementPages, TransitionParameterFollowsTheTypedLength) {
+  struct Case {
+    const char* name;
+    double r1, r2;
+    int measureSystem;
+    const char* typed;
+    const char* parameter;
+    int messages;
+  } const cases[] = {
+      {"both radii zero", 0.0, 0.0, 1, "120", "0.000", 0},
+      {"from a straight", 0.0, 500.0, 1, "125", "250.000", 0},
+      {"in feet", 0.0, 500.0, 2, "410.105", "250.000", 0},  // 125 m
+      {"not finite", 0.0, 1e300, 1, "1e20", "200", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::CaptureMessageBox boxes;
+    SheetFixture f;
+    f.sheet.SetMeasureSystem(c.measureSystem);
+    Shown s(Element(7, 0, 0, 80, 2, c.r1, c.r2, 200.0), "Fast");
+    f.ShowTrans(s);
+    auto& page = static_cast<CqDialogTransition&>(f.Page());
+    page.ReplaceText(CqDialogTransition::kLengthEdit, c.typed);
+    EXPECT_EQ(page.Text(CqDialogTransition::kParameterEdit), c.parameter);
+    ASSERT_EQ(boxes.Boxes().size(), static_cast<size_t>(c.messages));
+    if (c.messages) {
+      EXPECT_EQ(boxes.Boxes()[0].text, "Please enter a number.");
+    }
+    page.Click(CqDialogTransition::kCalculate);
+    f.Pump();
+    EXPECT_TRUE(std::isfinite(s.table.TransParameter()->Get()));
+    EXPECT_EQ(s.table.TransParameter()->Get(), platform::ParseDouble(c.parameter));
+  }
+}
+
+// An owner that deletes the sheet when the user asks to close it.
+class DeletingOwner : public platform::Window {
+ public:
+  S* sheet = nullptr;
+  std::vector<unsigned> afterDelete;
+
+ protected:
+  platform::LRESULT WindowProc(unsigned message, platform::WPARAM, platform::LPARAM) override {
+    if (!sheet) {
+      afterDelete.push_back(message);
+    } else if (message == S::kMsgCloseRequest) {
+      delete sheet;
+      sheet = nullptr;
+    }
+    return 0;
+  }
+};
+
+// The owner deletes the sheet from the close request of a confirmation:
+// nothing of the sheet runs after that, neither its handler nor the pump
+// that delivered the confirmation.
+TEST(ElementSheet, DeletedFromItsOwnMessageItRunsNoFurther) {
+  DeletingOwner owner;
+  owner.sheet = new S("Elements", &owner);
+  Shown s = StraightAt(6);
+  owner.sheet->ShowLine(&s.calculatedPtr, &s.tablePtr, 1);
+  S* sheet = owner.sheet;
+  platform::PropertyPage* page = sheet->ActivePage();
+  page->ReplaceText(CqDialogLine::kSecondEast, "3");
+  page->Click(CqDialogLine::kCalculate);  // queued ahead of the confirmation
+  page->OnOK();
+  page->OnOK();
+  EXPECT_EQ(sheet->PumpMessages(), 2);
+  EXPECT_EQ(owner.sheet, nullptr);
+  EXPECT_EQ(owner.afterDelete, std::vector<unsigned>{});
+  // The live update before the confirmation was written; nothing after it.
+  EXPECT_DOUBLE_EQ((*s.table.EndPoint())[1], 3.0);
 }

@@ -108,3 +108,42 @@ TEST(ReferencePointDialog, DefaultButtonLookAndFocus) {
     EXPECT_FALSE(d.Control(other)->defaultLook);
   }
 }
+
+// An OK refused for one field takes none of them: Cancel, or Pick, then
+// gives the values from before the run.
+TEST(VerticalPointDialog, ARefusedOkTakesNoField) {
+  testsupport::ScriptedDialogRunner runner;
+  runner.act = [](platform::Dialog& dialog) {
+    dialog.SetText(CqDialogModal::kHeightEdit, "55");
+    dialog.SetText(CqDialogModal::kRadiusEdit, "7000");
+    dialog.SetText(CqDialogModal::kStationEdit, "12,5");
+  };
+  CqDialogModal d;
+  d.InitValues(100.0, 10.0, 5000.0, 3);
+  EXPECT_EQ(d.DoModal(), platform::kIdCancel);  // OK refused: nobody goes on
+  double station = 0, height = 0, radius = 0;
+  d.GetValues(station, height, radius);
+  EXPECT_EQ(station, 100.0);
+  EXPECT_EQ(height, 10.0);
+  EXPECT_EQ(radius, 5000.0);
+}
+
+TEST(ReferencePointDialog, ARefusedOkTakesNoField) {
+  testsupport::ScriptedDialogRunner runner;
+  runner.answers = {CqDialogRef::kPickButton};
+  runner.act = [](platform::Dialog& dialog) {
+    dialog.SetText(CqDialogRef::kNorthEdit, "66");
+    dialog.SetText(CqDialogRef::kEastEdit, "55");
+    dialog.SetText(CqDialogRef::kStationEdit, "12,5");
+    dialog.OnCommand(CqDialogRef::kOkButton);
+    EXPECT_FALSE(dialog.Ended());
+  };
+  CqDialogRef d;
+  d.InitValues(10.0, 20.0, 30.0, 3);
+  EXPECT_EQ(d.DoModal(), CqDialogRef::kPickResult);
+  double station = 0, east = 0, north = 0;
+  d.GetValues(station, east, north);
+  EXPECT_EQ(station, 10.0);
+  EXPECT_EQ(east, 20.0);
+  EXPECT_EQ(north, 30.0);
+}

@@ -2,11 +2,12 @@
 #include <base/StrengListe.h>
 #include <dialogs/CqDialogThemeCodes.h>
 #include <gtest/gtest.h>
+#include <testsupport/capture_msgbox.h>
 #include <testsupport/dialog_runner.h>
 
 #include <vector>
 
-#include "CqDragListBox.h"
+#include <dialogs/CqDragListBox.h>
 
 namespace {
 
@@ -249,4 +250,42 @@ TEST(ThemeCodes, NullListsAreSkippedBothWays) {
   };
   EXPECT_EQ(d.DoModal(), platform::kIdOk);
   EXPECT_EQ(Texts(right), (Items{"R1"}));
+}
+
+// The "+" edits take digits only: a pasted text that is not all digits is
+// refused as it is pasted, and a code too large for a whole number is
+// refused with the integer message when it is added.
+TEST(ThemeCodes, PastedCodesMustBeDigitsThatFit) {
+  struct Case {
+    const char* pasted;
+    const char* edit;  // what the edit holds after the paste
+    Items added;
+    size_t messages;
+  } const cases[] = {
+      {"abc", "", {"7"}, 0},
+      {"12a", "", {"7"}, 0},
+      {"99999999999", "99999999999", {"7"}, 1},
+      {"2147483647", "", {"2147483647", "7"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    testsupport::CaptureMessageBox boxes;
+    testsupport::ScriptedDialogRunner runner;
+    runner.act = [&](platform::Dialog& d) {
+      d.ReplaceText(Codes::kLeftEdit, c.pasted);
+      d.Click(Codes::kLeftAdd);
+      EXPECT_EQ(d.Text(Codes::kLeftEdit), c.edit);
+      EXPECT_EQ(d.Control(Codes::kLeftList)->items, c.added);
+    };
+    Lists lists;
+    Codes d;
+    lists.HandTo(d);
+    d.DoModal();
+    ASSERT_EQ(boxes.Boxes().size(), c.messages);
+    if (c.messages) {
+      EXPECT_EQ(boxes.Boxes()[0].text, "Please enter an integer.");
+    }
+    EXPECT_EQ(Texts(lists.leftText), c.added);
+    EXPECT_EQ(lists.left.Antall(), static_cast<int>(c.added.size()));
+  }
 }

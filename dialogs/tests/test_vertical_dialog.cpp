@@ -1,8 +1,10 @@
 #include <dialogs/CqDialogVertical.h>
 #include <gtest/gtest.h>
+#include <testsupport/capture_msgbox.h>
 #include <testsupport/dialog_runner.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -20,11 +22,11 @@ CqPolyElement Grade(double s1, double z1, double s2, double z2, int number = 5) 
   return e;
 }
 
-// A crest of radius 1000 from station 100 to 200, symmetric about 150.
-CqPolyElement Crest() {
-  const double rise = std::sqrt(1000.0 * 1000.0 - 50.0 * 50.0) - 990.0;
+// A crest of the given radius from station 100 to 200, symmetric about 150.
+CqPolyElement Crest(double radius = 1000.0) {
+  const double rise = std::sqrt(radius * radius - 50.0 * 50.0) - (radius - 10.0);
   CqPolyElement e = Grade(100, rise, 200, rise, 8);
-  DT_Double r(-1000.0), l(1000.0 * 2.0 * std::asin(0.05));
+  DT_Double r(-radius), l(radius * 2.0 * std::asin(50.0 / radius));
   e.StartRadius(&r);
   e.EndRadius(&r);
   e.Length(&l);
@@ -143,7 +145,7 @@ TEST(VerticalDialog, ArcRadiusAndLengthFollowEachOther) {
   EXPECT_EQ(owner.received.back(),
             (Received{V::kMsgWrittenBack, V::kVerticalArc, V::kReasonConfirmed, true}));
   EXPECT_EQ(d.m_resultFlags, V::kFlagWritten | V::kFlagChanged);
-  EXPECT_EQ(vp[2], 1050.0);  // the vertical point took the new radius
+  EXPECT_EQ(vp[2], -1050.0);  // the vertical point took the new radius, still a crest
 
   // Written back only when its three-decimal text changes.
   DT_Punkt same(150.0, 12.346, 1050.0);
@@ -172,4 +174,148 @@ TEST(VerticalDialog, HighlightsByMask) {
   EXPECT_EQ(d.ColourOf(V::kSlopeResult), platform::ControlColour{});
   d.SetValidationData(1, 64);
   EXPECT_EQ(d.ColourOf(V::kArcLengthEdit), platform::ControlColour{});
+}
+
+using Coords = std::vector<double>;
+Coords CoordsOf(const DT_Punkt& p) { return {p[0], p[1], p[2]}; }
+
+// One vertical arc shown with its point, and an owner.
+struct ArcFixture {
+  testsupport::MessageRecorder owner;
+  CqPolyElement crest;
+  CqPolyElement* element = &crest;
+  DT_Punkt point;
+  DT_Punkt* hostVariable = &point;
+  V dialog{&owner};
+  ArcFixture(double radius, double z) : crest(Crest(radius)), point(150.0, 12.345, z) {}
+  int Show() { return dialog.ShowArc(&element, &hostVariable, 1); }
+  void Calculate() {
+    dialog.EnableCalButton(1);
+    dialog.Click(platform::kIdOk);
+  }
+};
+
+// Once the user abandons the vertical point (Cancel, Delete) or the host
+// shows a grade, the dialog writes nothing more into the host's points,
+// wherever the host's own pointer variable points next.
+TEST(VerticalDialog, AnAbandonedPointIsWrittenNoMore) {
+  struct Case {
+    const char* name;
+    int press;  // 0: a grade shown
+  } const cases[] = {
+      {"cancel", platform::kIdCancel}, {"delete", V::kDeleteButton}, {"grade shown", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArcFixture f(1000.0, 5000.0);
+    DT_Punkt next(1200.0, 13.0, 8000.0);
+    CqPolyElement grade = Grade(100, 10, 200, 12), edited = Grade(100, 10, 200, 12);
+    CqPolyElement *gradePtr = &grade, *editedPtr = &edited;
+    f.Show();
+    if (c.press)
+      ASSERT_TRUE(f.dialog.Click(c.press));
+    else
+      f.dialog.ShowLine(&gradePtr, &editedPtr, 1);
+    f.hostVariable = &next;
+    f.dialog.SpinClick(V::kPointStationSpin, true);
+    f.dialog.SpinClick(V::kPointHeightSpin, true);
+    f.Calculate();
+    EXPECT_EQ(CoordsOf(next), (Coords{1200.0, 13.0, 8000.0}));
+    EXPECT_EQ(CoordsOf(f.point), (Coords{150.0, 12.345, 5000.0}));
+  }
+}
+
+// The host writes a crest's radius negative: an untouched point confirmed
+// stays as it is, and a typed radius keeps the host's sign.
+TEST(VerticalDialog, ARadiusKeepsTheHostsSign) {
+  struct Case {
+    const char* name;
+    double z;
+    const char* typed;
+    double written;
+    int flags;
+  } const cases[] = {
+      {"crest untouched", -5000.0, nullptr, -5000.0, V::kFlagWritten},
+      {"crest typed", -5000.0, "6000", -6000.0, V::kFlagWritten | V::kFlagChanged},
+      {"sag typed", 5000.0, "6000", 6000.0, V::kFlagWritten | V::kFlagChanged},
+      // A crest once written back with radius 0 keeps its sign.
+      {"crest at zero", -0.0, "6000", -6000.0, V::kFlagWritten | V::kFlagChanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArcFixture f(1000.0, c.z);
+    f.Show();
+    if (c.typed) f.dialog.ReplaceText(V::kRadiusEdit, c.typed);
+    f.Calculate();
+    EXPECT_EQ(f.point[2], c.written);
+    EXPECT_EQ(f.dialog.m_resultFlags, c.flags);
+  }
+}
+
+// Each arc length spin click moves the length on from the last one, and the
+// radius follows: five clicks, five steps.
+TEST(VerticalDialog, ArcLengthSpinsAddUp) {
+  ArcFixture f(1000.0, -1000.0);
+  f.Show();
+  f.dialog.SpinClick(V::kArcLengthSpin, true);
+  const double oneClick = f.point[2];
+  for (int click = 1; click < 5; ++click) f.dialog.SpinClick(V::kArcLengthSpin, true);
+  EXPECT_EQ(f.dialog.Text(V::kArcLengthEdit), "105.042");
+  // The radius grows with the length along the arc's deflection.
+  EXPECT_NEAR(oneClick, -1010.0, 0.01);
+  EXPECT_NEAR(f.point[2], oneClick * 105.042 / 101.042, 0.002);
+}
+
+// An arc length whose radius would not be finite is refused with the
+// number message: the radius stays, and confirming changes nothing.
+TEST(VerticalDialog, ALengthGivingNoFiniteRadiusIsRefused) {
+  testsupport::CaptureMessageBox boxes;
+  ArcFixture f(100000.0, -100000.0);
+  f.Show();
+  f.dialog.ReplaceText(V::kArcLengthEdit, "1e307");
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Please enter a number.");
+  EXPECT_EQ(f.dialog.Text(V::kRadiusEdit), "100000");
+  f.Calculate();
+  EXPECT_EQ(f.point[2], -100000.0);
+  EXPECT_EQ(f.dialog.m_resultFlags, V::kFlagWritten);
+}
+
+namespace {
+
+// An owner that deletes the dialog as soon as it is told it is about to be
+// written back.
+class DeletingOwner : public platform::Window {
+ public:
+  V* dialog = nullptr;
+  int afterDelete = 0;
+
+ protected:
+  platform::LRESULT WindowProc(unsigned message, platform::WPARAM, platform::LPARAM) override {
+    if (!dialog) {
+      ++afterDelete;
+    } else if (message == V::kMsgAboutToWrite) {
+      delete dialog;
+      dialog = nullptr;
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+// Deleted by its owner from a message it sent, the dialog does nothing more.
+TEST(VerticalDialog, DeletedFromItsOwnMessageItRunsNoFurther) {
+  DeletingOwner owner;
+  owner.dialog = new V(&owner);
+  CqPolyElement crest = Crest();
+  CqPolyElement* element = &crest;
+  DT_Punkt point(150.0, 12.345, -1000.0);
+  DT_Punkt* pointPtr = &point;
+  V* dialog = owner.dialog;
+  dialog->ShowArc(&element, &pointPtr, 1);
+  dialog->SpinClick(V::kRadiusSpin, true);
+  EXPECT_EQ(owner.dialog, nullptr);
+  EXPECT_EQ(owner.afterDelete, 0);
+  EXPECT_TRUE(owner.Pending().empty());
+  EXPECT_EQ(CoordsOf(point), (Coords{150.0, 12.345, -1000.0}));
 }

@@ -5,8 +5,11 @@
 // which recomputes the other along the arc; in between come spin clicks,
 // typed vertical points and typed grade lines, each confirmed with
 // Calculate, so that the dialog writes them into the host's vertical point
-// or grade element. Nothing may hang, and neither the host's point nor its
-// element may become NaN or infinite.
+// or grade element; and the user cancels or deletes the point, after which
+// the host's pointer moves on to a point the dialog was never shown. Nothing
+// may hang; neither the host's point nor its element may become NaN or
+// infinite; the point keeps the host's sign of its radius (a crest's is
+// negative); a point the dialog no longer shows is not written.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DT_Punkt point(1000.0, 52.5, kRadii[data[0] & 7]);
   DT_Punkt* pointPtr = &point;
 
+  const bool crest = std::signbit(point[2]);
+  // Where the host's pointer goes once the point is abandoned.
+  DT_Punkt untouched(2000.0, 60.0, -7000.0);
+
   platform::Window owner;
   V dialog(&owner);
   dialog.SetMeasureSystem((data[0] & 32) ? 2 : 1);
@@ -80,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t step = 0; step < lines.size(); ++step) {
     const std::string& typed = lines[step];
     const bool upper = !typed.empty() && (typed[0] & 1);
-    switch (step % 6) {
+    switch (step % 7) {
       case 0:
         Type(dialog, V::kArcLengthEdit, typed);
         break;
@@ -101,14 +108,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!Finite(edited)) std::abort();
         dialog.ShowArc(&calculatedPtr, &pointPtr, 1);
         continue;
-      default:
+      case 5:
         dialog.SpinClick(upper ? V::kPointStationSpin : V::kPointHeightSpin, upper);
         break;
+      default:
+        // Abandoned: nothing reaches the point the host's pointer moves to.
+        Type(dialog, V::kRadiusEdit, typed);
+        dialog.Click(upper ? V::kDeleteButton : platform::kIdCancel);
+        pointPtr = &untouched;
+        dialog.SpinClick(upper ? V::kRadiusSpin : V::kArcLengthSpin, upper);
+        dialog.EnableCalButton(1);
+        dialog.Click(platform::kIdOk);
+        if (untouched[0] != 2000.0 || untouched[1] != 60.0 || untouched[2] != -7000.0) std::abort();
+        pointPtr = &point;
+        dialog.ShowArc(&calculatedPtr, &pointPtr, 1);
+        continue;
     }
     dialog.EnableCalButton(1);
     dialog.Click(platform::kIdOk);
     owner.PumpMessages();
     if (!Finite(point)) std::abort();
+    if (point[2] != 0.0 && std::signbit(point[2]) != crest) std::abort();
   }
   return 0;
 }

@@ -22,10 +22,6 @@ int DefaultRun(Dialog& dialog) {
   return dialog.Result();
 }
 
-// The messages the original framework showed for a field it refused.
-constexpr const char* kNotANumber = "Please enter a number.";
-constexpr const char* kNotAnInteger = "Please enter an integer.";
-
 // A number too large for a double is refused too: an infinite value would
 // reach every computation made from the field.
 bool ParseWhole(const std::string& text, double* value) {
@@ -34,6 +30,26 @@ bool ParseWhole(const std::string& text, double* value) {
   if (end == text.c_str() || !std::isfinite(*value)) return false;
   while (*end == ' ' || *end == '\t') ++end;
   return *end == '\0';
+}
+
+// Whether the user can reach a control at all.
+bool TakesInput(const DialogControl* control) {
+  return control && control->enabled && control->visible;
+}
+
+bool AllDigits(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// Checks a radio button and clears the others of its group: the radio
+// buttons next to it, as the window system's automatic radio buttons do.
+void CheckInItsGroup(std::vector<DialogControl>& controls, const DialogControl* clicked) {
+  auto isRadio = [](const DialogControl& control) { return control.kind == ControlKind::kRadio; };
+  const auto at = controls.begin() + (clicked - controls.data());
+  auto first = at;
+  while (first != controls.begin() && isRadio(*(first - 1))) --first;
+  for (auto radio = first; radio != controls.end() && isRadio(*radio); ++radio)
+    radio->check = radio == at ? 1 : 0;
 }
 
 // List boxes sort their items as text without regard to case.
@@ -73,7 +89,7 @@ void DataExchange::Text(int id, double& value) {
     return;
   }
   double parsed;
-  if (!ParseWhole(control->text, &parsed)) return Fail(kNotANumber);
+  if (!ParseWhole(control->text, &parsed)) return Fail(kNotANumberText);
   value = parsed;
 }
 
@@ -90,7 +106,7 @@ void DataExchange::Text(int id, int& value) {
   while (end && (*end == ' ' || *end == '\t')) ++end;
   if (end == control->text.c_str() || (end && *end) || parsed > 2147483647L ||
       parsed < -2147483647L - 1)
-    return Fail(kNotAnInteger);
+    return Fail(kNotAnIntegerText);
   value = static_cast<int>(parsed);
 }
 
@@ -277,14 +293,15 @@ bool Dialog::Create(Window* parent) {
 
 bool Dialog::Click(int id) {
   DialogControl* control = Control(id);
-  if (!control || !control->enabled || !control->visible) return false;
+  if (!TakesInput(control)) return false;
   if (control->kind == ControlKind::kCheck) control->check = control->check ? 0 : 1;
-  if (control->kind == ControlKind::kRadio) control->check = 1;
+  if (control->kind == ControlKind::kRadio) CheckInItsGroup(controls_, control);
   OnCommand(id);
   return true;
 }
 
 void Dialog::TypeText(int id, const std::string& text) {
+  if (!TakesInput(Control(id))) return;
   SetFocusTo(id);
   for (const char ch : text) {
     if (PreTranslateMessage({kWmChar, static_cast<unsigned char>(ch), 0})) continue;
@@ -301,9 +318,10 @@ void Dialog::TypeText(int id, const std::string& text) {
 }
 
 void Dialog::ReplaceText(int id, const std::string& text) {
-  SetFocusTo(id);
   DialogControl* control = Control(id);
-  if (!control) return;
+  if (!TakesInput(control)) return;
+  SetFocusTo(id);
+  if (control->digitsOnly && !AllDigits(text)) return;
   control->text = text;
   control->selStart = control->selEnd = static_cast<int>(text.size());
   OnTextUpdate(id);
@@ -316,7 +334,7 @@ void Dialog::KeyDown(int virtualKey) {
 
 LRESULT Dialog::SpinClick(int id, bool upperArrow) {
   DialogControl* control = Control(id);
-  if (!control || !control->enabled) return 0;
+  if (!TakesInput(control)) return 0;
   // The upper arrow moves towards the maximum, wherever that lies.
   const bool countsUp = control->spinMaximum >= control->spinMinimum;
   const int delta = (upperArrow == countsUp) ? 1 : -1;

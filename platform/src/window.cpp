@@ -13,7 +13,10 @@ DragRunner& CurrentDragRunner() {
 // --- Window
 
 Window::Window() = default;
-Window::~Window() = default;
+
+Window::~Window() {
+  for (WindowWatch* watch = watches_; watch; watch = watch->next_) watch->window_ = nullptr;
+}
 
 bool Window::CreateWindow(Window* parent, const Rect& place, bool visible) {
   if (exists_) return false;
@@ -64,14 +67,22 @@ void Window::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
 }
 
 int Window::PumpMessages() {
+  // A handler may delete the window: its queue is gone with it.
+  const WindowWatch watch(this);
   int delivered = 0;
-  while (!pending_.empty()) {
+  while (watch.Alive() && !pending_.empty()) {
     const Message next = pending_.front();
     pending_.pop_front();
     WindowProc(next.message, next.wParam, next.lParam);
     ++delivered;
   }
   return delivered;
+}
+
+int Window::DiscardPosted(unsigned message) {
+  const size_t before = pending_.size();
+  std::erase_if(pending_, [message](const Message& queued) { return queued.message == message; });
+  return static_cast<int>(before - pending_.size());
 }
 
 LRESULT Window::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
@@ -112,6 +123,25 @@ void Window::OnLButtonDown(unsigned, Point) {}
 void Window::OnLButtonUp(unsigned, Point) {}
 void Window::OnLButtonDblClk(unsigned, Point) {}
 void Window::OnMouseMove(unsigned, Point) {}
+
+// --- WindowWatch
+
+WindowWatch::WindowWatch(Window* window) : window_(window) {
+  if (!window_) return;
+  next_ = window_->watches_;
+  window_->watches_ = this;
+}
+
+WindowWatch::~WindowWatch() {
+  if (!window_) return;
+  // Usually the newest watch; unlinked wherever it stands.
+  for (WindowWatch** link = &window_->watches_; *link; link = &(*link)->next_) {
+    if (*link == this) {
+      *link = next_;
+      break;
+    }
+  }
+}
 
 // --- Drag and drop
 

@@ -77,6 +77,51 @@ TEST(Window, SendAnswersAtOncePostWaitsForThePump) {
   EXPECT_TRUE(w.Pending().empty());
 }
 
+namespace {
+
+// Deleted by its owner from the message it handles.
+class SelfDeleting : public platform::Window {
+ public:
+  std::vector<unsigned>* seen = nullptr;
+
+ protected:
+  platform::LRESULT WindowProc(unsigned message, platform::WPARAM, platform::LPARAM) override {
+    seen->push_back(message);
+    if (message == kPing) delete this;
+    return 0;
+  }
+};
+
+}  // namespace
+
+// A window deleted from one of its own messages leaves nothing that runs:
+// the pump that delivered the message stops, and a watch made before tells
+// the window is gone.
+TEST(Window, DeletedFromItsOwnMessageThePumpStops) {
+  std::vector<unsigned> seen;
+  auto* w = new SelfDeleting;
+  w->seen = &seen;
+  w->PostMessage(kPong);
+  w->PostMessage(kPing);
+  w->PostMessage(kPong);
+  platform::WindowWatch watch(w);
+  EXPECT_TRUE(watch.Alive());
+  EXPECT_EQ(w->PumpMessages(), 2);
+  EXPECT_FALSE(watch.Alive());
+  EXPECT_EQ(seen, (std::vector<unsigned>{kPong, kPing}));
+}
+
+// Queued messages of one number are dropped before they are delivered.
+TEST(Window, DiscardPostedDropsOneNumber) {
+  Recorder w;
+  w.PostMessage(kPing);
+  w.PostMessage(kPong);
+  w.PostMessage(kPing);
+  EXPECT_EQ(w.DiscardPosted(kPing), 2);
+  EXPECT_EQ(w.PumpMessages(), 1);
+  EXPECT_EQ(w.seen, (std::vector<unsigned>{kPong}));
+}
+
 TEST(Window, LifecycleShowNoticesCaptureAndMouse) {
   Recorder w;
   EXPECT_TRUE(w.CreateWindow(nullptr, {10, 20, 110, 120}));
@@ -153,6 +198,66 @@ TEST(Dialog, ClicksSpinsAndColours) {
   EXPECT_EQ(f.SpinClick(kSpin, true), 1);
   EXPECT_EQ(f.ColourOf(kEdit), (platform::ControlColour{platform::kRed, true}));
   EXPECT_EQ(f.ColourOf(kList), platform::ControlColour{});
+}
+
+// What the user does reaches only controls that are there, enabled and
+// shown: typing, pasting, clicking and spinning.
+TEST(Dialog, InputReachesOnlyEnabledShownControls) {
+  struct Case {
+    const char* name;
+    bool enabled, shown;
+  } const cases[] = {{"disabled", false, true}, {"hidden", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form f;
+    f.SetText(kEdit, "12");
+    f.Enable(kEdit, c.enabled);
+    f.Show(kEdit, c.shown);
+    f.Enable(kSpin, c.enabled);
+    f.Show(kSpin, c.shown);
+    f.SetFocusTo(kList);
+    f.TypeText(kEdit, "3");
+    f.ReplaceText(kEdit, "45");
+    EXPECT_EQ(f.Text(kEdit), "12");
+    EXPECT_EQ(f.FocusedControl(), kList);
+    EXPECT_EQ(f.SpinClick(kSpin, true), 0);
+    EXPECT_EQ(f.log, std::vector<std::string>{});
+  }
+}
+
+// A click on a radio button checks it and clears the others of its group:
+// the radio buttons next to it in the dialog's order.
+TEST(Dialog, ARadioGroupHasOneCheckedButton) {
+  Form f;
+  for (const int id : {300, 301, 302}) f.AddControl(id, "", platform::ControlKind::kRadio);
+  f.AddControl(310, "", platform::ControlKind::kEdit);
+  f.AddControl(311, "", platform::ControlKind::kRadio);
+  f.SetCheck(300, 1);
+  f.SetCheck(311, 1);
+  EXPECT_TRUE(f.Click(302));
+  EXPECT_EQ(f.Checked(300), 0);
+  EXPECT_EQ(f.Checked(301), 0);
+  EXPECT_EQ(f.Checked(302), 1);
+  EXPECT_EQ(f.Checked(311), 1);  // another group
+  EXPECT_TRUE(f.Click(302));     // clicked again: stays checked
+  EXPECT_EQ(f.Checked(302), 1);
+}
+
+// A digits-only edit takes a pasted text only when it is all digits.
+TEST(Dialog, ADigitsOnlyEditRefusesPastedText) {
+  struct Case {
+    const char* pasted;
+    const char* kept;
+  } const cases[] = {{"abc", "7"}, {"12a", "7"}, {"-5", "7"}, {"0042", "0042"}, {"", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    Form f;
+    f.Control(kEdit)->digitsOnly = true;
+    f.SetText(kEdit, "7");
+    f.ReplaceText(kEdit, c.pasted);
+    EXPECT_EQ(f.Text(kEdit), c.kept);
+    EXPECT_EQ(f.log.size(), std::string(c.kept) == "7" ? 0u : 1u);
+  }
 }
 
 TEST(Dialog, ProgressControlSteps) {

@@ -7,13 +7,17 @@
 // that the host recalculates and shows the next element. The sheet never
 // closes itself: the host closes and deletes it.
 //
-// The host's elements are CqPolyElements (its table elements derive from
-// it): the sheet needs nothing beyond their geometry and private data.
+// The host edits the survey model's tier-table elements (its table
+// elements) against the calculated elements of its alignment. The sheet
+// writes into a table element only while it shows it: once the user cancels
+// or deletes it, or the host shows another element, it writes there no more.
+// The control ids of the pages are in dialogs/ElementPageIds.h.
 #include <dialogs/elemsheet_export.h>
 #include <platform/dialog.h>
 
 #include <base/Streng.h>
 #include <geometry/CqPolyElement.h>
+#include <survey/TierTabElementSporop.h>
 
 #include <string>
 
@@ -66,12 +70,13 @@ class ELEMSHEET_API CqDialogSheet : public platform::PropertySheet {
   // Show one element: the calculated element (its values are the results)
   // and the table element the sheet edits and writes back; both must stay
   // valid while shown. The result of making the window when there was
-  // none; 0 when it was open or an argument was missing.
-  int ShowLine(CqPolyElement** element, CqPolyElement** tableElement, int show);
-  int ShowArc(CqPolyElement** element, CqPolyElement** tableElement, int show);
-  int ShowTrans(CqPolyElement** element, CqPolyElement** tableElement, int show);
-  int ShowRevTrans(int activeNumber, CqPolyElement** element1, CqPolyElement** tableElement1,
-                   CqPolyElement** element2, CqPolyElement** tableElement2, int show);
+  // none; 0 when it was open or an argument was missing. What the pages
+  // queued for the element shown before is dropped.
+  int ShowLine(CqPolyElement** element, TierTabElementSporop** tableElement, int show);
+  int ShowArc(CqPolyElement** element, TierTabElementSporop** tableElement, int show);
+  int ShowTrans(CqPolyElement** element, TierTabElementSporop** tableElement, int show);
+  int ShowRevTrans(int activeNumber, CqPolyElement** element1, TierTabElementSporop** tableElement1,
+                   CqPolyElement** element2, TierTabElementSporop** tableElement2, int show);
   void ShowCloseButton(int close);
   void RemovePageSheet(int keep);
   void AddLinePage();
@@ -103,18 +108,26 @@ class ELEMSHEET_API CqDialogSheet : public platform::PropertySheet {
   void OnClose() override;
 
  private:
-  int ShowPointPage(CqPolyElement** element, CqPolyElement** tableElement, int show, int kind);
+  int ShowPointPage(CqPolyElement** element, TierTabElementSporop** tableElement, int show,
+                    int kind);
   // Makes the window, or tells the owner another element comes and
-  // refills the page; the result of the Show call.
-  int CreateOrRefill(dialogs::ElementPage* page);
+  // refills the page (shown afresh when showAgain: hidden and shown, so
+  // that it runs its show logic anew); the result of the Show call, -1
+  // when the owner deleted the sheet meanwhile.
+  int CreateOrRefill(dialogs::ElementPage* page, bool showAgain);
   // Puts page in (keep 2: with reverse page 2 after it) in place of all
   // earlier pages.
   void SwapTo(dialogs::ElementPage* page, int keep);
   // Flags 1, and 2 when the element's record or its segment text changed.
   void FlagWritten(dialogs::PointPage* page, CqPolyElement* element, CqPolyElement* copy);
   void ClearPagePointers(int kind);
+  // The element of kind is abandoned: neither the sheet nor its page
+  // points to it any more, and what the pages queued for it is dropped.
+  void Abandon(int kind);
   bool CaptionHas(const char* text) const;
-  void Send(unsigned message, platform::WPARAM wParam = 0, platform::LPARAM lParam = 0);
+  // Sends to the owner, if any; false when the owner deleted the sheet
+  // meanwhile, and then nothing of the sheet may run on.
+  bool Send(unsigned message, platform::WPARAM wParam = 0, platform::LPARAM lParam = 0);
 
   dialogs::CqDialogLine* m_linePage = nullptr;
   dialogs::CqDialogArc* m_arcPage = nullptr;
@@ -122,10 +135,11 @@ class ELEMSHEET_API CqDialogSheet : public platform::PropertySheet {
   dialogs::CqDialogTransition* m_revPage1 = nullptr;
   dialogs::CqDialogTransition* m_revPage2 = nullptr;
   platform::Window* m_owner;
-  CqPolyElement m_firstCopy;
-  CqPolyElement m_secondCopy;
-  CqPolyElement** m_edited = nullptr;
-  CqPolyElement** m_secondEdited = nullptr;
+  TierTabElementSporop m_firstCopy;
+  TierTabElementSporop m_secondCopy;
+  // The host's table elements while shown; NULL once abandoned.
+  TierTabElementSporop* m_edited = nullptr;
+  TierTabElementSporop* m_secondEdited = nullptr;
   Streng m_segmentText;
   int m_suppress = 0, m_mask = 0;
   int m_measureSystem = 1;

@@ -7,16 +7,18 @@
 // into a group. Two check boxes decide whether an external horizontal
 // alignment tells the curve directions, and whether its direction is
 // turned. The caller hands in up to four integer and four text lists and
-// gets them back filled when the user presses OK; Cancel leaves them.
+// gets them back filled when the user presses OK; Cancel leaves them. The
+// edits of new codes take digits only, and a code that does not fit a whole
+// number is refused.
 #include <string>
 
+#include <dialogs/CqDragListBox.h>
 #include <dialogs/elemsheet_export.h>
 #include <platform/cstring.h>
 #include <platform/dialog.h>
 
 class DT_IntListe;
 class StrengListe;
-class CqDragListBox;
 
 class ELEMSHEET_API CqDialogThemeCodes : public platform::Dialog {
  public:
@@ -75,7 +77,7 @@ class ELEMSHEET_API CqDialogThemeCodes : public platform::Dialog {
   void OnButtonCheckTurnHoriz();
 
  private:
-  void AddTypedCode(std::string& text, int listId);
+  void AddTypedCode(std::string& text, int editId, int listId);
   // The list boxes: unplaced, right, left, centre.
   CqDragListBox* m_lists[4];
   std::string m_centreText, m_leftText, m_rightText;

@@ -8,7 +8,11 @@
 // and tells its owner by messages what the user did: the owner writes
 // nothing back itself, it recalculates and shows the next element. Points
 // of the vertical alignment carry the station in x and the height in y;
-// the vertical point its radius in z.
+// the vertical point its radius in z, with the host's sign (a crest's may
+// be negative): the dialog shows the radius without it and writes it back
+// with it. The dialog writes into the host's grade or point only while it
+// shows it: once the user cancels or deletes it, or the host shows another,
+// it writes there no more.
 #include <dialogs/elemsheet_export.h>
 #include <platform/cstring.h>
 #include <platform/dialog.h>
@@ -80,7 +84,8 @@ class ELEMSHEET_API CqDialogVertical : public platform::Dialog {
   int ShowLine(CqPolyElement** element, CqPolyElement** edited, int show);
   int ShowArc(CqPolyElement** element, DT_Punkt** point, int show);
   // Radius from arc length and back along the calculated arc: 1, or 0 when
-  // it gives no arc.
+  // it gives no arc, or a value that is not finite (refused with the number
+  // message; both fields stay).
   int ConvertLength2Radius();
   int ConvertRadius2Length();
   void VisibleLine(int line);
@@ -118,6 +123,9 @@ class ELEMSHEET_API CqDialogVertical : public platform::Dialog {
   double InDisplayUnits(double metres) const;
   void ShowResults();
   void FollowElementNumber(int number);
+  // Sends to the owner, if any; false when the owner deleted the dialog
+  // meanwhile, and then nothing of the dialog may run on.
+  bool SendToOwner(unsigned message, platform::WPARAM wParam = 0);
   std::string m_endStationText, m_endHeightText, m_startStationText, m_startHeightText;
   double m_endStation = 0.0, m_endHeight = 0.0;
   double m_radius = 0.0;
@@ -125,10 +133,13 @@ class ELEMSHEET_API CqDialogVertical : public platform::Dialog {
   double m_pointHeight = 0.0, m_pointStation = 0.0;
   std::string m_slopeText, m_lengthText;
   double m_arcLength = 0.0;
-  CqPolyElement** m_edited = nullptr;
+  // The host's grade element and vertical point while shown.
+  CqPolyElement* m_edited = nullptr;
   CqPolyElement m_firstCopy;
   DT_Punkt m_verticalPoint;
-  DT_Punkt** m_editedPoint = nullptr;
+  DT_Punkt* m_editedPoint = nullptr;
+  // The host writes the shown point's radius negative.
+  bool m_negativeRadius = false;
   CqPolyElement m_secondCopy;
   CString m_captionText;
   int m_kind = 0;

@@ -29,6 +29,12 @@ namespace platform {
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 
+// The messages with which the data exchange refuses a field that holds no
+// number, or no whole number (the original framework's texts); a dialog that
+// refuses a value for the same reason shows the same.
+constexpr const char* kNotANumberText = "Please enter a number.";
+constexpr const char* kNotAnIntegerText = "Please enter an integer.";
+
 enum class ControlKind {
   kEdit,
   kStatic,
@@ -201,14 +207,18 @@ class PLATFORM_API Dialog : public Window {
   bool UpdateData(bool save);
   int FailedControl() const { return failedControl_; }
 
-  // Input of the user. Click: a button, check box or radio button that is
-  // there, enabled and shown is pressed (a check box toggles, a radio
-  // button checks); false when it could not be. TypeText: the focus goes to
-  // the control and each character replaces the selection, after passing
+  // Input of the user, which reaches only a control that is there, enabled
+  // and shown. Click: a button, check box or radio button is pressed (a
+  // check box toggles, a radio button checks and clears the other radio
+  // buttons of its group, those next to it in the order the controls were
+  // added); false when it could not be. TypeText: the focus goes to the
+  // control and each character replaces the selection, after passing
   // PreTranslateMessage, with a text-update notice per character.
-  // ReplaceText: the whole text at once (a paste or a cut), one notice.
-  // KeyDown: a key pressed in the focused control. SpinClick: an arrow of a
-  // spin button, which reports its signed change; the handler's answer.
+  // ReplaceText: the whole text at once (a paste or a cut), one notice; a
+  // digits-only edit refuses a text that is not all digits. KeyDown: a key
+  // pressed in the focused control. SpinClick: an arrow of a spin button,
+  // which reports its signed change; the handler's answer (0 when the spin
+  // button takes no input).
   bool Click(int id);
   void TypeText(int id, const std::string& text);
   void ReplaceText(int id, const std::string& text);

@@ -83,6 +83,8 @@ struct Message {
 
 enum class Cursor { kArrow, kSizeAll };
 
+class WindowWatch;
+
 class PLATFORM_API Window {
  public:
   Window();
@@ -129,9 +131,12 @@ class PLATFORM_API Window {
   LRESULT SendMessage(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
   void PostMessage(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
   // Delivers the queued messages, those posted meanwhile included; the
-  // number delivered.
+  // number delivered. It stops when a message's handler deleted the window.
   int PumpMessages();
   const std::deque<Message>& Pending() const { return pending_; }
+  // Drops the queued messages of one number before they are delivered; the
+  // number dropped.
+  int DiscardPosted(unsigned message);
 
  protected:
   // Every message, sent or pumped, goes through here; the default routes
@@ -149,6 +154,9 @@ class PLATFORM_API Window {
   virtual void OnMouseMove(unsigned flags, Point point);
 
  private:
+  friend class WindowWatch;
+  // The watches of this window, newest first.
+  WindowWatch* watches_ = nullptr;
   Window* parent_ = nullptr;
   std::string caption_;
   Rect place_;
@@ -157,6 +165,24 @@ class PLATFORM_API Window {
   Cursor cursor_ = Cursor::kArrow;
   bool exists_ = false, visible_ = false, redraw_ = true;
   bool hasFocus_ = false, capture_ = false;
+};
+
+// Watches a window through a call that may delete it: an owner may delete a
+// window from a message the window sent or was sent, and nothing of what the
+// window was doing may run on after that. Made on the stack, around the call.
+class PLATFORM_API WindowWatch {
+ public:
+  explicit WindowWatch(Window* window);
+  ~WindowWatch();
+  WindowWatch(const WindowWatch&) = delete;
+  WindowWatch& operator=(const WindowWatch&) = delete;
+  // False once the window has been deleted.
+  bool Alive() const { return window_ != nullptr; }
+
+ private:
+  friend class Window;
+  Window* window_;
+  WindowWatch* next_ = nullptr;
 };
 
 // --- Drag and drop

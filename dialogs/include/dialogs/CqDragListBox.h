@@ -4,14 +4,20 @@
 // text added at its sorted place) or both, and scrolls while a drag hovers
 // near its top or bottom edge. Delete and Backspace delete the selected
 // item. The list box is a window bound to one list control of its dialog;
-// the items live in that control.
+// the items live in that control. The feature-code organiser
+// (CqDialogThemeCodes::ListBox) hands its four list boxes to a front end,
+// which sends them the mouse and runs drags onto their drop targets
+// (platform::SetDragRunner, platform::DragOnto).
+#include <dialogs/elemsheet_export.h>
 #include <platform/dialog.h>
 #include <platform/window.h>
+
+#include <string>
 
 class CqDragListBox;
 
 // The drop side of a drag list box.
-class CqDropTarget : public platform::DropTarget {
+class ELEMSHEET_API CqDropTarget : public platform::DropTarget {
  public:
   explicit CqDropTarget(CqDragListBox* listBox) : listBox_(listBox) {}
   ~CqDropTarget() override;
@@ -32,12 +38,12 @@ class CqDropTarget : public platform::DropTarget {
 };
 
 // The dragged item's text.
-class CqDataSource : public platform::DataSource {
+class ELEMSHEET_API CqDataSource : public platform::DataSource {
  public:
   ~CqDataSource() override;
 };
 
-class CqDragListBox : public platform::Window {
+class ELEMSHEET_API CqDragListBox : public platform::Window {
  public:
   // Registration flags.
   static constexpr int kMayDrag = 1;
