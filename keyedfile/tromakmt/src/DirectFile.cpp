@@ -284,7 +284,7 @@ int CqDirectFileStatic::WriteBufferToFile(int index) {
   const int64_t count = std::min<int64_t>(buffer->Size(), WriteLimit() - offset);
   if (count > 0) {
     OpenStream& s = *m_stream;
-    if (JournalOldContent(s, offset, count) != 0 ||
+    if (ClearStaleGap(s, offset) != 0 || JournalOldContent(s, offset, count) != 0 ||
         Io().Write(s.fd, buffer->Memory(), static_cast<std::size_t>(count), offset) != count) {
       s.failed = true;
       return kShortWrite;
@@ -321,14 +321,16 @@ int CqDirectFileStatic::ReadBlocks(int64_t offset, int& index) {
   // the last miss read is an ordered pass, which also reads the blocks that
   // follow, as far as the file holds them, into the buffers used longest ago.
   const int64_t blockSize = m_buffers[0]->Size();
-  const int64_t fileEnd = m_stream ? m_stream->validEnd : 0;
+  // Emptying a buffer may write its block and so move the end of what the
+  // disk holds: the end is looked at anew after each write, never kept.
+  auto fileEnd = [&] { return m_stream ? m_stream->validEnd : 0; };
   const bool ordered = m_cache->lastMiss >= 0 && offset == m_cache->lastMiss + blockSize;
   const int ahead = ordered ? std::min(kReadAheadBlocks, m_bufferCount / 4) : 0;
   std::vector<int> victims;
   int victim = m_cache->Oldest();
   for (int j = 0; j <= ahead && victim >= 0; ++j) {
     const int64_t at = offset + j * blockSize;
-    if (j > 0 && (at >= fileEnd || m_cache->Find(at, m_buffers) >= 0)) break;
+    if (j > 0 && (at >= fileEnd() || m_cache->Find(at, m_buffers) >= 0)) break;
     int status = WriteBufferToFile(victim);
     if (status != kOk) return status;
     CqFileBuffers* buffer = m_buffers[victim];
@@ -341,7 +343,7 @@ int CqDirectFileStatic::ReadBlocks(int64_t offset, int& index) {
   m_cache->lastMiss = offset + (count - 1) * blockSize;
   // Only the bytes that belong to the file are read; the rest of a block is
   // filled with "/" and "*".
-  const int64_t valid = std::min<int64_t>(count * blockSize, fileEnd - offset);
+  const int64_t valid = std::min<int64_t>(count * blockSize, fileEnd() - offset);
   int64_t got = 0;
   std::unique_ptr<unsigned char[]> joined;
   if (valid > 0) {
@@ -538,7 +540,8 @@ int CqDirectFileStatic::WriteDirtyBlocks() {
         }
         bytes = joined.get();
       }
-      if (Io().Write(s.fd, bytes, static_cast<std::size_t>(run.count), run.start) != run.count) {
+      if (ClearStaleGap(s, run.start) != 0 ||
+          Io().Write(s.fd, bytes, static_cast<std::size_t>(run.count), run.start) != run.count) {
         s.failed = true;
         return kShortWrite;
       }

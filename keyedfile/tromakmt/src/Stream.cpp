@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -206,6 +207,22 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count, bool sync) {
     wrote = true;
   }
   if (wrote && sync && Io().Sync(s.journalFd) != 0) return -1;
+  return 0;
+}
+
+int ClearStaleGap(OpenStream& s, int64_t start) {
+  const int64_t end = std::min(start, s.diskEnd);
+  if (end <= s.validEnd) return 0;
+  if (JournalOldContent(s, s.validEnd, end - s.validEnd) != 0) return -1;
+  constexpr std::size_t kZeros = 64 * 1024;
+  static const unsigned char zeros[kZeros] = {};
+  for (int64_t at = s.validEnd; at < end;) {
+    const auto piece = static_cast<std::size_t>(std::min<int64_t>(end - at, kZeros));
+    if (Io().Write(s.fd, zeros, piece, at) != static_cast<int64_t>(piece)) return -1;
+    at += static_cast<int64_t>(piece);
+  }
+  s.written = true;
+  s.validEnd = end;
   return 0;
 }
 
