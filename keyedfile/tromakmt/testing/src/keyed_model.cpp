@@ -50,6 +50,7 @@ constexpr int kModeNew = 2;
 constexpr int kKindKeyed = 2;
 constexpr int kKindKeyedChecked = 6;
 constexpr std::size_t kWordFirstFree = 60;
+constexpr int32_t kHeadingWords = 532;
 
 struct RegisterKind {
   int keyType;
@@ -135,20 +136,23 @@ struct Cursor {
   Key key;  // From: the key the next move starts from
 };
 
-// The file's bytes as far as its data goes (word 60 says where it ends).
+// The file's bytes as far as its data goes: the heading, and what is
+// allocated (word 60 says where that ends).
 // Past the last byte written the file holds the "/" "*" fill as far as the
 // cache's block reached, or ends: both read as fill here. What follows the
 // data must be fill. Returns false when it is not.
 bool HashFile(const std::string& path, uint64_t& hash, int64_t& size) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>()};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<unsigned char> bytes(
+      static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   size = static_cast<int64_t>(bytes.size());
   auto fill = [](std::size_t at) -> unsigned char { return at % 2 == 0 ? '/' : '*'; };
   int32_t firstFree = 0;
   if (bytes.size() >= 4 * (kWordFirstFree + 1))
     std::memcpy(&firstFree, &bytes[4 * kWordFirstFree], 4);
-  const std::size_t dataEnd = 4 * static_cast<std::size_t>(std::max(firstFree, 0));
+  const std::size_t dataEnd = 4 * static_cast<std::size_t>(std::max(firstFree, kHeadingWords));
   hash = 14695981039346656037ull;
   for (std::size_t i = 0; i < dataEnd; ++i)
     hash = (hash ^ (i < bytes.size() ? bytes[i] : fill(i))) * 1099511628211ull;
