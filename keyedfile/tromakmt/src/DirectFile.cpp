@@ -106,6 +106,7 @@ CqFileBuffers::~CqFileBuffers() { delete[] m_memory; }
 namespace keyedfile {
 
 void BlockCache::Reset(int count) {
+  ++generation;
   m_where.clear();
   m_newer.assign(static_cast<std::size_t>(count), -1);
   m_older.assign(static_cast<std::size_t>(count), -1);
@@ -346,6 +347,7 @@ CqDirectFileStatic::~CqDirectFileStatic() {
 }
 
 void CqDirectFileStatic::ResetFile() {
+  ++m_cache->generation;
   m_stream = nullptr;
   m_access = 0;
   m_fileName[0] = '\0';
@@ -404,6 +406,7 @@ int CqDirectFileStatic::FreeBuffers(bool writeDirty) {
 void CqDirectFileStatic::DropCache() {
   for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();
   m_cache->Forget();
+  ++m_cache->generation;
 }
 
 int CqDirectFileStatic::SetBufferSize(int count, long bytes) {
@@ -565,6 +568,7 @@ int CqDirectFileStatic::Write(const void* buffer, long address, long count) {
   if (count <= 0) return ErrCode(kOk);
   if (address < 0) return ErrCode(kOutside);
   m_updated = 1;
+  ++m_cache->generation;
   m_size = std::max<int64_t>(m_size, int64_t(address) + count);
   const auto* in = static_cast<const unsigned char*>(buffer);
   int index = 0;

@@ -107,6 +107,9 @@ class BlockCache {
 
   // The offset of the last block a miss read, for spotting sequential reads.
   int64_t lastMiss = -1;
+  // Changes with every write, every emptied cache and every open and close:
+  // what was read at one generation still holds while it is the same.
+  uint64_t generation = 0;
 
  private:
   void Unlink(int index);

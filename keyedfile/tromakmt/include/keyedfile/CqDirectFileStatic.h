@@ -94,6 +94,11 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
   // Empties every buffer without writing it.
   void DropCache();
 
+ protected:
+  // The cache's index; its generation changes with every change of what the
+  // file holds or may hold.
   keyedfile::BlockCache* m_cache = nullptr;
+
+ private:
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
