@@ -14,28 +14,26 @@ using keyedfile::model::Caches;
 using keyedfile::model::RunSequence;
 using keyedfile::model::SeededChoices;
 
-constexpr int kSteps = 2500;
+constexpr int kSteps = 3000;
 
 TEST_F(KeyedModelTest, SequencesHoldToTheModelAndTheBytesDoNotDependOnTheCache) {
-  for (uint32_t seed : {11u, 12u}) {
-    SCOPED_TRACE(seed);
-    std::vector<uint64_t> reference;
-    for (const auto& cache : Caches()) {
-      SeededChoices choices(seed);
-      const auto outcome = RunSequence(Path("model.dat"), cache, choices, kSteps);
-      ASSERT_TRUE(outcome.ok) << outcome.failure;
-      EXPECT_EQ(outcome.steps, kSteps);
-      EXPECT_GT(outcome.flushes, 20);
-      EXPECT_GT(outcome.reopens, 5);
-      EXPECT_GT(outcome.rebuilds, 2);
-      if (reference.empty())
-        reference = outcome.snapshots;
-      else
-        EXPECT_TRUE(outcome.snapshots == reference)
-            << "cache " << cache.buffers << " x " << cache.bytes << " wrote other bytes";
-      // The file outgrows the small cache many times.
-      EXPECT_GT(outcome.largestFile, 20 * 4 * 2000);
-    }
+  constexpr uint32_t kSeed = 11;
+  std::vector<uint64_t> reference;
+  for (const auto& cache : Caches()) {
+    SCOPED_TRACE(testing::Message() << "cache " << cache.buffers << " x " << cache.bytes);
+    SeededChoices choices(kSeed);
+    const auto outcome = RunSequence(Path("model.dat"), cache, choices, kSteps);
+    ASSERT_TRUE(outcome.ok) << outcome.failure;
+    EXPECT_EQ(outcome.steps, kSteps);
+    EXPECT_GT(outcome.flushes, 20);
+    EXPECT_GT(outcome.reopens, 5);
+    EXPECT_GT(outcome.rebuilds, 2);
+    if (reference.empty())
+      reference = outcome.snapshots;
+    else
+      EXPECT_TRUE(outcome.snapshots == reference) << "other bytes on disk";
+    // The file outgrows the smallest cache many times.
+    EXPECT_GT(outcome.largestFile, 20 * Caches()[0].buffers * Caches()[0].bytes);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace keyedfile::model {
@@ -49,6 +50,8 @@ constexpr int kModeOld = 1;
 constexpr int kModeNew = 2;
 constexpr int kKindKeyed = 2;
 constexpr int kKindKeyedChecked = 6;
+constexpr int kDefaultShare = -1;
+constexpr int kDenyNone = 64;
 constexpr std::size_t kWordFirstFree = 60;
 constexpr int32_t kHeadingWords = 532;
 
@@ -143,21 +146,20 @@ struct Cursor {
 // data must be fill. Returns false when it is not.
 bool HashFile(const std::string& path, uint64_t& hash, int64_t& size) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<unsigned char> bytes(
-      static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+  size = std::max<int64_t>(static_cast<int64_t>(in.tellg()), 0);
+  std::unique_ptr<unsigned char[]> bytes(new unsigned char[static_cast<std::size_t>(size) + 1]);
   in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  size = static_cast<int64_t>(bytes.size());
-  auto fill = [](std::size_t at) -> unsigned char { return at % 2 == 0 ? '/' : '*'; };
+  in.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(size));
+  auto fill = [](int64_t at) -> unsigned char { return at % 2 == 0 ? '/' : '*'; };
   int32_t firstFree = 0;
-  if (bytes.size() >= 4 * (kWordFirstFree + 1))
-    std::memcpy(&firstFree, &bytes[4 * kWordFirstFree], 4);
-  const std::size_t dataEnd = 4 * static_cast<std::size_t>(std::max(firstFree, kHeadingWords));
+  if (size >= 4 * (kWordFirstFree + 1)) std::memcpy(&firstFree, &bytes[4 * kWordFirstFree], 4);
+  const int64_t dataEnd = 4 * int64_t{std::max(firstFree, kHeadingWords)};
+  const unsigned char* at = bytes.get();
   hash = 14695981039346656037ull;
-  for (std::size_t i = 0; i < dataEnd; ++i)
-    hash = (hash ^ (i < bytes.size() ? bytes[i] : fill(i))) * 1099511628211ull;
-  for (std::size_t i = dataEnd; i < bytes.size(); ++i)
-    if (bytes[i] != fill(i)) return false;
+  for (int64_t i = 0; i < std::min(dataEnd, size); ++i) hash = (hash ^ at[i]) * 1099511628211ull;
+  for (int64_t i = size; i < dataEnd; ++i) hash = (hash ^ fill(i)) * 1099511628211ull;
+  for (int64_t i = dataEnd; i < size; ++i)
+    if (at[i] != fill(i)) return false;
   return true;
 }
 
@@ -200,6 +202,10 @@ class Sequence {
   bool CheckMove(int reg, int result, const std::optional<Key>& expected, bool backward,
                  const Key* keyOut);
   bool CheckEdgeMove(int reg, int result, bool last, const Key* keyOut);
+
+  // Deny read and write (the default: the cache outlives a flush) or deny
+  // none (a flush empties it, since others may write).
+  int ChooseShare() { return m_choices.Below(2) != 0 ? kDenyNone : kDefaultShare; }
 
   bool DoWrite(int reg);
   bool DoGet(int reg, bool existing);
@@ -582,9 +588,9 @@ bool Sequence::DoReopen() {
   if (!Expect(m_file.Close() == 1, "close failed") || !Snapshot()) return false;
   m_operation = "reopen";
   const int kind = m_choices.Below(2) != 0 ? kKindKeyedChecked : kKindKeyed;
-  return Expect(
-      m_file.Open(m_path.c_str(), 1, kind, nullptr, kModeOld, kAccessReadWrite, -1, nullptr) == 1,
-      "reopening failed");
+  return Expect(m_file.Open(m_path.c_str(), 1, kind, nullptr, kModeOld, kAccessReadWrite,
+                            ChooseShare(), nullptr) == 1,
+                "reopening failed");
 }
 
 bool Sequence::DoRebuild() {
@@ -652,8 +658,8 @@ bool Sequence::Start() {
     layout.SetVarBufferSize(r, kind.varBufferWords);
   }
   std::remove(m_path.c_str());
-  return Expect(m_file.Open(m_path.c_str(), 1, kKindKeyed, nullptr, kModeNew, kAccessReadWrite, -1,
-                            &layout) == 1,
+  return Expect(m_file.Open(m_path.c_str(), 1, kKindKeyed, nullptr, kModeNew, kAccessReadWrite,
+                            ChooseShare(), &layout) == 1,
                 "the file could not be created");
 }
 
