@@ -140,10 +140,13 @@ struct Cursor {
 };
 
 // The file's bytes as far as its data goes: the heading, and what is
-// allocated (word 60 says where that ends).
-// Past the last byte written the file holds the "/" "*" fill as far as the
-// cache's block reached, or ends: both read as fill here. What follows the
-// data must be fill. Returns false when it is not.
+// allocated (word 60 says where that ends). Bytes allocated but never
+// written (the room a chunk keeps to grow) hold the "/" "*" fill when their
+// block was in the cache as the file grew past them, and zeros when it was
+// not; past the last byte written the file holds the fill as far as the
+// cache's block reached, or ends. So zeros and the fill count as one here,
+// and a file that ends early reads as fill. What follows the data must be
+// fill. Returns false when it is not.
 bool HashFile(const std::string& path, uint64_t& hash, int64_t& size) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   size = std::max<int64_t>(static_cast<int64_t>(in.tellg()), 0);
@@ -156,8 +159,11 @@ bool HashFile(const std::string& path, uint64_t& hash, int64_t& size) {
   const int64_t dataEnd = 4 * int64_t{std::max(firstFree, kHeadingWords)};
   const unsigned char* at = bytes.get();
   hash = 14695981039346656037ull;
-  for (int64_t i = 0; i < std::min(dataEnd, size); ++i) hash = (hash ^ at[i]) * 1099511628211ull;
-  for (int64_t i = size; i < dataEnd; ++i) hash = (hash ^ fill(i)) * 1099511628211ull;
+  for (int64_t i = 0; i < std::min(dataEnd, size); ++i) {
+    const unsigned char b = at[i] == fill(i) ? 0 : at[i];
+    hash = (hash ^ b) * 1099511628211ull;
+  }
+  for (int64_t i = size; i < dataEnd; ++i) hash *= 1099511628211ull;
   for (int64_t i = dataEnd; i < size; ++i)
     if (at[i] != fill(i)) return false;
   return true;

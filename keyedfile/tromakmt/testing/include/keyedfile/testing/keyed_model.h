@@ -8,7 +8,9 @@
 // (the tests) or from a fuzzer's bytes (the fuzz target), so that one driver
 // serves both. The file's bytes after every flush are noted, so that runs
 // of one sequence through different caches can be held against each other:
-// the cache must never change what reaches the disk.
+// the cache must never change what reaches the disk, but for bytes that are
+// allocated and never written, which hold the fill or zeros as the blocks
+// came and went.
 #include <cstddef>
 #include <cstdint>
 #include <random>
