@@ -79,6 +79,10 @@ constexpr char kMagic[8] = {'T', 'M', 'K', 'J', 'R', 'N', 'L', '1'};
 constexpr int kHeaderBytes = 24;
 constexpr int kEntryHead = 16;
 constexpr int64_t kPiece = 512;
+// The largest entry written, in pieces (1 MB); a rollback takes entries of up
+// to kLargestEntry bytes.
+constexpr int64_t kEntryPieces = 2048;
+constexpr int32_t kLargestEntry = 1 << 24;
 
 uint32_t Checksum(const unsigned char* data, std::size_t count, uint32_t hash = 2166136261u) {
   for (std::size_t i = 0; i < count; ++i) hash = (hash ^ data[i]) * 16777619u;
@@ -129,7 +133,7 @@ void ApplyJournal(int fd, int journal) {
     if (Io().Read(journal, entry, kEntryHead, at) != kEntryHead) break;
     const int64_t offset = Load64(entry);
     const int32_t count = LoadWord(entry + 8);
-    if (offset < 0 || count <= 0 || count > (1 << 24)) break;
+    if (offset < 0 || count <= 0 || count > kLargestEntry) break;
     data.resize(static_cast<std::size_t>(count));
     if (Io().Read(journal, data.data(), data.size(), at + kEntryHead) != count) break;
     uint32_t sum = Checksum(entry, 12);
@@ -184,7 +188,9 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count, bool sync) {
       continue;
     }
     int64_t first = piece;
-    while (piece * kPiece < end && !s.journaled.count(piece)) ++piece;
+    // Entries stay well below what a rollback accepts as one entry.
+    while (piece * kPiece < end && !s.journaled.count(piece) && piece - first < kEntryPieces)
+      ++piece;
     const int64_t from = first * kPiece;
     const int64_t to = std::min(piece * kPiece, s.committedEnd);
     if (StartJournal(s) != 0) return -1;
@@ -229,7 +235,11 @@ int ClearStaleGap(OpenStream& s, int64_t start) {
 int CommitStream(OpenStream& s) {
   if (s.failed) return -1;
   if (s.diskEnd > s.validEnd) {
-    if (StartJournal(s) != 0 || Io().Truncate(s.fd, s.validEnd) != 0) return -1;
+    // What the cut removes is journaled first, like any old content that is
+    // changed: a commit cut off after the cut leaves the whole old file.
+    if (StartJournal(s) != 0 || JournalOldContent(s, s.validEnd, s.diskEnd - s.validEnd) != 0 ||
+        Io().Truncate(s.fd, s.validEnd) != 0)
+      return -1;
     s.diskEnd = s.validEnd;
   }
   if (s.journalFd < 0) {
