@@ -52,7 +52,7 @@ constexpr int kKindKeyed = 2;
 constexpr int kKindKeyedChecked = 6;
 constexpr int kDefaultShare = -1;
 constexpr int kDenyNone = 64;
-constexpr std::size_t kWordFirstFree = 60;
+constexpr int64_t kWordFirstFree = 60;
 constexpr int32_t kHeadingWords = 532;
 
 struct RegisterKind {
