@@ -4,12 +4,12 @@
 // block is taken from the disk in pages as they are used (an ordered pass
 // reads its blocks, and those after them, whole), a flush writes each run of
 // adjacent changed pages with one call and keeps the blocks while no other
-// open may write the file; the disk ends up as if whole blocks were written. Files are found by name or
-// along the folders of an environment variable, opened with an emulated share
-// mode and padded to whole kilobytes on write. Every change between two flushes is a
-// unit: before a committed block is overwritten its old content goes to a
-// rollback journal beside the file, so a file cut off mid-flush comes back as
-// it was at the last flush.
+// open may write the file; the disk ends up as if whole blocks were written.
+// Files are found by name or along the folders of an environment variable,
+// opened with an emulated share mode and padded to whole kilobytes on write.
+// Every change between two flushes is a unit: before a committed block is
+// overwritten its old content goes to a rollback journal beside the file, so
+// a file cut off mid-flush comes back as it was at the last flush.
 #include <cstdint>
 
 #include <keyedfile/CqTromak.h>
