@@ -65,7 +65,7 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
   declare -A fuzz_runs=(
     [fuzz_angle_text]=50000 [fuzz_calctorvo]=800 [fuzz_calcvelko]=250
     [fuzz_configstring]=100000 [fuzz_element_files]=250 [fuzz_filnavn]=12000
-    [fuzz_jernserv]=150 [fuzz_keyedfile]=200 [fuzz_lin_record]=30000
+    [fuzz_jernserv]=150 [fuzz_keyed_sequences]=80 [fuzz_keyedfile]=200 [fuzz_lin_record]=30000
     [fuzz_platform_registry]=750 [fuzz_platform_textmode]=2400 [fuzz_point_file]=2000
     [fuzz_profile]=1200 [fuzz_records]=1000 [fuzz_survey_elements]=2000
     [fuzz_survey_points]=500 [fuzz_tekstfil]=600 [fuzz_text_open]=600

@@ -1,6 +1,7 @@
 // The word file: block cache, open and close, name search and the open-file
 // log.
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -29,6 +30,8 @@ constexpr int kDefaultBuffers = 10;
 // than a quarter of the cache.
 constexpr int kReadAheadBlocks = 8;
 constexpr int kDefaultBufferBytes = 8192;
+// The system's page: blocks are taken and written back in such pages.
+constexpr int32_t kPageBytes = 4096;
 constexpr int64_t kKilobyte = 1024;
 constexpr int kZeroPiece = 100;
 constexpr int kCopyPiece = 100000;
@@ -90,6 +93,12 @@ CqFileBuffers::CqFileBuffers(int32_t requested) {
   size = (size + 3) / 4 * 4;
   m_memory = new (std::nothrow) unsigned char[static_cast<std::size_t>(size)];
   m_size = m_memory ? size : 0;
+  // Pages of the system's page size, or larger ones for blocks of more than
+  // kMaxPages such pages.
+  const int64_t span = int64_t{kPageBytes} * kMaxPages;
+  m_pageSize = static_cast<int32_t>((m_size + span - 1) / span * kPageBytes);
+  if (m_pageSize == 0) m_pageSize = kPageBytes;
+  m_pageCount = static_cast<int>((m_size + m_pageSize - 1) / m_pageSize);
 }
 
 CqFileBuffers::~CqFileBuffers() { delete[] m_memory; }
@@ -97,6 +106,7 @@ CqFileBuffers::~CqFileBuffers() { delete[] m_memory; }
 namespace keyedfile {
 
 void BlockCache::Reset(int count) {
+  ++generation;
   m_where.clear();
   m_newer.assign(static_cast<std::size_t>(count), -1);
   m_older.assign(static_cast<std::size_t>(count), -1);
@@ -149,21 +159,174 @@ void BlockCache::Touch(int index) {
 
 namespace {
 
-// The bytes of a block from from on, which the file does not hold, read as
-// "/" and "*" in turn, beginning with "/".
-void FillBeyondFile(CqFileBuffers& buffer, int64_t from) {
-  unsigned char* memory = buffer.Memory();
-  const int64_t start = std::max<int64_t>(from, 0);
-  const int64_t length = buffer.Size() - start;
+// Bytes [from, to) of a block that the file does not hold, read as "/" and
+// "*" in turn, "/" at origin (where the file ended).
+void FillBeyondFile(unsigned char* memory, int64_t from, int64_t to, int64_t origin) {
+  const int64_t length = to - from;
   if (length <= 0) return;
-  memory[start] = (start - from) % 2 == 0 ? '/' : '*';
-  if (length > 1) memory[start + 1] = memory[start] == '/' ? '*' : '/';
+  memory[from] = (from - origin) % 2 == 0 ? '/' : '*';
+  if (length > 1) memory[from + 1] = memory[from] == '/' ? '*' : '/';
   // The pair repeats: copying an even length keeps the turns in step.
   for (int64_t filled = std::min<int64_t>(2, length); filled < length;) {
     const int64_t piece = std::min(filled, length - filled);
-    std::memcpy(memory + start + filled, memory + start, static_cast<std::size_t>(piece));
+    std::memcpy(memory + from + filled, memory + from, static_cast<std::size_t>(piece));
     filled += piece;
   }
+}
+
+// Puts a buffer on the block at offset, nothing of it taken yet; the disk
+// holds the block up to fileEnd.
+void TakeBlock(CqFileBuffers& buffer, int64_t offset, int64_t fileEnd) {
+  buffer.SetOffset(offset);
+  buffer.present = 0;
+  buffer.dirtyPages = 0;
+  buffer.fillOrigin = buffer.writtenUpTo = std::clamp<int64_t>(fileEnd - offset, 0, buffer.Size());
+}
+
+// Takes the pages of [from, to) (offsets in the block) that the buffer does
+// not hold yet: each run of them with one read, up to the fill origin.
+// Returns kOk, or kOutside when the disk cannot be read (nothing is then
+// taken of that run), with the address that failed in failedAt.
+int LoadPages(CqFileBuffers& buffer, int fd, int64_t from, int64_t to, int64_t& failedAt) {
+  uint64_t need = buffer.PagesOf(from, to) & ~buffer.present;
+  while (need != 0) {
+    const int first = std::countr_zero(need);
+    int last = first;
+    while (last + 1 < buffer.PageCount() && ((need >> (last + 1)) & 1)) ++last;
+    const int64_t start = buffer.PageStart(first), end = buffer.PageEnd(last);
+    need &= ~buffer.PagesOf(start, end);
+    const int64_t diskTo = std::min(end, buffer.fillOrigin);
+    int64_t have = start;
+    if (diskTo > start) {
+      const int64_t got =
+          Io().Read(fd, buffer.Memory() + start, static_cast<std::size_t>(diskTo - start),
+                    buffer.Offset() + start);
+      if (got < 0) {
+        failedAt = buffer.Offset() + start;
+        return kOutside;
+      }
+      have = start + got;
+      // A disk that holds less than it did: the rest is past its end.
+      if (have < diskTo) {
+        buffer.fillOrigin = have;
+        buffer.writtenUpTo = std::min(buffer.writtenUpTo, have);
+      }
+    }
+    FillBeyondFile(buffer.Memory(), have, end, buffer.fillOrigin);
+    buffer.present |= buffer.PagesOf(start, end);
+  }
+  return kOk;
+}
+
+// LoadPages for a file's read or write; a failed read is reported in the
+// message file.
+int TakePages(CqTromak& file, const char* fileName, CqFileBuffers& buffer, int fd, int64_t from,
+              int64_t to) {
+  int64_t failedAt = 0;
+  if (LoadPages(buffer, fd, from, to, failedAt) == kOk) return kOk;
+  file.SendMsg(1 << 28,
+               "*** GetBufferFromFile *** ERROR IN READING FROM FILE '%s' IN ADDRESS %li ***",
+               fileName, static_cast<long>(failedAt));
+  return kOutside;
+}
+
+// One stretch of a buffer's memory that goes to the disk.
+struct Piece {
+  int64_t start, end;  // in the file
+  int buffer;
+};
+
+// Writes back the changed pages of the given buffers, and of each the part
+// past what the disk holds, as far as the write limit: on disk the result is
+// that of writing every such block whole. Adjacent stretches go out with one
+// call, in address order; the old content of each is journaled first and
+// made durable once. A kOk, kShortWrite, kNoMemory or kOutside status.
+int WriteBack(CqFileBuffers* const* buffers, const std::vector<int>& indexes, int64_t limit,
+              OpenStream& s) {
+  std::vector<Piece> pieces;
+  int64_t failedAt = 0;
+  for (int i : indexes) {
+    CqFileBuffers& b = *buffers[i];
+    const int64_t inLimit = std::min<int64_t>(b.Size(), limit - b.Offset());
+    if (inLimit <= 0) continue;
+    if (b.writtenUpTo < inLimit) {
+      if (LoadPages(b, s.fd, b.writtenUpTo, inLimit, failedAt) != kOk) return kOutside;
+      pieces.push_back({b.Offset() + b.writtenUpTo, b.Offset() + inLimit, i});
+    }
+    for (uint64_t changed = b.dirtyPages; changed != 0;) {
+      const int page = std::countr_zero(changed);
+      changed &= changed - 1;
+      const int64_t end = std::min(b.PageEnd(page), inLimit);
+      if (b.PageStart(page) < end)
+        pieces.push_back({b.Offset() + b.PageStart(page), b.Offset() + end, i});
+    }
+  }
+  std::sort(pieces.begin(), pieces.end(),
+            [](const Piece& a, const Piece& b) { return a.start < b.start; });
+  struct Run {
+    std::size_t first, last;  // into pieces
+    int64_t start, end;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < pieces.size();) {
+    Run run{i, i, pieces[i].start, pieces[i].end};
+    while (run.last + 1 < pieces.size() && pieces[run.last + 1].start <= run.end) {
+      ++run.last;
+      run.end = std::max(run.end, pieces[run.last].end);
+    }
+    runs.push_back(run);
+    i = run.last + 1;
+  }
+  const int64_t journalBefore = s.journalEnd;
+  for (const Run& run : runs)
+    if (JournalOldContent(s, run.start, run.end - run.start, false) != 0) {
+      s.failed = true;
+      return kShortWrite;
+    }
+  if (s.journalEnd != journalBefore && Io().Sync(s.journalFd) != 0) {
+    s.failed = true;
+    return kShortWrite;
+  }
+  std::unique_ptr<unsigned char[]> joined;
+  int64_t joinedSize = 0;
+  for (const Run& run : runs) {
+    const int64_t count = run.end - run.start;
+    CqFileBuffers& firstBuffer = *buffers[pieces[run.first].buffer];
+    const unsigned char* bytes = firstBuffer.Memory() + (run.start - firstBuffer.Offset());
+    bool oneBuffer = true;
+    for (std::size_t k = run.first; k <= run.last; ++k)
+      oneBuffer = oneBuffer && pieces[k].buffer == pieces[run.first].buffer;
+    if (!oneBuffer) {
+      if (joinedSize < count) {
+        joined.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(count)]);
+        joinedSize = joined ? count : 0;
+        if (!joined) return kNoMemory;
+      }
+      for (std::size_t k = run.first; k <= run.last; ++k) {
+        CqFileBuffers& b = *buffers[pieces[k].buffer];
+        std::memcpy(joined.get() + (pieces[k].start - run.start),
+                    b.Memory() + (pieces[k].start - b.Offset()),
+                    static_cast<std::size_t>(pieces[k].end - pieces[k].start));
+      }
+      bytes = joined.get();
+    }
+    if (ClearStaleGap(s, run.start) != 0 ||
+        Io().Write(s.fd, bytes, static_cast<std::size_t>(count), run.start) != count) {
+      s.failed = true;
+      return kShortWrite;
+    }
+    s.written = true;
+    s.diskEnd = std::max(s.diskEnd, run.end);
+    s.validEnd = std::max(s.validEnd, run.end);
+  }
+  for (int i : indexes) {
+    CqFileBuffers& b = *buffers[i];
+    const int64_t inLimit = std::min<int64_t>(b.Size(), limit - b.Offset());
+    b.writtenUpTo = std::max(b.writtenUpTo, inLimit);
+    b.dirtyPages = 0;
+    b.SetBufferDirty(0);
+  }
+  return kOk;
 }
 
 }  // namespace
@@ -184,6 +347,7 @@ CqDirectFileStatic::~CqDirectFileStatic() {
 }
 
 void CqDirectFileStatic::ResetFile() {
+  ++m_cache->generation;
   m_stream = nullptr;
   m_access = 0;
   m_fileName[0] = '\0';
@@ -242,6 +406,7 @@ int CqDirectFileStatic::FreeBuffers(bool writeDirty) {
 void CqDirectFileStatic::DropCache() {
   for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();
   m_cache->Forget();
+  ++m_cache->generation;
 }
 
 int CqDirectFileStatic::SetBufferSize(int count, long bytes) {
@@ -280,21 +445,7 @@ int CqDirectFileStatic::WriteBufferToFile(int index) {
     SendMsg(1 << 28, "WriteBufferToFile : FATAL ERROR - No file is open !!\n");
     return kNotOpen;
   }
-  const int64_t offset = buffer->Offset();
-  const int64_t count = std::min<int64_t>(buffer->Size(), WriteLimit() - offset);
-  if (count > 0) {
-    OpenStream& s = *m_stream;
-    if (JournalOldContent(s, offset, count) != 0 ||
-        Io().Write(s.fd, buffer->Memory(), static_cast<std::size_t>(count), offset) != count) {
-      s.failed = true;
-      return kShortWrite;
-    }
-    s.written = true;
-    s.diskEnd = std::max(s.diskEnd, offset + count);
-    s.validEnd = std::max(s.validEnd, offset + count);
-  }
-  buffer->SetBufferDirty(0);
-  return kOk;
+  return WriteBack(m_buffers, {index}, WriteLimit(), *m_stream);
 }
 
 int CqDirectFileStatic::GetBuffer(int64_t address, int& index) {
@@ -317,18 +468,21 @@ int CqDirectFileStatic::GetBuffer(int64_t address, int& index) {
 }
 
 int CqDirectFileStatic::ReadBlocks(int64_t offset, int& index) {
-  // A miss reads its block with one call; a miss right after the block that
-  // the last miss read is an ordered pass, which also reads the blocks that
-  // follow, as far as the file holds them, into the buffers used longest ago.
+  // A miss takes the pages of its block as they are used; a miss right after
+  // the block that the last miss read is an ordered pass, which reads its
+  // block whole and the blocks that follow, as far as the file holds them,
+  // into the buffers used longest ago, with one call.
   const int64_t blockSize = m_buffers[0]->Size();
-  const int64_t fileEnd = m_stream ? m_stream->validEnd : 0;
+  // Emptying a buffer may write its block and so move the end of what the
+  // disk holds: the end is looked at anew after each write, never kept.
+  auto fileEnd = [&] { return m_stream ? m_stream->validEnd : 0; };
   const bool ordered = m_cache->lastMiss >= 0 && offset == m_cache->lastMiss + blockSize;
   const int ahead = ordered ? std::min(kReadAheadBlocks, m_bufferCount / 4) : 0;
   std::vector<int> victims;
   int victim = m_cache->Oldest();
   for (int j = 0; j <= ahead && victim >= 0; ++j) {
     const int64_t at = offset + j * blockSize;
-    if (j > 0 && (at >= fileEnd || m_cache->Find(at, m_buffers) >= 0)) break;
+    if (j > 0 && (at >= fileEnd() || m_cache->Find(at, m_buffers) >= 0)) break;
     int status = WriteBufferToFile(victim);
     if (status != kOk) return status;
     CqFileBuffers* buffer = m_buffers[victim];
@@ -339,19 +493,22 @@ int CqDirectFileStatic::ReadBlocks(int64_t offset, int& index) {
   }
   const int count = static_cast<int>(victims.size());
   m_cache->lastMiss = offset + (count - 1) * blockSize;
+  if (count == 1) {
+    // The pages are taken as they are used.
+    TakeBlock(*m_buffers[victims[0]], offset, fileEnd());
+    m_cache->Remember(offset, victims[0]);
+    index = victims[0];
+    return kOk;
+  }
   // Only the bytes that belong to the file are read; the rest of a block is
   // filled with "/" and "*".
-  const int64_t valid = std::min<int64_t>(count * blockSize, fileEnd - offset);
+  const int64_t valid = std::min<int64_t>(count * blockSize, fileEnd() - offset);
   int64_t got = 0;
   std::unique_ptr<unsigned char[]> joined;
   if (valid > 0) {
-    unsigned char* target = m_buffers[victims[0]]->Memory();
-    if (count > 1) {
-      joined.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(valid)]);
-      if (!joined) return kNoMemory;
-      target = joined.get();
-    }
-    got = Io().Read(m_stream->fd, target, static_cast<std::size_t>(valid), offset);
+    joined.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(valid)]);
+    if (!joined) return kNoMemory;
+    got = Io().Read(m_stream->fd, joined.get(), static_cast<std::size_t>(valid), offset);
   }
   if (got < 0) {
     SendMsg(1 << 28, "*** GetBufferFromFile *** ERROR IN READING FROM FILE '%s' IN ADDRESS %li ***",
@@ -363,10 +520,11 @@ int CqDirectFileStatic::ReadBlocks(int64_t offset, int& index) {
     CqFileBuffers* buffer = m_buffers[victims[static_cast<std::size_t>(j)]];
     const int64_t start = j * blockSize;
     const int64_t have = std::clamp<int64_t>(got - start, 0, blockSize);
-    if (count > 1 && have > 0)
+    if (have > 0)
       std::memcpy(buffer->Memory(), joined.get() + start, static_cast<std::size_t>(have));
-    FillBeyondFile(*buffer, have);
-    buffer->SetOffset(offset + start);
+    TakeBlock(*buffer, offset + start, offset + start + have);
+    FillBeyondFile(buffer->Memory(), have, blockSize, have);
+    buffer->present = buffer->PagesOf(0, blockSize);
     m_cache->Remember(offset + start, victims[static_cast<std::size_t>(j)]);
     if (j > 0) m_cache->Touch(victims[static_cast<std::size_t>(j)]);
   }
@@ -391,6 +549,8 @@ int CqDirectFileStatic::Read(void* buffer, long address, long count) {
     CqFileBuffers* b = m_buffers[index];
     const int64_t inBlock = address - b->Offset();
     const long piece = static_cast<long>(std::min<int64_t>(count, b->Size() - inBlock));
+    got = TakePages(*this, m_fileName, *b, m_stream->fd, inBlock, inBlock + piece);
+    if (got != kOk) return ErrCode(got);
     std::memcpy(out, b->Memory() + inBlock, static_cast<std::size_t>(piece));
     out += piece;
     address += piece;
@@ -408,6 +568,7 @@ int CqDirectFileStatic::Write(const void* buffer, long address, long count) {
   if (count <= 0) return ErrCode(kOk);
   if (address < 0) return ErrCode(kOutside);
   m_updated = 1;
+  ++m_cache->generation;
   m_size = std::max<int64_t>(m_size, int64_t(address) + count);
   const auto* in = static_cast<const unsigned char*>(buffer);
   int index = 0;
@@ -417,6 +578,16 @@ int CqDirectFileStatic::Write(const void* buffer, long address, long count) {
     CqFileBuffers* b = m_buffers[index];
     const int64_t inBlock = address - b->Offset();
     const long piece = static_cast<long>(std::min<int64_t>(count, b->Size() - inBlock));
+    // A page written in part keeps the rest of what it holds.
+    const uint64_t touched = b->PagesOf(inBlock, inBlock + piece);
+    const uint64_t partial = touched & ~b->WholePagesOf(inBlock, inBlock + piece) & ~b->present;
+    for (uint64_t left = partial; left != 0; left &= left - 1) {
+      const int page = std::countr_zero(left);
+      got = TakePages(*this, m_fileName, *b, m_stream->fd, b->PageStart(page), b->PageEnd(page));
+      if (got != kOk) return ErrCode(got);
+    }
+    b->present |= touched;
+    b->dirtyPages |= touched;
     if (in)
       std::memcpy(b->Memory() + inBlock, in, static_cast<std::size_t>(piece));
     else
@@ -487,68 +658,7 @@ int CqDirectFileStatic::WriteDirtyBlocks() {
     SendMsg(1 << 28, "WriteBufferToFile : FATAL ERROR - No file is open !!\n");
     return kNotOpen;
   }
-  // In address order, each run of adjacent blocks with one call; the old
-  // content of every run goes to the journal first, made durable once.
-  std::sort(dirty.begin(), dirty.end(),
-            [&](int a, int b) { return m_buffers[a]->Offset() < m_buffers[b]->Offset(); });
-  const int64_t limit = WriteLimit();
-  struct Run {
-    std::size_t first, last;  // into dirty
-    int64_t start, count;
-  };
-  std::vector<Run> runs;
-  for (std::size_t i = 0; i < dirty.size();) {
-    std::size_t j = i;
-    while (j + 1 < dirty.size() && m_buffers[dirty[j]]->Offset() + m_buffers[dirty[j]]->Size() ==
-                                       m_buffers[dirty[j + 1]]->Offset())
-      ++j;
-    const int64_t start = m_buffers[dirty[i]]->Offset();
-    const int64_t end = m_buffers[dirty[j]]->Offset() + m_buffers[dirty[j]]->Size();
-    runs.push_back({i, j, start, std::min(end, limit) - start});
-    i = j + 1;
-  }
-  OpenStream& s = *m_stream;
-  const int64_t journalBefore = s.journalEnd;
-  for (const Run& run : runs)
-    if (run.count > 0 && JournalOldContent(s, run.start, run.count, false) != 0) {
-      s.failed = true;
-      return kShortWrite;
-    }
-  if (s.journalEnd != journalBefore && Io().Sync(s.journalFd) != 0) {
-    s.failed = true;
-    return kShortWrite;
-  }
-  std::unique_ptr<unsigned char[]> joined;
-  int64_t joinedSize = 0;
-  for (const Run& run : runs) {
-    if (run.count > 0) {
-      const unsigned char* bytes = m_buffers[dirty[run.first]]->Memory();
-      if (run.first != run.last) {
-        if (joinedSize < run.count) {
-          joined.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(run.count)]);
-          joinedSize = joined ? run.count : 0;
-          if (!joined) return kNoMemory;
-        }
-        for (std::size_t k = run.first; k <= run.last; ++k) {
-          CqFileBuffers* b = m_buffers[dirty[k]];
-          const int64_t at = b->Offset() - run.start;
-          if (at >= run.count) break;
-          std::memcpy(joined.get() + at, b->Memory(),
-                      static_cast<std::size_t>(std::min<int64_t>(b->Size(), run.count - at)));
-        }
-        bytes = joined.get();
-      }
-      if (Io().Write(s.fd, bytes, static_cast<std::size_t>(run.count), run.start) != run.count) {
-        s.failed = true;
-        return kShortWrite;
-      }
-      s.written = true;
-      s.diskEnd = std::max(s.diskEnd, run.start + run.count);
-      s.validEnd = std::max(s.validEnd, run.start + run.count);
-    }
-    for (std::size_t k = run.first; k <= run.last; ++k) m_buffers[dirty[k]]->SetBufferDirty(0);
-  }
-  return kOk;
+  return WriteBack(m_buffers, dirty, WriteLimit(), *m_stream);
 }
 
 int CqDirectFileStatic::Commit() {
@@ -565,9 +675,14 @@ int CqDirectFileStatic::Flush() {
   if (m_share == kDenyReadWrite || m_share == kDenyWrite) {
     // Nobody else can change the file: the blocks stay cached, each as a
     // new read of it would give it.
-    for (int i = 0; i < m_bufferCount; ++i)
-      if (m_buffers[i]->Offset() >= 0)
-        FillBeyondFile(*m_buffers[i], m_stream->validEnd - m_buffers[i]->Offset());
+    for (int i = 0; i < m_bufferCount; ++i) {
+      CqFileBuffers& b = *m_buffers[i];
+      if (b.Offset() < 0) continue;
+      const int64_t have = std::clamp<int64_t>(m_stream->validEnd - b.Offset(), 0, b.Size());
+      FillBeyondFile(b.Memory(), have, b.Size(), have);
+      b.present |= b.WholePagesOf(have, b.Size());
+      b.fillOrigin = b.writtenUpTo = have;
+    }
   } else {
     DropCache();
   }

@@ -1,13 +1,20 @@
 #pragma once
 // One cached block of a word file, and the index that finds a block among
 // the buffers without searching them.
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+// A block is taken from the disk and written back in pages, so that a large
+// block costs the system only the pages that are used and changed. What the
+// block holds is the same as if it were read and written whole: a page not
+// yet taken holds what the disk held below the block's fill origin when the
+// block came into the buffer, and the "/" "*" fill from there on.
 class CqFileBuffers {
  public:
   static constexpr int32_t kMinimumSize = 2000;
+  static constexpr int kMaxPages = 64;
   explicit CqFileBuffers(int32_t requested);
   ~CqFileBuffers();
   CqFileBuffers(const CqFileBuffers&) = delete;
@@ -31,7 +38,39 @@ class CqFileBuffers {
   void Empty() {
     m_offset = -1;
     m_dirty = 0;
+    present = 0;
+    dirtyPages = 0;
   }
+
+  int32_t PageSize() const { return m_pageSize; }
+  int PageCount() const { return m_pageCount; }
+  // The pages that hold bytes of [from, to) of the block.
+  uint64_t PagesOf(int64_t from, int64_t to) const {
+    if (to <= from) return 0;
+    const int first = static_cast<int>(from / m_pageSize);
+    const int last = static_cast<int>((to - 1) / m_pageSize);
+    const uint64_t upToLast = last >= 63 ? ~uint64_t{0} : (uint64_t{1} << (last + 1)) - 1;
+    return upToLast & ~((uint64_t{1} << first) - 1);
+  }
+  // The pages wholly inside [from, to).
+  uint64_t WholePagesOf(int64_t from, int64_t to) const {
+    const int64_t first = (from + m_pageSize - 1) / m_pageSize * m_pageSize;
+    const int64_t last = to >= m_size ? m_size : to / m_pageSize * m_pageSize;
+    return PagesOf(first, last);
+  }
+  int64_t PageStart(int page) const { return int64_t(page) * m_pageSize; }
+  int64_t PageEnd(int page) const {
+    return std::min<int64_t>(int64_t(page + 1) * m_pageSize, m_size);
+  }
+
+  // Pages in memory, pages changed since they were last written.
+  uint64_t present = 0;
+  uint64_t dirtyPages = 0;
+  // Offsets in the block: from fillOrigin on, the block lay past what the
+  // disk held when it came in; below writtenUpTo the disk holds what the
+  // buffer holds, changed pages apart.
+  int64_t fillOrigin = 0;
+  int64_t writtenUpTo = 0;
 
  private:
   unsigned char* m_memory = nullptr;
@@ -39,6 +78,8 @@ class CqFileBuffers {
   int32_t m_useCount = 0;
   int64_t m_offset = -1;
   int32_t m_dirty = 0;
+  int32_t m_pageSize = 0;
+  int m_pageCount = 0;
 };
 
 namespace keyedfile {
@@ -66,6 +107,9 @@ class BlockCache {
 
   // The offset of the last block a miss read, for spotting sequential reads.
   int64_t lastMiss = -1;
+  // Changes with every write, every emptied cache and every open and close:
+  // what was read at one generation still holds while it is the same.
+  uint64_t generation = 0;
 
  private:
   void Unlink(int index);

@@ -6,6 +6,7 @@
 #include <keyedfile/CqTromakStatic.h>
 #include <vector>
 
+#include "FileBuffers.h"
 #include "Heading.h"
 #include "Library.h"
 #include "VariableRecord.h"
@@ -123,6 +124,41 @@ inline void CqTromakStatic::PlaceCursor(int reg, const int32_t* key, int32_t poi
   std::memcpy(m_cursorKey[reg], key, 4 * KeyWords(reg));
   m_cursorPointer[reg] = pointer;
   m_cursorState[reg] = state;
+  m_stepRegister = -1;
+}
+
+// The cursor was just placed on an entry of the leaf at leaf.
+inline void CqTromakStatic::NoteLeaf(int reg, int32_t leaf) {
+  m_stepRegister = reg;
+  m_stepLeaf = leaf;
+  m_stepGeneration = m_cache->generation;
+}
+
+// A move from start that its leaf can answer: start is the key of the entry
+// the cursor was placed on, in a leaf that nothing has changed since. A
+// search from the root would come down to that leaf, and the entries next to
+// it there are the keys next to it in the register; deleted ones are passed
+// as the search would pass them. 1 with the cursor placed, 0 when the answer
+// lies outside the leaf (the search from the root then gives it).
+inline int CqTromakStatic::StepInLeaf(int reg, const int32_t* start, bool backward) {
+  const int k = KeyWords(reg);
+  if (m_stepRegister != reg || m_stepGeneration != m_cache->generation ||
+      m_cursorState[reg] != kCursorOnRecord || std::memcmp(start, m_cursorKey[reg], 4 * k) != 0)
+    return 0;
+  const int32_t leaf = m_stepLeaf;
+  if (!ReadBlock(reg, leaf, 0, false, m_block) || m_block[2] != 0) return 0;
+  const int n = m_block[1];
+  int e = 0;
+  while (e < n && Compare(reg, start, m_block, e) != 0) ++e;
+  if (e == n) return 0;
+  for (e += backward ? -1 : 1; e >= 0 && e < n; e += backward ? -1 : 1) {
+    const int32_t pointer = m_block[PtrIndex(k, e)];
+    if (pointer < 0) continue;
+    PlaceCursor(reg, m_block + KeyIndex(k, e), pointer, kCursorOnRecord);
+    NoteLeaf(reg, leaf);
+    return 1;
+  }
+  return 0;
 }
 
 int CqTromakStatic::Search(int reg, const int32_t* key, int32_t& blockAddress, int& entry) {
@@ -161,6 +197,7 @@ int CqTromakStatic::MoveInternal(int reg, const void* key, int* entryOut) {
   if (entryOut) *entryOut = entry;
   if (m_foundPointer <= 0) return ErrCode(kKeyNotFound);
   PlaceCursor(reg, given, m_foundPointer, kCursorOnRecord);
+  if (m_block[2] == 0) NoteLeaf(reg, address);
   return ErrCode(kOk);
 }
 
@@ -198,6 +235,7 @@ int CqTromakStatic::Edge(int reg, bool last) {
   if (n == 0) return ErrCode(kNotOpen);
   const int e = last ? n - 1 : 0;
   PlaceCursor(reg, m_block + KeyIndex(k, e), m_block[PtrIndex(k, e)], kCursorOnRecord);
+  NoteLeaf(reg, address);
   if (m_cursorPointer[reg] < 0) {
     int32_t from[kMaxKeyWords];
     std::memcpy(from, m_cursorKey[reg], 4 * k);
@@ -221,6 +259,7 @@ inline int CqTromakStatic::StepFrom(int reg, const int32_t* start, bool backward
   const int b = m_keysPerBlock[reg];
   const int32_t edgeState = backward ? kCursorBeforeFirst : kCursorAfterLast;
   const int edgeCode = backward ? kBeforeFirst : kAfterLast;
+  if (StepInLeaf(reg, start, backward)) return ErrCode(kOk);
   int32_t key[kMaxKeyWords];
   std::memcpy(key, start, 4 * k);
   int32_t root = 0;
@@ -233,7 +272,7 @@ inline int CqTromakStatic::StepFrom(int reg, const int32_t* start, bool backward
   // Every restart passes a deleted entry; there cannot be more of them than
   // the file has room for.
   for (int64_t restarts = 0; restarts <= m_firstFree; ++restarts) {
-    int32_t address = root, parent = 0;
+    int32_t address = root, parent = 0, leaf = 0;
     int q = 0;
     // Forward, q ends at the first entry above the key; backward, at the
     // first entry not below it.
@@ -253,7 +292,9 @@ inline int CqTromakStatic::StepFrom(int reg, const int32_t* start, bool backward
       parent = address;
       address = m_block[ChildIndex(k, q)];
     }
+    leaf = address;
     for (int depth = 0; backward ? q == 0 : q >= m_block[1]; ++depth) {
+      leaf = 0;
       if (depth > kMaxDepth) return Damaged();
       const int32_t up = m_block[0];
       if (up == 0) {
@@ -269,6 +310,7 @@ inline int CqTromakStatic::StepFrom(int reg, const int32_t* start, bool backward
     std::memcpy(key, m_block + KeyIndex(k, e), 4 * k);
     if (pointer >= 0) {
       PlaceCursor(reg, key, pointer, kCursorOnRecord);
+      if (leaf != 0) NoteLeaf(reg, leaf);
       return ErrCode(kOk);
     }
   }

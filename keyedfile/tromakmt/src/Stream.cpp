@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -78,6 +79,10 @@ constexpr char kMagic[8] = {'T', 'M', 'K', 'J', 'R', 'N', 'L', '1'};
 constexpr int kHeaderBytes = 24;
 constexpr int kEntryHead = 16;
 constexpr int64_t kPiece = 512;
+// The largest entry written, in pieces (1 MB); a rollback takes entries of up
+// to kLargestEntry bytes.
+constexpr int64_t kEntryPieces = 2048;
+constexpr int32_t kLargestEntry = 1 << 24;
 
 uint32_t Checksum(const unsigned char* data, std::size_t count, uint32_t hash = 2166136261u) {
   for (std::size_t i = 0; i < count; ++i) hash = (hash ^ data[i]) * 16777619u;
@@ -128,7 +133,7 @@ void ApplyJournal(int fd, int journal) {
     if (Io().Read(journal, entry, kEntryHead, at) != kEntryHead) break;
     const int64_t offset = Load64(entry);
     const int32_t count = LoadWord(entry + 8);
-    if (offset < 0 || count <= 0 || count > (1 << 24)) break;
+    if (offset < 0 || count <= 0 || count > kLargestEntry) break;
     data.resize(static_cast<std::size_t>(count));
     if (Io().Read(journal, data.data(), data.size(), at + kEntryHead) != count) break;
     uint32_t sum = Checksum(entry, 12);
@@ -183,7 +188,9 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count, bool sync) {
       continue;
     }
     int64_t first = piece;
-    while (piece * kPiece < end && !s.journaled.count(piece)) ++piece;
+    // Entries stay well below what a rollback accepts as one entry.
+    while (piece * kPiece < end && !s.journaled.count(piece) && piece - first < kEntryPieces)
+      ++piece;
     const int64_t from = first * kPiece;
     const int64_t to = std::min(piece * kPiece, s.committedEnd);
     if (StartJournal(s) != 0) return -1;
@@ -209,10 +216,30 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count, bool sync) {
   return 0;
 }
 
+int ClearStaleGap(OpenStream& s, int64_t start) {
+  const int64_t end = std::min(start, s.diskEnd);
+  if (end <= s.validEnd) return 0;
+  if (JournalOldContent(s, s.validEnd, end - s.validEnd) != 0) return -1;
+  constexpr std::size_t kZeros = 64 * 1024;
+  static const unsigned char zeros[kZeros] = {};
+  for (int64_t at = s.validEnd; at < end;) {
+    const auto piece = static_cast<std::size_t>(std::min<int64_t>(end - at, kZeros));
+    if (Io().Write(s.fd, zeros, piece, at) != static_cast<int64_t>(piece)) return -1;
+    at += static_cast<int64_t>(piece);
+  }
+  s.written = true;
+  s.validEnd = end;
+  return 0;
+}
+
 int CommitStream(OpenStream& s) {
   if (s.failed) return -1;
   if (s.diskEnd > s.validEnd) {
-    if (StartJournal(s) != 0 || Io().Truncate(s.fd, s.validEnd) != 0) return -1;
+    // What the cut removes is journaled first, like any old content that is
+    // changed: a commit cut off after the cut leaves the whole old file.
+    if (StartJournal(s) != 0 || JournalOldContent(s, s.validEnd, s.diskEnd - s.validEnd) != 0 ||
+        Io().Truncate(s.fd, s.validEnd) != 0)
+      return -1;
     s.diskEnd = s.validEnd;
   }
   if (s.journalFd < 0) {

@@ -40,6 +40,11 @@ bool OthersUse(int fd);
 // syncs the journal before it overwrites anything). 0 or -1 (the disk is
 // full).
 int JournalOldContent(OpenStream& stream, int64_t offset, int64_t count, bool sync = true);
+// Before bytes are written at start: when they lie past what the file holds
+// and the disk still keeps older bytes between (an emptied or new file over
+// an old one), those bytes are cleared, as a file cut and then written
+// further holds zeros there. 0 or -1 (the disk is full).
+int ClearStaleGap(OpenStream& stream, int64_t start);
 // Makes everything written durable and ends the journal. 0 or -1.
 int CommitStream(OpenStream& stream);
 // Puts back the content of the last commit from the journal beside the file

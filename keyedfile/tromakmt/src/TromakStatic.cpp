@@ -42,6 +42,7 @@ void CqTromakStatic::ResetKeyed() {
   m_registerCount = 0;
   m_firstFree = 0;
   m_lastBlockRead = 0;
+  m_stepRegister = -1;
   for (int i = 0; i < kRegisters; ++i) {
     m_dataFile[i] = nullptr;
     m_keysPerBlock[i] = 0;
@@ -200,6 +201,7 @@ int CqTromakStatic::ReadHeading(bool acceptForcedMark) {
   }
   m_registerCount = count;
   m_firstFree = firstFree;
+  m_stepRegister = -1;
   for (int i = 0; i < kRegisters; ++i) {
     const bool in = i < count && words[kWordKeyType + i] != 0;
     m_rootCell[i] = in ? words[kWordRootCell + i] : 0;
@@ -378,6 +380,8 @@ int CqTromakStatic::GetFileLayout(CqFileLayout* layout) {
 
 int CqTromakStatic::SetFileLayout(CqFileLayout& layout) {
   if (!CheckError(1, 0, 0)) return 0;
+  // Blocks read before are read otherwise now.
+  m_stepRegister = -1;
   for (int i = 0; i < kRegisters; ++i) {
     m_keyType[i] = layout.GetKeyType(i);
     m_keyBytes[i] = layout.GetKeyLength(i);

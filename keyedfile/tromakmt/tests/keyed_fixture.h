@@ -3,6 +3,7 @@
 // one test, and small helpers to build keyed files and look at their bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +37,12 @@ class KeyedTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return dir.File(name); }
 
   static std::vector<unsigned char> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes(
+        static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
   }
   static int32_t WordAt(const std::vector<unsigned char>& bytes, std::size_t word) {
     int32_t v = 0;

@@ -1,5 +1,6 @@
 // Keyed access: key comparison of the four key types, the cursor, deletion
 // marks and variable records.
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -119,6 +120,44 @@ TEST_F(KeyedAccessTest, CursorMovesAndDeletionMarks) {
   EXPECT_EQ(f.ErrCode(-9999), -7);
   EXPECT_EQ(f.IsEOF(0), 1);
   EXPECT_EQ(f.CheckFile(0), 1);
+}
+
+// Plain use past the cache: random keys, one flush at the end, then every
+// record read back by key and in key order. A cache of four small blocks
+// shows in a thousand records what the default cache shows in tens of
+// thousands.
+TEST_F(KeyedAccessTest, RandomKeysPastTheCacheAllStayReadable) {
+  constexpr int kRecords = 1500;
+  for (unsigned seed : {1u, 5u}) {
+    SCOPED_TRACE(seed);
+    CqTromakStatic f;
+    ASSERT_EQ(f.SetBufferSize(4, 2000), 1);
+    ASSERT_TRUE(Create(f, Path("plain" + std::to_string(seed) + ".dat"), OneRegister(1, 4, 0, 8)));
+    std::vector<int32_t> keys(kRecords);
+    for (int i = 0; i < kRecords; ++i) keys[i] = i;
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(seed));
+    int failedWrites = 0;
+    for (int32_t k : keys) {
+      const int32_t record[2] = {k, ~k};
+      failedWrites += f.Write(0, &k, record, 8) != 1;
+    }
+    EXPECT_EQ(failedWrites, 0);
+    ASSERT_EQ(f.Flush(), 1);
+    int wrong = 0;
+    for (int32_t k : keys) {
+      int32_t record[2] = {};
+      wrong += f.Get(0, &k, record) != 8 || record[0] != k || record[1] != ~k;
+    }
+    EXPECT_EQ(wrong, 0);
+    int32_t key = 0, record[2] = {};
+    int seen = 0;
+    for (long got = f.GetFirst(0, &key, record); got == 8; got = f.GetNext(0, &key, record)) {
+      ASSERT_EQ(key, seen);
+      ++seen;
+    }
+    EXPECT_EQ(seen, kRecords);
+    EXPECT_EQ(f.CheckFile(0), 1);
+  }
 }
 
 TEST_F(KeyedAccessTest, VariableRecords) {

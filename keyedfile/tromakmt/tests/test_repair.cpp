@@ -284,6 +284,47 @@ TEST_F(RepairTest, BytesAppendedAndFlushedAreCommitted) {
       std::all_of(bytes.begin(), bytes.begin() + 3000, [](unsigned char c) { return c == 'a'; }));
 }
 
+// A flush that cuts an emptied file short, cut off itself right after the
+// cut: the file comes back as it was at the last flush, its tail included,
+// even when that tail is larger than one entry of the journal may be.
+TEST_F(RepairTest, AFlushCutOffAfterShorteningTheFileLeavesItWhole) {
+  const std::string path = Path("cut.dat");
+  { std::ofstream(path, std::ios::binary) << std::string(17 << 20, 'a'); }
+  std::vector<unsigned char> b(100, 'b');
+  const auto before = Bytes(path);
+  {
+    // Nothing reaches the disk after the file is cut.
+    class DiesAfterTheCut : public keyedfile::FileIo {
+     public:
+      int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
+        return dead ? static_cast<int64_t>(count) : FileIo::Write(fd, buffer, count, offset);
+      }
+      // The journal is started empty; the file is cut to what it keeps.
+      int Truncate(int fd, int64_t size) override {
+        if (dead) return 0;
+        dead = size > 0;
+        return FileIo::Truncate(fd, size);
+      }
+      int Sync(int) override { return 0; }
+      int Remove(const std::string& path) override { return dead ? 0 : FileIo::Remove(path); }
+      bool dead = false;
+    } io;
+    keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
+    CqDirectFileStatic f;
+    ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 1, 2, -1), 1);
+    ASSERT_EQ(f.Empty(), 1);
+    ASSERT_EQ(f.Write(b.data(), 0L, 100L), 1);
+    f.Flush();
+    f.ForceClose();
+    keyedfile::SetFileIo(previous);
+    EXPECT_TRUE(io.dead);
+  }
+  CqDirectFileStatic f;
+  ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 1, 2, -1), 1);
+  ASSERT_EQ(f.Close(), 1);
+  EXPECT_TRUE(Bytes(path) == before);
+}
+
 TEST_F(RepairTest, AnotherOpenLeavesARunningJournalAlone) {
   const std::string path = Path("shared.dat");
   std::vector<unsigned char> a(6000, 'a'), b(6000, 'b');

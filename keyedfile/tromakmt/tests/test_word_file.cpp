@@ -147,6 +147,63 @@ TEST_F(WordFileTest, TheCacheGoesToTheDiskOnlyForMissesAndWritesRunsInAddressOrd
   keyedfile::SetFileIo(previous);
 }
 
+// An ordered pass that empties the buffer of a changed block before it reads
+// that very block ahead: the block is written first, and the read must take
+// all of it from the disk, not only what the disk held before the write.
+TEST_F(WordFileTest, AReadAheadTakesABlockJustWrittenWholeFromTheDisk) {
+  constexpr long kBlock = 2000;
+  const std::string path = Path("ahead.dat");
+  std::vector<unsigned char> head(6 * kBlock + 100, 1), tail(1212, 2);
+  {
+    CqTromakStatic f;
+    ASSERT_EQ(f.SetBufferSize(4, kBlock), 1);
+    ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
+    ASSERT_EQ(f.Write(head.data(), 0L, 6 * kBlock + 100), 1);
+    ASSERT_EQ(f.Flush(), 1);  // on disk up to 12288, within block 6
+    ASSERT_EQ(f.SetBufferSize(4, kBlock), 1);
+    // Block 6 changed past the end on disk, then three misses out of order,
+    // which leave it the buffer used longest ago.
+    ASSERT_EQ(f.Write(tail.data(), 12288L, 1212L), 1);
+    unsigned char out[4];
+    for (long block : {0, 2, 4}) ASSERT_EQ(f.Read(out, block * kBlock, 4L), 1);
+    // Block 5 follows block 4: it is read with block 6 ahead of it.
+    ASSERT_EQ(f.Read(out, 5 * kBlock, 4L), 1);
+    std::vector<unsigned char> back(1212);
+    ASSERT_EQ(f.Read(back.data(), 12288L, 1212L), 1);
+    EXPECT_TRUE(back == tail);
+    // Written again, the block keeps what it held.
+    ASSERT_EQ(f.Write(out, 12000L, 4L), 1);
+    ASSERT_EQ(f.Close(), 1);
+  }
+  const auto bytes = Bytes(path);
+  ASSERT_GE(bytes.size(), 13500u);
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.begin() + 12288));
+}
+
+// A new file opened over an old one, written only further on: what lies
+// before reads as zeros once written out, as in a file cut and written
+// further, never as the old file's bytes.
+TEST_F(WordFileTest, ANewFileOverAnOldOneNeverShowsTheOldBytes) {
+  const std::string path = Path("over.dat");
+  { std::ofstream(path, std::ios::binary) << std::string(20000, 'x'); }
+  {
+    CqTromakStatic f;
+    ASSERT_EQ(f.SetBufferSize(4, 2000), 1);
+    ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
+    const unsigned char mark[4] = {1, 2, 3, 4};
+    ASSERT_EQ(f.Write(mark, 12000L, 4L), 1);
+    ASSERT_EQ(f.Flush(), 1);
+    std::vector<unsigned char> before(12000, 'x');
+    ASSERT_EQ(f.Read(before.data(), 0L, 12000L), 1);
+    EXPECT_EQ(std::count(before.begin(), before.end(), 0), 12000);
+    ASSERT_EQ(f.Close(), 1);
+  }
+  const auto bytes = Bytes(path);
+  ASSERT_EQ(bytes.size(), 12288u);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.begin() + 12000, 0), 12000);
+  EXPECT_EQ(bytes[12003], 4);
+}
+
 TEST_F(WordFileTest, DenyWriteHolderRefusesAWriterWithEacces) {
   platform::Registry::SetString(platform::Hive::CurrentUser, "Software\\Ortheon\\CTromak",
                                 "Log Open files", Path("open.log"));

@@ -1,14 +1,15 @@
 #pragma once
 // A direct-access file addressed in bytes and in 32-bit words, with a
 // least-recently-used cache of blocks: a cached block costs no system call, a
-// miss reads its block (and, in an ordered pass, the blocks after it), a
-// flush writes each run of adjacent dirty blocks with one call and keeps the
-// blocks while no other open may write the file. Files are found by name or
-// along the folders of an environment variable, opened with an emulated share
-// mode and padded to whole kilobytes on write. Every change between two flushes is a
-// unit: before a committed block is overwritten its old content goes to a
-// rollback journal beside the file, so a file cut off mid-flush comes back as
-// it was at the last flush.
+// block is taken from the disk in pages as they are used (an ordered pass
+// reads its blocks, and those after them, whole), a flush writes each run of
+// adjacent changed pages with one call and keeps the blocks while no other
+// open may write the file; the disk ends up as if whole blocks were written.
+// Files are found by name or along the folders of an environment variable,
+// opened with an emulated share mode and padded to whole kilobytes on write.
+// Every change between two flushes is a unit: before a committed block is
+// overwritten its old content goes to a rollback journal beside the file, so
+// a file cut off mid-flush comes back as it was at the last flush.
 #include <cstdint>
 
 #include <keyedfile/CqTromak.h>
@@ -94,6 +95,11 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
   // Empties every buffer without writing it.
   void DropCache();
 
+ protected:
+  // The cache's index; its generation changes with every change of what the
+  // file holds or may hold.
   keyedfile::BlockCache* m_cache = nullptr;
+
+ private:
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };

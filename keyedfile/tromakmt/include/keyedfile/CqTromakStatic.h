@@ -105,6 +105,8 @@ class TROMAKMT_API CqTromakStatic : public CqDirectFileStatic {
   inline void PlaceCursor(int reg, const int32_t* key, int32_t pointer, int32_t state);
   inline int SearchGiven(int reg, const void* key, int32_t* given, int32_t& address, int& entry);
   inline int StepFrom(int reg, const int32_t* start, bool backward);
+  inline int StepInLeaf(int reg, const int32_t* start, bool backward);
+  inline void NoteLeaf(int reg, int32_t leaf);
   inline int MoveStep(int reg, void* key, bool backward);
   int Edge(int reg, bool last);
   int WriteVariable(int reg, const int32_t* key, const void* record, long length);
@@ -136,4 +138,10 @@ class TROMAKMT_API CqTromakStatic : public CqDirectFileStatic {
   int32_t m_cursorState[keyedfile::kRegisters];
   int32_t m_cursorKey[keyedfile::kRegisters][keyedfile::kCursorKeyWords];
   int32_t m_cursorPointer[keyedfile::kRegisters];
+  // The leaf in which the cursor was last placed, with the file's generation
+  // then: a move on from the cursor's key goes on in that leaf while nothing
+  // has changed, without the search from the root.
+  int32_t m_stepRegister = -1;
+  int32_t m_stepLeaf = 0;
+  uint64_t m_stepGeneration = 0;
 };
