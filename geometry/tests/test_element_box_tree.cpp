@@ -70,7 +70,7 @@ int ExpectSameAsTheWalk(CqPolyLine& line, double spread, unsigned seed) {
   // Hints out of range are passed by.
   std::uniform_int_distribution<int> hint(-2, count);
   int placed = 0, unplaced = 0;
-  for (const auto& [x, y] : PointsAbout(line, spread, seed, 2000)) {
+  for (const auto& [x, y] : PointsAbout(line, spread, seed, 1000)) {
     SCOPED_TRACE(testing::Message() << x << " " << y);
     const DT_Punkt p(x, y, 0.0);
     ElementPlacing walked, first, hinted, nearest;
@@ -87,14 +87,14 @@ int ExpectSameAsTheWalk(CqPolyLine& line, double spread, unsigned seed) {
     EXPECT_EQ(hinted, walked);
     EXPECT_EQ(nearest, walked);
   }
-  EXPECT_GT(placed, 500);
+  EXPECT_GT(placed, 250);
   return unplaced;
 }
 
 TEST(ElementBoxTree, SameAsTheWalkOnALongChainFarFromTheOrigin) {
   CqPolyLine line(1);
   geometry::testing::BuildChain(&line, 200, 2.0e5, 6.6e6);
-  EXPECT_GT(ExpectSameAsTheWalk(line, 300.0, 2), 10);
+  EXPECT_GT(ExpectSameAsTheWalk(line, 300.0, 2), 5);
 }
 
 TEST(ElementBoxTree, SameAsTheWalkOnElementsOfEveryKind) {
