@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include <base/DT_Punkt.h>
-
 namespace machine {
 
 namespace {
@@ -44,7 +42,8 @@ bool NearestElement::Place(double x, double y, int hint, Placing* placing) {
     return false;
   NearestEnd ends(x, y);
   Placing found;
-  if (!tree_.Nearest(DT_Punkt(x, y, 0.0), hint, &found, &ends)) return false;
+  query_.Init(x, y, 0.0);
+  if (!tree_.Nearest(query_, hint, &found, &ends)) return false;
   if (std::fabs(found.offset) > ends.Nearest() + kEndTolerance) return false;
   *placing = found;
   return true;

@@ -17,6 +17,7 @@
 // told of the ends it passes, and stops looking beyond the nearest of them.
 #include <vector>
 
+#include <base/DT_Punkt.h>
 #include <geometry/CqPolyElement.h>
 #include <geometry/ElementBoxTree.h>
 
@@ -44,6 +45,8 @@ class NearestElement {
 
  private:
   geometry::ElementBoxTree tree_;
+  // The point asked, reused by every search: a point object is not free to make.
+  DT_Punkt query_{0.0, 0.0, 0.0};
 };
 
 }  // namespace machine
