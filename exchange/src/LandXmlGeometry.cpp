@@ -226,11 +226,14 @@ bool LandXmlImEx::ElementDirections(const GeoPoint& start, const GeoPoint& end, 
                                     double* dirEnd) const {
   double* out[2] = {dirStart, dirEnd};
   const GeoPoint* points[2] = {&start, &end};
+  // The end is asked first on the element the start lies on.
+  int hint = -1;
   for (int i = 0; i < 2; ++i) {
     const DT_Punkt query(points[i]->Y(), points[i]->X(), 0.0);
-    double station = 0.0, offset = 0.0, theta = 0.0;
-    if (!projection_.Project(query, &station, &offset, &theta)) return false;
-    DT_Double direction(kTwoPi - (theta - kPi / 2.0));
+    geometry::ElementPlacing placing;
+    if (!projection_.StationAtPos(query, hint, &placing)) return false;
+    hint = placing.index;
+    DT_Double direction(kTwoPi - (placing.direction - kPi / 2.0));
     NormalizeAngle2Pi(&direction);
     *out[i] = direction.Get();
   }

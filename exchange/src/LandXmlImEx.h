@@ -18,9 +18,9 @@
 #include <platform/xml.h>
 
 #include <geometry/CqPolyLine.h>
+#include <geometry/ElementBoxTree.h>
 
 #include "LandXmlGeoPoint.h"
-#include "LandXmlProjection.h"
 #include "LandXmlRailwayData.h"
 #include "LandXmlRecords.h"
 
@@ -309,9 +309,9 @@ class LandXmlImEx {
   double runningLength_ = 0.0;
   RailwayDataStore railwayStore_;
   // The horizontal geometry of an export, in the calculation frame, and the
-  // index that projects onto it.
+  // box tree that projects onto it as its own walk does.
   CqPolyLine internalAlignment_{1};
-  AlignmentProjection projection_;
+  geometry::ElementBoxTree projection_;
   CqPolyLine* horizontalTarget_ = nullptr;
   DT_Nodeliste* verticalTarget_ = nullptr;
   std::map<std::string, GeoPoint> cgPoints_;

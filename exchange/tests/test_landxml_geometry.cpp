@@ -241,9 +241,10 @@ TEST(LandXmlGeometry, PointChildren) {
   EXPECT_EQ(children[1].Text(), "3.00 4.00 5.50");
 }
 
-// The index answers every projection as the walk over the whole alignment
-// does: same station, offset and direction, or no answer where it has none.
-TEST(LandXmlGeometry, ProjectionIndexAgreesWithTheAlignment) {
+// The tangent directions of the export are those of the walk over its
+// internal alignment (x and y exchanged), at every element boundary and at
+// points about it, or none where the walk has none.
+TEST(LandXmlGeometry, ElementDirectionsAreTheInternalAlignmentsOwn) {
   TrackDocument document;
   std::vector<ElementSpec> specs;
   // The golden alignment three times over, each copy moved on and turned.
@@ -267,29 +268,30 @@ TEST(LandXmlGeometry, ProjectionIndexAgreesWithTheAlignment) {
   std::vector<ElementRecord> records;
   object.BuildHorizontalRecords(&records, "A", &recordList, -1e6, 1e6);
   CqPolyLine& line = object.InternalAlignment();
-  AlignmentProjection index;
-  index.Build(&line);
 
-  std::vector<DT_Punkt> queries;
-  for (const ElementRecord& r : records) queries.emplace_back(r.y, r.x, 0.0);
+  std::vector<GeoPoint> queries;
+  for (const ElementRecord& r : records) queries.emplace_back(r.x, r.y, 0.001);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> east(-150, 150), north(-50, 1100);
-  for (int i = 0; i < 400; ++i) queries.emplace_back(east(random), north(random), 0.0);
+  for (int i = 0; i < 400; ++i) {
+    const double e = east(random);
+    queries.emplace_back(north(random), e, 0.001);
+  }
   int answered = 0;
-  for (const DT_Punkt& q : queries) {
-    SCOPED_TRACE(platform::FormatString("%.3f %.3f", q[0], q[1]));
-    DT_Punkt walkPoint(q);
-    DT_Double station(0), offset(0), direction(0);
+  for (const GeoPoint& q : queries) {
+    SCOPED_TRACE(platform::FormatString("%.3f %.3f", q.X(), q.Y()));
+    DT_Punkt walkPoint(q.Y(), q.X(), 0.0);
+    DT_Double station(0), offset(0), theta(0);
     const int walked =
-        line.StationAtPos(&walkPoint, &station, &offset, nullptr, &direction, nullptr, 0, 0);
-    double s = 0, o = 0, d = 0;
-    const bool indexed = index.Project(q, &s, &o, &d);
-    ASSERT_EQ(indexed, walked == 1);
-    if (!indexed) continue;
+        line.StationAtPos(&walkPoint, &station, &offset, nullptr, &theta, nullptr, 0, 0);
+    double dirStart = -1.0, dirEnd = -1.0;
+    ASSERT_EQ(object.ElementDirections(q, q, &dirStart, &dirEnd), walked == 1);
+    if (walked != 1) continue;
     ++answered;
-    EXPECT_EQ(s, station.Get());
-    EXPECT_EQ(o, offset.Get());
-    EXPECT_EQ(d, direction.Get());
+    DT_Double expected(2.0 * kPi - (theta.Get() - kPi / 2.0));
+    NormalizeAngle2Pi(&expected);
+    EXPECT_EQ(dirStart, expected.Get());
+    EXPECT_EQ(dirEnd, expected.Get());
   }
   EXPECT_GT(answered, 100);
 }

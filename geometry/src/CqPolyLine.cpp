@@ -18,7 +18,6 @@ namespace {
 constexpr int kStringBuffer = RTSTR;  // CAD result-buffer type of a text
 // An element whose values cannot be written as a TIT pair.
 constexpr int kValueNotWritable = 2;
-constexpr double kNoOffset = 9999999.99;
 // Margin by which a station still belongs to an element beyond its ends.
 constexpr double kStationMargin = 1e-8;
 

@@ -18,6 +18,9 @@ using geomhelp::StorreEnn;
 
 // Station, length, radius and chord tests.
 inline constexpr double kTol = 1e-9;
+// An offset of this size or more never wins the projection of a point onto
+// an alignment.
+inline constexpr double kNoOffset = 9999999.99;
 
 // Truncation towards zero into 32 bits: element numbers read from text
 // saturate instead of overflowing; NaN gives 0.

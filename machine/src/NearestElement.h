@@ -10,24 +10,21 @@
 // left are far from it, on an element that only happens to reach its
 // direction (a straight's far side, an arc seen through its centre).
 //
-// The elements are held in a tree of boxes in alignment order, so that a
-// search looks only at the elements whose box lies within the best offset
-// found so far: each point costs a few box tests and one or two
-// projections, in whatever order the points come.
+// The search is Geoline's box tree (geometry/ElementBoxTree.h), which asks
+// only the elements whose box lies within the best offset found so far: each
+// point costs a few box tests and one or two projections, in whatever order
+// the points come. The rule of the ends is this writer's own: the tree is
+// told of the ends it passes, and stops looking beyond the nearest of them.
 #include <vector>
 
+#include <base/DT_Punkt.h>
 #include <geometry/CqPolyElement.h>
+#include <geometry/ElementBoxTree.h>
 
 namespace machine {
 
-// Where an element places a point.
-struct Placing {
-  int index = -1;  // the element, in alignment order
-  double station = 0.0;
-  double offset = 0.0;
-  double direction = 0.0;
-  double footX = 0.0, footY = 0.0, footZ = 0.0;
-};
+// Where an element places a point (its index in alignment order).
+using Placing = geometry::ElementPlacing;
 
 class NearestElement {
  public:
@@ -47,27 +44,9 @@ class NearestElement {
   bool Place(double x, double y, int hint, Placing* placing);
 
  private:
-  struct Box {
-    double minX, minY, maxX, maxY;
-    bool bounded;
-  };
-  struct Node {
-    Box box;
-    int first, last;  // elements first..last-1
-    int left, right;  // child nodes; -1 for a leaf
-  };
-  struct Search;
-
-  // The smallest plan distance from (x, y) to the box: no point of the
-  // element, and so no placing on it, is nearer.
-  static double LowerBound(const Box& box, double x, double y);
-  int Build(int first, int last);
-  void Visit(int node, Search& search);
-  void Ask(int index, Search& search);
-
-  std::vector<CqPolyElement*> elements_;
-  std::vector<Box> boxes_;
-  std::vector<Node> nodes_;
+  geometry::ElementBoxTree tree_;
+  // The point asked, reused by every search: a point object is not free to make.
+  DT_Punkt query_{0.0, 0.0, 0.0};
 };
 
 }  // namespace machine

@@ -1,6 +1,8 @@
-// The search for the element nearest to a point gives what the alignment's
-// own walk from the first element gives, whatever element it is told to ask
-// first, except where an element end lies nearer than every placing.
+// The shift and lift writers place a point where the alignment's own walk
+// from the first element places it, except where an element end lies nearer
+// than that placing: then the point is not placed. (The box tree's search
+// itself, hints and ties included, is held against the walk in Geoline's
+// tests.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,79 +12,69 @@
 
 #include <geometry/CqPolyLine.h>
 #include <geometry/testing/elements.h>
+#include <geometry/testing/projection.h>
 
 #include "NearestElement.h"
 #include "trackout_fixture.h"
 
 namespace {
 
+using geometry::testing::ElementsOf;
+using geometry::testing::PointsAbout;
+using geometry::testing::WalkPlacing;
+
+// The nearest element end, measured as the placings are: in space, from the
+// point at height 0.
 double NearestEnd(const std::vector<CqPolyElement*>& elements, double x, double y) {
   double nearest = std::numeric_limits<double>::infinity();
   for (CqPolyElement* e : elements)
     for (const DT_Punkt* end : {e->StartPoint(), e->EndPoint()})
-      nearest = std::min(nearest, std::hypot((*end)[0] - x, (*end)[1] - y));
+      nearest =
+          std::min(nearest, std::sqrt(((*end)[0] - x) * ((*end)[0] - x) +
+                                      ((*end)[1] - y) * ((*end)[1] - y) + (*end)[2] * (*end)[2]));
   return nearest;
 }
 
-void ExpectSameAsTheWalk(CqPolyLine& line, double spread, unsigned seed) {
-  std::vector<CqPolyElement*> elements;
-  for (HovedObjekt* e = line.AktiverForste(); e; e = line.AktiverNeste())
-    elements.push_back(static_cast<CqPolyElement*>(e));
-  const int count = static_cast<int>(elements.size());
+// The number of points the walk places where an end is nearer.
+int ExpectTheWalkUnlessAnEndIsNearer(CqPolyLine& line, double spread, unsigned seed) {
+  const std::vector<CqPolyElement*> elements = ElementsOf(line);
   machine::NearestElement search(elements);
-  DT_Punkt low(0.0, 0.0, 0.0), high(0.0, 0.0, 0.0);
-  line.GetMaxMinCoord(&low, &high);
   std::mt19937 random(seed);
-  std::uniform_real_distribution<double> x(low[0] - spread, high[0] + spread);
-  std::uniform_real_distribution<double> y(low[1] - spread, high[1] + spread);
-  std::uniform_int_distribution<int> hint(-1, count - 1);
-  int placed = 0;
-  for (int i = 0; i < 2000; ++i) {
-    DT_Punkt p(x(random), y(random), 0.0);
-    DT_Double station(0.0), offset(0.0), direction(0.0);
-    DT_Punkt foot(0.0, 0.0, 0.0);
-    CqPolyElement* walked = nullptr;
-    const bool walk =
-        line.StationAtPos(&p, &station, &offset, &foot, &direction, &walked, 0, 0) != 0;
-    machine::Placing first, second;
-    const bool found = search.Place(p[0], p[1], -1, &first);
-    ASSERT_EQ(search.Place(p[0], p[1], hint(random), &second), found) << p[0] << " " << p[1];
-    if (!found) {
-      // Only where the walk finds nothing, or an end is nearer than what it
-      // found.
-      if (walk) {
-        EXPECT_LT(NearestEnd(elements, p[0], p[1]) + machine::NearestElement::kEndTolerance,
-                  std::fabs(offset.Get()))
-            << p[0] << " " << p[1];
-      }
-      continue;
-    }
+  std::uniform_int_distribution<int> hint(-1, static_cast<int>(elements.size()) - 1);
+  int placed = 0, endNearer = 0;
+  for (const auto& [x, y] : PointsAbout(line, spread, seed, 2000)) {
+    SCOPED_TRACE(testing::Message() << x << " " << y);
+    machine::Placing walked, placing;
+    const bool walk = WalkPlacing(line, elements, x, y, &walked);
+    const bool nearer =
+        walk && std::fabs(walked.offset) >
+                    NearestEnd(elements, x, y) + machine::NearestElement::kEndTolerance;
+    endNearer += nearer;
+    const bool found = search.Place(x, y, hint(random), &placing);
+    EXPECT_EQ(found, walk && !nearer);
+    if (!found || !walk || nearer) continue;
     ++placed;
-    ASSERT_TRUE(walk) << p[0] << " " << p[1];
-    for (const machine::Placing& placing : {first, second}) {
-      EXPECT_EQ(elements[placing.index], walked);
-      EXPECT_EQ(placing.station, station.Get());
-      EXPECT_EQ(placing.offset, offset.Get());
-      EXPECT_EQ(placing.direction, direction.Get());
-      EXPECT_EQ(placing.footX, foot[0]);
-      EXPECT_EQ(placing.footY, foot[1]);
-    }
+    EXPECT_EQ(placing, walked);
   }
   EXPECT_GT(placed, 100);
+  return endNearer;
 }
 
-TEST(NearestElement, SameAsTheWalkOnTheFixtureInTheCalculationState) {
-  CqPolyLine line(1);
-  machine::testing::BuildAlignment(line);
-  line.TransCurves2Arcs();
-  line.SubstituteXYCoord();
-  ExpectSameAsTheWalk(line, 50.0, 1);
-}
-
-TEST(NearestElement, SameAsTheWalkOnALongChain) {
-  CqPolyLine line(1);
-  geometry::testing::BuildChain(&line, 200, 2.0e5, 6.6e6);
-  ExpectSameAsTheWalk(line, 300.0, 2);
+// On the fixture in the calculation state, and on a long chain far from the
+// origin, whose ends many points lie beyond.
+TEST(NearestElement, TheWalkUnlessAnEndIsNearer) {
+  CqPolyLine fixture(1);
+  machine::testing::BuildAlignment(fixture);
+  fixture.TransCurves2Arcs();
+  fixture.SubstituteXYCoord();
+  {
+    SCOPED_TRACE("fixture");
+    ExpectTheWalkUnlessAnEndIsNearer(fixture, 50.0, 1);
+  }
+  CqPolyLine chain(1);
+  geometry::testing::BuildChain(&chain, 200, 2.0e5, 6.6e6);
+  SCOPED_TRACE("chain");
+  EXPECT_GT(ExpectTheWalkUnlessAnEndIsNearer(chain, 300.0, 2), 10);
 }
 
 // A point just beyond the last element's end is not placed on some element
@@ -92,9 +84,7 @@ TEST(NearestElement, PointJustBeyondTheEndIsNotPlaced) {
   machine::testing::BuildAlignment(line);
   line.TransCurves2Arcs();
   line.SubstituteXYCoord();
-  std::vector<CqPolyElement*> elements;
-  for (HovedObjekt* e = line.AktiverForste(); e; e = line.AktiverNeste())
-    elements.push_back(static_cast<CqPolyElement*>(e));
+  const std::vector<CqPolyElement*> elements = ElementsOf(line);
   machine::NearestElement search(elements);
   // The last element ends at (x 336.967, y 33.809), exchanged here, running
   // at 0.2 rad: 1 cm further on.
@@ -108,6 +98,22 @@ TEST(NearestElement, PointJustBeyondTheEndIsNotPlaced) {
   EXPECT_EQ(placing.index, static_cast<int>(elements.size()) - 1);
   EXPECT_NEAR(placing.station, 339.99, 1e-6);
   EXPECT_NEAR(placing.offset, 0.0, 1e-6);
+}
+
+// A point that is not a position is not placed.
+TEST(NearestElement, PointThatIsNotAPositionIsNotPlaced) {
+  CqPolyLine line(1);
+  machine::testing::BuildAlignment(line);
+  const std::vector<CqPolyElement*> elements = ElementsOf(line);
+  machine::NearestElement search(elements);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  machine::Placing placing;
+  for (const auto& [x, y] : {std::pair{nan, 0.0}, {50.0, inf}, {-inf, 0.0}})
+    EXPECT_FALSE(search.Place(x, y, 0, &placing)) << x << " " << y;
+  EXPECT_TRUE(search.Place(50.0, 0.5, -1, &placing));
+  EXPECT_FALSE(search.Place(50.0, 0.5, -1, nullptr));
+  EXPECT_FALSE(machine::NearestElement({}).Place(50.0, 0.5, -1, &placing));
 }
 
 }  // namespace
