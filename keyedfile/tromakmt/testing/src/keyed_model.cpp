@@ -12,6 +12,9 @@
 #include <memory>
 #include <optional>
 
+#include "Heading.h"
+#include "Library.h"
+
 namespace keyedfile::model {
 
 uint32_t SeededChoices::Below(uint32_t bound) {
@@ -34,26 +37,15 @@ const std::vector<Cache>& Caches() {
 
 namespace {
 
-// Key types, record types and the status codes the model expects.
-constexpr int kIntKey = 1;
-constexpr int kRealKey = 2;
-constexpr int kCharKey = 3;
-constexpr int kDoubleKey = 4;
-constexpr int kFixed = 0;
-constexpr int kVariable = 1;
-constexpr int kRegisterEmpty = -1;
-constexpr int kMissing = -5;
-constexpr int kBeforeFirst = -6;
-constexpr int kAfterLast = -7;
+// The status code of a move in an empty register (the library's "not
+// open" code), and the open arguments the model uses.
+constexpr int kRegisterEmpty = kNotOpen;
 constexpr int kAccessReadWrite = 2;
 constexpr int kModeOld = 1;
 constexpr int kModeNew = 2;
 constexpr int kKindKeyed = 2;
 constexpr int kKindKeyedChecked = 6;
 constexpr int kDefaultShare = -1;
-constexpr int kDenyNone = 64;
-constexpr int64_t kWordFirstFree = 60;
-constexpr int32_t kHeadingWords = 532;
 
 struct RegisterKind {
   int keyType;
@@ -69,11 +61,11 @@ struct RegisterKind {
 // Every key type, both record types; small blocks make deep trees, short
 // pointer tables make records of several packets.
 const RegisterKind kRegisters[] = {
-    {kIntKey, 4, kFixed, 8, 4, 0, 1500, 0},
-    {kRealKey, 4, kFixed, 100, 12, 0, 600, 0},
-    {kCharKey, 10, kVariable, 0, 6, 5, 1296, 4000},
-    {kDoubleKey, 8, kVariable, 20000, 20, 0, 400, 20000},
-    {kIntKey, 8, kFixed, 4, 8, 0, 1500, 0},
+    {kKeyInt, 4, kFixedRecords, 8, 4, 0, 1500, 0},
+    {kKeyReal, 4, kFixedRecords, 100, 12, 0, 600, 0},
+    {kKeyChar, 10, kVariableRecords, 0, 6, 5, 1296, 4000},
+    {kKeyDouble, 8, kVariableRecords, 20000, 20, 0, 400, 20000},
+    {kKeyInt, 8, kFixedRecords, 4, 8, 0, 1500, 0},
 };
 constexpr int kRegisterCount = static_cast<int>(std::size(kRegisters));
 constexpr int kLongestRecord = 20004;
@@ -101,7 +93,7 @@ struct KeyOrder {
     for (std::size_t i = 0; i < a.size(); ++i) {
       double x = 0, y = 0;
       switch (keyType) {
-        case kRealKey: {
+        case kKeyReal: {
           float fx, fy;
           std::memcpy(&fx, &a[i], 4);
           std::memcpy(&fy, &b[i], 4);
@@ -109,12 +101,12 @@ struct KeyOrder {
           y = fy;
           break;
         }
-        case kDoubleKey:
+        case kKeyDouble:
           std::memcpy(&x, &a[i], 8);
           std::memcpy(&y, &b[i], 8);
           ++i;
           break;
-        case kCharKey:
+        case kKeyChar:
           x = BigEndianWord(a[i]);
           y = BigEndianWord(b[i]);
           break;
@@ -193,7 +185,7 @@ class Sequence {
   // Where a call puts a record: fixed records straight into the buffer,
   // variable ones (of any length) only after it, within the buffer's bound.
   void* RecordOut(int reg) {
-    return kRegisters[reg].recordType == kFixed ? m_buffer.data() : nullptr;
+    return kRegisters[reg].recordType == kFixedRecords ? m_buffer.data() : nullptr;
   }
   long Fetch(int reg, long got);
   std::vector<unsigned char> MakeRecord(int reg, long& length);
@@ -263,17 +255,17 @@ Key Sequence::NewKey(int reg) {
   const int32_t half = static_cast<int32_t>(kind.keySpan / 2);
   const int32_t pick = static_cast<int32_t>(m_choices.Below(kind.keySpan)) - half;
   switch (kind.keyType) {
-    case kRealKey: {
+    case kKeyReal: {
       const float value = 0.5f * static_cast<float>(pick);
       std::memcpy(key.data(), &value, 4);
       break;
     }
-    case kDoubleKey: {
+    case kKeyDouble: {
       const double value = 0.25 * pick;
       std::memcpy(key.data(), &value, 8);
       break;
     }
-    case kCharKey: {
+    case kKeyChar: {
       // Bytes of 128 and more lead words too: they sort first there.
       static const unsigned char kLetters[] = {'A', 'M', 'Z', 'a', 0x80, 0xE9};
       unsigned char bytes[12] = {0, 0, 0, 'k', 0, 'o', 'd', 'e', 'l', 's', 0, 0};
@@ -309,14 +301,14 @@ Key Sequence::LiveKey(int reg) {
 }
 
 long Sequence::Fetch(int reg, long got) {
-  if (kRegisters[reg].recordType == kFixed || m_file.ErrCode(-9999) != 0) return got;
+  if (kRegisters[reg].recordType == kFixedRecords || m_file.ErrCode(-9999) != 0) return got;
   return m_file.GetCurrBounded(reg, nullptr, m_buffer.data(), static_cast<long>(m_buffer.size()));
 }
 
 std::vector<unsigned char> Sequence::MakeRecord(int reg, long& length) {
   const RegisterKind& kind = kRegisters[reg];
   std::minstd_rand content(m_choices.Below(1u << 30) + 1);
-  if (kind.recordType == kFixed) {
+  if (kind.recordType == kFixedRecords) {
     length = kind.recordBytes;
   } else {
     switch (m_choices.Below(4)) {
@@ -439,7 +431,7 @@ bool Sequence::DoGet(int reg, bool existing) {
   const Entry* entry = Live(reg, key);
   if (!entry) {
     m_cursors[static_cast<std::size_t>(reg)].state = Cursor::Unknown;
-    if (got != 0 || m_file.ErrCode(-9999) != kMissing)
+    if (got != 0 || m_file.ErrCode(-9999) != kKeyNotFound)
       return Fail("register %d: a get of a key without a live record gave %ld, status %d", reg, got,
                   m_file.ErrCode(-9999));
     return true;
@@ -480,7 +472,7 @@ bool Sequence::DoMark(int reg, int which) {
   Cursor& cursor = m_cursors[static_cast<std::size_t>(reg)];
   if (!applies) {
     cursor.state = Cursor::Unknown;
-    if (result != 0 || m_file.ErrCode(-9999) != kMissing)
+    if (result != 0 || m_file.ErrCode(-9999) != kKeyNotFound)
       return Fail("register %d: %s of a key it does not apply to gave %d, status %d", reg,
                   m_operation, result, m_file.ErrCode(-9999));
     return true;
