@@ -218,16 +218,20 @@ int LoadPages(CqFileBuffers& buffer, int fd, int64_t from, int64_t to, int64_t& 
   return kOk;
 }
 
-// LoadPages for a file's read or write; a failed read is reported in the
-// message file.
+// A read of the file that failed at address, in the message file; kOutside.
+int ReportReadFailure(CqTromak& file, const char* fileName, int64_t address) {
+  file.SendMsg(1 << 28,
+               "*** GetBufferFromFile *** ERROR IN READING FROM FILE '%s' IN ADDRESS %li ***",
+               fileName, static_cast<long>(address));
+  return kOutside;
+}
+
+// LoadPages for a file's read or write; a failed read is reported.
 int TakePages(CqTromak& file, const char* fileName, CqFileBuffers& buffer, int fd, int64_t from,
               int64_t to) {
   int64_t failedAt = 0;
   if (LoadPages(buffer, fd, from, to, failedAt) == kOk) return kOk;
-  file.SendMsg(1 << 28,
-               "*** GetBufferFromFile *** ERROR IN READING FROM FILE '%s' IN ADDRESS %li ***",
-               fileName, static_cast<long>(failedAt));
-  return kOutside;
+  return ReportReadFailure(file, fileName, failedAt);
 }
 
 // One stretch of a buffer's memory that goes to the disk.
@@ -510,11 +514,7 @@ int CqDirectFileStatic::ReadBlocks(int64_t offset, int& index) {
     if (!joined) return kNoMemory;
     got = Io().Read(m_stream->fd, joined.get(), static_cast<std::size_t>(valid), offset);
   }
-  if (got < 0) {
-    SendMsg(1 << 28, "*** GetBufferFromFile *** ERROR IN READING FROM FILE '%s' IN ADDRESS %li ***",
-            m_fileName, static_cast<long>(offset));
-    return kOutside;
-  }
+  if (got < 0) return ReportReadFailure(*this, m_fileName, offset);
   // The blocks read ahead are taken as used before the block asked for.
   for (int j = count - 1; j >= 0; --j) {
     CqFileBuffers* buffer = m_buffers[victims[static_cast<std::size_t>(j)]];
