@@ -115,10 +115,7 @@ bool CqDialogSheet::CaptionHas(const char* text) const {
 }
 
 bool CqDialogSheet::Send(unsigned message, platform::WPARAM wParam, platform::LPARAM lParam) {
-  if (!m_owner) return true;
-  const platform::WindowWatch watch(this);
-  m_owner->SendMessage(message, wParam, lParam);
-  return watch.Alive();
+  return dialogs::SendToOwner(this, m_owner, message, wParam, lParam);
 }
 
 int CqDialogSheet::CreateOrRefill(ElementPage* page, bool showAgain) {

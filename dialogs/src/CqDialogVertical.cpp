@@ -125,13 +125,6 @@ int CqDialogVertical::InitElement(CqPolyElement* destination, CqPolyElement* sou
   return dialogs::InitElementFromRecord(destination, source);
 }
 
-bool CqDialogVertical::SendToOwner(unsigned message, platform::WPARAM wParam) {
-  if (!m_owner) return true;
-  const platform::WindowWatch watch(this);
-  m_owner->SendMessage(message, wParam, 0);
-  return watch.Alive();
-}
-
 void CqDialogVertical::FollowElementNumber(int number) {
   SetCaption(std::string(m_captionText.c_str()) + platform::FormatString("%d", number));
   DisableNextPrev(-1);
@@ -170,7 +163,7 @@ int CqDialogVertical::ShowLine(CqPolyElement** element, CqPolyElement** edited, 
     if (!Exists()) {
       result = Create(m_owner) ? 1 : 0;
     } else {
-      if (!SendToOwner(kMsgShowAnother)) return 0;
+      if (!dialogs::SendToOwner(this, m_owner, kMsgShowAnother)) return 0;
       UpdateData(false);
     }
   }
@@ -210,7 +203,7 @@ int CqDialogVertical::ShowArc(CqPolyElement** element, DT_Punkt** point, int sho
   if (!Exists()) {
     result = Create(m_owner) ? 1 : 0;
   } else {
-    if (!SendToOwner(kMsgShowAnother)) return 0;
+    if (!dialogs::SendToOwner(this, m_owner, kMsgShowAnother)) return 0;
     UpdateData(false);
   }
   SetText(kInputGroup, kArcGroup);
@@ -295,7 +288,7 @@ void CqDialogVertical::DoDataExchange(platform::DataExchange& exchange) {
 }
 
 void CqDialogVertical::OnOK() {
-  if (!SendToOwner(kMsgAboutToWrite)) return;
+  if (!dialogs::SendToOwner(this, m_owner, kMsgAboutToWrite)) return;
   UpdateData(true);
   m_resultFlags = kFlagWritten;
   // Metres for the host; the fields keep showing display units.
@@ -372,7 +365,7 @@ void CqDialogVertical::OnButtonDel() {
   // lets it go first.
   m_edited = nullptr;
   m_editedPoint = nullptr;
-  SendToOwner(kMsgDelete, static_cast<platform::WPARAM>(m_kind));
+  dialogs::SendToOwner(this, m_owner, kMsgDelete, static_cast<platform::WPARAM>(m_kind));
 }
 
 void CqDialogVertical::OnShowWindow(bool show) {

@@ -153,6 +153,14 @@ void RefuseNumber(platform::Dialog* dialog) {
   if (dialog) platform::MessageBox(platform::kNotANumberText, dialog->Caption().c_str(), 0);
 }
 
+bool SendToOwner(platform::Window* window, platform::Window* owner, unsigned message,
+                 platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (!owner) return true;
+  const platform::WindowWatch watch(window);
+  owner->SendMessage(message, wParam, lParam);
+  return watch.Alive();
+}
+
 void ExchangeAllOrNone(platform::DataExchange& exchange,
                        std::initializer_list<NumberField> fields) {
   std::vector<double> values;

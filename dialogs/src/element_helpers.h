@@ -75,6 +75,12 @@ void UpdateLengthField(platform::Dialog* page, double* length, double* parameter
 // the number message, under the dialog's caption.
 void RefuseNumber(platform::Dialog* dialog);
 
+// Sends a message from window to its owner, if it has one: true when window
+// is still there afterwards, false when the owner deleted it meanwhile, and
+// then nothing of window may run on.
+bool SendToOwner(platform::Window* window, platform::Window* owner, unsigned message,
+                 platform::WPARAM wParam = 0, platform::LPARAM lParam = 0);
+
 // A numeric field of a dialog bound to its member.
 struct NumberField {
   int id;

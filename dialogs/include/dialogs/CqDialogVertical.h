@@ -123,9 +123,6 @@ class ELEMSHEET_API CqDialogVertical : public platform::Dialog {
   double InDisplayUnits(double metres) const;
   void ShowResults();
   void FollowElementNumber(int number);
-  // Sends to the owner, if any; false when the owner deleted the dialog
-  // meanwhile, and then nothing of the dialog may run on.
-  bool SendToOwner(unsigned message, platform::WPARAM wParam = 0);
   std::string m_endStationText, m_endHeightText, m_startStationText, m_startHeightText;
   double m_endStation = 0.0, m_endHeight = 0.0;
   double m_radius = 0.0;
