@@ -106,11 +106,18 @@ configure_package_config_file(${CMAKE_BINARY_DIR}/TessmarConfig.cmake.in
 install(FILES ${CMAKE_BINARY_DIR}/TessmarConfig.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tessmar)
 
 # An outside project configured and built against an install in a temporary
-# prefix. Not under the sanitizers: the outside project is built without them.
+# prefix, and every installed header compiled on its own against such an
+# install. Not under the sanitizers: both are built without them.
 if(TESSMAR_TESTS AND NOT TESSMAR_SANITIZE)
   add_test(NAME install.outside_project
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
             -DPROJECT_DIR=${CMAKE_SOURCE_DIR}/cmake/outside_project
             -DSAMPLE_SURVEY=${CMAKE_SOURCE_DIR}/testdata/sample/survey.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/RunOutsideProject.cmake)
+  # One compiler per processor; CTest keeps those processors for it.
+  cmake_host_system_information(RESULT header_jobs QUERY NUMBER_OF_LOGICAL_CORES)
+  add_test(NAME install.headers
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCXX=${CMAKE_CXX_COMPILER}
+            -DJOBS=${header_jobs} -P ${CMAKE_SOURCE_DIR}/cmake/CheckInstalledHeaders.cmake)
+  set_tests_properties(install.headers PROPERTIES PROCESSORS ${header_jobs})
 endif()
