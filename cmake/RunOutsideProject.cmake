@@ -2,16 +2,9 @@
 # Installs the build tree into a fresh temporary prefix, configures and builds
 # the outside project against it with find_package(Tessmar), and runs it;
 # then runs the installed console on the sample survey.
+include(${CMAKE_CURRENT_LIST_DIR}/InstallForTest.cmake)
 set(work ${BUILD_DIR}/outside-project-test)
-file(REMOVE_RECURSE ${work})
-file(MAKE_DIRECTORY ${work})
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
-  endif()
-endfunction()
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${work}/prefix)
+tessmar_install_for_test(${work})
 # Only the install prefix: the outside project finds nothing of the source or
 # build tree, so a header or library missing from the install fails here.
 run(${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${work}/build -DCMAKE_PREFIX_PATH=${work}/prefix

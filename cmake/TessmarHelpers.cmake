@@ -118,6 +118,28 @@ function(tessmar_built_in name)
   target_compile_definitions(${name} PRIVATE $<$<BOOL:${macro}>:${macro}_STATIC_DEFINE>)
   target_link_libraries(${name} PUBLIC ${A_LINKS})
   add_library(Tessmar::${name} ALIAS ${name})
+  set_target_properties(${name} PROPERTIES TESSMAR_BUILT_IN TRUE TESSMAR_BUILT_IN_LINKS "${A_LINKS}")
+endfunction()
+
+# tessmar_install_built_in(NAME HEADERS <folder> [WITH ...] [LINKS ...]
+#     [INTERFACE_OF <deliverable>...])
+# A built-in library that a host outside the tree builds in, as the
+# deliverables do, because a deliverable's public face is made of its
+# classes. An install carries the headers below HEADERS (an include/ folder
+# of the template) and, as the package's static library Tessmar::NAME, the
+# objects of NAME, of the built-ins named by WITH and of every built-in they
+# link; that library links the deliverables they link, and LINKS: what the
+# deliverables that build NAME in give it besides. The installed targets of
+# the deliverables INTERFACE_OF (whose public headers are made of its
+# classes) link it in turn (cmake/TessmarInstall.cmake).
+function(tessmar_install_built_in name)
+  cmake_parse_arguments(A "" "HEADERS" "WITH;LINKS;INTERFACE_OF" ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    TESSMAR_INSTALL_HEADERS "${A_HEADERS}"
+    TESSMAR_INSTALL_WITH "${A_WITH}"
+    TESSMAR_INSTALL_LINKS "${A_LINKS}"
+    TESSMAR_INSTALL_INTERFACE_OF "${A_INTERFACE_OF}")
+  set_property(GLOBAL APPEND PROPERTY TESSMAR_INSTALLED_BUILT_INS ${name})
 endfunction()
 
 # tessmar_test_helpers(NAME DIR [LINKS ...])

@@ -45,6 +45,59 @@ foreach(name ${deliverables})
   endif()
 endforeach()
 
+# The built-in libraries that a host builds in (tessmar_install_built_in):
+# one static library each of the objects the deliverables build in (none
+# compiled again), so that the host's copy is theirs, linking only installed
+# deliverables. The objects are position independent, as all of the build's.
+get_property(installed_built_ins GLOBAL PROPERTY TESSMAR_INSTALLED_BUILT_INS)
+foreach(name ${installed_built_ins})
+  get_target_property(with ${name} TESSMAR_INSTALL_WITH)
+  get_target_property(extra_links ${name} TESSMAR_INSTALL_LINKS)
+  get_target_property(headers ${name} TESSMAR_INSTALL_HEADERS)
+  get_target_property(interface_of ${name} TESSMAR_INSTALL_INTERFACE_OF)
+  # The built-ins it and WITH link, to the end: their objects; every other
+  # library they link is a deliverable, which the host links.
+  set(pending ${name} ${with})
+  set(seen)
+  set(objects)
+  set(links)
+  while(pending)
+    list(POP_FRONT pending lib)
+    if(TARGET ${lib})
+      get_target_property(aliased ${lib} ALIASED_TARGET)
+      if(aliased)
+        set(lib ${aliased})
+      endif()
+    endif()
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(TARGET ${lib})
+      get_target_property(built_in ${lib} TESSMAR_BUILT_IN)
+    else()
+      set(built_in FALSE)
+    endif()
+    if(built_in)
+      list(APPEND objects $<TARGET_OBJECTS:${lib}>)
+      get_target_property(lib_links ${lib} TESSMAR_BUILT_IN_LINKS)
+      list(APPEND pending ${lib_links})
+    else()
+      list(APPEND links ${lib})
+    endif()
+  endwhile()
+  add_library(${name}_installed STATIC ${objects})
+  set_target_properties(${name}_installed PROPERTIES EXPORT_NAME ${name} OUTPUT_NAME tessmar_${name})
+  target_include_directories(${name}_installed INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_link_libraries(${name}_installed INTERFACE ${links} ${extra_links})
+  install(TARGETS ${name}_installed EXPORT TessmarTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(DIRECTORY ${headers}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  # In the build tree the deliverable's users link the built-in themselves.
+  foreach(deliverable ${interface_of})
+    target_link_libraries(${deliverable} INTERFACE $<INSTALL_INTERFACE:${name}_installed>)
+  endforeach()
+endforeach()
+
 install(EXPORT TessmarTargets NAMESPACE Tessmar:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tessmar)
 file(WRITE ${CMAKE_BINARY_DIR}/TessmarConfig.cmake.in
   "@PACKAGE_INIT@\ninclude(\"\${CMAKE_CURRENT_LIST_DIR}/TessmarTargets.cmake\")\n")
@@ -53,11 +106,18 @@ configure_package_config_file(${CMAKE_BINARY_DIR}/TessmarConfig.cmake.in
 install(FILES ${CMAKE_BINARY_DIR}/TessmarConfig.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Tessmar)
 
 # An outside project configured and built against an install in a temporary
-# prefix. Not under the sanitizers: the outside project is built without them.
+# prefix, and every installed header compiled on its own against such an
+# install. Not under the sanitizers: both are built without them.
 if(TESSMAR_TESTS AND NOT TESSMAR_SANITIZE)
   add_test(NAME install.outside_project
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
             -DPROJECT_DIR=${CMAKE_SOURCE_DIR}/cmake/outside_project
             -DSAMPLE_SURVEY=${CMAKE_SOURCE_DIR}/testdata/sample/survey.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/RunOutsideProject.cmake)
+  # One compiler per processor; CTest keeps those processors for it.
+  cmake_host_system_information(RESULT header_jobs QUERY NUMBER_OF_LOGICAL_CORES)
+  add_test(NAME install.headers
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCXX=${CMAKE_CXX_COMPILER}
+            -DJOBS=${header_jobs} -P ${CMAKE_SOURCE_DIR}/cmake/CheckInstalledHeaders.cmake)
+  set_tests_properties(install.headers PROPERTIES PROCESSORS ${header_jobs})
 endif()

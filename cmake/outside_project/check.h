@@ -35,4 +35,5 @@ void UseEnvironment(const std::string& folder);
 void UseDialogs(const std::string& folder);
 void UseMachine();
 void UseExchange(const std::string& folder);
+void UseDocument(const std::string& folder);
 void CallTromakUnitFunctions();

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   UseDialogs(folder);
   UseMachine();
   UseExchange(folder);
+  UseDocument(folder);
   if (argc > 2) UsePlugins(argv[2]);
   return Failures() == 0 ? 0 : 1;
 }

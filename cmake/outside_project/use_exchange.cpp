@@ -1,4 +1,5 @@
-// Railex: every plain export once, on the caller's own lists and names.
+// Railex: every plain export once, on the caller's own lists and names (the
+// centre line into a point list of the survey model, built in).
 #include <base/DT_IntListe.h>
 #include <base/DT_Nodeliste.h>
 #include <base/Streng.h>
@@ -6,6 +7,8 @@
 #include <exchange/Railex.h>
 #include <geometry/CqPolyLine.h>
 #include <platform/appprofile.h>
+#include <survey/CqSporopPoint.h>
+#include <survey/CqSporopPointList.h>
 
 #include <fstream>
 #include <string>
@@ -73,6 +76,21 @@ void UseExchange(const std::string& folder) {
   CArchive ar(&file, CArchive::load);
   Serialize(&ar, nullptr, railex::kFilePxy, 0, 0, 0);
   Check(railex_IsCoordinatesLoaded(), "Serialize");
+  // The centre line into a point list of the host's own (its survey model
+  // built in): copies of the three points, in whichever direction the sort
+  // put them.
+  CqSporopPointList centre;
+  Check(GetCenterCoordinateList(&centre) == 1 && centre.Antall() == 3 &&
+            centre.units == CqSporopPointList::kUnitsMetres,
+        "GetCenterCoordinateList");
+  double sumX = 0.0;
+  for (HovedObjekt* o = centre.AktiverForste(); o; o = centre.AktiverNeste()) {
+    auto* p = dynamic_cast<CqSporopPoint*>(o);
+    Check(p && p->y() == 2000.0 && p->z() == 10.0 && p->name.GetLength() == 2,
+          "GetCenterCoordinateList point");
+    if (p) sumX += p->x();
+  }
+  Check(sumX == 3015.0, "GetCenterCoordinateList points");
   railex_ClearCoordinateLists();
   KelvaroSave(&file, nullptr, railex::kFileAll, 0, 0, 0);
   Check(file.IsOpen(), "KelvaroSave");
