@@ -1,7 +1,5 @@
 // Check, repair and compaction; a write cut off anywhere leaves the last
 // flushed state; a full disk leaves the file as it was.
-#include <dirent.h>
-
 #include <map>
 #include <random>
 
@@ -12,20 +10,6 @@
 namespace {
 
 using RepairTest = KeyedTest;
-
-std::vector<std::string> Files(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      if (name[0] != '.' && name != "config" && name != "state" && name != "registry")
-        names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST_F(RepairTest, CompactDropsDeletedRecords) {
   const std::string path = Path("LONGERNAME.DAT");
