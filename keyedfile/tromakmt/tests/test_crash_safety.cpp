@@ -301,6 +301,16 @@ struct Report {
 };
 static_assert(sizeof(Report) <= PIPE_BUF, "a report must reach the pipe in one piece");
 
+// A rebuild's temporary (or its journal): "crash_" and a capital letter,
+// then ".dat".
+bool IsTemporary(const std::string& name) {
+  const std::string stem = "crash_";
+  if (name.size() < stem.size() + 5 || name.compare(0, stem.size(), stem) != 0) return false;
+  const char letter = name[stem.size()];
+  const std::string rest = name.substr(stem.size() + 1);
+  return letter >= 'A' && letter <= 'Z' && (rest == ".dat" || rest == ".dat.tmkjrn");
+}
+
 // The order of changes that lets a commit survive the loss of what was
 // written and not synced, held against the changes as they are made: the
 // old content of committed bytes lies in a durable journal (written and
@@ -309,7 +319,9 @@ static_assert(sizeof(Report) <= PIPE_BUF, "a report must reach the pipe in one p
 // returned leaves no journal and nothing unsynced, its journal's removal
 // synced in the folder. A kill loses nothing that the page cache holds, so
 // only this order shows what a power failure would do. Files are told
-// apart by name: a journal is its file's name with ".tmkjrn".
+// apart by name: a journal is its file's name with ".tmkjrn"; a rebuild's
+// temporary holds nothing that a commit keeps until it has replaced the
+// file.
 class WriteAheadOrder {
  public:
   // Empty, or the first breach.
@@ -419,7 +431,11 @@ class WriteAheadOrder {
     struct stat st {};
     ::fstat(fd, &st);
     DataFile& data = m_data[Id(st)];
-    if (data.size != st.st_size) data = DataFile{st.st_size, st.st_size, false};
+    if (data.size != st.st_size) {
+      const std::string path = PathOf(fd);
+      const bool temporary = IsTemporary(path.substr(path.rfind('/') + 1));
+      data = DataFile{temporary ? 0 : st.st_size, st.st_size, false};
+    }
     return data;
   }
   void Note(const std::string& breach) {
@@ -768,16 +784,6 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// A rebuild's temporary (or its journal): "crash_" and a capital letter,
-// then ".dat".
-bool IsTemporary(const std::string& name) {
-  const std::string stem = "crash_";
-  if (name.size() < stem.size() + 5 || name.compare(0, stem.size(), stem) != 0) return false;
-  const char letter = name[stem.size()];
-  const std::string rest = name.substr(stem.size() + 1);
-  return letter >= 'A' && letter <= 'Z' && (rest == ".dat" || rest == ".dat.tmkjrn");
-}
-
 TEST_F(CrashSafetyTest, AKilledProcessLeavesTheLastCommitOrTheRunningOneWhole) {
   const int kills = EnvNumber("TESSMAR_KEYED_KILLS", kDefaultKills);
   const auto seed = static_cast<uint32_t>(EnvNumber("TESSMAR_KEYED_SEED", kDefaultSeed));
@@ -918,13 +924,15 @@ TEST_F(CrashSafetyTest, AKilledProcessLeavesTheLastCommitOrTheRunningOneWhole) {
                       << kPhaseNames[landed] << " of segment " << last.segment << differences;
     ASSERT_EQ(file.Close(), 1);
 
-    // Beside the file only what killed rebuilds left may lie.
+    // Beside the file only what a killed rebuild left may lie, and no more
+    // than one rebuild's: the next rebuild takes it over.
     int leftovers = 0;
     for (const std::string& name : Files(folder)) {
       if (name == kFileName) continue;
       ASSERT_TRUE(IsTemporary(name)) << "a file the library should not leave: " << name;
       ++leftovers;
     }
+    ASSERT_LE(leftovers, 1) << "the temporaries of killed rebuilds pile up";
     tally.leftovers = leftovers;
     tally.mostLeftovers = std::max(tally.mostLeftovers, leftovers);
   }

@@ -141,6 +141,50 @@ TEST_F(RepairTest, ARecordThatCannotBeReadIsLeftOutAndReported) {
   EXPECT_EQ(f.GetRecordCount(0), 4);
 }
 
+// A rebuild's temporary that no open holds is what a rebuild cut off by a
+// crash left: the next rebuild takes it over, with a journal beside it, so
+// that leftovers do not use up the names. One that an open holds (another
+// rebuild) is passed over, whatever its share.
+TEST_F(RepairTest, ARebuildTakesOverALeftoverTemporaryAndPassesOverAHeldOne) {
+  for (int share : {keyedfile::kDenyNone, keyedfile::kDenyReadWrite}) {
+    SCOPED_TRACE(share);
+    const std::string path = Path("LEFTOVERS.DAT");
+    {
+      CqTromakStatic f;
+      ASSERT_TRUE(Create(f, path, OneRegister(1, 4, 0, 4)));
+      for (int32_t key = 1; key <= 10; ++key) ASSERT_EQ(f.Write(0, &key, &key, 4), 1);
+      for (int32_t key : {3, 6}) ASSERT_EQ(f.Delete(0, &key), 1);
+      ASSERT_EQ(f.Close(), 1);
+    }
+    // Every temporary name is taken: the first by an open, the others by
+    // leftovers, one of them with a journal.
+    const std::string leftover(5000, 'x');
+    std::vector<std::string> expected = {"LEFTOVERS.DAT"};
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      const std::string name = std::string("LEFTOV_") + letter + ".DAT";
+      std::ofstream(Path(name), std::ios::binary) << leftover;
+      if (letter != 'B') expected.push_back(name);
+    }
+    std::ofstream(Path("LEFTOV_B.DAT.tmkjrn"), std::ios::binary) << "cut short";
+    std::sort(expected.begin(), expected.end());
+    CqDirectFileStatic holder;
+    ASSERT_EQ(holder.OpenDF(Path("LEFTOV_A.DAT").c_str(), 1, nullptr, 1, 0, share), 1);
+
+    CqTromakStatic f;
+    ASSERT_TRUE(OpenOld(f, path));
+    ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
+    EXPECT_EQ(f.GetRecordCount(0), 8);
+    int32_t key = 10, out = 0;
+    EXPECT_EQ(f.Get(0, &key, &out), 4);
+    EXPECT_EQ(out, 10);
+    ASSERT_EQ(f.Close(), 1);
+    EXPECT_EQ(Files(dir.Path()), expected);
+    EXPECT_EQ(Text(Path("LEFTOV_A.DAT")), leftover);
+    ASSERT_EQ(holder.Close(), 1);
+    for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+  }
+}
+
 // The model of a file: key to record, per register.
 using Model = std::map<std::pair<int, int32_t>, std::vector<int32_t>>;
 
