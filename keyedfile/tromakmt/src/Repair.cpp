@@ -36,38 +36,55 @@ std::string TemporaryPattern(const std::string& name) {
   return name.substr(0, start) + base + "_#" + name.substr(dot);
 }
 
+// A rebuild marks its temporary name with a file of this suffix beside it,
+// made before the temporary and removed once the temporary is gone (renamed
+// over the old file, or removed when the rebuild fails). Only a marked
+// temporary can be the leftover of a rebuild cut off by a crash: a file of
+// that name without the mark is someone's own and is never touched.
+constexpr const char* kRebuildMark = ".tmkrbd";
+
 // A rebuild's hold on its temporary name: an open of the temporary (reading,
 // denying nothing) from the moment the name is taken until the rebuilt file
 // has replaced the old one, so that other rebuilds see the name in use. A
-// temporary that no open holds is what a rebuild cut off by a crash left:
-// it is taken over, a journal beside it rolled back and removed, and it is
-// emptied, since a rebuild's temporary holds nothing that is kept (and an
-// empty one is written without a journal).
+// marked temporary that no open holds is what a rebuild cut off by a crash
+// left: it is taken over, a journal beside it rolled back and removed, and
+// it is emptied, since a rebuild's temporary holds nothing that is kept (and
+// an empty one is written without a journal).
 class NameHold {
  public:
   NameHold() = default;
   NameHold(const NameHold&) = delete;
   NameHold& operator=(const NameHold&) = delete;
-  ~NameHold() { Release(); }
+  ~NameHold() {
+    Release();
+    if (!m_path.empty() && !IsRegularFile(m_path)) Io().Remove(m_path + kRebuildMark);
+  }
 
-  // Takes nativePath, new or left over: true, or false with error (EEXIST
-  // when another rebuild holds the name).
+  // Takes nativePath, new or a marked leftover: true, or false with error
+  // (EEXIST when the name is another rebuild's or not a rebuild's at all).
   bool Take(const std::string& nativePath, int& error) {
-    m_fd = OpenShared(nativePath, false, kDenyNone, true, true);
-    if (m_fd >= 0) return Taken(nativePath);
-    const int created = errno;
-    if (created != EEXIST && created != EACCES) {
-      error = created;
+    const std::string mark = nativePath + kRebuildMark;
+    if (IsRegularFile(nativePath)) {
+      error = EEXIST;
+      if (!IsRegularFile(mark)) return false;
+      // An open that denies reading refuses this one; any other shows in
+      // the share locks.
+      m_fd = OpenShared(nativePath, false, kDenyNone, false, false);
+      if (m_fd >= 0 && !OthersUse(m_fd)) return Taken(nativePath);
+      Release();
       return false;
     }
-    // An open that denies reading refuses this one; any other shows in
-    // the share locks.
-    m_fd = OpenShared(nativePath, false, kDenyNone, false, false);
-    if (m_fd >= 0 && !OthersUse(m_fd)) return Taken(nativePath);
-    const bool missing = m_fd < 0 && errno == ENOENT;
+    // Marked first, so that a crash never leaves an unmarked temporary; a
+    // mark already there is one that a crash left behind.
+    if (CreateExclusive(mark) != 0 && errno != EEXIST) {
+      error = errno;
+      return false;
+    }
+    m_fd = OpenShared(nativePath, false, kDenyNone, true, true);
+    if (m_fd >= 0) return Taken(nativePath);
+    // Another rebuild took the name meanwhile: the mark is its own now.
+    error = errno == EACCES ? EEXIST : errno;
     Release();
-    // A folder that refuses new files is an error; a name in use is not.
-    error = created == EACCES && missing ? EACCES : EEXIST;
     return false;
   }
   void Release() {
@@ -77,6 +94,7 @@ class NameHold {
 
  private:
   bool Taken(const std::string& nativePath) {
+    m_path = nativePath;
     RollBackFile(nativePath);
     const int fd = OpenShared(nativePath, true, kDenyNone, false, false);
     if (fd >= 0 && LengthOf(fd) > 0) Io().Truncate(fd, 0);
@@ -91,6 +109,7 @@ class NameHold {
   }
 
   int m_fd = -1;
+  std::string m_path;  // the name taken
 };
 
 }  // namespace

@@ -301,14 +301,15 @@ struct Report {
 };
 static_assert(sizeof(Report) <= PIPE_BUF, "a report must reach the pipe in one piece");
 
-// A rebuild's temporary (or its journal): "crash_" and a capital letter,
-// then ".dat".
-bool IsTemporary(const std::string& name) {
+// A rebuild's temporary (or its journal, or its mark): "crash_" and a
+// capital letter, then ".dat"; the letter, or 0 for any other name.
+char TemporaryLetter(const std::string& name) {
   const std::string stem = "crash_";
-  if (name.size() < stem.size() + 5 || name.compare(0, stem.size(), stem) != 0) return false;
+  if (name.size() < stem.size() + 5 || name.compare(0, stem.size(), stem) != 0) return 0;
   const char letter = name[stem.size()];
   const std::string rest = name.substr(stem.size() + 1);
-  return letter >= 'A' && letter <= 'Z' && (rest == ".dat" || rest == ".dat.tmkjrn");
+  const bool ours = rest == ".dat" || rest == ".dat.tmkjrn" || rest == ".dat.tmkrbd";
+  return letter >= 'A' && letter <= 'Z' && ours ? letter : 0;
 }
 
 // The order of changes that lets a commit survive the loss of what was
@@ -433,7 +434,7 @@ class WriteAheadOrder {
     DataFile& data = m_data[Id(st)];
     if (data.size != st.st_size) {
       const std::string path = PathOf(fd);
-      const bool temporary = IsTemporary(path.substr(path.rfind('/') + 1));
+      const bool temporary = TemporaryLetter(path.substr(path.rfind('/') + 1)) != 0;
       data = DataFile{temporary ? 0 : st.st_size, st.st_size, false};
     }
     return data;
@@ -926,12 +927,14 @@ TEST_F(CrashSafetyTest, AKilledProcessLeavesTheLastCommitOrTheRunningOneWhole) {
 
     // Beside the file only what a killed rebuild left may lie, and no more
     // than one rebuild's: the next rebuild takes it over.
-    int leftovers = 0;
+    std::set<char> letters;
     for (const std::string& name : Files(folder)) {
       if (name == kFileName) continue;
-      ASSERT_TRUE(IsTemporary(name)) << "a file the library should not leave: " << name;
-      ++leftovers;
+      const char letter = TemporaryLetter(name);
+      ASSERT_NE(letter, 0) << "a file the library should not leave: " << name;
+      letters.insert(letter);
     }
+    const int leftovers = static_cast<int>(letters.size());
     ASSERT_LE(leftovers, 1) << "the temporaries of killed rebuilds pile up";
     tally.leftovers = leftovers;
     tally.mostLeftovers = std::max(tally.mostLeftovers, leftovers);

@@ -141,11 +141,12 @@ TEST_F(RepairTest, ARecordThatCannotBeReadIsLeftOutAndReported) {
   EXPECT_EQ(f.GetRecordCount(0), 4);
 }
 
-// A rebuild's temporary that no open holds is what a rebuild cut off by a
-// crash left: the next rebuild takes it over, with a journal beside it, so
-// that leftovers do not use up the names. One that an open holds (another
-// rebuild) is passed over, whatever its share.
-TEST_F(RepairTest, ARebuildTakesOverALeftoverTemporaryAndPassesOverAHeldOne) {
+// A marked temporary that no open holds is what a rebuild cut off by a crash
+// left: the next rebuild takes it over, with a journal beside it, so that
+// leftovers do not use up the names. One that an open holds (another
+// rebuild), whatever its share, and a file of that name without the mark
+// (someone's own) are passed over and stay as they are.
+TEST_F(RepairTest, ARebuildTakesOverAMarkedLeftoverAndPassesOverOtherFilesOfItsNames) {
   for (int share : {keyedfile::kDenyNone, keyedfile::kDenyReadWrite}) {
     SCOPED_TRACE(share);
     const std::string path = Path("LEFTOVERS.DAT");
@@ -156,16 +157,18 @@ TEST_F(RepairTest, ARebuildTakesOverALeftoverTemporaryAndPassesOverAHeldOne) {
       for (int32_t key : {3, 6}) ASSERT_EQ(f.Delete(0, &key), 1);
       ASSERT_EQ(f.Close(), 1);
     }
-    // Every temporary name is taken: the first by an open, the others by
-    // leftovers, one of them with a journal.
-    const std::string leftover(5000, 'x');
-    std::vector<std::string> expected = {"LEFTOVERS.DAT"};
+    // Every temporary name is taken: A by an open of a marked one, C by a
+    // marked leftover with a journal, the others by files of their own.
+    const std::string content(5000, 'x');
+    std::vector<std::string> expected = {"LEFTOVERS.DAT", "LEFTOV_A.DAT.tmkrbd"};
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
       const std::string name = std::string("LEFTOV_") + letter + ".DAT";
-      std::ofstream(Path(name), std::ios::binary) << leftover;
-      if (letter != 'B') expected.push_back(name);
+      std::ofstream(Path(name), std::ios::binary) << content;
+      if (letter != 'C') expected.push_back(name);
     }
-    std::ofstream(Path("LEFTOV_B.DAT.tmkjrn"), std::ios::binary) << "cut short";
+    for (const char* mark : {"LEFTOV_A.DAT.tmkrbd", "LEFTOV_C.DAT.tmkrbd"})
+      std::ofstream(Path(mark), std::ios::binary).put('\0');
+    std::ofstream(Path("LEFTOV_C.DAT.tmkjrn"), std::ios::binary) << "cut short";
     std::sort(expected.begin(), expected.end());
     CqDirectFileStatic holder;
     ASSERT_EQ(holder.OpenDF(Path("LEFTOV_A.DAT").c_str(), 1, nullptr, 1, 0, share), 1);
@@ -179,10 +182,34 @@ TEST_F(RepairTest, ARebuildTakesOverALeftoverTemporaryAndPassesOverAHeldOne) {
     EXPECT_EQ(out, 10);
     ASSERT_EQ(f.Close(), 1);
     EXPECT_EQ(Files(dir.Path()), expected);
-    EXPECT_EQ(Text(Path("LEFTOV_A.DAT")), leftover);
+    for (const char* kept : {"LEFTOV_A.DAT", "LEFTOV_B.DAT", "LEFTOV_Z.DAT"})
+      EXPECT_EQ(Text(Path(kept)), content) << kept;
     ASSERT_EQ(holder.Close(), 1);
     for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
   }
+}
+
+// Without any mark, no name is free: the rebuild fails and leaves every
+// file as it was.
+TEST_F(RepairTest, ARebuildWithoutAFreeNameFailsAndTouchesNothing) {
+  const std::string path = Path("LEFTOVERS.DAT");
+  {
+    CqTromakStatic f;
+    ASSERT_TRUE(Create(f, path, OneRegister(1, 4, 0, 4)));
+    int32_t key = 1;
+    ASSERT_EQ(f.Write(0, &key, &key, 4), 1);
+    ASSERT_EQ(f.Close(), 1);
+  }
+  const auto before = Bytes(path);
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    std::ofstream(Path(std::string("LEFTOV_") + letter + ".DAT"), std::ios::binary) << "mine";
+  CqTromakStatic f;
+  ASSERT_TRUE(OpenOld(f, path));
+  EXPECT_EQ(f.Compact(), 0);
+  ASSERT_EQ(f.Close(), 1);
+  EXPECT_TRUE(Bytes(path) == before);
+  EXPECT_EQ(Files(dir.Path()).size(), 27u);
+  EXPECT_EQ(Text(Path("LEFTOV_Q.DAT")), "mine");
 }
 
 // The model of a file: key to record, per register.
