@@ -36,6 +36,82 @@ std::string TemporaryPattern(const std::string& name) {
   return name.substr(0, start) + base + "_#" + name.substr(dot);
 }
 
+// A rebuild marks its temporary name with a file of this suffix beside it,
+// made before the temporary and removed once the temporary is gone (renamed
+// over the old file, or removed when the rebuild fails). Only a marked
+// temporary can be the leftover of a rebuild cut off by a crash: a file of
+// that name without the mark is someone's own and is never touched.
+constexpr const char* kRebuildMark = ".tmkrbd";
+
+// A rebuild's hold on its temporary name: an open of the temporary (reading,
+// denying nothing) from the moment the name is taken until the rebuilt file
+// has replaced the old one, so that other rebuilds see the name in use. A
+// marked temporary that no open holds is what a rebuild cut off by a crash
+// left: it is taken over, a journal beside it rolled back and removed, and
+// it is emptied, since a rebuild's temporary holds nothing that is kept (and
+// an empty one is written without a journal).
+class NameHold {
+ public:
+  NameHold() = default;
+  NameHold(const NameHold&) = delete;
+  NameHold& operator=(const NameHold&) = delete;
+  ~NameHold() {
+    Release();
+    if (!m_path.empty() && !IsRegularFile(m_path)) Io().Remove(m_path + kRebuildMark);
+  }
+
+  // Takes nativePath, new or a marked leftover: true, or false with error
+  // (EEXIST when the name is another rebuild's or not a rebuild's at all).
+  bool Take(const std::string& nativePath, int& error) {
+    const std::string mark = nativePath + kRebuildMark;
+    if (IsRegularFile(nativePath)) {
+      error = EEXIST;
+      if (!IsRegularFile(mark)) return false;
+      // An open that denies reading refuses this one; any other shows in
+      // the share locks.
+      m_fd = OpenShared(nativePath, false, kDenyNone, false, false);
+      if (m_fd >= 0 && !OthersUse(m_fd)) return Taken(nativePath);
+      Release();
+      return false;
+    }
+    // Marked first, so that a crash never leaves an unmarked temporary; a
+    // mark already there is one that a crash left behind.
+    if (CreateExclusive(mark) != 0 && errno != EEXIST) {
+      error = errno;
+      return false;
+    }
+    m_fd = OpenShared(nativePath, false, kDenyNone, true, true);
+    if (m_fd >= 0) return Taken(nativePath);
+    // Another rebuild took the name meanwhile: the mark is its own now.
+    error = errno == EACCES ? EEXIST : errno;
+    Release();
+    return false;
+  }
+  void Release() {
+    Close(m_fd);
+    m_fd = -1;
+  }
+
+ private:
+  bool Taken(const std::string& nativePath) {
+    m_path = nativePath;
+    RollBackFile(nativePath);
+    const int fd = OpenShared(nativePath, true, kDenyNone, false, false);
+    if (fd >= 0 && LengthOf(fd) > 0) Io().Truncate(fd, 0);
+    Close(fd);
+    return true;
+  }
+  static void Close(int fd) {
+    if (fd < 0) return;
+    auto* stream = new OpenStream;
+    stream->fd = fd;
+    CloseStream(stream);
+  }
+
+  int m_fd = -1;
+  std::string m_path;  // the name taken
+};
+
 }  // namespace
 
 int CqTromakStatic::TestBlock(int reg, int32_t address, int32_t parent, const int32_t* bound,
@@ -142,7 +218,8 @@ int CqTromakStatic::RebuildInto(const char* tempName, CqFileLayout& layout, long
   // The new file is built through a cache like this file's.
   if (BufferCount() > 0 && m_buffers[0]->Size() > 0)
     target->SetBufferSize(BufferCount(), m_buffers[0]->Size());
-  if (!target->OpenDF(tempName, 1, nullptr, 1, kAccessReadWrite, -1))
+  // Denying writes alone: the rebuild's hold on the name reads it.
+  if (!target->OpenDF(tempName, 1, nullptr, 1, kAccessReadWrite, kDenyWrite))
     return target->ErrCode(-9999) ? target->ErrCode(-9999) : kNotOpen;
   if (!target->InitFile(layout)) return target->ErrCode(-9999);
   std::vector<unsigned char> buffer;
@@ -222,17 +299,20 @@ int CqTromakStatic::Repair() {
     else
       layout.SetRecordLength(i, m_recordBytes[i]);
   }
-  // The new file is made exclusively beside the old one under the first
-  // free name; the old one is replaced only once the new one is complete.
+  // The new file is made beside the old one under the first name that no
+  // other rebuild holds; the old one is replaced only once the new one is
+  // complete.
   std::string temp = TemporaryPattern(m_fileName);
   const std::size_t mark = temp.rfind('#');
   std::string native;
+  NameHold hold;
   for (char letter = 'A';; ++letter) {
     if (letter > 'Z') return ErrCode(kNotOpen);
     temp[mark] = letter;
     native = platform::NativePath(temp.c_str());
-    if (CreateExclusive(native) == 0) break;
-    if (errno != EEXIST) return ErrCode(LibraryErrno(errno));
+    int error = 0;
+    if (hold.Take(native, error)) break;
+    if (error != EEXIST) return ErrCode(LibraryErrno(error));
   }
   const long savedLevel = GetDebugLevel();
   m_debugLevel = 0;
@@ -249,6 +329,8 @@ int CqTromakStatic::Repair() {
     Io().Remove(native);
     return ErrCode(kShortWrite);
   }
+  // The hold's open would refuse the reopen's share.
+  hold.Release();
   CqDirectFileStatic::ForceClose();
   m_headingState = kNoHeading;
   Open(name.c_str(), 1, 2, nullptr, 1, access, share, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder that also holds the per-user state and the registry for
 // one test, and small helpers to build keyed files and look at their bytes.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +54,20 @@ class KeyedTest : public ::testing::Test {
     std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(static_cast<std::streamoff>(4 * word));
     f.write(reinterpret_cast<const char*>(&value), 4);
+  }
+  // The names in folder, sorted; the fixture's own folders are left out.
+  static std::vector<std::string> Files(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+      while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name[0] != '.' && name != "config" && name != "state" && name != "registry")
+          names.push_back(name);
+      }
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
   static std::string Text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

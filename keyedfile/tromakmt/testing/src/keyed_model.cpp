@@ -72,7 +72,11 @@ constexpr int kLongestRecord = 20004;
 
 int KeyWords(int reg) { return (kRegisters[reg].keyBytes + 3) / 4; }
 
-using Key = std::vector<int32_t>;
+std::vector<int> KeyTypes() {
+  std::vector<int> types;
+  for (const RegisterKind& kind : kRegisters) types.push_back(kind.keyType);
+  return types;
+}
 
 int32_t BigEndianWord(int32_t stored) {
   unsigned char b[4];
@@ -82,48 +86,6 @@ int32_t BigEndianWord(int32_t stored) {
   std::memcpy(&out, &v, 4);
   return out;
 }
-
-// The order of a register's keys: int keys as signed words, real keys as
-// floats, char keys as their bytes with the first byte of each word most
-// significant and signed, double keys as doubles. The keys drawn lie far
-// beyond the comparison's tolerance from each other.
-struct KeyOrder {
-  int keyType;
-  bool operator()(const Key& a, const Key& b) const {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      double x = 0, y = 0;
-      switch (keyType) {
-        case kKeyReal: {
-          float fx, fy;
-          std::memcpy(&fx, &a[i], 4);
-          std::memcpy(&fy, &b[i], 4);
-          x = fx;
-          y = fy;
-          break;
-        }
-        case kKeyDouble:
-          std::memcpy(&x, &a[i], 8);
-          std::memcpy(&y, &b[i], 8);
-          ++i;
-          break;
-        case kKeyChar:
-          x = BigEndianWord(a[i]);
-          y = BigEndianWord(b[i]);
-          break;
-        default:
-          x = a[i];
-          y = b[i];
-      }
-      if (x != y) return x < y;
-    }
-    return false;
-  }
-};
-
-struct Entry {
-  std::vector<unsigned char> record;  // as read back: whole words
-  bool deleted = false;
-};
 
 // Where the cursor of a register stands, as far as the model follows it.
 struct Cursor {
@@ -164,8 +126,7 @@ bool HashFile(const std::string& path, uint64_t& hash, int64_t& size) {
 class Sequence {
  public:
   Sequence(const std::string& path, Cache cache, Choices& choices)
-      : m_path(path), m_cache(cache), m_choices(choices) {
-    for (int r = 0; r < kRegisterCount; ++r) m_model.emplace_back(KeyOrder{kRegisters[r].keyType});
+      : m_path(path), m_cache(cache), m_choices(choices), m_model(KeyTypes()) {
     m_cursors.resize(kRegisterCount);
     m_keysSeen.resize(kRegisterCount);
   }
@@ -189,10 +150,12 @@ class Sequence {
   }
   long Fetch(int reg, long got);
   std::vector<unsigned char> MakeRecord(int reg, long& length);
-  const Entry* Live(int reg, const Key& key) const;
-  std::optional<Key> NextLive(int reg, const Key* from, bool backward) const;
+  const Entry* Live(int reg, const Key& key) const { return m_model.Live(reg, key); }
+  std::optional<Key> NextLive(int reg, const Key* from, bool backward) const {
+    return m_model.NextLive(reg, from, backward);
+  }
   std::optional<Key> EdgeLive(int reg, bool last) const { return NextLive(reg, nullptr, last); }
-  long CountLive(int reg) const;
+  long CountLive(int reg) const { return m_model.CountLive(reg); }
 
   // Checks that the file's cursor of reg stands on key with its record.
   bool CheckCurrent(int reg, const Key& key);
@@ -222,7 +185,7 @@ class Sequence {
   Cache m_cache;
   Choices& m_choices;
   CqTromakStatic m_file;
-  std::vector<std::map<Key, Entry, KeyOrder>> m_model;
+  Content m_model;
   std::vector<Cursor> m_cursors;
   std::vector<std::vector<Key>> m_keysSeen;
   std::vector<unsigned char> m_buffer = std::vector<unsigned char>(kLongestRecord + 64);
@@ -307,7 +270,7 @@ long Sequence::Fetch(int reg, long got) {
 
 std::vector<unsigned char> Sequence::MakeRecord(int reg, long& length) {
   const RegisterKind& kind = kRegisters[reg];
-  std::minstd_rand content(m_choices.Below(1u << 30) + 1);
+  const uint32_t content = m_choices.Below(1u << 30) + 1;
   if (kind.recordType == kFixedRecords) {
     length = kind.recordBytes;
   } else {
@@ -325,45 +288,7 @@ std::vector<unsigned char> Sequence::MakeRecord(int reg, long& length) {
         length = static_cast<long>(m_choices.Below(static_cast<uint32_t>(kind.longestRecord) + 1));
     }
   }
-  // Runs of equal words between single ones, as the run-length code meets
-  // them.
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(length + 3) / 4 * 4, 0);
-  int32_t word = static_cast<int32_t>(content());
-  for (std::size_t at = 0; at < bytes.size(); at += 4) {
-    if (content() % 3 == 0) word = static_cast<int32_t>(content());
-    std::memcpy(&bytes[at], &word, 4);
-  }
-  // A record ends inside its last word: the file keeps zeros after it.
-  std::fill(bytes.begin() + length, bytes.end(), 0);
-  return bytes;
-}
-
-const Entry* Sequence::Live(int reg, const Key& key) const {
-  const auto& registerModel = m_model[static_cast<std::size_t>(reg)];
-  auto it = registerModel.find(key);
-  return it != registerModel.end() && !it->second.deleted ? &it->second : nullptr;
-}
-
-std::optional<Key> Sequence::NextLive(int reg, const Key* from, bool backward) const {
-  const auto& registerModel = m_model[static_cast<std::size_t>(reg)];
-  if (!backward) {
-    for (auto it = from ? registerModel.upper_bound(*from) : registerModel.begin();
-         it != registerModel.end(); ++it)
-      if (!it->second.deleted) return it->first;
-  } else {
-    auto it = from ? registerModel.lower_bound(*from) : registerModel.end();
-    while (it != registerModel.begin()) {
-      --it;
-      if (!it->second.deleted) return it->first;
-    }
-  }
-  return std::nullopt;
-}
-
-long Sequence::CountLive(int reg) const {
-  long live = 0;
-  for (const auto& [key, entry] : m_model[static_cast<std::size_t>(reg)]) live += !entry.deleted;
-  return live;
+  return RecordBytes(content, length);
 }
 
 bool Sequence::CheckCurrent(int reg, const Key& key) {
@@ -398,7 +323,7 @@ bool Sequence::CheckMove(int reg, int result, const std::optional<Key>& expected
 }
 
 bool Sequence::CheckEdgeMove(int reg, int result, bool last, const Key* keyOut) {
-  if (m_model[static_cast<std::size_t>(reg)].empty()) {
+  if (m_model[reg].empty()) {
     // An empty tree: the move fails and the cursor stays.
     if (result != 0 || m_file.ErrCode(-9999) != kRegisterEmpty)
       return Fail("register %d: a move to the %s key of an empty register gave %d", reg,
@@ -416,7 +341,7 @@ bool Sequence::DoWrite(int reg) {
   if (m_file.Write(reg, key.data(), record.data(), length) != 1)
     return Fail("register %d: a write of %ld bytes failed (status %d)", reg, length,
                 m_file.ErrCode(-9999));
-  auto& registerModel = m_model[static_cast<std::size_t>(reg)];
+  auto& registerModel = m_model[reg];
   if (registerModel.find(key) == registerModel.end())
     m_keysSeen[static_cast<std::size_t>(reg)].push_back(key);
   registerModel[key] = Entry{std::move(record), false};
@@ -450,7 +375,7 @@ bool Sequence::DoMark(int reg, int which) {
   static const char* const kNames[] = {"delete", "undelete", "is deleted"};
   m_operation = kNames[which];
   const Key key = ChooseKey(reg);
-  auto& registerModel = m_model[static_cast<std::size_t>(reg)];
+  auto& registerModel = m_model[reg];
   auto it = registerModel.find(key);
   const bool live = it != registerModel.end() && !it->second.deleted;
   const bool deleted = it != registerModel.end() && it->second.deleted;
@@ -598,8 +523,7 @@ bool Sequence::DoRebuild() {
   if (!Expect((repair ? m_file.Repair() : m_file.Compact()) == 1, "the rebuild failed"))
     return false;
   // Deleted records are gone; the cursors must be placed anew.
-  for (auto& registerModel : m_model)
-    std::erase_if(registerModel, [](const auto& item) { return item.second.deleted; });
+  m_model.DropDeleted();
   for (Cursor& cursor : m_cursors) cursor.state = Cursor::Unknown;
   if (!Snapshot()) return false;
   m_operation = "check after rebuild";
@@ -610,33 +534,12 @@ bool Sequence::DoRebuild() {
 // the steps by the key in turn with the steps from the cursor.
 bool Sequence::DoScan(int reg, bool backward) {
   m_operation = backward ? "scan backward" : "scan forward";
-  Key key(static_cast<std::size_t>(KeyWords(reg)));
-  long got = Fetch(reg, backward ? m_file.GetLast(reg, key.data(), RecordOut(reg))
-                                 : m_file.GetFirst(reg, key.data(), RecordOut(reg)));
-  std::optional<Key> expected = EdgeLive(reg, backward);
-  if (!expected) return CheckEdgeMove(reg, static_cast<int>(got), backward, nullptr);
-  for (long seen = 0; expected; ++seen) {
-    const Entry* entry = Live(reg, *expected);
-    if (m_file.ErrCode(-9999) != 0 || key != *expected ||
-        got != static_cast<long>(entry->record.size()) ||
-        !std::equal(entry->record.begin(), entry->record.end(), m_buffer.begin()))
-      return Fail("register %d: record %ld of the scan differs from the model", reg, seen);
-    const Key at = *expected;
-    expected = NextLive(reg, &at, backward);
-    if (seen % 2 == 0) {
-      got = Fetch(reg, backward ? m_file.GetPrev(reg, key.data(), RecordOut(reg))
-                                : m_file.GetNext(reg, key.data(), RecordOut(reg)));
-    } else {
-      got = backward ? m_file.GetPrev(reg, nullptr, RecordOut(reg))
-                     : m_file.GetNext(reg, nullptr, RecordOut(reg));
-      if (m_file.ErrCode(-9999) == 0)
-        got = Fetch(reg, m_file.GetCurr(reg, key.data(), RecordOut(reg)));
-    }
-  }
-  if (got != 0 || m_file.ErrCode(-9999) != (backward ? kBeforeFirst : kAfterLast))
-    return Fail("register %d: the scan went on past the model's last record", reg);
-  m_cursors[static_cast<std::size_t>(reg)].state =
-      backward ? Cursor::BeforeFirst : Cursor::AfterLast;
+  const std::string failure = ScanRegister(m_file, m_model, reg, backward);
+  if (!failure.empty()) return Fail("%s", failure.c_str());
+  // A move in an empty tree leaves the cursor where it was.
+  if (!m_model[reg].empty())
+    m_cursors[static_cast<std::size_t>(reg)].state =
+        backward ? Cursor::BeforeFirst : Cursor::AfterLast;
   return true;
 }
 
@@ -682,8 +585,11 @@ bool Sequence::Step() {
 
 bool Sequence::Finish() {
   if (!DoFlush()) return false;
+  m_operation = "whole file";
+  const std::string failure = CompareFile(m_file, m_model);
+  if (!failure.empty()) return Fail("%s", failure.c_str());
   for (int r = 0; r < kRegisterCount; ++r)
-    if (!DoScan(r, false) || !DoScan(r, true) || !DoCount(r)) return false;
+    if (!DoScan(r, true) || !DoCount(r)) return false;
   m_operation = "close";
   return Expect(m_file.Close() == 1, "close failed") && Snapshot();
 }
@@ -702,6 +608,158 @@ Outcome Sequence::Run(int steps) {
 }
 
 }  // namespace
+
+bool KeyOrder::operator()(const Key& a, const Key& b) const {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    double x = 0, y = 0;
+    switch (keyType) {
+      case kKeyReal: {
+        float fx, fy;
+        std::memcpy(&fx, &a[i], 4);
+        std::memcpy(&fy, &b[i], 4);
+        x = fx;
+        y = fy;
+        break;
+      }
+      case kKeyDouble:
+        std::memcpy(&x, &a[i], 8);
+        std::memcpy(&y, &b[i], 8);
+        ++i;
+        break;
+      case kKeyChar:
+        x = BigEndianWord(a[i]);
+        y = BigEndianWord(b[i]);
+        break;
+      default:
+        x = a[i];
+        y = b[i];
+    }
+    if (x != y) return x < y;
+  }
+  return false;
+}
+
+Content::Content(const std::vector<int>& keyTypes) {
+  for (int type : keyTypes) m_registers.emplace_back(KeyOrder{type});
+}
+
+const Entry* Content::Live(int reg, const Key& key) const {
+  const Records& records = (*this)[reg];
+  auto it = records.find(key);
+  return it != records.end() && !it->second.deleted ? &it->second : nullptr;
+}
+
+std::optional<Key> Content::NextLive(int reg, const Key* from, bool backward) const {
+  const Records& records = (*this)[reg];
+  if (!backward) {
+    for (auto it = from ? records.upper_bound(*from) : records.begin(); it != records.end(); ++it)
+      if (!it->second.deleted) return it->first;
+  } else {
+    auto it = from ? records.lower_bound(*from) : records.end();
+    while (it != records.begin()) {
+      --it;
+      if (!it->second.deleted) return it->first;
+    }
+  }
+  return std::nullopt;
+}
+
+long Content::CountLive(int reg) const {
+  long live = 0;
+  for (const auto& [key, entry] : (*this)[reg]) live += !entry.deleted;
+  return live;
+}
+
+void Content::DropDeleted() {
+  for (Records& records : m_registers)
+    std::erase_if(records, [](const auto& item) { return item.second.deleted; });
+}
+
+std::string ScanRegister(CqTromakStatic& file, const Content& content, int reg, bool backward) {
+  char text[200];
+  const Records& records = content[reg];
+  // Fixed records go straight into the buffer; variable ones, of any
+  // length, are taken after the move, within the buffer's bound.
+  const bool variable = file.GetRecordType(reg) == kVariableRecords;
+  std::size_t longest = static_cast<std::size_t>(std::max<long>(file.GetRecordLength(reg), 0));
+  for (const auto& [key, entry] : records) longest = std::max(longest, entry.record.size());
+  std::vector<unsigned char> buffer(longest + 64);
+  void* out = variable ? nullptr : buffer.data();
+  auto fetch = [&](long got) {
+    if (!variable || file.ErrCode(-9999) != 0) return got;
+    return file.GetCurrBounded(reg, nullptr, buffer.data(), static_cast<long>(buffer.size()));
+  };
+  const int edge = backward ? kBeforeFirst : kAfterLast;
+  Key key(static_cast<std::size_t>((std::max(file.GetKeyLength(reg), 0) + 3) / 4));
+  long got =
+      fetch(backward ? file.GetLast(reg, key.data(), out) : file.GetFirst(reg, key.data(), out));
+  // The live records in the scan's order.
+  auto check = [&](const Key& expected, const Entry& entry, long seen) {
+    if (file.ErrCode(-9999) == 0 && key == expected &&
+        got == static_cast<long>(entry.record.size()) &&
+        std::equal(entry.record.begin(), entry.record.end(), buffer.begin())) {
+      if (seen % 2 == 0) {
+        got = fetch(backward ? file.GetPrev(reg, key.data(), out)
+                             : file.GetNext(reg, key.data(), out));
+      } else {
+        got = backward ? file.GetPrev(reg, nullptr, out) : file.GetNext(reg, nullptr, out);
+        if (file.ErrCode(-9999) == 0) got = fetch(file.GetCurr(reg, key.data(), out));
+      }
+      return true;
+    }
+    std::snprintf(text, sizeof text,
+                  "register %d: record %ld of the scan differs from the model (status %d)", reg,
+                  seen, file.ErrCode(-9999));
+    return false;
+  };
+  long seen = 0;
+  if (backward) {
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+      if (!it->second.deleted && !check(it->first, it->second, seen++)) return text;
+  } else {
+    for (const auto& [expected, entry] : records)
+      if (!entry.deleted && !check(expected, entry, seen++)) return text;
+  }
+  // An empty tree has no first or last key; one whose keys are all deleted
+  // has them, and the move goes on past the edge.
+  const int code = records.empty() ? kRegisterEmpty : edge;
+  if (got != 0 || file.ErrCode(-9999) != code) {
+    std::snprintf(text, sizeof text,
+                  "register %d: the scan went on past the model's last record (gave %ld, "
+                  "status %d)",
+                  reg, got, file.ErrCode(-9999));
+    return text;
+  }
+  return {};
+}
+
+std::string CompareFile(CqTromakStatic& file, const Content& content) {
+  char text[200];
+  for (int reg = 0; reg < content.Registers(); ++reg) {
+    std::string failure = ScanRegister(file, content, reg, false);
+    if (!failure.empty()) return failure;
+    for (const auto& [key, entry] : content[reg])
+      if (entry.deleted && file.IsDeleted(reg, key.data()) != 1) {
+        std::snprintf(text, sizeof text,
+                      "register %d: a deleted record has no deletion mark (status %d)", reg,
+                      file.ErrCode(-9999));
+        return text;
+      }
+  }
+  return {};
+}
+
+std::vector<unsigned char> RecordBytes(uint32_t seed, long length) {
+  std::minstd_rand content(seed);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(length + 3) / 4 * 4, 0);
+  int32_t word = static_cast<int32_t>(content());
+  for (std::size_t at = 0; at < bytes.size(); at += 4) {
+    if (content() % 3 == 0) word = static_cast<int32_t>(content());
+    std::memcpy(&bytes[at], &word, 4);
+  }
+  std::fill(bytes.begin() + length, bytes.end(), 0);
+  return bytes;
+}
 
 Outcome RunSequence(const std::string& path, Cache cache, Choices& choices, int steps) {
   return Sequence(path, cache, choices).Run(steps);

@@ -10,14 +10,80 @@
 // of one sequence through different caches can be held against each other:
 // the cache must never change what reaches the disk, but for bytes that are
 // allocated and never written, which hold the fill or zeros as the blocks
-// came and went.
+// came and went. The model of what a file holds and the check of a whole
+// open file against it serve other tests too (the crash-safety test).
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+class CqTromakStatic;
+
 namespace keyedfile::model {
+
+// A key as the file takes it: its words.
+using Key = std::vector<int32_t>;
+
+// The order of a register's keys: int keys as signed words, real keys as
+// floats, char keys as their bytes with the first byte of each word most
+// significant and signed, double keys as doubles. The keys a model holds lie
+// far beyond the comparison's tolerance from each other.
+struct KeyOrder {
+  int keyType;
+  bool operator()(const Key& a, const Key& b) const;
+};
+
+struct Entry {
+  std::vector<unsigned char> record;  // as read back: whole words
+  bool deleted = false;
+  bool operator==(const Entry&) const = default;
+};
+
+using Records = std::map<Key, Entry, KeyOrder>;
+
+// What a keyed file holds: per register its records in key order, the
+// deleted ones with them, since the file keeps their entries (and a write
+// of their key brings them back) until it is rebuilt.
+class Content {
+ public:
+  // One register per key type given.
+  explicit Content(const std::vector<int>& keyTypes);
+  int Registers() const { return static_cast<int>(m_registers.size()); }
+  Records& operator[](int reg) { return m_registers[static_cast<std::size_t>(reg)]; }
+  const Records& operator[](int reg) const { return m_registers[static_cast<std::size_t>(reg)]; }
+  const Entry* Live(int reg, const Key& key) const;
+  // The next live key after from (before it, backward); from null: the
+  // first (the last) live key.
+  std::optional<Key> NextLive(int reg, const Key* from, bool backward) const;
+  long CountLive(int reg) const;
+  // What a rebuild leaves: the deleted records are gone.
+  void DropDeleted();
+  bool operator==(const Content&) const = default;
+
+ private:
+  std::vector<Records> m_registers;
+};
+
+// One scan of a register of an open file through GetFirst and GetNext (or
+// GetLast and GetPrev), the steps by the key in turn with the steps from the
+// cursor, against content: every live record with its key, length and
+// bytes, in order, and nothing after the last. Returns the first
+// difference, empty when there is none.
+std::string ScanRegister(CqTromakStatic& file, const Content& content, int reg, bool backward);
+
+// Holds an open keyed file against content, register by register: a scan
+// forward through every live record, and the mark of every deleted record
+// (the file must be open for writing). Returns the first difference, empty
+// when the file holds exactly content.
+std::string CompareFile(CqTromakStatic& file, const Content& content);
+
+// A record of length bytes from seed: runs of equal words between single
+// ones, as the run-length code meets them, ended inside its last word by
+// zeros.
+std::vector<unsigned char> RecordBytes(uint32_t seed, long length);
 
 // Where a sequence's choices come from.
 class Choices {
