@@ -12,6 +12,8 @@
 #include <memory>
 #include <new>
 #include <platform/files.h>
+#include <platform/numfmt.h>
+#include <platform/process.h>
 #include <platform/registry.h>
 #include <string>
 #include <vector>
@@ -86,6 +88,21 @@ std::string Normalise(const std::string& path) {
 
 bool HasDrive(const char* name) { return name[0] != '\0' && name[1] == ':'; }
 
+// How much memory the changed blocks held back after a flush may take: the
+// setting in kilobytes, read at each open; the default when it is unset or
+// not a whole number, and at most a gigabyte.
+constexpr const char* kHeldSetting = "TESSMAR_TROMAK_HELD_KB";
+constexpr long kHeldSettingLimit = 1L << 20;
+
+int64_t HeldLimit() {
+  const std::string value = platform::EnvironmentValue(kHeldSetting);
+  if (value.empty()) return BlockCache::kDefaultHeldBytes;
+  const char* end = nullptr;
+  const long kilobytes = platform::ParseLong(value.c_str(), &end);
+  if (end == value.c_str() || *end != '\0' || kilobytes < 0) return BlockCache::kDefaultHeldBytes;
+  return int64_t{std::min(kilobytes, kHeldSettingLimit)} * kKilobyte;
+}
+
 }  // namespace
 
 CqFileBuffers::CqFileBuffers(int32_t requested) {
@@ -143,6 +160,32 @@ void BlockCache::Unlink(int index) {
     m_older[static_cast<std::size_t>(newer)] = older;
   else
     m_newest = older;
+}
+
+void BlockCache::Hold(CqFileBuffers* block) {
+  m_heldBytes += block->Size();
+  m_held[block->Offset()].reset(block);
+}
+
+CqFileBuffers* BlockCache::TakeBack(int64_t offset) {
+  auto it = m_held.find(offset);
+  if (it == m_held.end()) return nullptr;
+  CqFileBuffers* block = it->second.release();
+  m_held.erase(it);
+  m_heldBytes -= block->Size();
+  return block;
+}
+
+std::vector<CqFileBuffers*> BlockCache::HeldBlocks() const {
+  std::vector<CqFileBuffers*> blocks;
+  blocks.reserve(m_held.size());
+  for (const auto& [offset, block] : m_held) blocks.push_back(block.get());
+  return blocks;
+}
+
+void BlockCache::DropHeld() {
+  m_held.clear();
+  m_heldBytes = 0;
 }
 
 void BlockCache::Touch(int index) {
@@ -237,20 +280,20 @@ int TakePages(CqTromak& file, const char* fileName, CqFileBuffers& buffer, int f
 // One stretch of a buffer's memory that goes to the disk.
 struct Piece {
   int64_t start, end;  // in the file
-  int buffer;
+  std::size_t buffer;  // into the blocks written
 };
 
-// Writes back the changed pages of the given buffers, and of each the part
+// Writes back the changed pages of the given blocks, and of each the part
 // past what the disk holds, as far as the write limit: on disk the result is
 // that of writing every such block whole. Adjacent stretches go out with one
 // call, in address order; the old content of each is journaled first and
-// made durable once. A kOk, kShortWrite, kNoMemory or kOutside status.
-int WriteBack(CqFileBuffers* const* buffers, const std::vector<int>& indexes, int64_t limit,
-              OpenStream& s) {
+// made durable once, with one sync for all of them. A kOk, kShortWrite,
+// kNoMemory or kOutside status.
+int WriteBack(const std::vector<CqFileBuffers*>& blocks, int64_t limit, OpenStream& s) {
   std::vector<Piece> pieces;
   int64_t failedAt = 0;
-  for (int i : indexes) {
-    CqFileBuffers& b = *buffers[i];
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    CqFileBuffers& b = *blocks[i];
     const int64_t inLimit = std::min<int64_t>(b.Size(), limit - b.Offset());
     if (inLimit <= 0) continue;
     if (b.writtenUpTo < inLimit) {
@@ -281,39 +324,46 @@ int WriteBack(CqFileBuffers* const* buffers, const std::vector<int>& indexes, in
     runs.push_back(run);
     i = run.last + 1;
   }
+  // The bytes of a run: in one buffer's memory, or joined from several.
+  std::unique_ptr<unsigned char[]> joined;
+  int64_t joinedSize = 0;
+  auto bytesOf = [&](const Run& run) -> const unsigned char* {
+    const int64_t count = run.end - run.start;
+    CqFileBuffers& firstBuffer = *blocks[pieces[run.first].buffer];
+    bool oneBuffer = true;
+    for (std::size_t k = run.first; k <= run.last; ++k)
+      oneBuffer = oneBuffer && pieces[k].buffer == pieces[run.first].buffer;
+    if (oneBuffer) return firstBuffer.Memory() + (run.start - firstBuffer.Offset());
+    if (joinedSize < count) {
+      joined.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(count)]);
+      joinedSize = joined ? count : 0;
+      if (!joined) return nullptr;
+    }
+    for (std::size_t k = run.first; k <= run.last; ++k) {
+      CqFileBuffers& b = *blocks[pieces[k].buffer];
+      std::memcpy(joined.get() + (pieces[k].start - run.start),
+                  b.Memory() + (pieces[k].start - b.Offset()),
+                  static_cast<std::size_t>(pieces[k].end - pieces[k].start));
+    }
+    return joined.get();
+  };
   const int64_t journalBefore = s.journalEnd;
-  for (const Run& run : runs)
-    if (JournalOldContent(s, run.start, run.end - run.start, false) != 0) {
+  for (const Run& run : runs) {
+    const unsigned char* bytes = bytesOf(run);
+    if (!bytes) return kNoMemory;
+    if (JournalOldContent(s, run.start, run.end - run.start, bytes, false) != 0) {
       s.failed = true;
       return kShortWrite;
     }
+  }
   if (s.journalEnd != journalBefore && Io().Sync(s.journalFd) != 0) {
     s.failed = true;
     return kShortWrite;
   }
-  std::unique_ptr<unsigned char[]> joined;
-  int64_t joinedSize = 0;
   for (const Run& run : runs) {
     const int64_t count = run.end - run.start;
-    CqFileBuffers& firstBuffer = *buffers[pieces[run.first].buffer];
-    const unsigned char* bytes = firstBuffer.Memory() + (run.start - firstBuffer.Offset());
-    bool oneBuffer = true;
-    for (std::size_t k = run.first; k <= run.last; ++k)
-      oneBuffer = oneBuffer && pieces[k].buffer == pieces[run.first].buffer;
-    if (!oneBuffer) {
-      if (joinedSize < count) {
-        joined.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(count)]);
-        joinedSize = joined ? count : 0;
-        if (!joined) return kNoMemory;
-      }
-      for (std::size_t k = run.first; k <= run.last; ++k) {
-        CqFileBuffers& b = *buffers[pieces[k].buffer];
-        std::memcpy(joined.get() + (pieces[k].start - run.start),
-                    b.Memory() + (pieces[k].start - b.Offset()),
-                    static_cast<std::size_t>(pieces[k].end - pieces[k].start));
-      }
-      bytes = joined.get();
-    }
+    const unsigned char* bytes = bytesOf(run);
+    if (!bytes) return kNoMemory;
     if (ClearStaleGap(s, run.start) != 0 ||
         Io().Write(s.fd, bytes, static_cast<std::size_t>(count), run.start) != count) {
       s.failed = true;
@@ -323,14 +373,39 @@ int WriteBack(CqFileBuffers* const* buffers, const std::vector<int>& indexes, in
     s.diskEnd = std::max(s.diskEnd, run.end);
     s.validEnd = std::max(s.validEnd, run.end);
   }
-  for (int i : indexes) {
-    CqFileBuffers& b = *buffers[i];
+  for (CqFileBuffers* block : blocks) {
+    CqFileBuffers& b = *block;
     const int64_t inLimit = std::min<int64_t>(b.Size(), limit - b.Offset());
     b.writtenUpTo = std::max(b.writtenUpTo, inLimit);
     b.dirtyPages = 0;
     b.SetBufferDirty(0);
   }
   return kOk;
+}
+
+// A changed block that must leave buffer slot index while its old content
+// is not yet journaled: it is held, an empty buffer taking its slot, so that
+// it goes back to the file later with others and one journal sync. When the
+// held blocks are full (or no memory is left for the new buffer), they and
+// this block are written back now, together. A WriteBack status.
+int HoldBlock(CqFileBuffers*& slot, int index, BlockCache& cache, int64_t limit, OpenStream& s) {
+  CqFileBuffers* block = slot;
+  if (!cache.HeldFull(block->Size())) {
+    auto* empty = new (std::nothrow) CqFileBuffers(block->Size());
+    if (empty && empty->Size() == block->Size()) {
+      empty->SetUseCount(block->GetUseCount());
+      cache.Forget(block->Offset(), index);
+      cache.Hold(block);
+      slot = empty;
+      return kOk;
+    }
+    delete empty;
+  }
+  std::vector<CqFileBuffers*> blocks = cache.HeldBlocks();
+  blocks.push_back(block);
+  const int status = WriteBack(blocks, limit, s);
+  if (status == kOk) cache.DropHeld();
+  return status;
 }
 
 }  // namespace
@@ -397,6 +472,7 @@ int CqDirectFileStatic::FreeBuffers(bool writeDirty) {
     int status = WriteDirtyBlocks();
     if (status != kOk) return status;
   }
+  m_cache->DropHeld();
   for (int i = 0; i < m_bufferCount; ++i) {
     delete m_buffers[i];
     m_buffers[i] = nullptr;
@@ -409,6 +485,7 @@ int CqDirectFileStatic::FreeBuffers(bool writeDirty) {
 
 void CqDirectFileStatic::DropCache() {
   for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();
+  m_cache->DropHeld();
   m_cache->Forget();
   ++m_cache->generation;
 }
@@ -449,7 +526,7 @@ int CqDirectFileStatic::WriteBufferToFile(int index) {
     SendMsg(1 << 28, "WriteBufferToFile : FATAL ERROR - No file is open !!\n");
     return kNotOpen;
   }
-  return WriteBack(m_buffers, {index}, WriteLimit(), *m_stream);
+  return WriteBack({buffer}, WriteLimit(), *m_stream);
 }
 
 int CqDirectFileStatic::GetBuffer(int64_t address, int& index) {
@@ -480,18 +557,50 @@ int CqDirectFileStatic::ReadBlocks(int64_t offset, int& index) {
   // Emptying a buffer may write its block and so move the end of what the
   // disk holds: the end is looked at anew after each write, never kept.
   auto fileEnd = [&] { return m_stream ? m_stream->validEnd : 0; };
+  // A changed block whose old bytes on disk belong to the last commit is
+  // held rather than written; any other goes to the file at once, which
+  // costs no journal sync.
+  auto release = [&](int victim) {
+    CqFileBuffers*& buffer = m_buffers[victim];
+    int status = kOk;
+    if (buffer->IsBufferDirty() && m_stream && m_access == kAccessReadWrite &&
+        buffer->Offset() < m_stream->committedEnd)
+      status = HoldBlock(buffer, victim, *m_cache, WriteLimit(), *m_stream);
+    else
+      status = WriteBufferToFile(victim);
+    if (status != kOk) return status;
+    if (buffer->Offset() >= 0) m_cache->Forget(buffer->Offset(), victim);
+    buffer->Empty();
+    return int{kOk};
+  };
+  if (CqFileBuffers* held = m_cache->TakeBack(offset)) {
+    // The held block comes back into the buffer used longest ago.
+    const int victim = m_cache->Oldest();
+    const int status = release(victim);
+    if (status != kOk) {
+      m_cache->Hold(held);
+      return status;
+    }
+    held->SetUseCount(m_buffers[victim]->GetUseCount());
+    delete m_buffers[victim];
+    m_buffers[victim] = held;
+    m_cache->Remember(offset, victim);
+    m_cache->lastMiss = offset;
+    index = victim;
+    return kOk;
+  }
   const bool ordered = m_cache->lastMiss >= 0 && offset == m_cache->lastMiss + blockSize;
   const int ahead = ordered ? std::min(kReadAheadBlocks, m_bufferCount / 4) : 0;
   std::vector<int> victims;
   int victim = m_cache->Oldest();
   for (int j = 0; j <= ahead && victim >= 0; ++j) {
     const int64_t at = offset + j * blockSize;
-    if (j > 0 && (at >= fileEnd() || m_cache->Find(at, m_buffers) >= 0)) break;
-    int status = WriteBufferToFile(victim);
+    // A block read ahead must come from the disk: neither in a buffer nor
+    // held.
+    if (j > 0 && (at >= fileEnd() || m_cache->Find(at, m_buffers) >= 0 || m_cache->Holds(at)))
+      break;
+    int status = release(victim);
     if (status != kOk) return status;
-    CqFileBuffers* buffer = m_buffers[victim];
-    if (buffer->Offset() >= 0) m_cache->Forget(buffer->Offset(), victim);
-    buffer->Empty();
     victims.push_back(victim);
     victim = m_cache->Newer(victim);
   }
@@ -649,16 +758,20 @@ int CqDirectFileStatic::Copy(CqTromak* source, long sourceAddress, long targetAd
 void* CqDirectFileStatic::IsOpen() { return m_stream; }
 
 int CqDirectFileStatic::WriteDirtyBlocks() {
-  std::vector<int> dirty;
+  // The held blocks and the changed buffers go back together, with one
+  // journal sync.
+  std::vector<CqFileBuffers*> dirty = m_cache->HeldBlocks();
   for (int i = 0; i < m_bufferCount; ++i)
-    if (m_buffers[i]->IsBufferDirty()) dirty.push_back(i);
+    if (m_buffers[i]->IsBufferDirty()) dirty.push_back(m_buffers[i]);
   if (dirty.empty()) return kOk;
   if (m_access != kAccessReadWrite) return kNeedWrite;
   if (!m_stream) {
     SendMsg(1 << 28, "WriteBufferToFile : FATAL ERROR - No file is open !!\n");
     return kNotOpen;
   }
-  return WriteBack(m_buffers, dirty, WriteLimit(), *m_stream);
+  const int status = WriteBack(dirty, WriteLimit(), *m_stream);
+  if (status == kOk) m_cache->DropHeld();
+  return status;
 }
 
 int CqDirectFileStatic::Commit() {
@@ -886,6 +999,7 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   m_access = access;
   m_share = share;
   m_size = s->diskEnd;
+  m_cache->heldLimit = HeldLimit();
   // A new file starts empty; the old content is cut at the first flush.
   if (mode == 2) {
     s->validEnd = 0;

@@ -3,6 +3,7 @@
 // the buffers without searching them.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -89,8 +90,21 @@ namespace keyedfile {
 // looks for the buffer used longest ago. Entries whose buffer has been
 // emptied or reused behind the index's back are recognised (the buffer no
 // longer holds the block) and dropped when met.
+//
+// Beside the buffers it keeps the held blocks: changed blocks that had to
+// leave the buffers while their old content was not yet in the rollback
+// journal. Writing such a block at once would cost a journal sync for that
+// block alone; held, they go back to the file together, with one sync, when
+// they would outgrow the held limit or at the next flush. A held block is the
+// newest content of its part of the file: it is taken back before the disk
+// is read there.
 class BlockCache {
  public:
+  // What the held blocks may take of memory unless the setting
+  // TESSMAR_TROMAK_HELD_KB says otherwise (0: none is held). A block larger
+  // than the limit is never held.
+  static constexpr int64_t kDefaultHeldBytes = 4 << 20;
+
   // count buffers, used in index order: buffer 0 is the first to be reused.
   void Reset(int count);
   // The buffer that holds the block at offset, or -1.
@@ -105,6 +119,22 @@ class BlockCache {
   // The buffer used just after index, -1 after the newest.
   int Newer(int index) const { return m_newer[static_cast<std::size_t>(index)]; }
 
+  bool Holds(int64_t offset) const { return m_held.count(offset) != 0; }
+  // Keeps a changed block that leaves the buffers; the block is owned here
+  // until it is taken back or dropped.
+  void Hold(CqFileBuffers* block);
+  // The held block at offset, given back to the caller, or null.
+  CqFileBuffers* TakeBack(int64_t offset);
+  int64_t HeldBytes() const { return m_heldBytes; }
+  bool HeldFull(int32_t moreBytes) const { return m_heldBytes + moreBytes > heldLimit; }
+  // The held blocks, still owned here.
+  std::vector<CqFileBuffers*> HeldBlocks() const;
+  // Frees every held block: once they are written, or to discard them.
+  void DropHeld();
+
+  // Bytes that the held blocks may take; set at each open from the setting.
+  int64_t heldLimit = kDefaultHeldBytes;
+
   // The offset of the last block a miss read, for spotting sequential reads.
   int64_t lastMiss = -1;
   // Changes with every write, every emptied cache and every open and close:
@@ -116,6 +146,8 @@ class BlockCache {
   std::unordered_map<int64_t, int> m_where;
   std::vector<int> m_newer, m_older;
   int m_newest = -1, m_oldest = -1;
+  std::unordered_map<int64_t, std::unique_ptr<CqFileBuffers>> m_held;
+  int64_t m_heldBytes = 0;
 };
 
 }  // namespace keyedfile

@@ -178,39 +178,63 @@ void CloseStream(OpenStream* s) {
   delete s;
 }
 
-int JournalOldContent(OpenStream& s, int64_t offset, int64_t count, bool sync) {
+int JournalOldContent(OpenStream& s, int64_t offset, int64_t count,
+                      const unsigned char* replacement, bool sync) {
   const int64_t end = std::min(offset + count, s.committedEnd);
   if (offset >= end) return 0;
   bool wrote = false;
-  for (int64_t piece = offset / kPiece; piece * kPiece < end;) {
-    if (s.journaled.count(piece)) {
-      ++piece;
-      continue;
-    }
-    int64_t first = piece;
-    // Entries stay well below what a rollback accepts as one entry.
-    while (piece * kPiece < end && !s.journaled.count(piece) && piece - first < kEntryPieces)
-      ++piece;
+  std::vector<unsigned char> old;
+  std::vector<unsigned char> record;
+  // The range goes in chunks of at most one entry's pieces: the old content
+  // of a chunk is read once, then each stretch of its pieces that must be
+  // saved becomes one entry.
+  for (int64_t chunk = offset / kPiece; chunk * kPiece < end; chunk += kEntryPieces) {
+    const int64_t chunkEnd = std::min(chunk + kEntryPieces, (end + kPiece - 1) / kPiece);
+    int64_t first = chunk;
+    while (first < chunkEnd && s.journaled.count(first)) ++first;
+    if (first == chunkEnd) continue;
     const int64_t from = first * kPiece;
-    const int64_t to = std::min(piece * kPiece, s.committedEnd);
-    if (StartJournal(s) != 0) return -1;
-    std::vector<unsigned char> record(kEntryHead + static_cast<std::size_t>(to - from));
-    int64_t got =
-        Io().Read(s.fd, record.data() + kEntryHead, static_cast<std::size_t>(to - from), from);
-    if (got < 0) return -1;
+    const int64_t to = std::min(chunkEnd * kPiece, s.committedEnd);
+    old.assign(static_cast<std::size_t>(to - from), 0);
     // Bytes the disk did not hold read as zeros; the truncation at rollback
     // removes them again.
-    Store64(record.data(), from);
-    StoreWord(record.data() + 8, static_cast<int32_t>(to - from));
-    uint32_t sum = Checksum(record.data(), 12);
-    sum = Checksum(record.data() + kEntryHead, record.size() - kEntryHead, sum);
-    StoreWord(record.data() + 12, static_cast<int32_t>(sum));
-    if (Io().Write(s.journalFd, record.data(), record.size(), s.journalEnd) !=
-        static_cast<int64_t>(record.size()))
-      return -1;
-    s.journalEnd += static_cast<int64_t>(record.size());
-    for (int64_t p = first; p < piece; ++p) s.journaled.insert(p);
-    wrote = true;
+    if (Io().Read(s.fd, old.data(), old.size(), from) < 0) return -1;
+    // A piece that the write leaves as it is, byte for byte, is not saved:
+    // rewriting bytes with their own values changes nothing, so the disk
+    // keeps the committed content of every piece that is not in the journal.
+    auto needed = [&](int64_t piece) {
+      if (s.journaled.count(piece)) return false;
+      if (!replacement) return true;
+      const int64_t a = std::max(piece * kPiece, offset);
+      const int64_t b = std::min({(piece + 1) * kPiece, offset + count, s.committedEnd});
+      return a < b && std::memcmp(old.data() + (a - from), replacement + (a - offset),
+                                  static_cast<std::size_t>(b - a)) != 0;
+    };
+    for (int64_t piece = first; piece < chunkEnd;) {
+      if (!needed(piece)) {
+        ++piece;
+        continue;
+      }
+      const int64_t start = piece;
+      while (piece < chunkEnd && needed(piece)) ++piece;
+      const int64_t at = start * kPiece;
+      const int64_t stop = std::min(piece * kPiece, s.committedEnd);
+      if (StartJournal(s) != 0) return -1;
+      record.resize(kEntryHead + static_cast<std::size_t>(stop - at));
+      std::memcpy(record.data() + kEntryHead, old.data() + (at - from),
+                  static_cast<std::size_t>(stop - at));
+      Store64(record.data(), at);
+      StoreWord(record.data() + 8, static_cast<int32_t>(stop - at));
+      uint32_t sum = Checksum(record.data(), 12);
+      sum = Checksum(record.data() + kEntryHead, record.size() - kEntryHead, sum);
+      StoreWord(record.data() + 12, static_cast<int32_t>(sum));
+      if (Io().Write(s.journalFd, record.data(), record.size(), s.journalEnd) !=
+          static_cast<int64_t>(record.size()))
+        return -1;
+      s.journalEnd += static_cast<int64_t>(record.size());
+      for (int64_t p = start; p < piece; ++p) s.journaled.insert(p);
+      wrote = true;
+    }
   }
   if (wrote && sync && Io().Sync(s.journalFd) != 0) return -1;
   return 0;

@@ -37,9 +37,11 @@ bool OthersUse(int fd);
 
 // Saves the committed content of [offset, offset + count) that is not yet in
 // the journal, made durable at once unless sync is false (the caller then
-// syncs the journal before it overwrites anything). 0 or -1 (the disk is
-// full).
-int JournalOldContent(OpenStream& stream, int64_t offset, int64_t count, bool sync = true);
+// syncs the journal before it overwrites anything). With the bytes that are
+// about to be written there (replacement), only the pieces that they change
+// are saved. 0 or -1 (the disk is full).
+int JournalOldContent(OpenStream& stream, int64_t offset, int64_t count,
+                      const unsigned char* replacement = nullptr, bool sync = true);
 // Before bytes are written at start: when they lie past what the file holds
 // and the disk still keeps older bytes between (an emptied or new file over
 // an old one), those bytes are cleared, as a file cut and then written

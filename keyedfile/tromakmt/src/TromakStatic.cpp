@@ -297,7 +297,7 @@ int CqTromakStatic::Flush() {
 
 int CqTromakStatic::Damaged() {
   if (m_stream) {
-    for (int i = 0; i < m_bufferCount; ++i) m_buffers[i]->Empty();
+    DropCache();
     // Back to the last flush, then only the mark changes on disk.
     if (m_access == kAccessReadWrite) {
       RollBack(*m_stream);

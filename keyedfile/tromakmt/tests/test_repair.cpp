@@ -3,6 +3,7 @@
 #include <map>
 #include <random>
 
+#include "FileBuffers.h"
 #include "Library.h"
 #include "fault_io.h"
 #include "keyed_fixture.h"
@@ -382,20 +383,23 @@ TEST_F(RepairTest, AFlushCutOffAfterShorteningTheFileLeavesItWhole) {
 
 TEST_F(RepairTest, AnotherOpenLeavesARunningJournalAlone) {
   const std::string path = Path("shared.dat");
-  std::vector<unsigned char> a(6000, 'a'), b(6000, 'b');
+  // More changed blocks than the cache holds back: some reach the file, and
+  // a journal runs.
+  const long size = keyedfile::BlockCache::kDefaultHeldBytes + 6000;
+  std::vector<unsigned char> a(size, 'a'), b(size, 'b');
   CqDirectFileStatic writer, reader;
   ASSERT_EQ(writer.OpenDF(path.c_str(), 1, nullptr, 2, 2, 64), 1);
-  ASSERT_EQ(writer.Write(a.data(), 0L, 6000L), 1);
+  ASSERT_EQ(writer.Write(a.data(), 0L, size), 1);
   ASSERT_EQ(writer.Flush(), 1);
   ASSERT_EQ(writer.SetBufferSize(1, 2000), 1);
-  ASSERT_EQ(writer.Write(b.data(), 0L, 6000L), 1);  // blocks evicted: a journal runs
+  ASSERT_EQ(writer.Write(b.data(), 0L, size), 1);
   ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
   ASSERT_EQ(reader.OpenDF(path.c_str(), 1, nullptr, 1, 0, 64), 1);
   EXPECT_TRUE(std::ifstream(path + ".tmkjrn").good());
   ASSERT_EQ(writer.Close(), 1);
   const auto bytes = Bytes(path);
   EXPECT_TRUE(
-      std::all_of(bytes.begin(), bytes.begin() + 6000, [](unsigned char c) { return c == 'b'; }));
+      std::all_of(bytes.begin(), bytes.begin() + size, [](unsigned char c) { return c == 'b'; }));
 }
 
 TEST_F(RepairTest, AFullDiskLeavesTheFileAsItWas) {

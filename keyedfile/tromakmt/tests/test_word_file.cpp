@@ -1,6 +1,9 @@
 // The word file: reads at and past the end, kilobyte padding, the cache,
 // share modes, name resolution and the open-file log.
 #include <platform/registry.h>
+#include <testsupport/scoped_env.h>
+
+#include <random>
 
 #include "keyed_fixture.h"
 
@@ -256,6 +259,77 @@ TEST_F(WordFileTest, OpenOldElseNewNeverTruncatesAFileItCannotOpen) {
   EXPECT_EQ(f.OpenDF(Path("keep.dat").c_str(), 1, nullptr, 4, 2, -1), 0);
   EXPECT_EQ(f.ErrCode(-9999), 13);
   EXPECT_EQ(Text(Path("keep.dat")), "precious");
+}
+
+// After a flush, changed blocks that leave the cache are held and go back to
+// the file in batches, each with one journal sync, as many as the held limit
+// allows (4 MB by default, none with 0). Reads take held blocks back, a
+// forced close still rolls every change back, and a flush writes them all,
+// whatever the limit; the file is three times the default limit, so the
+// held blocks fill and go out many times.
+TEST_F(WordFileTest, ChangedBlocksLeaveTheCacheInBatchesWithOneJournalSyncEach) {
+  constexpr long kFileBytes = 12L << 20;
+  constexpr int kOperations = 3000;
+  constexpr long kPiece = 16;
+  class CountingIo : public keyedfile::FileIo {
+   public:
+    int Sync(int) override { return ++syncs, 0; }
+    int syncs = 0;
+  };
+  struct Case {
+    const char* heldKilobytes;  // the setting; null leaves it unset
+    int fewestSyncs, mostSyncs;
+  };
+  // Some 2,400 changed blocks leave the cache: 512 of them fill the default
+  // limit, 32 a limit of 256 KB; without holding each costs a sync.
+  for (const Case& c : {Case{nullptr, 3, 15}, Case{"256", 40, 150}, Case{"0", 1500, 3000}}) {
+    SCOPED_TRACE(c.heldKilobytes ? c.heldKilobytes : "default");
+    testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", c.heldKilobytes);
+    const std::string path = Path("held.dat");
+    const std::vector<unsigned char> committed(kFileBytes, 'a');
+    {
+      CqDirectFileStatic f;
+      ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
+      ASSERT_EQ(f.Write(committed.data(), 0L, kFileBytes), 1);
+      ASSERT_EQ(f.Close(), 1);
+    }
+    for (bool flush : {false, true}) {
+      SCOPED_TRACE(flush ? "flushed" : "forced close");
+      std::vector<unsigned char> expected = committed;
+      CountingIo io;
+      keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
+      CqDirectFileStatic f;
+      ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 1, 2, -1), 1);
+      std::mt19937 random(3);
+      for (int i = 0; i < kOperations; ++i) {
+        const long at = static_cast<long>(random() % (kFileBytes - kPiece));
+        unsigned char piece[kPiece];
+        if (random() % 5 == 0) {
+          ASSERT_EQ(f.Read(piece, at, kPiece), 1);
+          ASSERT_EQ(std::memcmp(piece, expected.data() + at, kPiece), 0) << "at " << at;
+          continue;
+        }
+        for (unsigned char& b : piece) b = static_cast<unsigned char>('b' + random() % 20);
+        ASSERT_EQ(f.Write(piece, at, kPiece), 1);
+        std::memcpy(expected.data() + at, piece, kPiece);
+      }
+      const int syncs = io.syncs;
+      if (flush)
+        ASSERT_EQ(f.Close(), 1);
+      else
+        ASSERT_EQ(f.ForceClose(), 1);
+      keyedfile::SetFileIo(previous);
+      EXPECT_GE(syncs, c.fewestSyncs);
+      EXPECT_LE(syncs, c.mostSyncs);
+      EXPECT_TRUE(Bytes(path) == (flush ? expected : committed));
+      if (flush) {
+        // The next round starts from what this one committed.
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(committed.data()),
+                   static_cast<std::streamsize>(committed.size()));
+      }
+    }
+  }
 }
 
 }  // namespace

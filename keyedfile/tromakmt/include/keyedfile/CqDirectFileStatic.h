@@ -9,7 +9,9 @@
 // opened with an emulated share mode and padded to whole kilobytes on write.
 // Every change between two flushes is a unit: before a committed block is
 // overwritten its old content goes to a rollback journal beside the file, so
-// a file cut off mid-flush comes back as it was at the last flush.
+// a file cut off mid-flush comes back as it was at the last flush. Changed
+// committed blocks that leave the cache are held (a few MB) and written back
+// together, so that the journal is synced once for many of them.
 #include <cstdint>
 
 #include <keyedfile/CqTromak.h>
@@ -72,6 +74,8 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
   int WriteDirtyBlocks();
   // Makes the changes since the last flush durable and ends the journal.
   int Commit();
+  // Empties every buffer and drops the held blocks without writing them.
+  void DropCache();
 
   int64_t m_size = 0;
   int32_t m_access = 0;
@@ -92,8 +96,6 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
   int ReadBlocks(int64_t offset, int& index);
   int WriteBufferToFile(int index);
   int64_t WriteLimit() const;
-  // Empties every buffer without writing it.
-  void DropCache();
 
  protected:
   // The cache's index; its generation changes with every change of what the
