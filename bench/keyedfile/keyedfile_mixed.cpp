@@ -6,7 +6,7 @@
 // bytes and its old content goes to the rollback journal, and once on the
 // same file never flushed, which journals nothing. Counters: mixed writes
 // per second (the closing flush included) and journal and file syncs per
-// 1,000 of them.
+// 1,000 of them; the median of three runs.
 #include <keyedfile/CqTromakStatic.h>
 
 #include "FileIo.h"
@@ -78,6 +78,8 @@ BENCHMARK(BM_Keyed_MixedWrites)
     ->ArgsProduct({{200000, 1000000}, {0, 1}})
     ->ArgNames({"keys", "committed"})
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -347,7 +347,6 @@ int WriteBack(const std::vector<CqFileBuffers*>& blocks, int64_t limit, OpenStre
     }
     return joined.get();
   };
-  const int64_t journalBefore = s.journalEnd;
   for (const Run& run : runs) {
     const unsigned char* bytes = bytesOf(run);
     if (!bytes) return kNoMemory;
@@ -356,7 +355,7 @@ int WriteBack(const std::vector<CqFileBuffers*>& blocks, int64_t limit, OpenStre
       return kShortWrite;
     }
   }
-  if (s.journalEnd != journalBefore && Io().Sync(s.journalFd) != 0) {
+  if (SyncJournal(s) != 0) {
     s.failed = true;
     return kShortWrite;
   }

@@ -115,7 +115,18 @@ int StartJournal(OpenStream& s) {
   }
   SyncFolder(s.nativePath);
   s.journalFd = fd;
-  s.journalEnd = kHeaderBytes;
+  s.journalEnd = s.journalSynced = kHeaderBytes;
+  return 0;
+}
+
+// Appends the entries made so far to the journal, unsynced.
+int WriteUnwritten(OpenStream& s) {
+  if (s.unwritten.empty()) return 0;
+  if (Io().Write(s.journalFd, s.unwritten.data(), s.unwritten.size(), s.journalEnd) !=
+      static_cast<int64_t>(s.unwritten.size()))
+    return -1;
+  s.journalEnd += static_cast<int64_t>(s.unwritten.size());
+  s.unwritten.clear();
   return 0;
 }
 
@@ -182,9 +193,7 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count,
                       const unsigned char* replacement, bool sync) {
   const int64_t end = std::min(offset + count, s.committedEnd);
   if (offset >= end) return 0;
-  bool wrote = false;
   std::vector<unsigned char> old;
-  std::vector<unsigned char> record;
   // The range goes in chunks of at most one entry's pieces: the old content
   // of a chunk is read once, then each stretch of its pieces that must be
   // saved becomes one entry.
@@ -220,23 +229,31 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count,
       const int64_t at = start * kPiece;
       const int64_t stop = std::min(piece * kPiece, s.committedEnd);
       if (StartJournal(s) != 0) return -1;
-      record.resize(kEntryHead + static_cast<std::size_t>(stop - at));
-      std::memcpy(record.data() + kEntryHead, old.data() + (at - from),
+      const std::size_t head = s.unwritten.size();
+      s.unwritten.resize(head + kEntryHead + static_cast<std::size_t>(stop - at));
+      unsigned char* entry = s.unwritten.data() + head;
+      std::memcpy(entry + kEntryHead, old.data() + (at - from),
                   static_cast<std::size_t>(stop - at));
-      Store64(record.data(), at);
-      StoreWord(record.data() + 8, static_cast<int32_t>(stop - at));
-      uint32_t sum = Checksum(record.data(), 12);
-      sum = Checksum(record.data() + kEntryHead, record.size() - kEntryHead, sum);
-      StoreWord(record.data() + 12, static_cast<int32_t>(sum));
-      if (Io().Write(s.journalFd, record.data(), record.size(), s.journalEnd) !=
-          static_cast<int64_t>(record.size()))
-        return -1;
-      s.journalEnd += static_cast<int64_t>(record.size());
+      Store64(entry, at);
+      StoreWord(entry + 8, static_cast<int32_t>(stop - at));
+      uint32_t sum = Checksum(entry, 12);
+      sum = Checksum(entry + kEntryHead, static_cast<std::size_t>(stop - at), sum);
+      StoreWord(entry + 12, static_cast<int32_t>(sum));
       for (int64_t p = start; p < piece; ++p) s.journaled.insert(p);
-      wrote = true;
+      // What waits for the sync stays within about one entry's size.
+      if (s.unwritten.size() >= static_cast<std::size_t>(kEntryPieces * kPiece) &&
+          WriteUnwritten(s) != 0)
+        return -1;
     }
   }
-  if (wrote && sync && Io().Sync(s.journalFd) != 0) return -1;
+  return sync ? SyncJournal(s) : 0;
+}
+
+int SyncJournal(OpenStream& s) {
+  if (WriteUnwritten(s) != 0) return -1;
+  if (s.journalEnd == s.journalSynced) return 0;
+  if (Io().Sync(s.journalFd) != 0) return -1;
+  s.journalSynced = s.journalEnd;
   return 0;
 }
 
@@ -280,7 +297,8 @@ int CommitStream(OpenStream& s) {
   if (Io().Remove(JournalPath(s.nativePath)) != 0) return -1;
   SyncFolder(s.nativePath);
   s.journaled.clear();
-  s.journalEnd = 0;
+  s.unwritten.clear();
+  s.journalEnd = s.journalSynced = 0;
   s.committedEnd = s.diskEnd;
   s.written = false;
   return 0;
@@ -299,7 +317,8 @@ void RollBack(OpenStream& s) {
     if (Io().Remove(path) == 0) SyncFolder(s.nativePath);
   }
   s.journaled.clear();
-  s.journalEnd = 0;
+  s.unwritten.clear();
+  s.journalEnd = s.journalSynced = 0;
   s.failed = false;
   struct stat st;
   if (::fstat(s.fd, &st) == 0) s.diskEnd = s.committedEnd = s.validEnd = st.st_size;

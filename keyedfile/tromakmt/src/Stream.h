@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace keyedfile {
 
@@ -21,6 +22,11 @@ struct OpenStream {
   int journalFd = -1;
   int64_t journalEnd = 0;
   std::unordered_set<int64_t> journaled;  // 512-byte pieces already saved
+  // Entries made but not yet written to the journal: they go out together,
+  // with one write, before the journal is synced.
+  std::vector<unsigned char> unwritten;
+  // Bytes of the journal known to be on the disk.
+  int64_t journalSynced = 0;
   // A write failed since the last commit: the cache may hold half an
   // operation, so these changes are never committed, only rolled back.
   bool failed = false;
@@ -37,11 +43,14 @@ bool OthersUse(int fd);
 
 // Saves the committed content of [offset, offset + count) that is not yet in
 // the journal, made durable at once unless sync is false (the caller then
-// syncs the journal before it overwrites anything). With the bytes that are
+// calls SyncJournal before it overwrites anything). With the bytes that are
 // about to be written there (replacement), only the pieces that they change
 // are saved. 0 or -1 (the disk is full).
 int JournalOldContent(OpenStream& stream, int64_t offset, int64_t count,
                       const unsigned char* replacement = nullptr, bool sync = true);
+// Writes the entries made since the last sync and makes the journal
+// durable; nothing when there are none. 0 or -1.
+int SyncJournal(OpenStream& stream);
 // Before bytes are written at start: when they lie past what the file holds
 // and the disk still keeps older bytes between (an emptied or new file over
 // an old one), those bytes are cleared, as a file cut and then written
