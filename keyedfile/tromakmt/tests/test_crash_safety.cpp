@@ -13,7 +13,9 @@
 // journal, the recovery itself is crashed first: a process that opens the
 // file is killed at a random change of its rollback. One file takes every
 // kill, as on a user's machine, and it is many times the size of the cache,
-// so that between commits evicted blocks overwrite committed ones.
+// so that between commits evicted blocks overwrite committed ones; every
+// other round of kills holds back only a few changed blocks, so that they
+// go to the file, journaled, in the middle of the operations.
 // TESSMAR_KEYED_KILLS sets the number of kills (scripts/keyed_crash.sh runs
 // many), TESSMAR_KEYED_SEED the seed of the work.
 #include <poll.h>
@@ -530,6 +532,11 @@ struct ChildPlan {
   Phase armed = kOperations;
   int64_t killAt = 0;
   bool before = false;
+  // The memory for changed blocks held back after a commit (the setting, in
+  // kilobytes): the default, which the file never fills between commits, or
+  // a few blocks' worth, so that held blocks go to the file many times in a
+  // segment and kills land in those writes too.
+  const char* heldKilobytes = nullptr;
 };
 
 int64_t MicrosSince(Clock::time_point start) {
@@ -557,6 +564,7 @@ int64_t MicrosSince(Clock::time_point start) {
          "segment " + std::to_string(segment) + ": " + text);
     _exit(1);
   };
+  if (plan.heldKilobytes) ::setenv("TESSMAR_TROMAK_HELD_KB", plan.heldKilobytes, 1);
   int number = plan.first;
   KillingIo io(plan.killAt, plan.before, [&](const std::string& breach) { fail(number, breach); });
   keyedfile::SetFileIo(&io);
@@ -821,6 +829,7 @@ TEST_F(CrashSafetyTest, AKilledProcessLeavesTheLastCommitOrTheRunningOneWhole) {
     ChildPlan plan;
     plan.seed = seed;
     plan.first = at + 1;
+    plan.heldKilobytes = (kill / (2 * kPhases)) % 2 == 0 ? nullptr : "32";
     Timing timing{target, 1, 0};
     if (exact) {
       plan.armed = target;
