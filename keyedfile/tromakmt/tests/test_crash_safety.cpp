@@ -330,8 +330,10 @@ class WriteAheadOrder {
   // Empty, or the first breach.
   const std::string& Breach() const { return m_breach; }
 
-  // Before a write from offset on, or a cut to offset.
-  void BeforeChange(int fd, int64_t offset) {
+  // Before a write of count bytes from offset on, or (no bytes) a cut to
+  // offset. Rewriting committed bytes with the values they hold changes
+  // nothing and needs no journal.
+  void BeforeChange(int fd, int64_t offset, const void* bytes = nullptr, std::size_t count = 0) {
     const std::string path = PathOf(fd);
     if (IsJournal(path)) {
       if (m_liveJournals.insert(path).second) m_unsyncedEntries.insert(path);
@@ -339,7 +341,7 @@ class WriteAheadOrder {
       return;
     }
     DataFile& data = Data(fd);
-    if (offset < data.committed) {
+    if (offset < data.committed && !(bytes && Holds(fd, offset, bytes, count, data.committed))) {
       const std::string journal = path + kJournal;
       if (!Exists(journal))
         Note("committed bytes of " + path + " changed with no journal");
@@ -412,6 +414,13 @@ class WriteAheadOrder {
   using FileId = std::pair<dev_t, ino_t>;
 
   static FileId Id(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+  // True when the file holds bytes at offset already, as far as end.
+  static bool Holds(int fd, int64_t offset, const void* bytes, std::size_t count, int64_t end) {
+    const auto length = static_cast<std::size_t>(std::min<int64_t>(offset + count, end) - offset);
+    std::vector<unsigned char> held(length);
+    return ::pread(fd, held.data(), length, offset) == static_cast<ssize_t>(length) &&
+           std::memcmp(held.data(), bytes, length) == 0;
+  }
   static std::string PathOf(int fd) {
     char link[64], target[PATH_MAX];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -467,7 +476,7 @@ class KillingIo : public keyedfile::FileIo {
       : m_killAt(killAt), m_before(before), m_onBreach(std::move(onBreach)) {}
 
   int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
-    m_order.BeforeChange(fd, offset);
+    m_order.BeforeChange(fd, offset, buffer, count);
     Before();
     const int64_t done = FileIo::Write(fd, buffer, count, offset);
     m_order.AfterChange(fd);
