@@ -103,7 +103,7 @@ class BlockCache {
   // What the held blocks may take of memory unless the setting
   // TESSMAR_TROMAK_HELD_KB says otherwise (0: none is held). A block larger
   // than the limit is never held.
-  static constexpr int64_t kDefaultHeldBytes = 4 << 20;
+  static constexpr int64_t kDefaultHeldBytes = 8 << 20;
 
   // count buffers, used in index order: buffer 0 is the first to be reused.
   void Reset(int count);

@@ -263,13 +263,13 @@ TEST_F(WordFileTest, OpenOldElseNewNeverTruncatesAFileItCannotOpen) {
 
 // After a flush, changed blocks that leave the cache are held and go back to
 // the file in batches, each with one journal sync, as many as the held limit
-// allows (4 MB by default, none with 0). Reads take held blocks back, a
+// allows (8 MB by default, none with 0). Reads take held blocks back, a
 // forced close still rolls every change back, and a flush writes them all,
 // whatever the limit; the file is three times the default limit, so the
-// held blocks fill and go out many times.
+// held blocks fill and go out several times.
 TEST_F(WordFileTest, ChangedBlocksLeaveTheCacheInBatchesWithOneJournalSyncEach) {
-  constexpr long kFileBytes = 12L << 20;
-  constexpr int kOperations = 3000;
+  constexpr long kFileBytes = 24L << 20;
+  constexpr int kOperations = 6000;
   constexpr long kPiece = 16;
   class CountingIo : public keyedfile::FileIo {
    public:
@@ -280,9 +280,9 @@ TEST_F(WordFileTest, ChangedBlocksLeaveTheCacheInBatchesWithOneJournalSyncEach) 
     const char* heldKilobytes;  // the setting; null leaves it unset
     int fewestSyncs, mostSyncs;
   };
-  // Some 2,400 changed blocks leave the cache: 512 of them fill the default
-  // limit, 32 a limit of 256 KB; without holding each costs a sync.
-  for (const Case& c : {Case{nullptr, 3, 15}, Case{"256", 40, 150}, Case{"0", 1500, 3000}}) {
+  // Some 4,800 changed blocks leave the cache: 1,024 of them fill the
+  // default limit, 32 a limit of 256 KB; without holding each costs a sync.
+  for (const Case& c : {Case{nullptr, 3, 15}, Case{"256", 80, 300}, Case{"0", 3000, 6000}}) {
     SCOPED_TRACE(c.heldKilobytes ? c.heldKilobytes : "default");
     testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", c.heldKilobytes);
     const std::string path = Path("held.dat");
