@@ -88,7 +88,7 @@ class NameHold {
     return false;
   }
   void Release() {
-    Close(m_fd);
+    CloseShared(m_fd);
     m_fd = -1;
   }
 
@@ -98,16 +98,9 @@ class NameHold {
     RollBackFile(nativePath);
     const int fd = OpenShared(nativePath, true, kDenyNone, false, false);
     if (fd >= 0 && LengthOf(fd) > 0) Io().Truncate(fd, 0);
-    Close(fd);
+    CloseShared(fd);
     return true;
   }
-  static void Close(int fd) {
-    if (fd < 0) return;
-    auto* stream = new OpenStream;
-    stream->fd = fd;
-    CloseStream(stream);
-  }
-
   int m_fd = -1;
   std::string m_path;  // the name taken
 };

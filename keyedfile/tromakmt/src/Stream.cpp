@@ -185,8 +185,12 @@ bool OthersUse(int fd) { return Taken(fd, kUsesRead); }
 void CloseStream(OpenStream* s) {
   if (!s) return;
   if (s->journalFd >= 0) ::close(s->journalFd);
-  if (s->fd >= 0) ::close(s->fd);
+  CloseShared(s->fd);
   delete s;
+}
+
+void CloseShared(int fd) {
+  if (fd >= 0) ::close(fd);
 }
 
 int JournalOldContent(OpenStream& s, int64_t offset, int64_t count,

@@ -38,6 +38,8 @@ struct OpenStream {
 // descriptor, or -1 with errno set (EACCES for a share conflict).
 int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive);
 void CloseStream(OpenStream* stream);
+// Closes a descriptor from OpenShared, and with it its share locks.
+void CloseShared(int fd);
 // True when another open (of this or another process) has the file open.
 bool OthersUse(int fd);
 
