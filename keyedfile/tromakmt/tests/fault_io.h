@@ -1,5 +1,5 @@
 #pragma once
-// A file seam for tests: counts writes and, from a chosen write on, either
+// A file seam for tests: counts writes and syncs and, from a chosen write on, either
 // stops making anything persist (the chosen one torn in half), as when the
 // power fails, or fails every write that would make a file longer, as a
 // full disk does.
@@ -35,16 +35,18 @@ class FaultIo : public keyedfile::FileIo {
     return FileIo::Write(fd, buffer, count, offset);
   }
   // The crash is modelled by the order of writes; a real sync adds nothing.
-  int Sync(int) override { return 0; }
+  int Sync(int) override { return ++syncs_, 0; }
   int Truncate(int fd, int64_t size) override { return Dead() ? 0 : FileIo::Truncate(fd, size); }
   int Remove(const std::string& path) override { return Dead() ? 0 : FileIo::Remove(path); }
 
   int64_t Writes() const { return writes_; }
+  int64_t Syncs() const { return syncs_; }
   bool Dead() const { return mode_ == Mode::Crash && writes_ >= at_; }
 
  private:
   Mode mode_;
   int64_t at_;
   int64_t writes_ = 0;
+  int64_t syncs_ = 0;
   keyedfile::FileIo* previous_ = nullptr;
 };

@@ -3,8 +3,10 @@
 #include <platform/registry.h>
 #include <testsupport/scoped_env.h>
 
+#include <memory>
 #include <random>
 
+#include "fault_io.h"
 #include "keyed_fixture.h"
 
 namespace {
@@ -271,11 +273,6 @@ TEST_F(WordFileTest, ChangedBlocksLeaveTheCacheInBatchesWithOneJournalSyncEach) 
   constexpr long kFileBytes = 24L << 20;
   constexpr int kOperations = 6000;
   constexpr long kPiece = 16;
-  class CountingIo : public keyedfile::FileIo {
-   public:
-    int Sync(int) override { return ++syncs, 0; }
-    int syncs = 0;
-  };
   struct Case {
     const char* heldKilobytes;  // the setting; null leaves it unset
     int fewestSyncs, mostSyncs;
@@ -296,8 +293,7 @@ TEST_F(WordFileTest, ChangedBlocksLeaveTheCacheInBatchesWithOneJournalSyncEach) 
     for (bool flush : {false, true}) {
       SCOPED_TRACE(flush ? "flushed" : "forced close");
       std::vector<unsigned char> expected = committed;
-      CountingIo io;
-      keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
+      auto io = std::make_unique<FaultIo>(FaultIo::Mode::Count, 0);
       CqDirectFileStatic f;
       ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 1, 2, -1), 1);
       std::mt19937 random(3);
@@ -313,12 +309,12 @@ TEST_F(WordFileTest, ChangedBlocksLeaveTheCacheInBatchesWithOneJournalSyncEach) 
         ASSERT_EQ(f.Write(piece, at, kPiece), 1);
         std::memcpy(expected.data() + at, piece, kPiece);
       }
-      const int syncs = io.syncs;
+      const int64_t syncs = io->Syncs();
       if (flush)
         ASSERT_EQ(f.Close(), 1);
       else
         ASSERT_EQ(f.ForceClose(), 1);
-      keyedfile::SetFileIo(previous);
+      io.reset();
       EXPECT_GE(syncs, c.fewestSyncs);
       EXPECT_LE(syncs, c.mostSyncs);
       EXPECT_TRUE(Bytes(path) == (flush ? expected : committed));
