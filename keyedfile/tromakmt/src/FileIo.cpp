@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,16 @@ int FileIo::Truncate(int fd, int64_t size) {
 }
 
 int FileIo::Remove(const std::string& nativePath) { return ::unlink(nativePath.c_str()); }
+
+int FileIo::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int FileIo::RenameNoReplace(const std::string& from, const std::string& to) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
+void FileIo::Created(const std::string&) {}
 
 namespace {
 FileIo g_plainIo;

@@ -1,7 +1,8 @@
 #pragma once
 // The one seam through which the keyed file library changes and reads its
-// files: positioned reads and writes, sync, truncate and removal. Tests put a
-// replacement in place to cut writes short or fill the disk.
+// files: positioned reads and writes, sync, truncate, removal and renaming.
+// Tests put a replacement in place to cut writes short, fill the disk or stop
+// a process at a chosen change.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,16 @@ class FileIo {
   virtual int Truncate(int fd, int64_t size);
   // Removes a file by its native path; 0 on success.
   virtual int Remove(const std::string& nativePath);
+  // Gives the file at from the name to, replacing a file of that name: 0, or
+  // -1 with errno set.
+  virtual int Rename(const std::string& from, const std::string& to);
+  // The same, but never replacing: -1 with EEXIST when to is taken, or with
+  // another errno (EINVAL on a file system that cannot rename without
+  // replacing).
+  virtual int RenameNoReplace(const std::string& from, const std::string& to);
+  // Told when the library has just made a new file; nothing is done. Tests
+  // stop a process there, or widen a race.
+  virtual void Created(const std::string& nativePath);
 };
 
 // The seam in use; SetFileIo(nullptr) restores the plain one. Returns the

@@ -38,6 +38,17 @@ inline void StoreWord(void* bytes, int32_t value) {
   b[3] = uint8_t(v >> 24);
 }
 
+// Little-endian 64-bit values, as two words, low word first.
+inline void Store64(void* bytes, int64_t value) {
+  StoreWord(bytes, static_cast<int32_t>(value & 0xFFFFFFFF));
+  StoreWord(static_cast<unsigned char*>(bytes) + 4, static_cast<int32_t>(value >> 32));
+}
+
+inline int64_t Load64(const void* bytes) {
+  return static_cast<int64_t>(static_cast<uint32_t>(LoadWord(bytes))) |
+         (static_cast<int64_t>(LoadWord(static_cast<const unsigned char*>(bytes) + 4)) << 32);
+}
+
 // Library codes of the status convention.
 enum Status : int {
   kOk = 0,

@@ -13,6 +13,7 @@
 #include "FileIo.h"
 #include "Heading.h"
 #include "Library.h"
+#include "RebuildClaim.h"
 #include "Stream.h"
 #include "VariableRecord.h"
 
@@ -21,6 +22,7 @@ using namespace keyedfile;
 namespace {
 
 constexpr int kAccessReadWrite = 2;
+constexpr int kDefaultShare = -1;
 constexpr std::size_t kShortBase = 7;
 constexpr std::size_t kCutBase = 6;
 
@@ -35,75 +37,6 @@ std::string TemporaryPattern(const std::string& name) {
   if (base.size() >= kShortBase) base.resize(kCutBase);
   return name.substr(0, start) + base + "_#" + name.substr(dot);
 }
-
-// A rebuild marks its temporary name with a file of this suffix beside it,
-// made before the temporary and removed once the temporary is gone (renamed
-// over the old file, or removed when the rebuild fails). Only a marked
-// temporary can be the leftover of a rebuild cut off by a crash: a file of
-// that name without the mark is someone's own and is never touched.
-constexpr const char* kRebuildMark = ".tmkrbd";
-
-// A rebuild's hold on its temporary name: an open of the temporary (reading,
-// denying nothing) from the moment the name is taken until the rebuilt file
-// has replaced the old one, so that other rebuilds see the name in use. A
-// marked temporary that no open holds is what a rebuild cut off by a crash
-// left: it is taken over, a journal beside it rolled back and removed, and
-// it is emptied, since a rebuild's temporary holds nothing that is kept (and
-// an empty one is written without a journal).
-class NameHold {
- public:
-  NameHold() = default;
-  NameHold(const NameHold&) = delete;
-  NameHold& operator=(const NameHold&) = delete;
-  ~NameHold() {
-    Release();
-    if (!m_path.empty() && !IsRegularFile(m_path)) Io().Remove(m_path + kRebuildMark);
-  }
-
-  // Takes nativePath, new or a marked leftover: true, or false with error
-  // (EEXIST when the name is another rebuild's or not a rebuild's at all).
-  bool Take(const std::string& nativePath, int& error) {
-    const std::string mark = nativePath + kRebuildMark;
-    if (IsRegularFile(nativePath)) {
-      error = EEXIST;
-      if (!IsRegularFile(mark)) return false;
-      // An open that denies reading refuses this one; any other shows in
-      // the share locks.
-      m_fd = OpenShared(nativePath, false, kDenyNone, false, false);
-      if (m_fd >= 0 && !OthersUse(m_fd)) return Taken(nativePath);
-      Release();
-      return false;
-    }
-    // Marked first, so that a crash never leaves an unmarked temporary; a
-    // mark already there is one that a crash left behind.
-    if (CreateExclusive(mark) != 0 && errno != EEXIST) {
-      error = errno;
-      return false;
-    }
-    m_fd = OpenShared(nativePath, false, kDenyNone, true, true);
-    if (m_fd >= 0) return Taken(nativePath);
-    // Another rebuild took the name meanwhile: the mark is its own now.
-    error = errno == EACCES ? EEXIST : errno;
-    Release();
-    return false;
-  }
-  void Release() {
-    CloseShared(m_fd);
-    m_fd = -1;
-  }
-
- private:
-  bool Taken(const std::string& nativePath) {
-    m_path = nativePath;
-    RollBackFile(nativePath);
-    const int fd = OpenShared(nativePath, true, kDenyNone, false, false);
-    if (fd >= 0 && LengthOf(fd) > 0) Io().Truncate(fd, 0);
-    CloseShared(fd);
-    return true;
-  }
-  int m_fd = -1;
-  std::string m_path;  // the name taken
-};
 
 }  // namespace
 
@@ -211,8 +144,7 @@ int CqTromakStatic::RebuildInto(const char* tempName, CqFileLayout& layout, long
   // The new file is built through a cache like this file's.
   if (BufferCount() > 0 && m_buffers[0]->Size() > 0)
     target->SetBufferSize(BufferCount(), m_buffers[0]->Size());
-  // Denying writes alone: the rebuild's hold on the name reads it.
-  if (!target->OpenDF(tempName, 1, nullptr, 1, kAccessReadWrite, kDenyWrite))
+  if (!target->OpenDF(tempName, 1, nullptr, 1, kAccessReadWrite, kDefaultShare))
     return target->ErrCode(-9999) ? target->ErrCode(-9999) : kNotOpen;
   if (!target->InitFile(layout)) return target->ErrCode(-9999);
   std::vector<unsigned char> buffer;
@@ -292,19 +224,20 @@ int CqTromakStatic::Repair() {
     else
       layout.SetRecordLength(i, m_recordBytes[i]);
   }
-  // The new file is made beside the old one under the first name that no
-  // other rebuild holds; the old one is replaced only once the new one is
+  // The new file is made beside the old one under the first name that this
+  // rebuild can claim; the old one is replaced only once the new one is
   // complete.
   std::string temp = TemporaryPattern(m_fileName);
   const std::size_t mark = temp.rfind('#');
   std::string native;
-  NameHold hold;
+  TemporaryClaim claim;
   for (char letter = 'A';; ++letter) {
     if (letter > 'Z') return ErrCode(kNotOpen);
     temp[mark] = letter;
     native = platform::NativePath(temp.c_str());
-    int error = 0;
-    if (hold.Take(native, error)) break;
+    const int error = claim.Claim(native);
+    if (error == 0) break;
+    if (error == TemporaryClaim::kNotWritten) return ErrCode(kShortWrite);
     if (error != EEXIST) return ErrCode(LibraryErrno(error));
   }
   const long savedLevel = GetDebugLevel();
@@ -313,17 +246,16 @@ int CqTromakStatic::Repair() {
   const int status = RebuildInto(native.c_str(), layout, leftOut);
   m_debugLevel = static_cast<int32_t>(savedLevel);
   if (status != kOk) {
-    Io().Remove(native);
+    claim.Abandon();
     return ErrCode(status);
   }
   const std::string name = m_fileName;
   const int access = m_access, share = m_share;
-  if (platform::RenameFile(native.c_str(), name.c_str()) != 0) {
-    Io().Remove(native);
+  const TemporaryClaim::Replaced replaced = claim.Replace(m_stream->nativePath);
+  if (replaced == TemporaryClaim::Replaced::kNotRenamed) {
+    claim.Abandon();
     return ErrCode(kShortWrite);
   }
-  // The hold's open would refuse the reopen's share.
-  hold.Release();
   CqDirectFileStatic::ForceClose();
   m_headingState = kNoHeading;
   Open(name.c_str(), 1, 2, nullptr, 1, access, share, nullptr);
@@ -332,7 +264,9 @@ int CqTromakStatic::Repair() {
     // success, and the message file says how many.
     SendMsg(1 << 28, "Repair of '%s': %li record(s) could not be read and were left out.\n",
             name.c_str(), leftOut);
-    return ErrCode(kRecordsLeftOut);
   }
-  return ErrCode(kOk);
+  // A rebuilt file whose rename may not outlive a power failure is no
+  // success either, though it is in place and open.
+  if (replaced == TemporaryClaim::Replaced::kNotDurable) return ErrCode(kShortWrite);
+  return ErrCode(leftOut > 0 ? kRecordsLeftOut : kOk);
 }

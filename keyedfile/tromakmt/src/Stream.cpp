@@ -66,13 +66,6 @@ std::string FolderOf(const std::string& nativePath) {
   return nativePath.substr(0, slash);
 }
 
-void SyncFolder(const std::string& nativePath) {
-  int dir = ::open(FolderOf(nativePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  Io().Sync(dir);
-  ::close(dir);
-}
-
 // Journal: a header, then entries of old content, each with a checksum so
 // that an entry cut short by a crash is recognised and ignored.
 constexpr char kMagic[8] = {'T', 'M', 'K', 'J', 'R', 'N', 'L', '1'};
@@ -83,20 +76,6 @@ constexpr int64_t kPiece = 512;
 // to kLargestEntry bytes.
 constexpr int64_t kEntryPieces = 2048;
 constexpr int32_t kLargestEntry = 1 << 24;
-
-uint32_t Checksum(const unsigned char* data, std::size_t count, uint32_t hash = 2166136261u) {
-  for (std::size_t i = 0; i < count; ++i) hash = (hash ^ data[i]) * 16777619u;
-  return hash;
-}
-
-void Store64(unsigned char* p, int64_t v) {
-  StoreWord(p, static_cast<int32_t>(v & 0xFFFFFFFF));
-  StoreWord(p + 4, static_cast<int32_t>(v >> 32));
-}
-int64_t Load64(const unsigned char* p) {
-  return static_cast<int64_t>(static_cast<uint32_t>(LoadWord(p))) |
-         (static_cast<int64_t>(LoadWord(p + 4)) << 32);
-}
 
 int StartJournal(OpenStream& s) {
   if (s.journalFd >= 0) return 0;
@@ -159,12 +138,26 @@ void ApplyJournal(int fd, int journal) {
 
 }  // namespace
 
+uint32_t Checksum(const unsigned char* data, std::size_t count, uint32_t hash) {
+  for (std::size_t i = 0; i < count; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash;
+}
+
+int SyncFolder(const std::string& nativePath) {
+  int dir = ::open(FolderOf(nativePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  const int synced = Io().Sync(dir);
+  ::close(dir);
+  return synced;
+}
+
 int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive) {
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   if (create) flags |= O_CREAT;
   if (exclusive) flags |= O_EXCL;
   int fd = ::open(nativePath.c_str(), flags, 0644);
   if (fd < 0) return -1;
+  if (exclusive) Io().Created(nativePath);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -351,6 +344,7 @@ int CreateExclusive(const std::string& nativePath) {
   int fd = ::open(nativePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   ::close(fd);
+  Io().Created(nativePath);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The open file behind a word file: its descriptor, its share locks and the
 // rollback journal of the changes made since the last flush.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -65,6 +66,12 @@ int CommitStream(OpenStream& stream);
 void RollBack(OpenStream& stream);
 // Same for a file that is not open: used before an open.
 void RollBackFile(const std::string& nativePath);
+
+// A checksum of count bytes (FNV-1a), going on from hash.
+uint32_t Checksum(const unsigned char* data, std::size_t count, uint32_t hash = 2166136261u);
+// Makes the names in the folder of nativePath durable (made, removed or
+// renamed files): 0, or -1 when the folder cannot be opened or synced.
+int SyncFolder(const std::string& nativePath);
 
 // True when nativePath names an existing regular file.
 bool IsRegularFile(const std::string& nativePath);

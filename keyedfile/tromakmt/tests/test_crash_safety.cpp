@@ -303,14 +303,16 @@ struct Report {
 };
 static_assert(sizeof(Report) <= PIPE_BUF, "a report must reach the pipe in one piece");
 
-// A rebuild's temporary (or its journal, or its mark): "crash_" and a
-// capital letter, then ".dat"; the letter, or 0 for any other name.
+// A rebuild's temporary (or its journal, its mark, or the private name it
+// is made under): "crash_" and a capital letter, then ".dat"; the letter,
+// or 0 for any other name.
 char TemporaryLetter(const std::string& name) {
   const std::string stem = "crash_";
   if (name.size() < stem.size() + 5 || name.compare(0, stem.size(), stem) != 0) return 0;
   const char letter = name[stem.size()];
   const std::string rest = name.substr(stem.size() + 1);
-  const bool ours = rest == ".dat" || rest == ".dat.tmkjrn" || rest == ".dat.tmkrbd";
+  const bool ours =
+      rest == ".dat" || rest == ".dat.tmkjrn" || rest == ".dat.tmkrbd" || rest == ".dat.tmkrbn";
   return letter >= 'A' && letter <= 'Z' && ours ? letter : 0;
 }
 
@@ -320,7 +322,8 @@ char TemporaryLetter(const std::string& name) {
 // synced, its folder synced since it was made) before those bytes change;
 // a file is synced before its journal is removed; and a commit that
 // returned leaves no journal and nothing unsynced, its journal's removal
-// synced in the folder. A kill loses nothing that the page cache holds, so
+// (or, for a compaction, the rename of the rebuilt file) synced in the
+// folder. A kill loses nothing that the page cache holds, so
 // only this order shows what a power failure would do. Files are told
 // apart by name: a journal is its file's name with ".tmkjrn"; a rebuild's
 // temporary holds nothing that a commit keeps until it has replaced the
@@ -393,6 +396,9 @@ class WriteAheadOrder {
     if (::stat(file.c_str(), &st) == 0) m_data[Id(st)].committed = st.st_size;
   }
 
+  // After a rename to path: the folder holds a change to sync.
+  void AfterRename(const std::string& path) { m_unsyncedEntries.insert(path); }
+
   // After a commit of the file at path returned.
   void Committed(const std::string& path) {
     struct stat st;
@@ -400,6 +406,8 @@ class WriteAheadOrder {
       Note("a commit of " + path + " returned with its journal in place");
     else if (m_unsyncedEntries.count(path + kJournal))
       Note("a commit of " + path + " returned before its journal's removal was synced");
+    else if (m_unsyncedEntries.count(path))
+      Note("a compaction of " + path + " returned before its rename was synced");
     else if (::stat(path.c_str(), &st) == 0 && m_data[Id(st)].unsynced)
       Note("a commit of " + path + " returned with unsynced changes");
   }
@@ -456,14 +464,15 @@ class WriteAheadOrder {
 
   std::map<FileId, DataFile> m_data;
   std::set<std::string> m_liveJournals;
-  // Journals written since their last sync; journals made or removed since
-  // their folder's last sync.
+  // Journals written since their last sync; journals made or removed, and
+  // files renamed to, since their folder's last sync.
   std::set<std::string> m_unsyncedJournals, m_unsyncedEntries;
   std::string m_breach;
 };
 
 // The seam of a process that works on the file: holds the changes of files
-// (writes, syncs, cuts and removals) to the write-ahead order and counts
+// (writes, syncs, cuts, removals, renames and files made) to the write-ahead
+// order and counts
 // them; in an exact kill the process raises SIGKILL on itself at the chosen
 // one of those made while the seam is armed, just before or just after
 // making it. A breach of the order goes to onBreach at once, before any
@@ -504,6 +513,24 @@ class KillingIo : public keyedfile::FileIo {
     if (done == 0) m_order.AfterRemove(path);
     After();
     return done;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    Before();
+    const int done = FileIo::Rename(from, to);
+    if (done == 0) m_order.AfterRename(to);
+    After();
+    return done;
+  }
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    Before();
+    const int done = FileIo::RenameNoReplace(from, to);
+    After();
+    return done;
+  }
+  // A file made is a change of its folder.
+  void Created(const std::string&) override {
+    Before();
+    After();
   }
 
   void Arm(bool on) { m_armed = on && m_killAt > 0; }

@@ -142,54 +142,6 @@ TEST_F(RepairTest, ARecordThatCannotBeReadIsLeftOutAndReported) {
   EXPECT_EQ(f.GetRecordCount(0), 4);
 }
 
-// A marked temporary that no open holds is what a rebuild cut off by a crash
-// left: the next rebuild takes it over, with a journal beside it, so that
-// leftovers do not use up the names. One that an open holds (another
-// rebuild), whatever its share, and a file of that name without the mark
-// (someone's own) are passed over and stay as they are.
-TEST_F(RepairTest, ARebuildTakesOverAMarkedLeftoverAndPassesOverOtherFilesOfItsNames) {
-  for (int share : {keyedfile::kDenyNone, keyedfile::kDenyReadWrite}) {
-    SCOPED_TRACE(share);
-    const std::string path = Path("LEFTOVERS.DAT");
-    {
-      CqTromakStatic f;
-      ASSERT_TRUE(Create(f, path, OneRegister(1, 4, 0, 4)));
-      for (int32_t key = 1; key <= 10; ++key) ASSERT_EQ(f.Write(0, &key, &key, 4), 1);
-      for (int32_t key : {3, 6}) ASSERT_EQ(f.Delete(0, &key), 1);
-      ASSERT_EQ(f.Close(), 1);
-    }
-    // Every temporary name is taken: A by an open of a marked one, C by a
-    // marked leftover with a journal, the others by files of their own.
-    const std::string content(5000, 'x');
-    std::vector<std::string> expected = {"LEFTOVERS.DAT", "LEFTOV_A.DAT.tmkrbd"};
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      const std::string name = std::string("LEFTOV_") + letter + ".DAT";
-      std::ofstream(Path(name), std::ios::binary) << content;
-      if (letter != 'C') expected.push_back(name);
-    }
-    for (const char* mark : {"LEFTOV_A.DAT.tmkrbd", "LEFTOV_C.DAT.tmkrbd"})
-      std::ofstream(Path(mark), std::ios::binary).put('\0');
-    std::ofstream(Path("LEFTOV_C.DAT.tmkjrn"), std::ios::binary) << "cut short";
-    std::sort(expected.begin(), expected.end());
-    CqDirectFileStatic holder;
-    ASSERT_EQ(holder.OpenDF(Path("LEFTOV_A.DAT").c_str(), 1, nullptr, 1, 0, share), 1);
-
-    CqTromakStatic f;
-    ASSERT_TRUE(OpenOld(f, path));
-    ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
-    EXPECT_EQ(f.GetRecordCount(0), 8);
-    int32_t key = 10, out = 0;
-    EXPECT_EQ(f.Get(0, &key, &out), 4);
-    EXPECT_EQ(out, 10);
-    ASSERT_EQ(f.Close(), 1);
-    EXPECT_EQ(Files(dir.Path()), expected);
-    for (const char* kept : {"LEFTOV_A.DAT", "LEFTOV_B.DAT", "LEFTOV_Z.DAT"})
-      EXPECT_EQ(Text(Path(kept)), content) << kept;
-    ASSERT_EQ(holder.Close(), 1);
-    for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
-  }
-}
-
 // Without any mark, no name is free: the rebuild fails and leaves every
 // file as it was.
 TEST_F(RepairTest, ARebuildWithoutAFreeNameFailsAndTouchesNothing) {

@@ -1,0 +1,63 @@
+#pragma once
+// A rebuild's claim on the temporary name it builds the new file under.
+#include <string>
+
+namespace keyedfile {
+
+// A rebuild makes the new file under a temporary name beside the old one and
+// then renames it over the old one. Files of different names can share
+// their temporary's name, and a rebuild cut off by a crash leaves its
+// temporary behind, so the name is claimed through a mark beside it,
+// "<temporary>.tmkrbd":
+// - A rebuild holds an exclusive lock on the mark from before its temporary
+//   exists until the rebuilt file has replaced the old one (or the rebuild
+//   has given up); a mark that another process holds locked is another
+//   rebuild's, running, and its name is passed over.
+// - The mark records which file the temporary is (device, inode and, where
+//   the file system keeps one, birth time), before the temporary is given
+//   its name: the temporary is made under the private name
+//   "<temporary>.tmkrbn" and renamed to its own without replacing anything.
+// - Whoever holds the lock of a mark whose record names the very file
+//   under the temporary's name holds the leftover of a rebuild that a crash
+//   cut off: it is taken over (a journal beside it rolled back, emptied).
+//   Any other file of that name is someone's own and is never touched; a
+//   mark that names no file there is stale and goes.
+class TemporaryClaim {
+ public:
+  TemporaryClaim() = default;
+  TemporaryClaim(const TemporaryClaim&) = delete;
+  TemporaryClaim& operator=(const TemporaryClaim&) = delete;
+  // A claim still held is abandoned.
+  ~TemporaryClaim() { Abandon(); }
+
+  // Claims the temporary name nativePath (native), which afterwards names an
+  // empty file of this claim's. 0; kNotWritten when the disk took no mark
+  // (full, or failing); or an errno: EEXIST when the name is another
+  // running rebuild's or someone's own.
+  static constexpr int kNotWritten = -1;
+  int Claim(const std::string& nativePath);
+
+  enum class Replaced {
+    kDone,
+    // The temporary is in place, but the folder could not be synced: a
+    // power failure may bring the old file back.
+    kNotDurable,
+    // The rename failed: the claim is still held.
+    kNotRenamed,
+  };
+  // Renames the claimed temporary over target (native), syncs the folder and
+  // ends the claim, its mark removed.
+  Replaced Replace(const std::string& target);
+
+  // Ends the claim: the temporary (of a rebuild that failed) and the mark
+  // are removed. Nothing when no claim is held.
+  void Abandon();
+
+ private:
+  void End();
+  int m_markFd = -1;  // holds the mark's lock
+  std::string m_mark;
+  std::string m_path;  // the claimed temporary, while it has its name
+};
+
+}  // namespace keyedfile

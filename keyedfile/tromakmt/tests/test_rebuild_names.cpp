@@ -1,0 +1,401 @@
+// The names a rebuild works under: two rebuilds whose temporaries share a
+// name, started together in two processes; what a rebuild killed at any
+// point leaves, and what the next rebuild does with it; a user's own file
+// under a temporary's name.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Heading.h"
+#include "Library.h"
+#include "RebuildClaim.h"
+#include "keyed_fixture.h"
+
+namespace {
+
+using RebuildNamesTest = KeyedTest;
+
+// Live keys and their records, as the file gives them back.
+using Records = std::map<int32_t, int32_t>;
+
+// A keyed file of int keys with 4-byte records: keys first .. first + count
+// - 1, each record ten times its key, every fourth deleted (so that a
+// compaction has something to drop). Returns the live records.
+Records MakeFile(const std::string& path, int32_t first, int32_t count) {
+  Records live;
+  CqTromakStatic f;
+  CqFileLayout layout;
+  layout.SetRegister(0, keyedfile::kKeyInt, 4, keyedfile::kFixedRecords, 4);
+  layout.SetKeysPrBlock(0, 4);
+  EXPECT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1);
+  for (int32_t key = first; key < first + count; ++key) {
+    const int32_t record = 10 * key;
+    EXPECT_EQ(f.Write(0, &key, &record, 4), 1);
+    live[key] = record;
+  }
+  for (int32_t key = first; key < first + count; key += 4) {
+    EXPECT_EQ(f.Delete(0, &key), 1);
+    live.erase(key);
+  }
+  EXPECT_EQ(f.Close(), 1);
+  return live;
+}
+
+// What the keyed file at path holds: its live records, after a structural
+// check; a note of what failed in failure.
+Records ReadFile(const std::string& path, std::string& failure) {
+  Records live;
+  CqTromakStatic f;
+  if (f.Open(path.c_str(), 1, 2, nullptr, 1, 0, -1, nullptr) != 1) {
+    failure = path + " does not open (status " + std::to_string(f.ErrCode(-9999)) + ")";
+    return live;
+  }
+  if (f.CheckFile(0) != 1) failure = path + " fails the check";
+  int32_t key = 0, record = 0;
+  for (long got = f.GetFirst(0, &key, &record); got > 0; got = f.GetNext(0, &key, &record))
+    live[key] = record;
+  f.Close();
+  return live;
+}
+
+bool EndsWith(const std::string& text, const char* end) {
+  const std::string tail = end;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A file system that cannot rename without replacing (a network share, say)
+// answers such a rename with EINVAL.
+int CannotRenameWithoutReplacing() {
+  errno = EINVAL;
+  return -1;
+}
+
+// The seam of the processes that compact: every file the library makes is
+// held a random while before the library goes on, which is where a second
+// process may step in; syncs cost nothing.
+class WideningIo : public keyedfile::FileIo {
+ public:
+  WideningIo(uint32_t seed, bool renamesWithoutReplacing)
+      : m_random(seed), m_renamesWithoutReplacing(renamesWithoutReplacing) {}
+  int Sync(int) override { return 0; }
+  void Created(const std::string&) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(m_random() % 1500));
+  }
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    return m_renamesWithoutReplacing ? FileIo::RenameNoReplace(from, to)
+                                     : CannotRenameWithoutReplacing();
+  }
+
+ private:
+  std::mt19937 m_random;
+  bool m_renamesWithoutReplacing;
+};
+
+// Two processes compact two files at once, files whose temporaries have one
+// name ("ORDERS1.DAT" and "ORDERS2.DAT" both rebuild through
+// "ORDERS_A.DAT"): each compaction succeeds or fails with a status; each
+// file keeps its own records, whole; nothing is left beside them. Also on a
+// file system that cannot rename without replacing.
+TEST_F(RebuildNamesTest, TwoRebuildsStartedTogetherNeverShareATemporary) {
+  constexpr int kRounds = 200;
+  constexpr int kRoundsWithoutNoReplace = 100;
+  const std::string names[2] = {"ORDERS1.DAT", "ORDERS2.DAT"};
+  const std::string paths[2] = {Path(names[0]), Path(names[1])};
+  const Records expected[2] = {MakeFile(paths[0], 1, 40), MakeFile(paths[1], 1000, 53)};
+  int succeeded = 0;
+  for (int round = 0; round < kRounds + kRoundsWithoutNoReplace; ++round) {
+    SCOPED_TRACE(round);
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t pids[2];
+    for (int which = 0; which < 2; ++which) {
+      pids[which] = ::fork();
+      ASSERT_GE(pids[which], 0);
+      if (pids[which] == 0) {
+        ::close(gate[1]);
+        WideningIo io(static_cast<uint32_t>(2 * round + which), round < kRounds);
+        keyedfile::SetFileIo(&io);
+        CqTromakStatic f;
+        if (f.Open(paths[which].c_str(), 1, 2, nullptr, 1, 2, -1, nullptr) != 1) _exit(2);
+        char go = 0;
+        if (::read(gate[0], &go, 1) < 0) _exit(3);
+        // 0: compacted; 1: failed with a status; 4: failed without one.
+        const int compacted = f.Compact();
+        const int status = f.ErrCode(-9999);
+        f.Close();
+        _exit(compacted == 1 ? 0 : status != 0 ? 1 : 4);
+      }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (int which = 0; which < 2; ++which) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pids[which], &status, 0), pids[which]);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1)
+          << names[which] << ": the compacting process ended with " << status;
+      succeeded += WEXITSTATUS(status) == 0;
+    }
+    for (int which = 0; which < 2; ++which) {
+      std::string failure;
+      const Records found = ReadFile(paths[which], failure);
+      ASSERT_TRUE(failure.empty()) << failure;
+      ASSERT_TRUE(found == expected[which])
+          << names[which] << " holds " << found.size() << " records in place of its own "
+          << expected[which].size();
+    }
+    ASSERT_EQ(Files(dir.Path()), (std::vector<std::string>{names[0], names[1]}));
+  }
+  // Most compactions went through.
+  EXPECT_GT(succeeded, kRounds + kRoundsWithoutNoReplace);
+}
+
+// A seam that kills its process just before the first removal of a file
+// whose name ends in suffix.
+class KillBeforeRemovingIo : public keyedfile::FileIo {
+ public:
+  explicit KillBeforeRemovingIo(const char* suffix) : m_suffix(suffix) {}
+  int Sync(int) override { return 0; }
+  int Remove(const std::string& path) override {
+    if (EndsWith(path, m_suffix)) raise(SIGKILL);
+    return FileIo::Remove(path);
+  }
+
+ private:
+  const char* m_suffix;
+};
+
+// Compacts the keyed file at path in a child process whose seam is io.
+// Returns how the child ended: its exit code, or -signal.
+int CompactInChild(const std::string& path, keyedfile::FileIo& io) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return 1000;
+  if (pid == 0) {
+    keyedfile::SetFileIo(&io);
+    CqTromakStatic f;
+    if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, -1, nullptr) != 1) _exit(2);
+    _exit(f.Compact() == 1 ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return 1001;
+  return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// A compaction killed once the rebuilt file is in place leaves the mark of
+// its temporary's name. A user then makes a file of that name: it is the
+// user's, and the next compaction passes over it and leaves it byte for
+// byte; the keyed file keeps its records.
+TEST_F(RebuildNamesTest, AMarkLeftByAKilledRebuildNeverTakesAUsersFile) {
+  const std::string path = Path("ORDERS1.DAT");
+  const Records expected = MakeFile(path, 1, 40);
+  KillBeforeRemovingIo killer(".tmkrbd");
+  ASSERT_EQ(CompactInChild(path, killer), -SIGKILL);
+  // The rebuilt file is in place.
+  std::string failure;
+  EXPECT_TRUE(ReadFile(path, failure) == expected);
+  ASSERT_TRUE(failure.empty()) << failure;
+
+  const std::string users = Path("ORDERS_A.DAT");
+  const std::string content = "the user's own file, not a keyed file\n";
+  { std::ofstream(users, std::ios::binary) << content; }
+  CqTromakStatic f;
+  ASSERT_TRUE(OpenOld(f, path));
+  ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
+  ASSERT_EQ(f.Close(), 1);
+  EXPECT_EQ(Text(users), content);
+  EXPECT_TRUE(ReadFile(path, failure) == expected);
+  EXPECT_TRUE(failure.empty()) << failure;
+  // The stale mark is gone with the compaction that found it.
+  EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"ORDERS1.DAT", "ORDERS_A.DAT"}));
+}
+
+// The name a descriptor's file has.
+std::string PathOf(int fd) {
+  char link[64], target[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Kills its process at the chosen one of its changes of files (writes,
+// syncs, cuts, removals, renames and files made), just before or just after
+// it; counts them. Syncs do nothing: a killed process loses nothing the page
+// cache holds.
+class KillAtChangeIo : public keyedfile::FileIo {
+ public:
+  KillAtChangeIo(int64_t killAt, bool before, bool renamesWithoutReplacing = true)
+      : m_killAt(killAt), m_before(before), m_renamesWithoutReplacing(renamesWithoutReplacing) {}
+  int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
+    Before();
+    const int64_t done = FileIo::Write(fd, buffer, count, offset);
+    After();
+    return done;
+  }
+  int Sync(int) override {
+    Before();
+    After();
+    return 0;
+  }
+  int Truncate(int fd, int64_t size) override {
+    Before();
+    const int done = FileIo::Truncate(fd, size);
+    After();
+    return done;
+  }
+  int Remove(const std::string& path) override {
+    Before();
+    const int done = FileIo::Remove(path);
+    After();
+    return done;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    Before();
+    const int done = FileIo::Rename(from, to);
+    After();
+    return done;
+  }
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    Before();
+    const int done = m_renamesWithoutReplacing ? FileIo::RenameNoReplace(from, to)
+                                               : CannotRenameWithoutReplacing();
+    After();
+    return done;
+  }
+  void Created(const std::string&) override {
+    Before();
+    After();
+  }
+
+ private:
+  void Before() {
+    if (++m_changes == m_killAt && m_before) raise(SIGKILL);
+  }
+  void After() {
+    if (m_changes == m_killAt && !m_before) raise(SIGKILL);
+  }
+  int64_t m_killAt;
+  bool m_before;
+  bool m_renamesWithoutReplacing;
+  int64_t m_changes = 0;
+};
+
+// A compaction killed at any change of files, just before or just after
+// it: the keyed file holds its records, whole; beside it lie at most the
+// files of the one temporary name the compaction took; the next compaction
+// takes them over and leaves nothing beside the file. On a file system that
+// cannot rename without replacing, a kill between the making of the
+// temporary and its record leaves it empty and unclaimed, for good.
+TEST_F(RebuildNamesTest, ARebuildKilledAnywhereLeavesOnlyItsOwnNameForTheNextToTakeOver) {
+  const std::string path = Path("LEFTOVERS.DAT");
+  for (bool renamesWithoutReplacing : {true, false}) {
+    SCOPED_TRACE(renamesWithoutReplacing ? "renames without replacing" : "no such renames");
+    int kills = 0, unclaimed = 0;
+    for (int64_t killAt = 1; killAt > 0; ++killAt) {
+      for (bool before : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "change " << killAt << (before ? " before" : " after"));
+        for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+        const Records expected = MakeFile(path, 1, 60);
+        KillAtChangeIo killer(killAt, before, renamesWithoutReplacing);
+        const int ended = CompactInChild(path, killer);
+        if (ended == 0) {
+          // The compaction ran to its end before that change.
+          killAt = -1;
+          break;
+        }
+        ASSERT_EQ(ended, -SIGKILL);
+        ++kills;
+        for (const std::string& name : Files(dir.Path()))
+          ASSERT_TRUE(name == "LEFTOVERS.DAT" || name.rfind("LEFTOV_A.DAT", 0) == 0)
+              << "a file a killed compaction should not leave: " << name;
+        std::string failure;
+        ASSERT_TRUE(ReadFile(path, failure) == expected);
+        ASSERT_TRUE(failure.empty()) << failure;
+        CqTromakStatic f;
+        ASSERT_TRUE(OpenOld(f, path));
+        ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
+        ASSERT_EQ(f.Close(), 1);
+        const std::vector<std::string> left = Files(dir.Path());
+        if (!renamesWithoutReplacing && left.size() == 2 && left[1] == "LEFTOV_A.DAT" &&
+            Text(Path("LEFTOV_A.DAT")).empty()) {
+          ++unclaimed;
+        } else {
+          ASSERT_EQ(left, std::vector<std::string>{"LEFTOVERS.DAT"});
+        }
+        ASSERT_TRUE(ReadFile(path, failure) == expected);
+      }
+    }
+    EXPECT_GE(kills, 16);
+    // Just before and after the hook of its making, and before the record.
+    EXPECT_LE(unclaimed, 3);
+  }
+}
+
+// Kills its process before the first write to a file whose name ends in
+// suffix.
+class KillBeforeWritingIo : public keyedfile::FileIo {
+ public:
+  explicit KillBeforeWritingIo(const char* suffix) : m_suffix(suffix) {}
+  int Sync(int) override { return 0; }
+  int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
+    if (EndsWith(PathOf(fd), m_suffix)) raise(SIGKILL);
+    return FileIo::Write(fd, buffer, count, offset);
+  }
+
+ private:
+  const char* m_suffix;
+};
+
+// Every temporary name is taken: A by a running rebuild, D by what a killed
+// rebuild left, the others by files of their own (B with a mark that an
+// older build left, which names no file). The compaction passes over A, B
+// and C, which stay as they were but for B's stale mark, and takes D over;
+// the names after D are not looked at.
+TEST_F(RebuildNamesTest, ARebuildPassesOverNamesThatARunningRebuildOrAUserHolds) {
+  const std::string path = Path("LEFTOVERS.DAT");
+  const Records expected = MakeFile(path, 1, 60);
+  keyedfile::TemporaryClaim running;
+  ASSERT_EQ(running.Claim(Path("LEFTOV_A.DAT")), 0);
+  const std::string content(5000, 'x');
+  std::vector<std::string> expectedFiles = {"LEFTOVERS.DAT", "LEFTOV_A.DAT", "LEFTOV_A.DAT.tmkrbd"};
+  auto userFile = [&](char letter) {
+    const std::string name = std::string("LEFTOV_") + letter + ".DAT";
+    std::ofstream(Path(name), std::ios::binary) << content;
+    expectedFiles.push_back(name);
+  };
+  userFile('B');
+  userFile('C');
+  KillBeforeWritingIo killer("_D.DAT");
+  ASSERT_EQ(CompactInChild(path, killer), -SIGKILL);
+  ASSERT_TRUE(std::ifstream(Path("LEFTOV_D.DAT.tmkrbd")).good());
+  { std::ofstream(Path("LEFTOV_B.DAT.tmkrbd"), std::ios::binary).put('\0'); }
+  for (char letter = 'E'; letter <= 'Z'; ++letter) userFile(letter);
+  std::sort(expectedFiles.begin(), expectedFiles.end());
+
+  CqTromakStatic f;
+  ASSERT_TRUE(OpenOld(f, path));
+  ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
+  ASSERT_EQ(f.Close(), 1);
+  EXPECT_EQ(Files(dir.Path()), expectedFiles);
+  for (const char* kept : {"LEFTOV_B.DAT", "LEFTOV_C.DAT", "LEFTOV_Z.DAT"})
+    EXPECT_EQ(Text(Path(kept)), content) << kept;
+  std::string failure;
+  EXPECT_TRUE(ReadFile(path, failure) == expected);
+  EXPECT_TRUE(failure.empty()) << failure;
+  // The running rebuild gives up: its temporary and mark go with it.
+  running.Abandon();
+  expectedFiles.erase(expectedFiles.begin() + 1, expectedFiles.begin() + 3);
+  EXPECT_EQ(Files(dir.Path()), expectedFiles);
+}
+
+}  // namespace
