@@ -286,10 +286,14 @@ struct Piece {
 // Writes back the changed pages of the given blocks, and of each the part
 // past what the disk holds, as far as the write limit: on disk the result is
 // that of writing every such block whole. Adjacent stretches go out with one
-// call, in address order; the old content of each is journaled first and
-// made durable once, with one sync for all of them. A kOk, kShortWrite,
-// kNoMemory or kOutside status.
+// gathered write from the blocks' own memory, in address order; the old
+// content of each is journaled first and made durable once, with one sync
+// for all of them, and so is the committed length before anything is
+// written past it. After a failure of any of that nothing more is written
+// (the changes since the last commit can only be rolled back). A kOk,
+// kShortWrite or kOutside status.
 int WriteBack(const std::vector<CqFileBuffers*>& blocks, int64_t limit, OpenStream& s) {
+  if (s.failed) return kShortWrite;
   std::vector<Piece> pieces;
   int64_t failedAt = 0;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -310,64 +314,54 @@ int WriteBack(const std::vector<CqFileBuffers*>& blocks, int64_t limit, OpenStre
   }
   std::sort(pieces.begin(), pieces.end(),
             [](const Piece& a, const Piece& b) { return a.start < b.start; });
+  // Runs of adjacent stretches, each stretch one span of one buffer's memory
+  // (pieces of one block overlap where a changed page lies in the part past
+  // the disk: they hold the same bytes, and each byte is taken once).
   struct Run {
-    std::size_t first, last;  // into pieces
+    std::size_t first, last;  // into stretches
     int64_t start, end;
   };
+  std::vector<Stretch> stretches;
   std::vector<Run> runs;
-  for (std::size_t i = 0; i < pieces.size();) {
-    Run run{i, i, pieces[i].start, pieces[i].end};
-    while (run.last + 1 < pieces.size() && pieces[run.last + 1].start <= run.end) {
-      ++run.last;
-      run.end = std::max(run.end, pieces[run.last].end);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& piece = pieces[i];
+    CqFileBuffers& b = *blocks[piece.buffer];
+    const bool joins = !runs.empty() && piece.start <= runs.back().end;
+    const int64_t start = joins ? std::max(piece.start, runs.back().end) : piece.start;
+    if (joins && piece.end <= start) continue;
+    const unsigned char* bytes = b.Memory() + (start - b.Offset());
+    if (joins &&
+        stretches.back().bytes + (stretches.back().end - stretches.back().start) == bytes) {
+      stretches.back().end = piece.end;
+    } else {
+      stretches.push_back({start, piece.end, bytes});
+      if (!joins) runs.push_back({stretches.size() - 1, 0, start, 0});
     }
-    runs.push_back(run);
-    i = run.last + 1;
+    runs.back().last = stretches.size() - 1;
+    runs.back().end = piece.end;
   }
-  // The bytes of a run: in one buffer's memory, or joined from several.
-  std::unique_ptr<unsigned char[]> joined;
-  int64_t joinedSize = 0;
-  auto bytesOf = [&](const Run& run) -> const unsigned char* {
-    const int64_t count = run.end - run.start;
-    CqFileBuffers& firstBuffer = *blocks[pieces[run.first].buffer];
-    bool oneBuffer = true;
-    for (std::size_t k = run.first; k <= run.last; ++k)
-      oneBuffer = oneBuffer && pieces[k].buffer == pieces[run.first].buffer;
-    if (oneBuffer) return firstBuffer.Memory() + (run.start - firstBuffer.Offset());
-    if (joinedSize < count) {
-      joined.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(count)]);
-      joinedSize = joined ? count : 0;
-      if (!joined) return nullptr;
-    }
-    for (std::size_t k = run.first; k <= run.last; ++k) {
-      CqFileBuffers& b = *blocks[pieces[k].buffer];
-      std::memcpy(joined.get() + (pieces[k].start - run.start),
-                  b.Memory() + (pieces[k].start - b.Offset()),
-                  static_cast<std::size_t>(pieces[k].end - pieces[k].start));
-    }
-    return joined.get();
+  auto partsOf = [&](const Run& run) {
+    return std::span<const Stretch>(stretches.data() + run.first, run.last - run.first + 1);
   };
-  for (const Run& run : runs) {
-    const unsigned char* bytes = bytesOf(run);
-    if (!bytes) return kNoMemory;
-    if (JournalOldContent(s, run.start, run.end - run.start, bytes, false) != 0) {
-      s.failed = true;
-      return kShortWrite;
-    }
-  }
-  if (SyncJournal(s) != 0) {
+  auto fail = [&] {
     s.failed = true;
-    return kShortWrite;
-  }
+    return int{kShortWrite};
+  };
+  for (const Run& run : runs)
+    if (JournalOldContent(s, run.start, run.end - run.start, partsOf(run), false) != 0)
+      return fail();
+  const bool pastCommitted = !runs.empty() && runs.back().end > s.committedEnd;
+  if ((pastCommitted && JournalCommittedLength(s) != 0) || SyncJournal(s) != 0) return fail();
+  std::vector<struct iovec> parts;
   for (const Run& run : runs) {
+    parts.clear();
+    for (const Stretch& stretch : partsOf(run))
+      parts.push_back({const_cast<unsigned char*>(stretch.bytes),
+                       static_cast<std::size_t>(stretch.end - stretch.start)});
     const int64_t count = run.end - run.start;
-    const unsigned char* bytes = bytesOf(run);
-    if (!bytes) return kNoMemory;
     if (ClearStaleGap(s, run.start) != 0 ||
-        Io().Write(s.fd, bytes, static_cast<std::size_t>(count), run.start) != count) {
-      s.failed = true;
-      return kShortWrite;
-    }
+        Io().WriteParts(s.fd, parts.data(), static_cast<int>(parts.size()), run.start) != count)
+      return fail();
     s.written = true;
     s.diskEnd = std::max(s.diskEnd, run.end);
     s.validEnd = std::max(s.validEnd, run.end);
@@ -577,6 +571,9 @@ int CqDirectFileStatic::ReadBlocks(int64_t offset, int& index) {
     const int victim = m_cache->Oldest();
     const int status = release(victim);
     if (status != kOk) {
+      // Held again as it was: a release that fails holds nothing more (a
+      // block is held only where the one taken back made room), so the held
+      // blocks are what they were a moment ago, within their limit.
       m_cache->Hold(held);
       return status;
     }

@@ -1,8 +1,11 @@
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include "FileIo.h"
 
 namespace keyedfile {
@@ -22,19 +25,34 @@ int64_t FileIo::Read(int fd, void* buffer, std::size_t count, int64_t offset) {
   return static_cast<int64_t>(done);
 }
 
-int64_t FileIo::Write(int fd, const void* buffer, std::size_t count, int64_t offset) {
-  std::size_t done = 0;
-  const auto* bytes = static_cast<const char*>(buffer);
-  while (done < count) {
-    ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+int64_t FileIo::WriteParts(int fd, const struct iovec* parts, int count, int64_t offset) {
+  // The parts not yet written, from next on; the first of them is trimmed
+  // by what a short write took of it.
+  std::vector<struct iovec> left(parts, parts + count);
+  std::size_t next = 0;
+  int64_t done = 0;
+  while (next < left.size()) {
+    const int batch = static_cast<int>(std::min<std::size_t>(left.size() - next, IOV_MAX));
+    ssize_t n = ::pwritev(fd, left.data() + next, batch, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return done > 0 ? static_cast<int64_t>(done) : -1;
+      return done > 0 ? done : -1;
     }
     if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    done += n;
+    for (auto written = static_cast<std::size_t>(n); next < left.size() && written > 0;) {
+      if (written >= left[next].iov_len) {
+        written -= left[next].iov_len;
+        ++next;
+      } else {
+        left[next].iov_base = static_cast<char*>(left[next].iov_base) + written;
+        left[next].iov_len -= written;
+        written = 0;
+      }
+    }
+    while (next < left.size() && left[next].iov_len == 0) ++next;
   }
-  return static_cast<int64_t>(done);
+  return done;
 }
 
 int FileIo::Sync(int fd) {

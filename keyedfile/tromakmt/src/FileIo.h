@@ -3,6 +3,8 @@
 // files: positioned reads and writes, sync, truncate, removal and renaming.
 // Tests put a replacement in place to cut writes short, fill the disk or stop
 // a process at a chosen change.
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,8 +16,14 @@ class FileIo {
   virtual ~FileIo() = default;
   // Bytes read (fewer at the end of the file), or -1 with errno set.
   virtual int64_t Read(int fd, void* buffer, std::size_t count, int64_t offset);
-  // Bytes written (all of them unless the disk is full), or -1 with errno set.
-  virtual int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset);
+  // Writes the parts one after another from offset on, as one write: bytes
+  // written (all of them unless the disk is full), or -1 with errno set.
+  // Every write of the library comes here.
+  virtual int64_t WriteParts(int fd, const struct iovec* parts, int count, int64_t offset);
+  int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) {
+    const struct iovec part = {const_cast<void*>(buffer), count};
+    return WriteParts(fd, &part, 1, offset);
+  }
   virtual int Sync(int fd);
   virtual int Truncate(int fd, int64_t size);
   // Removes a file by its native path; 0 on success.

@@ -92,7 +92,13 @@ int StartJournal(OpenStream& s) {
     Io().Remove(path);
     return -1;
   }
-  SyncFolder(s.nativePath);
+  // The journal's name must be durable too, or a power failure could lose
+  // the journal of bytes that are overwritten.
+  if (SyncFolder(s.nativePath) != 0) {
+    ::close(fd);
+    Io().Remove(path);
+    return -1;
+  }
   s.journalFd = fd;
   s.journalEnd = s.journalSynced = kHeaderBytes;
   return 0;
@@ -187,7 +193,7 @@ void CloseShared(int fd) {
 }
 
 int JournalOldContent(OpenStream& s, int64_t offset, int64_t count,
-                      const unsigned char* replacement, bool sync) {
+                      std::span<const Stretch> replacement, bool sync) {
   const int64_t end = std::min(offset + count, s.committedEnd);
   if (offset >= end) return 0;
   std::vector<unsigned char> old;
@@ -197,7 +203,7 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count,
   for (int64_t chunk = offset / kPiece; chunk * kPiece < end; chunk += kEntryPieces) {
     const int64_t chunkEnd = std::min(chunk + kEntryPieces, (end + kPiece - 1) / kPiece);
     int64_t first = chunk;
-    while (first < chunkEnd && s.journaled.count(first)) ++first;
+    while (first < chunkEnd && s.journaled.Has(first)) ++first;
     if (first == chunkEnd) continue;
     const int64_t from = first * kPiece;
     const int64_t to = std::min(chunkEnd * kPiece, s.committedEnd);
@@ -209,12 +215,22 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count,
     // rewriting bytes with their own values changes nothing, so the disk
     // keeps the committed content of every piece that is not in the journal.
     auto needed = [&](int64_t piece) {
-      if (s.journaled.count(piece)) return false;
-      if (!replacement) return true;
+      if (s.journaled.Has(piece)) return false;
+      if (replacement.empty()) return true;
       const int64_t a = std::max(piece * kPiece, offset);
       const int64_t b = std::min({(piece + 1) * kPiece, offset + count, s.committedEnd});
-      return a < b && std::memcmp(old.data() + (a - from), replacement + (a - offset),
-                                  static_cast<std::size_t>(b - a)) != 0;
+      // The stretches that hold bytes of [a, b), from the first that ends
+      // past a.
+      auto it = std::upper_bound(replacement.begin(), replacement.end(), a,
+                                 [](int64_t at, const Stretch& r) { return at < r.end; });
+      for (int64_t at = a; at < b && it != replacement.end(); ++it) {
+        const int64_t stop = std::min(b, it->end);
+        if (std::memcmp(old.data() + (at - from), it->bytes + (at - it->start),
+                        static_cast<std::size_t>(stop - at)) != 0)
+          return true;
+        at = stop;
+      }
+      return false;
     };
     for (int64_t piece = first; piece < chunkEnd;) {
       if (!needed(piece)) {
@@ -236,7 +252,7 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count,
       uint32_t sum = Checksum(entry, 12);
       sum = Checksum(entry + kEntryHead, static_cast<std::size_t>(stop - at), sum);
       StoreWord(entry + 12, static_cast<int32_t>(sum));
-      for (int64_t p = start; p < piece; ++p) s.journaled.insert(p);
+      for (int64_t p = start; p < piece; ++p) s.journaled.Add(p);
       // What waits for the sync stays within about one entry's size.
       if (s.unwritten.size() >= static_cast<std::size_t>(kEntryPieces * kPiece) &&
           WriteUnwritten(s) != 0)
@@ -253,6 +269,8 @@ int SyncJournal(OpenStream& s) {
   s.journalSynced = s.journalEnd;
   return 0;
 }
+
+int JournalCommittedLength(OpenStream& s) { return StartJournal(s); }
 
 int ClearStaleGap(OpenStream& s, int64_t start) {
   const int64_t end = std::min(start, s.diskEnd);
@@ -280,25 +298,34 @@ int CommitStream(OpenStream& s) {
       return -1;
     s.diskEnd = s.validEnd;
   }
+  // A sync that failed may have dropped what it was to write and a second
+  // one may still succeed: what was written can then only be rolled back.
   if (s.journalFd < 0) {
-    // Only new bytes past the committed end: nothing to undo, but they are
+    // Nothing to undo (committed bytes rewritten as they were), but it is
     // made durable all the same.
-    if (s.written && Io().Sync(s.fd) != 0) return -1;
+    if (s.written && Io().Sync(s.fd) != 0) {
+      s.failed = true;
+      return -1;
+    }
     s.written = false;
     s.committedEnd = s.diskEnd;
     return 0;
   }
-  if (Io().Sync(s.fd) != 0) return -1;
+  if (Io().Sync(s.fd) != 0) {
+    s.failed = true;
+    return -1;
+  }
   ::close(s.journalFd);
   s.journalFd = -1;
   if (Io().Remove(JournalPath(s.nativePath)) != 0) return -1;
-  SyncFolder(s.nativePath);
-  s.journaled.clear();
+  s.journaled.Clear();
   s.unwritten.clear();
   s.journalEnd = s.journalSynced = 0;
   s.committedEnd = s.diskEnd;
   s.written = false;
-  return 0;
+  // The commit holds once the journal's removal is durable; a folder that
+  // cannot be synced is reported, though the file holds the commit.
+  return SyncFolder(s.nativePath);
 }
 
 void RollBack(OpenStream& s) {
@@ -312,8 +339,13 @@ void RollBack(OpenStream& s) {
     ApplyJournal(s.fd, journal);
     ::close(journal);
     if (Io().Remove(path) == 0) SyncFolder(s.nativePath);
+  } else if (LengthOf(s.fd) > s.committedEnd) {
+    // No journal, yet the file grew: bytes past the committed end that no
+    // commit took.
+    Io().Truncate(s.fd, s.committedEnd);
+    Io().Sync(s.fd);
   }
-  s.journaled.clear();
+  s.journaled.Clear();
   s.unwritten.clear();
   s.journalEnd = s.journalSynced = 0;
   s.failed = false;

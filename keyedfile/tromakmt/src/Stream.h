@@ -3,11 +3,30 @@
 // rollback journal of the changes made since the last flush.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace keyedfile {
+
+// Which 512-byte pieces of the committed file the journal holds: a bit each,
+// as far as the last piece saved (a 48 MB file takes 12 KB).
+class PieceSet {
+ public:
+  bool Has(int64_t piece) const {
+    const auto word = static_cast<std::size_t>(piece / 64);
+    return word < m_words.size() && (m_words[word] >> (piece % 64) & 1) != 0;
+  }
+  void Add(int64_t piece) {
+    const auto word = static_cast<std::size_t>(piece / 64);
+    if (word >= m_words.size()) m_words.resize(word + 1);
+    m_words[word] |= uint64_t{1} << (piece % 64);
+  }
+  void Clear() { std::vector<uint64_t>().swap(m_words); }
+
+ private:
+  std::vector<uint64_t> m_words;
+};
 
 struct OpenStream {
   int fd = -1;
@@ -22,14 +41,16 @@ struct OpenStream {
   int64_t diskEnd = 0;
   int journalFd = -1;
   int64_t journalEnd = 0;
-  std::unordered_set<int64_t> journaled;  // 512-byte pieces already saved
+  PieceSet journaled;  // pieces already saved
   // Entries made but not yet written to the journal: they go out together,
   // with one write, before the journal is synced.
   std::vector<unsigned char> unwritten;
   // Bytes of the journal known to be on the disk.
   int64_t journalSynced = 0;
-  // A write failed since the last commit: the cache may hold half an
-  // operation, so these changes are never committed, only rolled back.
+  // A write, a journal write or a sync failed since the last commit: the
+  // cache may hold half an operation and the journal may not hold what the
+  // file needs, so nothing more is written to the file and these changes
+  // are never committed, only rolled back.
   bool failed = false;
   // Something was written since the last commit.
   bool written = false;
@@ -44,13 +65,24 @@ void CloseShared(int fd);
 // True when another open (of this or another process) has the file open.
 bool OthersUse(int fd);
 
+// Bytes about to be written over [start, end) of the file, from memory.
+struct Stretch {
+  int64_t start, end;
+  const unsigned char* bytes;
+};
+
 // Saves the committed content of [offset, offset + count) that is not yet in
 // the journal, made durable at once unless sync is false (the caller then
 // calls SyncJournal before it overwrites anything). With the bytes that are
-// about to be written there (replacement), only the pieces that they change
-// are saved. 0 or -1 (the disk is full).
+// about to be written there (replacement: stretches in address order that
+// cover the range), only the pieces that they change are saved. 0 or -1
+// (the disk is full).
 int JournalOldContent(OpenStream& stream, int64_t offset, int64_t count,
-                      const unsigned char* replacement = nullptr, bool sync = true);
+                      std::span<const Stretch> replacement = {}, bool sync = true);
+// Before the first write past the committed end in a transaction: the
+// journal is started, so that its header holds the committed length for a
+// rollback to cut the file back to. 0 or -1.
+int JournalCommittedLength(OpenStream& stream);
 // Writes the entries made since the last sync and makes the journal
 // durable; nothing when there are none. 0 or -1.
 int SyncJournal(OpenStream& stream);
@@ -59,10 +91,13 @@ int SyncJournal(OpenStream& stream);
 // an old one), those bytes are cleared, as a file cut and then written
 // further holds zeros there. 0 or -1 (the disk is full).
 int ClearStaleGap(OpenStream& stream, int64_t start);
-// Makes everything written durable and ends the journal. 0 or -1.
+// Makes everything written durable and ends the journal. 0 or -1; a failed
+// sync of the file or the folder is reported, and after a failed sync of
+// the file the changes can only be rolled back.
 int CommitStream(OpenStream& stream);
 // Puts back the content of the last commit from the journal beside the file
-// and removes the journal; nothing when there is none.
+// and removes the journal; without a journal, cuts the file to the committed
+// length.
 void RollBack(OpenStream& stream);
 // Same for a file that is not open: used before an open.
 void RollBackFile(const std::string& nativePath);

@@ -2,25 +2,57 @@
 // A file seam for tests: counts writes and syncs and, from a chosen write on, either
 // stops making anything persist (the chosen one torn in half), as when the
 // power fails, or fails every write that would make a file longer, as a
-// full disk does.
+// full disk does. It can also fail chosen syncs of journals or of folders,
+// as a failing disk does.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "FileIo.h"
+
+// What a write of parts carries: its length, its bytes one after another.
+inline std::size_t PartsLength(const struct iovec* parts, int count) {
+  std::size_t length = 0;
+  for (int i = 0; i < count; ++i) length += parts[i].iov_len;
+  return length;
+}
+inline std::vector<unsigned char> Gathered(const struct iovec* parts, int count) {
+  std::vector<unsigned char> bytes;
+  bytes.reserve(PartsLength(parts, count));
+  for (int i = 0; i < count; ++i) {
+    const auto* from = static_cast<const unsigned char*>(parts[i].iov_base);
+    bytes.insert(bytes.end(), from, from + parts[i].iov_len);
+  }
+  return bytes;
+}
 
 class FaultIo : public keyedfile::FileIo {
  public:
   enum class Mode { Count, Crash, DiskFull };
+  enum class SyncOf { Journal, Folder };
 
   FaultIo(Mode mode, int64_t at) : mode_(mode), at_(at) { previous_ = keyedfile::SetFileIo(this); }
   ~FaultIo() override { keyedfile::SetFileIo(previous_); }
   FaultIo(const FaultIo&) = delete;
   FaultIo& operator=(const FaultIo&) = delete;
 
-  int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
+  // From the first-th sync of a journal (or a folder) on, count of them fail
+  // with EIO; the rest do what a sync here does.
+  void FailSyncs(SyncOf what, int64_t first, int64_t count) {
+    failing_ = what;
+    failFirst_ = first;
+    failCount_ = count;
+  }
+
+  int64_t WriteParts(int fd, const struct iovec* parts, int n, int64_t offset) override {
     ++writes_;
+    const std::size_t count = PartsLength(parts, n);
     // A full disk still lets bytes that a file already has be overwritten.
     struct stat st;
     if (mode_ == Mode::DiskFull && writes_ >= at_ && ::fstat(fd, &st) == 0 &&
@@ -29,24 +61,52 @@ class FaultIo : public keyedfile::FileIo {
       return -1;
     }
     if (mode_ == Mode::Crash && writes_ >= at_) {
-      if (writes_ == at_) FileIo::Write(fd, buffer, count / 2, offset);
+      if (writes_ == at_) FileIo::Write(fd, Gathered(parts, n).data(), count / 2, offset);
       return static_cast<int64_t>(count);
     }
-    return FileIo::Write(fd, buffer, count, offset);
+    return FileIo::WriteParts(fd, parts, n, offset);
   }
   // The crash is modelled by the order of writes; a real sync adds nothing.
-  int Sync(int) override { return ++syncs_, 0; }
+  int Sync(int fd) override {
+    ++syncs_;
+    if (failCount_ > 0 && Is(fd, failing_)) {
+      const int64_t n = ++failingSyncs_;
+      if (n >= failFirst_ && n < failFirst_ + failCount_) {
+        ++failedSyncs_;
+        errno = EIO;
+        return -1;
+      }
+    }
+    return 0;
+  }
   int Truncate(int fd, int64_t size) override { return Dead() ? 0 : FileIo::Truncate(fd, size); }
   int Remove(const std::string& path) override { return Dead() ? 0 : FileIo::Remove(path); }
 
   int64_t Writes() const { return writes_; }
   int64_t Syncs() const { return syncs_; }
+  int64_t FailedSyncs() const { return failedSyncs_; }
   bool Dead() const { return mode_ == Mode::Crash && writes_ >= at_; }
 
  private:
+  static bool Is(int fd, SyncOf what) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    if (what == SyncOf::Folder) return S_ISDIR(st.st_mode);
+    char link[64], target[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    const std::string path(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::string suffix = ".tmkjrn";
+    return path.size() > suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+  }
+
   Mode mode_;
   int64_t at_;
   int64_t writes_ = 0;
   int64_t syncs_ = 0;
+  SyncOf failing_ = SyncOf::Journal;
+  int64_t failFirst_ = 0, failCount_ = 0;
+  int64_t failingSyncs_ = 0, failedSyncs_ = 0;
   keyedfile::FileIo* previous_ = nullptr;
 };

@@ -44,6 +44,7 @@
 
 #include "Heading.h"
 #include "Library.h"
+#include "fault_io.h"
 #include "keyed_fixture.h"
 
 namespace {
@@ -299,7 +300,9 @@ struct Report {
   // at its end): its changes of files and its length.
   int32_t changes = 0;
   int64_t micros = 0;
-  char text[232] = {};
+  // At a commit's end: the file's length.
+  int64_t length = 0;
+  char text[224] = {};
 };
 static_assert(sizeof(Report) <= PIPE_BUF, "a report must reach the pipe in one piece");
 
@@ -484,10 +487,11 @@ class KillingIo : public keyedfile::FileIo {
   KillingIo(int64_t killAt, bool before, std::function<void(const std::string&)> onBreach = {})
       : m_killAt(killAt), m_before(before), m_onBreach(std::move(onBreach)) {}
 
-  int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
-    m_order.BeforeChange(fd, offset, buffer, count);
+  int64_t WriteParts(int fd, const struct iovec* parts, int count, int64_t offset) override {
+    const std::vector<unsigned char> bytes = Gathered(parts, count);
+    m_order.BeforeChange(fd, offset, bytes.data(), bytes.size());
     Before();
-    const int64_t done = FileIo::Write(fd, buffer, count, offset);
+    const int64_t done = FileIo::WriteParts(fd, parts, count, offset);
     m_order.AfterChange(fd);
     After();
     return done;
@@ -592,6 +596,8 @@ int64_t MicrosSince(Clock::time_point start) {
     report.commit = kind;
     report.changes = static_cast<int32_t>(changes);
     report.micros = micros;
+    struct stat st;
+    if (event == kCommitDone && ::stat(path.c_str(), &st) == 0) report.length = st.st_size;
     std::snprintf(report.text, sizeof report.text, "%s", text.c_str());
     if (::write(out, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(3);
   };
@@ -682,7 +688,8 @@ struct Timing {
 
 struct Watched {
   bool reported = false;
-  Report last;  // the last report before the kill
+  Report last;                   // the last report before the kill
+  int64_t committedLength = -1;  // the file's length at the last commit that returned
   std::string failure;
 };
 
@@ -741,6 +748,7 @@ Watched Watch(pid_t pid, int in, const Timing* timing, Estimates& estimates) {
         break;
       case kCommitDone:
         estimates.Note(PhaseOf(report.commit), report.micros, report.changes);
+        watched.committedLength = report.length;
         break;
       default:
         break;
@@ -829,6 +837,11 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+int64_t LengthOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
 TEST_F(CrashSafetyTest, AKilledProcessLeavesTheLastCommitOrTheRunningOneWhole) {
   const int kills = EnvNumber("TESSMAR_KEYED_KILLS", kDefaultKills);
   const auto seed = static_cast<uint32_t>(EnvNumber("TESSMAR_KEYED_SEED", kDefaultSeed));
@@ -853,6 +866,8 @@ TEST_F(CrashSafetyTest, AKilledProcessLeavesTheLastCommitOrTheRunningOneWhole) {
     ASSERT_EQ(file.Close(), 1);
   }
   int at = 0;  // the segment whose commit the file holds
+  // Its length.
+  int64_t committedLength = LengthOf(path);
 
   Estimates estimates;
   Tally tally;
@@ -904,6 +919,7 @@ TEST_F(CrashSafetyTest, AKilledProcessLeavesTheLastCommitOrTheRunningOneWhole) {
     for (int number = at + 1; number <= through; ++number)
       if (RunOperations(seed, number, committed) == CommitKind::kCompact) committed.DropDeleted();
     at = through;
+    if (watched.committedLength >= 0) committedLength = watched.committedLength;
     const Phase landed = committing ? PhaseOf(last.commit) : kOperations;
     ++tally.landed[landed][exact];
     tally.afterCommit += watched.reported && last.event == kCommitDone;
@@ -968,7 +984,13 @@ TEST_F(CrashSafetyTest, AKilledProcessLeavesTheLastCommitOrTheRunningOneWhole) {
     }
     ASSERT_TRUE(held) << "the file holds no content it may hold after a kill in "
                       << kPhaseNames[landed] << " of segment " << last.segment << differences;
+    // Killed outside a commit, the file is the last commit's, its length
+    // too: nothing written past the committed end outlives the kill.
+    if (!committing && !repaired) {
+      ASSERT_EQ(LengthOf(path), committedLength) << "a kill in " << kPhaseNames[landed];
+    }
     ASSERT_EQ(file.Close(), 1);
+    committedLength = LengthOf(path);
 
     // Beside the file only what a killed rebuild left may lie, and no more
     // than one rebuild's: the next rebuild takes it over.

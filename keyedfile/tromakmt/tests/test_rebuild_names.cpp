@@ -236,9 +236,9 @@ class KillAtChangeIo : public keyedfile::FileIo {
  public:
   KillAtChangeIo(int64_t killAt, bool before, bool renamesWithoutReplacing = true)
       : m_killAt(killAt), m_before(before), m_renamesWithoutReplacing(renamesWithoutReplacing) {}
-  int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
+  int64_t WriteParts(int fd, const struct iovec* parts, int count, int64_t offset) override {
     Before();
-    const int64_t done = FileIo::Write(fd, buffer, count, offset);
+    const int64_t done = FileIo::WriteParts(fd, parts, count, offset);
     After();
     return done;
   }
@@ -347,9 +347,9 @@ class KillBeforeWritingIo : public keyedfile::FileIo {
  public:
   explicit KillBeforeWritingIo(const char* suffix) : m_suffix(suffix) {}
   int Sync(int) override { return 0; }
-  int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
+  int64_t WriteParts(int fd, const struct iovec* parts, int count, int64_t offset) override {
     if (EndsWith(PathOf(fd), m_suffix)) raise(SIGKILL);
-    return FileIo::Write(fd, buffer, count, offset);
+    return FileIo::WriteParts(fd, parts, count, offset);
   }
 
  private:

@@ -304,8 +304,9 @@ TEST_F(RepairTest, AFlushCutOffAfterShorteningTheFileLeavesItWhole) {
     // Nothing reaches the disk after the file is cut.
     class DiesAfterTheCut : public keyedfile::FileIo {
      public:
-      int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
-        return dead ? static_cast<int64_t>(count) : FileIo::Write(fd, buffer, count, offset);
+      int64_t WriteParts(int fd, const struct iovec* parts, int count, int64_t offset) override {
+        return dead ? static_cast<int64_t>(PartsLength(parts, count))
+                    : FileIo::WriteParts(fd, parts, count, offset);
       }
       // The journal is started empty; the file is cut to what it keeps.
       int Truncate(int fd, int64_t size) override {

@@ -3,9 +3,16 @@
 #include <platform/registry.h>
 #include <testsupport/scoped_env.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
+#include "FileBuffers.h"
 #include "fault_io.h"
 #include "keyed_fixture.h"
 
@@ -87,9 +94,9 @@ class RecordingIo : public keyedfile::FileIo {
     reads.push_back({fd, offset, static_cast<int64_t>(count)});
     return FileIo::Read(fd, buffer, count, offset);
   }
-  int64_t Write(int fd, const void* buffer, std::size_t count, int64_t offset) override {
-    writes.push_back({fd, offset, static_cast<int64_t>(count)});
-    return FileIo::Write(fd, buffer, count, offset);
+  int64_t WriteParts(int fd, const struct iovec* parts, int count, int64_t offset) override {
+    writes.push_back({fd, offset, static_cast<int64_t>(PartsLength(parts, count))});
+    return FileIo::WriteParts(fd, parts, count, offset);
   }
   int Sync(int) override { return 0; }
   std::vector<Call> On(const std::vector<Call>& calls, int fd) const {
@@ -112,10 +119,13 @@ TEST_F(WordFileTest, TheCacheGoesToTheDiskOnlyForMissesAndWritesRunsInAddressOrd
     std::vector<unsigned char> data(8 * kBlock, 1);
     ASSERT_EQ(f.Write(data.data(), 0L, 8 * kBlock), 1);
     ASSERT_EQ(f.Flush(), 1);
-    // A new file: every write so far went to the file itself, in one call.
-    ASSERT_EQ(io.writes.size(), 1u);
-    const int fd = io.writes[0].fd;
-    EXPECT_EQ(io.writes[0], (RecordingIo::Call{fd, 0, 8 * kBlock}));
+    // A new file: the data went to the file itself in one call, after
+    // nothing but the journal's header, which holds the length (none) that a
+    // crash cuts the file back to.
+    ASSERT_EQ(io.writes.size(), 2u);
+    const int fd = io.writes[1].fd;
+    EXPECT_EQ(io.writes[1], (RecordingIo::Call{fd, 0, 8 * kBlock}));
+    EXPECT_NE(io.writes[0].fd, fd);
     io.reads.clear();
     io.writes.clear();
     // The flushed blocks stay cached: changing them reads nothing. Dirtied
@@ -325,6 +335,84 @@ TEST_F(WordFileTest, ChangedBlocksLeaveTheCacheInBatchesWithOneJournalSyncEach) 
                    static_cast<std::streamsize>(committed.size()));
       }
     }
+  }
+}
+
+// The bytes the process has taken from the heap now.
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// Notes the most heap in use at any read, write or sync: a batch of held
+// blocks is in memory, whole, while it is written.
+class HeapPeakIo : public keyedfile::FileIo {
+ public:
+  int64_t Read(int fd, void* buffer, std::size_t count, int64_t offset) override {
+    Sample();
+    return FileIo::Read(fd, buffer, count, offset);
+  }
+  int64_t WriteParts(int fd, const struct iovec* parts, int count, int64_t offset) override {
+    Sample();
+    return FileIo::WriteParts(fd, parts, count, offset);
+  }
+  int Sync(int) override {
+    Sample();
+    return 0;
+  }
+  std::size_t peak = 0;
+
+ private:
+  void Sample() { peak = std::max(peak, HeapInUse()); }
+};
+
+// A sequential rewrite of a file three times the default held limit through
+// ten buffers of 8 KB, as one transaction: the held blocks go back to the
+// file in batches, and the memory the file takes stays within the cache,
+// the held limit and the journal's staging of old content (3 MB), with
+// 1 MB to spare for the rest (the index of the held blocks, the record of
+// the journal's pieces), whatever the limit.
+TEST_F(WordFileTest, HeldBlocksGoBackWithoutMoreMemoryThanTheirLimit) {
+  constexpr long kFileBytes = 24L << 20;
+  constexpr long kPiece = 64 * 1024;
+  constexpr std::size_t kCacheBytes = 10 * 8192;
+  constexpr std::size_t kStaging = 3 << 20, kSpare = 1 << 20;
+  const std::string path = Path("peak.dat");
+  const std::vector<unsigned char> before(kFileBytes, 'a');
+  const std::vector<unsigned char> after(kPiece, 'b');
+  for (const char* heldKilobytes : {"0", "1024", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(heldKilobytes ? heldKilobytes : "default");
+    testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", heldKilobytes);
+    const std::size_t limit =
+        heldKilobytes ? std::strtoul(heldKilobytes, nullptr, 10) * 1024
+                      : static_cast<std::size_t>(keyedfile::BlockCache::kDefaultHeldBytes);
+    {
+      CqDirectFileStatic f;
+      ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
+      ASSERT_EQ(f.Write(before.data(), 0L, kFileBytes), 1);
+      ASSERT_EQ(f.Close(), 1);
+    }
+    HeapPeakIo io;
+    keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
+    const std::size_t baseline = HeapInUse();
+    {
+      CqDirectFileStatic f;
+      ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 1, 2, -1), 1);
+      for (long at = 0; at < kFileBytes; at += kPiece)
+        ASSERT_EQ(f.Write(after.data(), at, kPiece), 1);
+      ASSERT_EQ(f.Close(), 1);
+    }
+    keyedfile::SetFileIo(previous);
+    const std::size_t taken = io.peak > baseline ? io.peak - baseline : 0;
+    std::printf("[  memory  ] held limit %zu KB: %zu KB at most\n", limit / 1024, taken / 1024);
+    EXPECT_LE(taken, kCacheBytes + limit + kStaging + kSpare);
+    const auto bytes = Bytes(path);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kFileBytes));
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c == 'b'; }));
   }
 }
 
