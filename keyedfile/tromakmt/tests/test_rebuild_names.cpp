@@ -103,49 +103,87 @@ class WideningIo : public keyedfile::FileIo {
   bool m_renamesWithoutReplacing;
 };
 
+// A process that compacts one keyed file each time it is told to, and
+// answers with how it went: 0 compacted, 1 failed with a status, 2 failed
+// without one, 3 did not open. Told 'r', its file system renames without
+// replacing; told 'n', it cannot. It ends when told nothing more.
+class Compactor {
+ public:
+  Compactor(const std::string& path, uint32_t seed) {
+    int go[2], done[2];
+    if (::pipe(go) != 0 || ::pipe(done) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(go[1]);
+      ::close(done[0]);
+      Serve(path, seed, go[0], done[1]);
+    }
+    ::close(go[0]);
+    ::close(done[1]);
+    m_go = go[1];
+    m_done = done[0];
+  }
+  ~Compactor() {
+    if (m_go >= 0) ::close(m_go);
+    if (m_done >= 0) ::close(m_done);
+    if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
+  }
+  Compactor(const Compactor&) = delete;
+  Compactor& operator=(const Compactor&) = delete;
+
+  bool Start(bool renamesWithoutReplacing) {
+    const char order = renamesWithoutReplacing ? 'r' : 'n';
+    return m_pid > 0 && ::write(m_go, &order, 1) == 1;
+  }
+  // How the compaction went, or -1 when the process is gone.
+  int Result() {
+    char result = 0;
+    return ::read(m_done, &result, 1) == 1 ? result : -1;
+  }
+
+ private:
+  [[noreturn]] static void Serve(const std::string& path, uint32_t seed, int go, int done) {
+    WideningIo withRenames(seed, true), without(seed, false);
+    char order = 0;
+    while (::read(go, &order, 1) == 1) {
+      keyedfile::SetFileIo(order == 'r' ? static_cast<keyedfile::FileIo*>(&withRenames)
+                                        : static_cast<keyedfile::FileIo*>(&without));
+      char result = 3;
+      CqTromakStatic f;
+      if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, -1, nullptr) == 1) {
+        const int compacted = f.Compact();
+        result = compacted == 1 ? 0 : f.ErrCode(-9999) != 0 ? 1 : 2;
+        f.Close();
+      }
+      if (::write(done, &result, 1) != 1) break;
+    }
+    _exit(0);
+  }
+  pid_t m_pid = -1;
+  int m_go = -1, m_done = -1;
+};
+
 // Two processes compact two files at once, files whose temporaries have one
 // name ("ORDERS1.DAT" and "ORDERS2.DAT" both rebuild through
-// "ORDERS_A.DAT"): each compaction succeeds or fails with a status; each
-// file keeps its own records, whole; nothing is left beside them. Also on a
-// file system that cannot rename without replacing.
+// "ORDERS_A.DAT"), round after round: each compaction succeeds or fails
+// with a status; each file keeps its own records, whole; nothing is left
+// beside them. Also on a file system that cannot rename without replacing.
 TEST_F(RebuildNamesTest, TwoRebuildsStartedTogetherNeverShareATemporary) {
   constexpr int kRounds = 200;
   constexpr int kRoundsWithoutNoReplace = 100;
   const std::string names[2] = {"ORDERS1.DAT", "ORDERS2.DAT"};
   const std::string paths[2] = {Path(names[0]), Path(names[1])};
   const Records expected[2] = {MakeFile(paths[0], 1, 40), MakeFile(paths[1], 1000, 53)};
+  Compactor compactors[2] = {{paths[0], 1}, {paths[1], 2}};
   int succeeded = 0;
   for (int round = 0; round < kRounds + kRoundsWithoutNoReplace; ++round) {
     SCOPED_TRACE(round);
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    pid_t pids[2];
+    for (Compactor& compactor : compactors) ASSERT_TRUE(compactor.Start(round < kRounds));
     for (int which = 0; which < 2; ++which) {
-      pids[which] = ::fork();
-      ASSERT_GE(pids[which], 0);
-      if (pids[which] == 0) {
-        ::close(gate[1]);
-        WideningIo io(static_cast<uint32_t>(2 * round + which), round < kRounds);
-        keyedfile::SetFileIo(&io);
-        CqTromakStatic f;
-        if (f.Open(paths[which].c_str(), 1, 2, nullptr, 1, 2, -1, nullptr) != 1) _exit(2);
-        char go = 0;
-        if (::read(gate[0], &go, 1) < 0) _exit(3);
-        // 0: compacted; 1: failed with a status; 4: failed without one.
-        const int compacted = f.Compact();
-        const int status = f.ErrCode(-9999);
-        f.Close();
-        _exit(compacted == 1 ? 0 : status != 0 ? 1 : 4);
-      }
-    }
-    ::close(gate[0]);
-    ::close(gate[1]);
-    for (int which = 0; which < 2; ++which) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(pids[which], &status, 0), pids[which]);
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1)
-          << names[which] << ": the compacting process ended with " << status;
-      succeeded += WEXITSTATUS(status) == 0;
+      const int result = compactors[which].Result();
+      ASSERT_TRUE(result == 0 || result == 1)
+          << names[which] << ": the compaction ended with " << result;
+      succeeded += result == 0;
     }
     for (int which = 0; which < 2; ++which) {
       std::string failure;

@@ -6,15 +6,18 @@
 #include <algorithm>
 #include <memory>
 #include <random>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#else
+#if !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #endif
 
 #include "FileBuffers.h"
 #include "fault_io.h"
 #include "keyed_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator keeps the heap; its runtime tells its use.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
