@@ -32,12 +32,19 @@ run_suite() {
 echo "=== formatting (clang-format, .clang-format) ==="
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 -r clang-format --dry-run --Werror
 
+# Each stage builds only what it runs: no benchmarks (they are built with
+# the target "benchmarks").
 echo "=== normal build ==="
-run_suite build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSMAR_BENCH=OFF
 echo "=== AddressSanitizer + UndefinedBehaviorSanitizer build ==="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The keyed file's kill test kills half as often here as in the normal
+# build: each kill costs a forked process that the sanitizers make slow, and
+# half still lands in every phase, with and without few held blocks.
+export TESSMAR_KEYED_KILLS=18
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DTESSMAR_SANITIZE=ON -DTESSMAR_BENCH=OFF
+unset TESSMAR_KEYED_KILLS
 
 # The tests that run calculations side by side, under ThreadSanitizer: only
 # their programs are built, and only the tests whose names say threads run.
@@ -59,8 +66,9 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
   # keep all targets together within about ten minutes on a 2-core machine:
   # each is some 20 s of a target's measured speed on a shared core (the
   # whole loop took about nine minutes on an 8-core machine loaded three
-  # times over). A target not named here runs the default. Long time-bound
-  # runs: scripts/fuzz.sh.
+  # times over; two minutes on an idle 2-core machine, one target at a
+  # time). A target not named here runs the default. Long time-bound runs:
+  # scripts/fuzz.sh.
   # FUZZ_RUNS sets every target's number, FUZZ_SEED the seed.
   declare -A fuzz_runs=(
     [fuzz_angle_text]=50000 [fuzz_calctorvo]=800 [fuzz_calcvelko]=250
@@ -74,20 +82,38 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
     [fuzz_zolk]=3000 [fuzz_zolk_adapter]=600
   )
   default_runs=500
-  for src in fuzz/*/fuzz_*.cpp; do
-    n=$(basename "$src" .cpp)
-    runs=${FUZZ_RUNS:-${fuzz_runs[$n]:-$default_runs}}
-    work=build/fuzz/corpus-$n
+  # The targets run side by side, as many at a time as there are processors:
+  # each one's inputs and verdict are its own. Each writes its log and then
+  # its exit code and seconds to build/fuzz/<target>.result.
+  run_target() {
+    local n=$1 runs=$2 work=build/fuzz/corpus-$1 start=$SECONDS rc=0
     rm -rf "$work"; mkdir -p "$work"
-    [ -d "fuzz/corpus/$n" ] && cp -r "fuzz/corpus/$n/." "$work/"
-    echo "--- $n ($runs inputs)"
+    if [ -d "fuzz/corpus/$n" ]; then cp -r "fuzz/corpus/$n/." "$work/"; fi
     # A finding can be replayed from the artifact that libFuzzer leaves in
     # build/fuzz/. No periodic corpus reload: it depends on the clock.
-    start=$SECONDS
     build/fuzz/bin/$n -seed="${FUZZ_SEED:-1}" -runs="$runs" -reload=0 -timeout=10 \
-        -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$work" 2>build/fuzz/$n.log \
-      || { tail -n 60 build/fuzz/$n.log; echo "fuzz target $n failed"; exit 1; }
-    echo "    $((SECONDS - start)) s"
+        -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$work" 2>build/fuzz/$n.log || rc=$?
+    echo "$rc $((SECONDS - start))" >build/fuzz/$n.result
+  }
+  targets=()
+  started=$SECONDS
+  for src in fuzz/*/fuzz_*.cpp; do
+    n=$(basename "$src" .cpp)
+    targets+=("$n")
+    rm -f build/fuzz/$n.result
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    run_target "$n" "${FUZZ_RUNS:-${fuzz_runs[$n]:-$default_runs}}" &
   done
+  wait
+  failed=0
+  for n in "${targets[@]}"; do
+    read -r rc seconds 2>/dev/null <build/fuzz/$n.result || { rc=1; seconds=?; }
+    echo "--- $n (${FUZZ_RUNS:-${fuzz_runs[$n]:-$default_runs}} inputs): $seconds s"
+    if [ "$rc" != 0 ]; then
+      tail -n 60 build/fuzz/$n.log; echo "fuzz target $n failed"; failed=1
+    fi
+  done
+  echo "=== fuzz targets took $((SECONDS - started)) s ==="
+  [ "$failed" = 0 ] || exit 1
 fi
 echo "All test suites passed."
