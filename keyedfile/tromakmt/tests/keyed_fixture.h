@@ -25,6 +25,14 @@ class NoSyncIo : public keyedfile::FileIo {
   int Sync(int) override { return 0; }
 };
 
+// Makes path a word file that holds bytes, committed by its close.
+inline void MakeWordFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  CqDirectFileStatic f;
+  ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
+  ASSERT_EQ(f.Write(bytes.data(), 0L, static_cast<long>(bytes.size())), 1);
+  ASSERT_EQ(f.Close(), 1);
+}
+
 class KeyedTest : public ::testing::Test {
  protected:
   void SetUp() override {

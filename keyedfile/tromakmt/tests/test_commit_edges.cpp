@@ -48,10 +48,7 @@ void MakeCommitted(Kind kind, const std::string& path) {
   if (kind == Kind::kWordFile) {
     std::vector<unsigned char> bytes(kCommittedBytes);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
-    CqDirectFileStatic f;
-    ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
-    ASSERT_EQ(f.Write(bytes.data(), 0L, kCommittedBytes), 1);
-    ASSERT_EQ(f.Close(), 1);
+    MakeWordFile(path, bytes);
     return;
   }
   CqTromakStatic f;
@@ -185,12 +182,7 @@ TEST_F(CommitEdgesTest, AFailedJournalSyncLetsNoDataThrough) {
     SCOPED_TRACE(c.what);
     const std::string path = Path("failing.dat");
     const std::vector<unsigned char> committed(kFileBytes, 'a');
-    {
-      CqDirectFileStatic f;
-      ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
-      ASSERT_EQ(f.Write(committed.data(), 0L, kFileBytes), 1);
-      ASSERT_EQ(f.Close(), 1);
-    }
+    MakeWordFile(path, committed);
     {
       FaultIo io(FaultIo::Mode::Count, 0);
       io.FailSyncs(c.syncOf, c.first, c.count);

@@ -297,12 +297,7 @@ TEST_F(WordFileTest, ChangedBlocksLeaveTheCacheInBatchesWithOneJournalSyncEach) 
     testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", c.heldKilobytes);
     const std::string path = Path("held.dat");
     const std::vector<unsigned char> committed(kFileBytes, 'a');
-    {
-      CqDirectFileStatic f;
-      ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
-      ASSERT_EQ(f.Write(committed.data(), 0L, kFileBytes), 1);
-      ASSERT_EQ(f.Close(), 1);
-    }
+    MakeWordFile(path, committed);
     for (bool flush : {false, true}) {
       SCOPED_TRACE(flush ? "flushed" : "forced close");
       std::vector<unsigned char> expected = committed;
@@ -393,12 +388,7 @@ TEST_F(WordFileTest, HeldBlocksGoBackWithoutMoreMemoryThanTheirLimit) {
     const std::size_t limit =
         heldKilobytes ? std::strtoul(heldKilobytes, nullptr, 10) * 1024
                       : static_cast<std::size_t>(keyedfile::BlockCache::kDefaultHeldBytes);
-    {
-      CqDirectFileStatic f;
-      ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 2, 2, -1), 1);
-      ASSERT_EQ(f.Write(before.data(), 0L, kFileBytes), 1);
-      ASSERT_EQ(f.Close(), 1);
-    }
+    MakeWordFile(path, before);
     HeapPeakIo io;
     keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
     const std::size_t baseline = HeapInUse();
