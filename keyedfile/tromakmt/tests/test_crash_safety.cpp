@@ -321,8 +321,9 @@ char TemporaryLetter(const std::string& name) {
 
 // The order of changes that lets a commit survive the loss of what was
 // written and not synced, held against the changes as they are made: the
-// old content of committed bytes lies in a durable journal (written and
-// synced, its folder synced since it was made) before those bytes change;
+// old content of committed bytes, and the committed length, lie in a
+// durable journal (written and synced, its folder synced since it was made)
+// before those bytes change or anything is written past that length;
 // a file is synced before its journal is removed; and a commit that
 // returned leaves no journal and nothing unsynced, its journal's removal
 // (or, for a compaction, the rename of the rebuilt file) synced in the
@@ -347,14 +348,21 @@ class WriteAheadOrder {
       return;
     }
     DataFile& data = Data(fd);
-    if (offset < data.committed && !(bytes && Holds(fd, offset, bytes, count, data.committed))) {
+    // A rebuild's mark is no data: its record holds nothing of a commit.
+    if (IsMark(path)) return;
+    const char* what = nullptr;
+    if (offset < data.committed && !(bytes && Holds(fd, offset, bytes, count, data.committed)))
+      what = "committed bytes of ";
+    else if (count > 0 && offset + static_cast<int64_t>(count) > data.committed)
+      what = "bytes past the committed end of ";
+    if (what) {
       const std::string journal = path + kJournal;
       if (!Exists(journal))
-        Note("committed bytes of " + path + " changed with no journal");
+        Note(what + path + " changed with no journal");
       else if (m_unsyncedJournals.count(journal))
-        Note("committed bytes of " + path + " changed before their journal was synced");
+        Note(what + path + " changed before their journal was synced");
       else if (m_unsyncedEntries.count(journal))
-        Note("committed bytes of " + path + " changed before the journal's folder was synced");
+        Note(what + path + " changed before the journal's folder was synced");
     }
     data.unsynced = true;
   }
@@ -437,6 +445,11 @@ class WriteAheadOrder {
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t n = ::readlink(link, target, sizeof target - 1);
     return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+  }
+  static bool IsMark(const std::string& path) {
+    const std::string mark = ".tmkrbd";
+    return path.size() > mark.size() &&
+           path.compare(path.size() - mark.size(), mark.size(), mark) == 0;
   }
   static bool IsJournal(const std::string& path) {
     const std::size_t n = std::strlen(kJournal);
