@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 kills=${1:-1000}
 seed=${2:-1}
 bash scripts/deps.sh
-cmake -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSMAR_BENCH=OFF >/dev/null
+cmake -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+  -DTESSMAR_BENCH=OFF >/dev/null
 cmake --build build/normal -j "$(nproc)" --target tromakmt_tests
 TESSMAR_KEYED_KILLS=$kills TESSMAR_KEYED_SEED=$seed \
   exec build/normal/bin/tromakmt_tests --gtest_filter='CrashSafetyTest.*'

@@ -33,9 +33,16 @@ echo "=== formatting (clang-format, .clang-format) ==="
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 -r clang-format --dry-run --Werror
 
 # Each stage builds only what it runs: no benchmarks (they are built with
-# the target "benchmarks").
+# the target "benchmarks"). Debug information takes a quarter of a build and
+# only stack traces read it: the normal build has none (a failed test names
+# its file and line all the same), the sanitizer and fuzz builds line tables
+# only (-g1), which is what their reports' stack traces show.
+no_debug_info=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+               "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+line_tables=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 echo "=== normal build ==="
-run_suite build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSMAR_BENCH=OFF
+run_suite build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo "${no_debug_info[@]}" -DTESSMAR_BENCH=OFF
 echo "=== AddressSanitizer + UndefinedBehaviorSanitizer build ==="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -43,14 +50,15 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # build: each kill costs a forked process that the sanitizers make slow, and
 # half still lands in every phase, with and without few held blocks.
 export TESSMAR_KEYED_KILLS=18
-run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DTESSMAR_SANITIZE=ON -DTESSMAR_BENCH=OFF
+run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+    -DTESSMAR_SANITIZE=ON -DTESSMAR_BENCH=OFF
 unset TESSMAR_KEYED_KILLS
 
 # The tests that run calculations side by side, under ThreadSanitizer: only
 # their programs are built, and only the tests whose names say threads run.
 echo "=== ThreadSanitizer build (tests on several threads) ==="
 tsan_targets=(engine_tests base_tests calctorvo_tests transfit_tests console_tests)
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSMAR_TSAN=ON \
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" -DTESSMAR_TSAN=ON \
     -DTESSMAR_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 \
@@ -59,7 +67,7 @@ cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
   echo "=== fuzz targets (clang, libFuzzer) ==="
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DTESSMAR_FUZZ=ON -DTESSMAR_TESTS=OFF -DTESSMAR_BENCH=OFF >/dev/null
+      "${line_tables[@]}" -DTESSMAR_FUZZ=ON -DTESSMAR_TESTS=OFF -DTESSMAR_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs"
   # Each target runs a fixed number of inputs with a fixed seed, so that every
   # machine explores the same inputs and gives the same verdict. The numbers
