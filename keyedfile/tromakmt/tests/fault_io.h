@@ -16,6 +16,19 @@
 
 #include "FileIo.h"
 
+// The name a descriptor's file has now, empty when it cannot be had.
+inline std::string PathOf(int fd) {
+  char link[64], target[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+inline bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // What a write of parts carries: its length, its bytes one after another.
 inline std::size_t PartsLength(const struct iovec* parts, int count) {
   std::size_t length = 0;
@@ -92,13 +105,7 @@ class FaultIo : public keyedfile::FileIo {
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
     if (what == SyncOf::Folder) return S_ISDIR(st.st_mode);
-    char link[64], target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    const std::string path(target, n > 0 ? static_cast<std::size_t>(n) : 0);
-    const std::string suffix = ".tmkjrn";
-    return path.size() > suffix.size() &&
-           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return EndsWith(PathOf(fd), ".tmkjrn");
   }
 
   Mode mode_;

@@ -440,21 +440,8 @@ class WriteAheadOrder {
     return ::pread(fd, held.data(), length, offset) == static_cast<ssize_t>(length) &&
            std::memcmp(held.data(), bytes, length) == 0;
   }
-  static std::string PathOf(int fd) {
-    char link[64], target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
-  }
-  static bool IsMark(const std::string& path) {
-    const std::string mark = ".tmkrbd";
-    return path.size() > mark.size() &&
-           path.compare(path.size() - mark.size(), mark.size(), mark) == 0;
-  }
-  static bool IsJournal(const std::string& path) {
-    const std::size_t n = std::strlen(kJournal);
-    return path.size() > n && path.compare(path.size() - n, n, kJournal) == 0;
-  }
+  static bool IsMark(const std::string& path) { return EndsWith(path, ".tmkrbd"); }
+  static bool IsJournal(const std::string& path) { return EndsWith(path, kJournal); }
   static bool Exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;

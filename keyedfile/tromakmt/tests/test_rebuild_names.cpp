@@ -20,6 +20,7 @@
 #include "Heading.h"
 #include "Library.h"
 #include "RebuildClaim.h"
+#include "fault_io.h"
 #include "keyed_fixture.h"
 
 namespace {
@@ -67,12 +68,6 @@ Records ReadFile(const std::string& path, std::string& failure) {
     live[key] = record;
   f.Close();
   return live;
-}
-
-bool EndsWith(const std::string& text, const char* end) {
-  const std::string tail = end;
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // A file system that cannot rename without replacing (a network share, say)
@@ -256,14 +251,6 @@ TEST_F(RebuildNamesTest, AMarkLeftByAKilledRebuildNeverTakesAUsersFile) {
   EXPECT_TRUE(failure.empty()) << failure;
   // The stale mark is gone with the compaction that found it.
   EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"ORDERS1.DAT", "ORDERS_A.DAT"}));
-}
-
-// The name a descriptor's file has.
-std::string PathOf(int fd) {
-  char link[64], target[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
 // Kills its process at the chosen one of its changes of files (writes,
