@@ -18,6 +18,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "progress_terminal.h"
@@ -36,6 +37,11 @@ constexpr int kMostThreads = 256;
 // How often the calling thread looks at the progress window while it waits
 // for the runs of other threads.
 constexpr std::chrono::milliseconds kPumpInterval{50};
+
+RunMadeObserver& RunMade() {
+  static RunMadeObserver observer;
+  return observer;
+}
 
 // What one run of the series gave.
 struct RunRecord {
@@ -128,7 +134,10 @@ class RunQueue {
     run = next_++;
     return true;
   }
+  // A run is made: the observer is told on the thread that made it, then
+  // the run counts as made.
   void Done(int run) {
+    if (RunMade()) RunMade()(run);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_[static_cast<std::size_t>(run)] = true;
@@ -158,6 +167,10 @@ class RunQueue {
 };
 
 }  // namespace
+
+RunMadeObserver SetRunMadeObserver(RunMadeObserver observer) {
+  return std::exchange(RunMade(), std::move(observer));
+}
 
 int SeriesThreadCount(int runs) {
   int threads = platform::ProcessorCount();

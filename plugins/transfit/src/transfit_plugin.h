@@ -6,6 +6,7 @@
 #include <base/DT_Nodeliste.h>
 #include <base/StrengListe.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ struct TransFitOutcome {
 // the processors when it is unset or no whole number from 1 up; never more
 // than there are runs.
 int SeriesThreadCount(int runs);
+
+// Told on the thread that made a run of the series, after making it and
+// before the run counts as made, so before it can be handed over. Tests hold
+// runs back there to put a cancel at a chosen point of the series. Set it
+// before a series starts; an empty one (the default) does nothing. Returns
+// the previous one.
+using RunMadeObserver = std::function<void(int run)>;
+RunMadeObserver SetRunMadeObserver(RunMadeObserver observer);
 
 // The body of ZPPluginDo. A list of more points than the engine takes
 // (fitting::kTorvoUsablePoints) is refused before any run: no line, and the

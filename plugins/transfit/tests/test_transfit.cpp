@@ -15,6 +15,9 @@
 #include <testsupport/survey_generator.h>
 
 #include <cstring>
+#include <future>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "progress_window.h"
@@ -197,8 +200,10 @@ TEST_F(TransFit, WindowAndSilenceGiveTheSameRecordsAndACancelKeepsTheBest) {
   }
 }
 
-// With runs side by side, a cancel before any run was handed over hands
-// over none, even though the workers had taken runs: no lines, no best.
+// With runs side by side, a cancel seen before any run was handed over hands
+// over none, even though the workers go on making the runs they had taken:
+// no lines, no best. Every run is held back until the window has been
+// pumped once, so that the cancel comes first on any scheduler.
 TEST_F(TransFit, CancelOnSeveralThreadsHandsOverNoRunMadeAfterIt) {
   ZPPluginParams(20, 5.0, 50.0, 500.0, 1);
   DT_Nodeliste points(1);
@@ -206,16 +211,65 @@ TEST_F(TransFit, CancelOnSeveralThreadsHandsOverNoRunMadeAfterIt) {
   testsupport::ScopedEnv threads(plugins::kThreadsSetting, "4");
   testsupport::EnvFolder registry{"TESSMAR_REGISTRY_DIR"};
   testsupport::EnvFolder state{"XDG_STATE_HOME"};
-  auto previous = plugins::CProgressWnd::SetInputSource([](plugins::CProgressWnd&) {
+  std::promise<void> pumped;
+  std::shared_future<void> windowPumped = pumped.get_future().share();
+  bool firstPump = true;
+  auto previousInput = plugins::CProgressWnd::SetInputSource([&](plugins::CProgressWnd&) {
+    if (firstPump) pumped.set_value();
+    firstPump = false;
     return std::vector<plugins::CProgressWnd::Input>{plugins::CProgressWnd::Input::kCancelClick};
   });
+  auto previousObserver = plugins::SetRunMadeObserver([windowPumped](int) { windowPumped.wait(); });
   StrengListe cancelled(1);
   cancelled.LeggTilStreng("stale");
   plugins::TransFitOutcome o = plugins::RunTransFit(0, &points, &cancelled);
-  plugins::CProgressWnd::SetInputSource(previous);
+  plugins::SetRunMadeObserver(previousObserver);
+  plugins::CProgressWnd::SetInputSource(previousInput);
   EXPECT_EQ(o.runs, 0);
   EXPECT_EQ(o.bestIndex, -1);
   EXPECT_EQ(cancelled.Antall(), 0);
+}
+
+// A cancel later in a series on several threads: whatever the threads made
+// by then, only runs made before the cancel was seen are handed over, in run
+// order from the first, and the caller gets the lines of the best of them.
+TEST_F(TransFit, CancelOnSeveralThreadsKeepsTheBestRunHandedOverBeforeIt) {
+  ZPPluginParams(20, 5.0, 50.0, 500.0, 1);
+  DT_Nodeliste points(1);
+  Survey(&points);
+  testsupport::ScopedEnv threads(plugins::kThreadsSetting, "4");
+  testsupport::EnvFolder registry{"TESSMAR_REGISTRY_DIR"};
+  testsupport::EnvFolder state{"XDG_STATE_HOME"};
+  std::mutex mutex;
+  std::set<int> made, madeBeforeCancel;
+  int pumps = 0;
+  auto previousInput = plugins::CProgressWnd::SetInputSource([&](plugins::CProgressWnd&) {
+    if (++pumps < 3) return std::vector<plugins::CProgressWnd::Input>{};
+    std::lock_guard<std::mutex> lock(mutex);
+    madeBeforeCancel = made;
+    return std::vector<plugins::CProgressWnd::Input>{plugins::CProgressWnd::Input::kCancelClick};
+  });
+  auto previousObserver = plugins::SetRunMadeObserver([&](int run) {
+    std::lock_guard<std::mutex> lock(mutex);
+    made.insert(run);
+  });
+  StrengListe cancelled(1);
+  plugins::TransFitOutcome o = plugins::RunTransFit(0, &points, &cancelled);
+  plugins::SetRunMadeObserver(previousObserver);
+  plugins::CProgressWnd::SetInputSource(previousInput);
+  if (pumps >= 3) {  // the cancel came: the series stopped at it
+    EXPECT_LT(o.runs, 21);
+    for (int run = 0; run < o.runs; ++run) EXPECT_EQ(madeBeforeCancel.count(run), 1u) << run;
+  } else {
+    EXPECT_EQ(o.runs, 21);  // every run was made before the window needed a look
+  }
+  ASSERT_EQ(o.runLines.size(), static_cast<std::size_t>(o.runs));
+  if (o.bestIndex >= 0) {
+    ASSERT_LT(o.bestIndex, o.runs);
+    EXPECT_EQ(Lines(cancelled), o.runLines[static_cast<std::size_t>(o.bestIndex)]);
+  } else {
+    EXPECT_EQ(cancelled.Antall(), 0);
+  }
 }
 
 // A survey larger than the engine takes is refused before any run: the
