@@ -252,8 +252,13 @@ int Run(int argc, const char* const* argv, const Environment& environment) {
     const int good = engine.Run();
     if (good == 1 && results.Antall() > 0) {
       Log("Writing result...");
-      if (!WriteResultFile(parameters.resultFile, &results))
+      // Said on the output as the other fatal errors are: the trace is off
+      // unless asked for, and a run that ends with code 0 and no word would
+      // pass for one that wrote its result.
+      if (!WriteResultFile(parameters.resultFile, &results)) {
+        Print(environment, "Fatal Error: Could not write resultfile\n");
         Log("Fatal Error: Could not write resultfile");
+      }
     } else {
       Log("Fatal Error: ZOLK Calculation failed");
     }

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <testsupport/capture_msgbox.h>
 #include <testsupport/capture_trace.h>
+#include <testsupport/failing_writes.h>
 #include <testsupport/tempdir.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -317,6 +319,44 @@ TEST(ConsoleRun, TheFirstPluginGetsTheParametersAndTheEngineResultIsWritten) {
   char after[4096];
   ASSERT_NE(getcwd(after, sizeof after), nullptr);
   EXPECT_STREQ(cwd, after);
+}
+
+// A result file that cannot be written is a fatal error on the output, as
+// the others are; the run still ends with code 0, and an old result stays.
+TEST(ConsoleRun, AResultFileThatCannotBeWrittenIsSaidOnTheOutput) {
+  ConsoleFolder folder({TESSMAR_RECORDING_PLUGIN});
+  WriteAll(folder.dir.File("points.txt"), "0 0 0\n");
+  RunConsole(folder, {folder.dir.File("points.txt"), folder.dir.File("unused.txt")});
+  RecordedCall* recorded = Recorder();
+  ASSERT_NE(recorded, nullptr);
+  recorded->records = StraightRecords();
+  WriteAll(folder.dir.File("old.txt"), "old result");
+  struct Case {
+    const char* what;
+    std::string result;
+    bool diskFull;
+  };
+  const Case cases[] = {
+      {"a folder that does not exist", folder.dir.File("missing/result.txt"), false},
+      {"a full disk", folder.dir.File("old.txt"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConsoleRun run;
+    {
+      std::optional<testsupport::FailingWrites> fullDisk;
+      if (c.diskFull) fullDisk.emplace();
+      run = RunConsole(folder, {folder.dir.File("points.txt"), c.result});
+    }
+    EXPECT_EQ(run.exitCode, console::kExitDone);
+    EXPECT_EQ(run.out,
+              "TORVO Calculation Console: Starting...\nFatal Error: Could not write resultfile\n");
+    const std::vector<std::string> closing = {
+        "Writing result...", "Fatal Error: Could not write resultfile", "DONE", ""};
+    ASSERT_GE(run.log.size(), closing.size());
+    EXPECT_EQ(std::vector<std::string>(run.log.end() - closing.size(), run.log.end()), closing);
+  }
+  EXPECT_EQ(ReadAll(folder.dir.File("old.txt")), "old result");
 }
 
 TEST(ConsoleRun, AFailedCalculationLeavesNoResultFile) {

@@ -16,6 +16,7 @@
 #include <exchange/Railex.h>
 #include <exchange/SpwFile.h>
 #include <exchange/TrackDocument.h>
+#include <geometry/PathFunctions.h>
 #include <machine/CqTrackout.h>
 #include <platform/cfile.h>
 #include <platform/files.h>
@@ -49,6 +50,12 @@ constexpr int kNoHeights = 0;
 constexpr int kGtdKeepHeight = 1;
 constexpr int kGtdLowerHeight = 0;
 constexpr int kKesoRead = 1;
+// What the KESO writers answer when they wrote their file, and when they did
+// not (the user kept the old one, or it could not be written).
+constexpr int kKesoWritten = 1;
+constexpr int kKesoNotWritten = 0;
+// The extension of the element table's segments file.
+constexpr const char* kSegmentsExtension = "SEG";
 
 // railex_LoadFile's file dialog.
 constexpr const char* kLoadDefaultExt = "KOF-files";
@@ -66,7 +73,7 @@ StoreStepObserver& InstalledObserver() {
 
 bool True(unsigned char flag) { return flag != 0; }
 
-// The writers of a store, in their fixed order.
+// The writers of a store.
 enum class Writer {
   kSpw,
   kKof,
@@ -86,47 +93,73 @@ enum class Writer {
   kXml,
 };
 
-// One step of a store: the writer, the file type of its extension (0: the
-// type of the call, for the line file), the types that run it (0 ends the
-// list), whether it needs the railway mode, and its failure message (NULL:
-// a failure is not reported).
+// How a failure message reads: its text alone, or its text followed by the
+// name of each file that could not be written, so that a user who saved
+// several files learns which one is missing.
+enum FailureText { kTextOnly, kNamesFiles };
+
+// One step of a store: the writer, the file type of its extension, the
+// types that run it (0 ends the list), whether it needs the railway mode,
+// and the message shown when it could not write its file.
 struct StoreStep {
   Writer writer;
   int extensionType;
   int runsFor[3];
   bool railwayOnly;
   const char* failure;
+  FailureText failureText;
 };
 
+// The steps in their fixed order. The line file is one step with the
+// extension of its type, LIN or DAT.
 constexpr StoreStep kStoreSteps[] = {
-    {Writer::kSpw, kFileSpw, {kFileSpw, kFileAll, 0}, false, "Write SPW failed"},
-    {Writer::kKof, kFileKof, {kFileKof, kFileAll, 0}, false, "Write KOF failed"},
-    {Writer::kLft, kFileLft, {kFileLft, kFileAll, 0}, true, "[::Serialize] Writing LFT"},
+    {Writer::kSpw, kFileSpw, {kFileSpw, kFileAll, 0}, false, "Write SPW failed", kTextOnly},
+    {Writer::kKof, kFileKof, {kFileKof, kFileAll, 0}, false, "Write KOF failed", kTextOnly},
+    {Writer::kLft, kFileLft, {kFileLft, kFileAll, 0}, true, "[::Serialize] Writing LFT", kTextOnly},
     {Writer::kAlc,
      kFileAlc,
      {kFileAlc, kFileAll, 0},
      true,
-     "::Serialize] aTrackoutServer.WriteALC() failed."},
-    {Writer::kCsv, kFileCsv, {kFileCsv, kFileAll, 0}, true, "[::Serialize] Writing CSV"},
-    {Writer::kTit, kFileTit, {kFileTit, kFileAll, 0}, false, nullptr},
-    {Writer::kLineFile, 0, {kFileLin, kFileDat, 0}, false, nullptr},
-    {Writer::kPeld, kFilePld, {kFilePld, kFileAll, 0}, false, "Write PELD failed"},
-    {Writer::kZolk, kFileZkb, {kFileZkb, kFileAll, 0}, false, "Write ZOLK failed"},
-    {Writer::kTxt, kFileTxt, {kFileTxt, 0, 0}, false, nullptr},
+     "::Serialize] aTrackoutServer.WriteALC() failed.",
+     kTextOnly},
+    {Writer::kCsv, kFileCsv, {kFileCsv, kFileAll, 0}, true, "[::Serialize] Writing CSV", kTextOnly},
+    {Writer::kTit, kFileTit, {kFileTit, kFileAll, 0}, false, "Write TIT failed", kNamesFiles},
+    {Writer::kLineFile, kFileLin, {kFileLin, 0, 0}, false, "Write LIN failed", kNamesFiles},
+    {Writer::kLineFile, kFileDat, {kFileDat, 0, 0}, false, "Write DAT failed", kNamesFiles},
+    {Writer::kPeld, kFilePld, {kFilePld, kFileAll, 0}, false, "Write PELD failed", kTextOnly},
+    {Writer::kZolk, kFileZkb, {kFileZkb, kFileAll, 0}, false, "Write ZOLK failed", kTextOnly},
+    {Writer::kTxt, kFileTxt, {kFileTxt, 0, 0}, false, "Write TXT failed", kNamesFiles},
     {Writer::kGeo,
      kFileGeo,
      {kFileGeo, kFileAll, 0},
      true,
-     "::Serialize] aTrackoutServer.WriteWinALC_GEO() failed."},
+     "::Serialize] aTrackoutServer.WriteWinALC_GEO() failed.",
+     kTextOnly},
     {Writer::kVer,
      kFileVer,
      {kFileVer, kFileAll, 0},
      true,
-     "::Serialize] aTrackoutServer.WriteWinALC_VER() failed."},
-    {Writer::kTdt, kFileTdt, {kFileTdt, kFileAll, kFileKeso}, false, nullptr},
-    {Writer::kHdt, kFileHdt, {kFileHdt, kFileAll, kFileKeso}, false, nullptr},
-    {Writer::kUdt, kFileUdt, {kFileUdt, kFileAll, kFileKeso}, false, nullptr},
-    {Writer::kXml, kFileXml, {kFileXml, kFileAll, 0}, false, nullptr},
+     "::Serialize] aTrackoutServer.WriteWinALC_VER() failed.",
+     kTextOnly},
+    {Writer::kTdt,
+     kFileTdt,
+     {kFileTdt, kFileAll, kFileKeso},
+     false,
+     "Write KESO TDT failed",
+     kNamesFiles},
+    {Writer::kHdt,
+     kFileHdt,
+     {kFileHdt, kFileAll, kFileKeso},
+     false,
+     "Write KESO HDT failed",
+     kNamesFiles},
+    {Writer::kUdt,
+     kFileUdt,
+     {kFileUdt, kFileAll, kFileKeso},
+     false,
+     "Write KESO UDT failed",
+     kNamesFiles},
+    {Writer::kXml, kFileXml, {kFileXml, kFileAll, 0}, false, "Write LandXML failed", kNamesFiles},
 };
 
 // The store types that ask for the section first.
@@ -150,68 +183,134 @@ struct Store {
   DT_PointList points{1};
 };
 
-// Runs one writer into the file name; 0 when it failed.
-int RunWriter(Store& s, Writer writer, Streng& name) {
+// How a writer's step ended.
+enum class StepOutcome {
+  kWritten,
+  kFailed,     // a file it was to write could not be written
+  kLeftAlone,  // nothing to write, or the user chose to keep the old file
+};
+
+// The writers that answer 0 for a file they could not write and anything
+// else for one written.
+StepOutcome WrittenUnlessZero(int result) {
+  return result != 0 ? StepOutcome::kWritten : StepOutcome::kFailed;
+}
+
+// A KESO writer: a document without elements has nothing to write, and a
+// file the user kept is no failure.
+StepOutcome KesoOutcome(int result, bool declined) {
+  if (result == kKesoWritten) return StepOutcome::kWritten;
+  return result == kKesoNotWritten && !declined ? StepOutcome::kFailed : StepOutcome::kLeftAlone;
+}
+
+// The LandXML export: 0 written, a negative code when there is nothing to
+// export, a positive one when it failed.
+StepOutcome LandXmlOutcome(int result) {
+  if (result == 0) return StepOutcome::kWritten;
+  return result < 0 ? StepOutcome::kLeftAlone : StepOutcome::kFailed;
+}
+
+// Runs one writer into the file name. When it fails, *failedFiles names
+// each file it could not write, one a line (the file name unless the writer
+// tells otherwise).
+StepOutcome RunWriter(Store& s, Writer writer, Streng& name, std::string* failedFiles) {
   TrackDocument* doc = s.doc;
   CqTrackout& t = s.trackout;
+  *failedFiles = name.c_str();
   switch (writer) {
     case Writer::kSpw: {
       CqSPW_File spw(name.c_str());
-      return spw.Write(doc, false, !True(s.spwFlag));
+      return WrittenUnlessZero(spw.Write(doc, false, !True(s.spwFlag)));
     }
     case Writer::kKof:
       t.SetFilename(&name);
-      return t.WriteKOF05(&s.points, &doc->ResultAlignment, &s.vertices, kKofWriterPointCode,
-                          kWriterSpare);
+      return WrittenUnlessZero(t.WriteKOF05(&s.points, &doc->ResultAlignment, &s.vertices,
+                                            kKofWriterPointCode, kWriterSpare));
     case Writer::kLft:
       t.SetFilename(&name);
-      return t.WriteLFT(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
+      return WrittenUnlessZero(
+          t.WriteLFT(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare));
     case Writer::kAlc:
       t.SetFilename(&name);
-      return t.WriteALC(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
+      return WrittenUnlessZero(
+          t.WriteALC(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare));
     case Writer::kCsv:
       t.SetFilename(&name);
-      return t.WriteCSV(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
-    case Writer::kTit:
-      return doc->ResultAlignment.ExportToTIT11File(&name, kOverwrite, kNoHeights);
+      return WrittenUnlessZero(
+          t.WriteCSV(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare));
+    case Writer::kTit: {
+      // Given a name and leave to overwrite, the writer neither asks nor
+      // shows a dialog: its 0 is a file it could not write. Without heights
+      // asked for, its one side file is the segments file, and its code says
+      // when that is the file that failed.
+      CqPolyLine& alignment = doc->ResultAlignment;
+      if (alignment.ExportToTIT11File(&name, kOverwrite, kNoHeights) != 0)
+        return StepOutcome::kWritten;
+      if (alignment.ErrorKode() == CqPolyLine::kSegmentsFileNotWritten) {
+        CString segments(name.c_str());
+        PathChangeExtension(segments, kSegmentsExtension);
+        *failedFiles = segments.c_str();
+      }
+      return StepOutcome::kFailed;
+    }
     case Writer::kLineFile:
-      return doc->ResultAlignment.ExportToFile(&name, kOverwrite, kNoHeights);
+      return WrittenUnlessZero(doc->ResultAlignment.ExportToFile(&name, kOverwrite, kNoHeights));
     case Writer::kPeld:
       t.SetFilename(&name);
-      return t.WritePELD(&doc->PldPoints);
+      return WrittenUnlessZero(t.WritePELD(&doc->PldPoints));
     case Writer::kZolk:
       t.SetFilename(&name);
-      return t.WriteZOLKFiles(&doc->ZolkCalculation);
+      return WrittenUnlessZero(t.WriteZOLKFiles(&doc->ZolkCalculation));
     case Writer::kTxt:
-      return WriteTxtAlignment(name.c_str(), &doc->ResultAlignment, &doc->PldPoints) ? 1 : 0;
+      if (WriteTxtAlignment(name.c_str(), &doc->ResultAlignment, &doc->PldPoints))
+        return StepOutcome::kWritten;
+      // An alignment without elements gives no file: there is nothing to
+      // write.
+      return doc->ResultAlignment.GetCount() == 0 ? StepOutcome::kLeftAlone : StepOutcome::kFailed;
     case Writer::kGeo:
       t.SetFilename(&name);
-      return t.WriteWinALC_GEO(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
+      return WrittenUnlessZero(
+          t.WriteWinALC_GEO(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare));
     case Writer::kVer:
       t.SetFilename(&name);
-      return t.WriteWinALC_VER(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare);
+      return WrittenUnlessZero(
+          t.WriteWinALC_VER(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare));
     case Writer::kTdt: {
       KesoFileHeader header;
-      return WriteKesoTDT(&header, doc, name.c_str());
+      bool declined = false;
+      const int result = WriteKesoTDT(&header, doc, name.c_str(), &declined);
+      return KesoOutcome(result, declined);
     }
     case Writer::kHdt: {
       KesoFileHeader header;
-      return WriteKesoHDT(&header, doc, name.c_str());
+      bool declined = false;
+      const int result = WriteKesoHDT(&header, doc, name.c_str(), &declined);
+      return KesoOutcome(result, declined);
     }
     case Writer::kUdt: {
       KesoFileHeader header;
       header.ReferenceGauge = doc->Gauge;
       header.CantBase = doc->CantBase;
-      return WriteKesoUDT(&header, doc, name.c_str());
+      bool declined = false;
+      const int result = WriteKesoUDT(&header, doc, name.c_str(), &declined);
+      return KesoOutcome(result, declined);
     }
     case Writer::kXml: {
       const LandXmlWriter& installed = InstalledLandXmlWriter();
-      if (installed) return installed(doc, name.c_str());
+      if (installed) return LandXmlOutcome(installed(doc, name.c_str()));
       LandXmlImEx xml;
-      return xml.ExportLandXml(doc, name.c_str());
+      return LandXmlOutcome(xml.ExportLandXml(doc, name.c_str()));
     }
   }
-  return 0;
+  return StepOutcome::kFailed;
+}
+
+// Tells the user that a step could not write its file, in the same plain box
+// for every writer.
+void ShowFailure(const StoreStep& step, const std::string& failedFiles) {
+  std::string text = step.failure;
+  if (step.failureText == kNamesFiles) text += ":\n" + failedFiles;
+  platform::MessageBox(text.c_str(), "", platform::MB_OK);
 }
 
 // The store of Serialize and KelvaroSave. ar is Serialize's archive (closed
@@ -254,13 +353,13 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
   for (const StoreStep& step : kStoreSteps) {
     if (!OneOf(type, step.runsFor)) continue;
     if (step.railwayOnly && !True(railwayMode)) continue;
-    const int extensionType = step.extensionType != 0 ? step.extensionType : type;
     Streng name(path.c_str());
-    SetFileExtFromFileType2(extensionType, &name, nullptr);
+    SetFileExtFromFileType2(step.extensionType, &name, nullptr);
     if (const StoreStepObserver& observer = InstalledObserver())
-      observer(extensionType, name.c_str());
-    if (RunWriter(s, step.writer, name) == 0 && step.failure != nullptr)
-      platform::MessageBox(step.failure, "", platform::MB_OK);
+      observer(step.extensionType, name.c_str());
+    std::string failedFiles;
+    if (RunWriter(s, step.writer, name, &failedFiles) == StepOutcome::kFailed)
+      ShowFailure(step, failedFiles);
   }
 }
 

@@ -8,8 +8,9 @@ struct TrackDocument;
 
 namespace railex {
 
-// Writes the document's alignment as a LandXML file named fileName; its
-// result is not looked at by the store.
+// Writes the document's alignment as a LandXML file named fileName: 0
+// written, a negative code when there is nothing to write, a positive one
+// when it failed (the store then shows its message).
 using LandXmlWriter = std::function<int(TrackDocument* document, const char* fileName)>;
 // Installs the LandXML writer of the store and returns the previous one; an
 // empty one restores the default, LandXmlImEx::ExportLandXml (tests record

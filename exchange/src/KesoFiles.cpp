@@ -64,13 +64,20 @@ int CheckDocument(TrackDocument* document) {
   return kWritten;
 }
 
-// Asks before an existing file is replaced; true when it may be written.
-bool MayWrite(const char* fileName, const char* caption) {
-  if (!platform::PathExists(fileName)) return true;
-  const std::string text =
-      std::string("File <") + fileName + "> already exists!\nWould you like to overwrite...?";
-  return platform::MessageBox(text.c_str(), caption,
-                              platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+// Whether the file may be written: it has a name, and when it exists the
+// user answers Yes to replacing it. *declined (when given) says whether the
+// user chose to keep it.
+bool MayWrite(const char* fileName, const char* caption, bool* declined) {
+  bool may = fileName && *fileName, kept = false;
+  if (may && platform::PathExists(fileName)) {
+    const std::string text =
+        std::string("File <") + fileName + "> already exists!\nWould you like to overwrite...?";
+    kept = platform::MessageBox(text.c_str(), caption,
+                                platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES;
+    may = !kept;
+  }
+  if (declined) *declined = kept;
+  return may;
 }
 
 int Finish(const char* fileName, const std::string& data) {
@@ -178,9 +185,10 @@ int ChordSide(DT_Punkt* previous, DT_Punkt* point, DT_Punkt* next) {
   return chord.DistTo3DLine(*point)->Get() >= 0.0 ? 1 : 0;
 }
 
-int WriteKesoTDT(KesoFileHeader* /*header*/, TrackDocument* document, const char* fileName) {
+int WriteKesoTDT(KesoFileHeader* /*header*/, TrackDocument* document, const char* fileName,
+                 bool* declined) {
   if (const int check = CheckDocument(document); check != kWritten) return check;
-  if (!fileName || !*fileName || !MayWrite(fileName, "Export KESO TDT")) return kNotWritten;
+  if (!MayWrite(fileName, "Export KESO TDT", declined)) return kNotWritten;
   CqPolyLine& alignment = document->ResultAlignment;
   DirectionFinder directions(&alignment);
 
@@ -232,9 +240,10 @@ int WriteKesoTDT(KesoFileHeader* /*header*/, TrackDocument* document, const char
   return Finish(fileName, out);
 }
 
-int WriteKesoHDT(KesoFileHeader* /*header*/, TrackDocument* document, const char* fileName) {
+int WriteKesoHDT(KesoFileHeader* /*header*/, TrackDocument* document, const char* fileName,
+                 bool* declined) {
   if (const int check = CheckDocument(document); check != kWritten) return check;
-  if (!fileName || !*fileName || !MayWrite(fileName, "Export KESO HDT")) return kNotWritten;
+  if (!MayWrite(fileName, "Export KESO HDT", declined)) return kNotWritten;
   std::vector<DT_Punkt*> points;
   DT_Nodeliste& list = document->PldPoints;
   for (HovedObjekt* o = list.AktiverForste(); o; o = list.AktiverNeste())
@@ -254,9 +263,10 @@ int WriteKesoHDT(KesoFileHeader* /*header*/, TrackDocument* document, const char
   return Finish(fileName, out);
 }
 
-int WriteKesoUDT(KesoFileHeader* /*header*/, TrackDocument* document, const char* fileName) {
+int WriteKesoUDT(KesoFileHeader* /*header*/, TrackDocument* document, const char* fileName,
+                 bool* declined) {
   if (const int check = CheckDocument(document); check != kWritten) return check;
-  if (!fileName || !*fileName || !MayWrite(fileName, "Export KESO UDT")) return kNotWritten;
+  if (!MayWrite(fileName, "Export KESO UDT", declined)) return kNotWritten;
   const double base = document->CantBase > 0.0 ? document->CantBase : kDefaultRailBase;
   auto line = [&](double station, double left, double right) {
     return platform::FormatString("%15.4f %8.4f %8.4f %8.4f %8.4f %d\n", station, -base / 2.0, left,

@@ -51,9 +51,14 @@ class DispatchTest : public RailexTest {
     RailexTest::TearDown();
   }
 
-  // A new, empty host file in the folder, opened for writing.
+  // A new, empty host file in the test's folder, or in the one given,
+  // opened for writing.
   std::string OpenHost(CFile& file, const char* name = "track.spw") {
-    const std::string path = dir_.File(name);
+    return OpenHostIn(dir_, file, name);
+  }
+  static std::string OpenHostIn(const testsupport::TempDir& folder, CFile& file,
+                                const char* name = "track.spw") {
+    const std::string path = folder.File(name);
     EXPECT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
     return path;
   }

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <base/Streng.h>
+#include <geometry/SegmentType.h>
 #include <platform/dialog.h>
 #include <testsupport/capture_msgbox.h>
 #include <testsupport/dialog_runner.h>
+#include <testsupport/failing_writes.h>
 #include <testsupport/scoped_env.h>
 
 #include "dispatch_fixture.h"
@@ -41,8 +45,7 @@ TEST_F(DispatchStoreTest, AllTypesRunEveryWriterInOrder) {
     testsupport::CaptureMessageBox boxes;
     testsupport::ScriptedDialogRunner runner;
     CFile host;
-    const std::string path = folder.File("track.spw");
-    ASSERT_TRUE(host.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+    const std::string path = OpenHostIn(folder, host);
     CArchive ar(&host, CArchive::store);
     Serialize(&ar, &doc_, railex::kFileAll, 0, 0, c.railwayMode);
 
@@ -97,8 +100,7 @@ TEST_F(DispatchStoreTest, SingleTypesRunTheirOwnWriter) {
     steps_.clear();
     testsupport::TempDir folder;
     CFile host;
-    const std::string path = folder.File("track.spw");
-    ASSERT_TRUE(host.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+    const std::string path = OpenHostIn(folder, host);
     CArchive ar(&host, CArchive::store);
     Serialize(&ar, &doc_, c.type, 0, 0, c.railwayMode);
     EXPECT_EQ(steps_, c.expected);
@@ -125,7 +127,12 @@ TEST_F(DispatchStoreTest, CancelledSectionWritesNothing) {
   CFile host;
   const std::string path = OpenHost(host);
   CArchive ar(&host, CArchive::store);
-  Serialize(&ar, &doc_, railex::kFileKof, 0, 0, 0);
+  {
+    // Nothing could have been written: the user chose not to, and hears
+    // nothing more of it.
+    testsupport::FailingWrites fullDisk;
+    Serialize(&ar, &doc_, railex::kFileKof, 0, 0, 0);
+  }
   EXPECT_EQ(runner.shown.size(), 1u);
   EXPECT_TRUE(steps_.empty());
   EXPECT_FALSE(Exists(WithExt(path, "KOF")));
@@ -184,9 +191,9 @@ TEST_F(DispatchStoreTest, WithoutDocumentOrFileNothingHappens) {
 }
 
 // A writer whose file cannot be made (a folder stands in its place) shows
-// its message, and the next writer runs; the writers that show nothing stay
-// silent. A failed project file is shown too: the host's file is already
-// gone, and nothing else would say that the project was not saved.
+// its message, and the next writer runs. A failed project file is shown
+// too: the host's file is already gone, and nothing else would say that the
+// project was not saved.
 TEST_F(DispatchStoreTest, FailedWritersShowTheirMessagesAndTheNextRuns) {
   testsupport::CaptureMessageBox boxes;
   CFile host;
@@ -207,6 +214,7 @@ TEST_F(DispatchStoreTest, FailedWritersShowTheirMessagesAndTheNextRuns) {
                        "[::Serialize] Writing LFT",
                        "::Serialize] aTrackoutServer.WriteALC() failed.",
                        "[::Serialize] Writing CSV",
+                       "Write TIT failed:\n" + WithExt(path, "TIT"),
                        "Write PELD failed",
                        "Write ZOLK failed",
                        "::Serialize] aTrackoutServer.WriteWinALC_GEO() failed.",
@@ -214,6 +222,143 @@ TEST_F(DispatchStoreTest, FailedWritersShowTheirMessagesAndTheNextRuns) {
                    }));
   for (const char* ext : {"TDT", "HDT", "UDT", "XML"})
     EXPECT_TRUE(Exists(WithExt(path, ext))) << ext;
+}
+
+// When no byte can be written (a full disk), each writer of the store shows
+// one message, in the order of the writers, and leaves no file behind; when
+// the disk takes them, every file is there and nothing is shown. The
+// LandXML step is the real export here.
+TEST_F(DispatchStoreTest, EveryWriterThatCannotWriteItsFileSaysSoOnce) {
+  // A writer's message and the extension of its file; the message names
+  // that file after its text, or (the older messages) is the text alone.
+  struct Failure {
+    const char* ext;
+    const char* text;
+    bool namesFile = true;
+  };
+  struct Case {
+    int type;
+    unsigned char railwayMode;
+    std::vector<Failure> failures;
+  };
+  const Failure tdt{"TDT", "Write KESO TDT failed"}, hdt{"HDT", "Write KESO HDT failed"},
+      udt{"UDT", "Write KESO UDT failed"}, xml{"XML", "Write LandXML failed"},
+      tit{"TIT", "Write TIT failed"};
+  const Case cases[] = {
+      {railex::kFileTit, 0, {tit}},
+      {railex::kFileLin, 0, {{"LIN", "Write LIN failed"}}},
+      {railex::kFileDat, 0, {{"DAT", "Write DAT failed"}}},
+      {railex::kFileTxt, 0, {{"TXT", "Write TXT failed"}}},
+      {railex::kFileTdt, 0, {tdt}},
+      {railex::kFileHdt, 0, {hdt}},
+      {railex::kFileUdt, 0, {udt}},
+      {railex::kFileKeso, 0, {tdt, hdt, udt}},
+      {railex::kFileXml, 0, {xml}},
+      {railex::kFileAll,
+       1,
+       {{"SPW", "Write SPW failed", false},
+        {"KOF", "Write KOF failed", false},
+        {"LFT", "[::Serialize] Writing LFT", false},
+        {"ALC", "::Serialize] aTrackoutServer.WriteALC() failed.", false},
+        {"CSV", "[::Serialize] Writing CSV", false},
+        tit,
+        {"PLD", "Write PELD failed", false},
+        {"ZKB", "Write ZOLK failed", false},
+        {"GEO", "::Serialize] aTrackoutServer.WriteWinALC_GEO() failed.", false},
+        {"VER", "::Serialize] aTrackoutServer.WriteWinALC_VER() failed.", false},
+        tdt,
+        hdt,
+        udt,
+        xml}},
+  };
+  // The fixture puts its recording writer back afterwards.
+  railex::SetLandXmlWriter(nullptr);
+  // Something for the ZOLK files to hold: an empty file is written even on a
+  // full disk.
+  doc_.ZolkCalculation.zolkINN()->LeggTil(new Streng("90 ZOLK-2101"));
+  doc_.ZolkCalculation.zolkRES()->LeggTil(new Streng("report"));
+  for (const Case& c : cases) {
+    for (const bool diskFull : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "type " << c.type << (diskFull ? ", disk full" : ""));
+      testsupport::TempDir folder;
+      testsupport::CaptureMessageBox boxes;
+      CFile host;
+      const std::string path = OpenHostIn(folder, host);
+      CArchive ar(&host, CArchive::store);
+      {
+        std::optional<testsupport::FailingWrites> fullDisk;
+        if (diskFull) fullDisk.emplace();
+        Serialize(&ar, &doc_, c.type, 0, 0, c.railwayMode);
+      }
+      std::vector<std::string> texts, expected;
+      for (const auto& box : boxes.Boxes()) {
+        texts.push_back(box.text);
+        EXPECT_EQ(box.flags, platform::MB_OK);
+        EXPECT_EQ(box.caption, "");
+      }
+      for (const Failure& f : c.failures) {
+        const std::string file = WithExt(path, f.ext);
+        expected.push_back(f.namesFile ? std::string(f.text) + ":\n" + file : f.text);
+        EXPECT_EQ(Exists(file), !diskFull) << f.ext;
+      }
+      if (diskFull) {
+        EXPECT_EQ(texts, expected);
+        // Nothing half-written or temporary is left behind.
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+      } else {
+        EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+      }
+    }
+  }
+}
+
+// A user who keeps an existing KESO file hears nothing more of it, even on a
+// full disk; the file that was to be replaced and could not be is shown.
+TEST_F(DispatchStoreTest, AKeptFileIsNoFailure) {
+  testsupport::CaptureMessageBox boxes;
+  CFile host;
+  const std::string path = OpenHost(host);
+  for (const char* ext : {"TDT", "HDT", "UDT"})
+    ASSERT_TRUE(platform::ReplaceFileContents(WithExt(path, ext).c_str(), "old", false));
+  // Keep the TDT file, replace the HDT file (which fails: OK), keep the UDT
+  // file.
+  boxes.Answer({platform::IDNO, platform::IDYES, platform::IDOK, platform::IDNO});
+  CArchive ar(&host, CArchive::store);
+  {
+    testsupport::FailingWrites fullDisk;
+    Serialize(&ar, &doc_, railex::kFileKeso, 0, 0, 0);
+  }
+  std::vector<unsigned> flags;
+  for (const auto& box : boxes.Boxes()) flags.push_back(box.flags);
+  const unsigned question = platform::MB_YESNO | platform::MB_ICONQUESTION;
+  EXPECT_EQ(flags, (std::vector<unsigned>{question, question, platform::MB_OK, question}));
+  ASSERT_EQ(boxes.Count(), 4u);
+  EXPECT_EQ(boxes.Boxes()[2].text, "Write KESO HDT failed:\n" + WithExt(path, "HDT"));
+  std::string kept;
+  for (const char* ext : {"TDT", "HDT", "UDT"}) {
+    ASSERT_TRUE(platform::ReadFileContents(WithExt(path, ext).c_str(), &kept)) << ext;
+    EXPECT_EQ(kept, "old") << ext;
+  }
+}
+
+// The element table's side file goes with the table: when it cannot be
+// written the step says so, naming that file.
+TEST_F(DispatchStoreTest, AFailedSideFileOfTheElementTableIsShown) {
+  testsupport::CaptureMessageBox boxes;
+  CFile host;
+  const std::string path = OpenHost(host);
+  // The project file carries each element's segment type; the table's SEG
+  // file writes them beside it.
+  CqPolyElement* first = doc_.ResultAlignment.HeadElem();
+  first->PrivateData(new SegmentType("Fast"));
+  first->AutoDeletePrivData(1);
+  std::filesystem::create_directory(WithExt(path, "SEG"));
+  CArchive ar(&host, CArchive::store);
+  Serialize(&ar, &doc_, railex::kFileTit, 0, 0, 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Write TIT failed:\n" + WithExt(path, "SEG"));
+  EXPECT_EQ(boxes.Last().flags, platform::MB_OK);
+  EXPECT_TRUE(Exists(WithExt(path, "TIT")));
 }
 
 TEST_F(DispatchStoreTest, ProjectFileCanGoToTheDocumentImage) {

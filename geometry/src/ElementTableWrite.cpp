@@ -41,7 +41,6 @@ constexpr const char* kOverwrite = "Skal den overskrives...?";
 // Codes of the writers.
 constexpr int kEmptyName = -1;
 constexpr int kLinCancelled = 1;
-constexpr int kLinNotWritten = 3;
 // An element whose LIN records cannot be made: nothing is written.
 constexpr int kLinBadElement = 4;
 // An element whose TIT pair or ASCII row cannot be written (a value that is
@@ -121,9 +120,12 @@ SegmentType* SegmentOf(CqPolyElement* e) {
 
 // A TIT table with record code code; the ZZZ file when heights are asked
 // for and some point has one, the SEG file when the first element carries a
-// segment type. A side file that cannot be written does not fail the table.
-// An element that cannot be written fails the table with its code in
-// *failure, before any file is touched.
+// segment type. An element that cannot be written fails the table with its
+// code in *failure, before any file is touched. A table that cannot be
+// written leaves its side files alone; a side file that cannot be written
+// fails the whole with the code that names it, after the table and the
+// other side file: heights or segments that do not reach their files would
+// otherwise be lost without a word.
 bool WriteTitTable(CqPolyLine* line, const std::string& fileName, int code, int heights,
                    int* failure) {
   const bool withHeights = heights != 0 && HasHeights(line);
@@ -156,14 +158,23 @@ bool WriteTitTable(CqPolyLine* line, const std::string& fileName, int code, int 
                 segment->c_str());
     }
   }
-  if (!platform::ReplaceFileContents(fileName.c_str(), table, true)) return false;
-  if (withHeights)
-    platform::ReplaceFileContents(et::SideFileName(fileName.c_str(), et::kZzzExtension).c_str(),
-                                  zzz, true);
-  if (withSegments)
-    platform::ReplaceFileContents(et::SideFileName(fileName.c_str(), et::kSegExtension).c_str(),
-                                  seg, true);
-  return true;
+  if (!platform::ReplaceFileContents(fileName.c_str(), table, true)) {
+    *failure = CqPolyLine::kFileNotWritten;
+    return false;
+  }
+  const bool heightsLost =
+      withHeights && !platform::ReplaceFileContents(
+                         et::SideFileName(fileName.c_str(), et::kZzzExtension).c_str(), zzz, true);
+  const bool segmentsLost =
+      withSegments && !platform::ReplaceFileContents(
+                          et::SideFileName(fileName.c_str(), et::kSegExtension).c_str(), seg, true);
+  if (heightsLost && segmentsLost)
+    *failure = CqPolyLine::kSideFilesNotWritten;
+  else if (heightsLost)
+    *failure = CqPolyLine::kHeightsFileNotWritten;
+  else if (segmentsLost)
+    *failure = CqPolyLine::kSegmentsFileNotWritten;
+  return !heightsLost && !segmentsLost;
 }
 
 // The direction of travel at a station: that of the first element that
@@ -263,7 +274,9 @@ bool WriteAscii(CqPolyLine* line, const std::string& fileName, double unitsPerRa
     AddLine(&data, et::kAsciiRowFormat, et::kAsciiStraight, last->EndSTA()->Get(), 0.0, p[1], p[0],
             direction(last->EndSTA()->Get()), 0.0);
   }
-  return platform::ReplaceFileContents(fileName.c_str(), data, true);
+  if (platform::ReplaceFileContents(fileName.c_str(), data, true)) return true;
+  *failure = CqPolyLine::kFileNotWritten;
+  return false;
 }
 
 }  // namespace
@@ -288,7 +301,7 @@ int CqPolyLine::ExportToFile(Streng* name, int overwrite, int heights) {
     written = WriteAscii(this, fileName, kDegreesPerRadian, &failure);
   else
     written = WriteTitTable(this, fileName, et::kFixedRecordCode, heights, &failure);
-  if (!written) return failure != 0 ? ErrorKode(failure) : 0;
+  if (!written) return ErrorKode(failure);
   m_changed = 0;
   m_origin = et::kOriginFile;
   m_fileName.Init(fileName.c_str());
@@ -306,7 +319,7 @@ int CqPolyLine::ExportToTIT11File(Streng* name, int overwrite, int heights) {
   if (!MayReplace(this, fileName, overwrite)) return 0;
   int failure = 0;
   if (!WriteTitTable(this, fileName, et::kFreeRecordCode, heights, &failure))
-    return failure != 0 ? ErrorKode(failure) : 0;
+    return ErrorKode(failure);
   m_changed = 0;
   m_origin = et::kOriginFile;
   m_fileName.Init(fileName.c_str());
@@ -335,7 +348,7 @@ int CqPolyLine::Make_LIN_File(Streng* name, int overwrite) {
   }
   if (last) AddLine(&data, &endRecord);
   if (!platform::ReplaceFileContents(fileName.c_str(), data, true))
-    return ErrorKode(kLinNotWritten);
+    return ErrorKode(kFileNotWritten);
   m_changed = 0;
   m_origin = et::kOriginLinFile;
   m_fileName.Init(fileName.c_str());

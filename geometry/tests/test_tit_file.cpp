@@ -110,6 +110,59 @@ TEST_F(TitFileTest, UnwritableElementsFailTheTableAndKeepTheOldFile) {
   EXPECT_FALSE(platform::PathExists(dir.File("ROUTE7.LI").c_str()));
 }
 
+// A file that cannot be written (a folder stands in its place) fails the
+// writer with the code that names it. A side file that fails does not stop
+// the other one; the table is then written, but the alignment is not
+// counted as saved to it.
+TEST_F(TitFileTest, FilesThatCannotBeWrittenFailTheWriterWithTheirCode) {
+  struct Case {
+    const char* name;
+    std::set<std::string> blocked;
+    int code;
+    std::set<std::string> written;
+  };
+  const Case cases[] = {
+      {"A.TIT", {"A.TIT"}, CqPolyLine::kFileNotWritten, {}},
+      {"A.TIT", {"A.ZZZ"}, CqPolyLine::kHeightsFileNotWritten, {"A.TIT", "A.SEG"}},
+      {"A.TIT", {"A.SEG"}, CqPolyLine::kSegmentsFileNotWritten, {"A.TIT", "A.ZZZ"}},
+      {"A.TIT", {"A.ZZZ", "A.SEG"}, CqPolyLine::kSideFilesNotWritten, {"A.TIT"}},
+      {"A.DAT", {"A.DAT"}, CqPolyLine::kFileNotWritten, {}},
+      {"A.LIN", {"A.LIN"}, CqPolyLine::kFileNotWritten, {}},
+  };
+  for (const Case& c : cases) {
+    // The code-11 writer writes the TIT layout only.
+    for (const bool code11 : {false, true}) {
+      if (code11 && std::string(c.name) != "A.TIT") continue;
+      SCOPED_TRACE(::testing::Message() << c.name << (code11 ? " code 11" : "") << ", "
+                                        << *c.blocked.begin() << " blocked");
+      testsupport::TempDir here;
+      for (const std::string& folder : c.blocked)
+        std::filesystem::create_directory(here.File(folder));
+      CqPolyLine line;
+      BuildRoute7(&line);
+      line.Changed(1);
+      Streng name(here.File(c.name).c_str());
+      SetCode(-7);
+      EXPECT_EQ(code11 ? line.ExportToTIT11File(&name, 1, 1) : line.ExportToFile(&name, 1, 1), 0);
+      EXPECT_EQ(LastCode(), c.code);
+      std::set<std::string> files = c.blocked;
+      files.insert(c.written.begin(), c.written.end());
+      EXPECT_EQ(FilesIn(here.Path()), files);
+      const std::string suffix = code11 ? "_code11" : "_code10";
+      const std::pair<const char*, std::string> contents[] = {{"A.TIT", "route7" + suffix + ".tit"},
+                                                              {"A.ZZZ", "route7" + suffix + ".zzz"},
+                                                              {"A.SEG", "route7.seg"}};
+      for (const auto& [file, expected] : contents) {
+        if (c.written.count(file)) {
+          EXPECT_EQ(Les(here.File(file)), Expected(expected)) << file;
+        }
+      }
+      EXPECT_EQ(line.Changed(-1), 1);
+      EXPECT_EQ(RecordedName(&line), "");
+    }
+  }
+}
+
 TEST_F(TitFileTest, AsciiLayoutsInGonAndDegrees) {
   struct Case {
     const char* name;

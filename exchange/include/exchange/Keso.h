@@ -24,11 +24,15 @@ struct KesoFileHeader {
 namespace railex {
 
 // Writers: 1 written; 0 an overwrite refused or the file not written (an
-// existing file stays as it was); -1 no document; -2 the document's result
-// alignment has no elements.
-int WriteKesoTDT(KesoFileHeader* header, TrackDocument* document, const char* fileName);
-int WriteKesoHDT(KesoFileHeader* header, TrackDocument* document, const char* fileName);
-int WriteKesoUDT(KesoFileHeader* header, TrackDocument* document, const char* fileName);
+// existing file stays as it was), which *declined (when given) tells apart:
+// true when the user chose to keep the file; -1 no document; -2 the
+// document's result alignment has no elements.
+int WriteKesoTDT(KesoFileHeader* header, TrackDocument* document, const char* fileName,
+                 bool* declined = nullptr);
+int WriteKesoHDT(KesoFileHeader* header, TrackDocument* document, const char* fileName,
+                 bool* declined = nullptr);
+int WriteKesoUDT(KesoFileHeader* header, TrackDocument* document, const char* fileName,
+                 bool* declined = nullptr);
 
 // Readers: 1 read; 0 nothing to fill; -2 the file does not exist (the TDT
 // reader also reports it); -3 it cannot be read.

@@ -30,6 +30,13 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   static constexpr int kFromLirum = 16;
   static constexpr int kFromFile = 32;
   static constexpr int kFromLinFile = 64;
+  // Error codes of the element-table writers: the file itself could not be
+  // written (the old one stays); the table was written but its ZZZ heights
+  // file, its SEG segments file or both side files were not.
+  static constexpr int kFileNotWritten = 3;
+  static constexpr int kHeightsFileNotWritten = 5;
+  static constexpr int kSegmentsFileNotWritten = 6;
+  static constexpr int kSideFilesNotWritten = 7;
 
   // autoDelete 1: the alignment owns its elements.
   explicit CqPolyLine(int autoDelete = 1);
@@ -240,7 +247,10 @@ class GEOLINE_API CqPolyLine : public DT_Nodeliste {
   // writer replaces the file only when the whole file is written. An element
   // whose values cannot be written in the layout (not a number, too wide
   // for a code-10 column) fails the TIT, LI and DAT writers with code 2 (the
-  // LIN writer with code 4), the old file kept.
+  // LIN writer with code 4), the old file kept. A file that cannot be
+  // written fails with kFileNotWritten; a TIT side file that cannot be, with
+  // the code that names it, the table written and the alignment not counted
+  // as saved.
   int ExportToFile(Streng* name, int overwrite, int heights);
   int ExportToTIT11File(Streng* name, int overwrite, int heights);
 
