@@ -977,9 +977,10 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   int fd = OpenShared(native, write, share, create, mode == kExclusiveMode);
   if (fd < 0 && mode == 4 && write && errno == ENOENT)
     fd = OpenShared(native, write, share, true, true);
-  // Changes cut off by a crash are undone before this open reads the file;
-  // a journal of an open that is still running is left to it.
-  if (fd >= 0 && !OthersUse(fd)) RollBackFile(native);
+  // Changes cut off by a crash, or by a writer killed while others had the
+  // file open, are undone before this open reads the file; a journal of an
+  // open that is still running is left to it.
+  if (fd >= 0) RollBackFile(native);
   if (fd < 0) {
     const int number = LibraryErrno(errno);
     Log("'%s' NOT opened. (Share '%s', access '%s')   errno: %i (%s in errno.h)\n", m_fileName,

@@ -21,9 +21,11 @@ namespace {
 // Share modes are kept as shared locks on four bytes far beyond any data:
 // who reads, who writes, who denies reading, who denies writing. An open
 // fails when what it wants is denied by, or what it denies is used by,
-// another open description (another process, or another open here).
+// another open description (another process, or another open here). A fifth
+// byte is locked exclusively by the writer whose journal lies beside the
+// file, from before it makes the journal until it has removed it.
 constexpr off_t kLockBase = 0x7FFFFFFF00000000LL;
-enum LockByte { kUsesRead = 0, kUsesWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
+enum LockByte { kUsesRead = 0, kUsesWrite = 1, kDeniesRead = 2, kDeniesWrite = 3, kJournal = 4 };
 
 struct flock ByteLock(short type, LockByte byte) {
   struct flock lock = {};
@@ -40,9 +42,14 @@ bool Taken(int fd, LockByte byte) {
   return lock.l_type != F_UNLCK;
 }
 
-bool Take(int fd, LockByte byte) {
-  struct flock lock = ByteLock(F_RDLCK, byte);
+bool Take(int fd, LockByte byte, short type = F_RDLCK) {
+  struct flock lock = ByteLock(type, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+void Release(int fd, LockByte byte) {
+  struct flock lock = ByteLock(F_UNLCK, byte);
+  ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
 bool ApplyShare(int fd, bool write, int share) {
@@ -77,17 +84,48 @@ constexpr int64_t kPiece = 512;
 constexpr int64_t kEntryPieces = 2048;
 constexpr int32_t kLargestEntry = 1 << 24;
 
+void ApplyJournal(int fd, int journal);
+
+// Whether the journal beside the file is this open's to write: it holds the
+// journal's lock, taken now when no other open holds it. A journal found
+// beside the file once the lock is taken is a killed writer's: it is rolled
+// back, and the open's transaction fails, since what it read may hold the
+// killed writer's changes. 0, or -1 (errno EACCES while another open's
+// journal runs).
+int HoldJournal(OpenStream& s) {
+  if (s.holdsJournal) return 0;
+  if (!Take(s.fd, kJournal, F_WRLCK)) {
+    errno = EACCES;
+    return -1;
+  }
+  s.holdsJournal = true;
+  const std::string path = JournalPath(s.nativePath);
+  const int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (journal < 0) return 0;
+  ApplyJournal(s.fd, journal);
+  ::close(journal);
+  if (Io().Remove(path) == 0) SyncFolder(s.nativePath);
+  return -1;
+}
+
+// The journal is gone: another writer may start one.
+void LetJournalGo(OpenStream& s) {
+  Release(s.fd, kJournal);
+  s.holdsJournal = false;
+}
+
 int StartJournal(OpenStream& s) {
   if (s.journalFd >= 0) return 0;
+  if (HoldJournal(s) != 0) return -1;
   std::string path = JournalPath(s.nativePath);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never a journal that another open made.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   unsigned char head[kHeaderBytes] = {};
   std::memcpy(head, kMagic, 8);
   Store64(head + 8, s.committedEnd);
   StoreWord(head + 16, static_cast<int32_t>(Checksum(head, 16)));
-  if (Io().Truncate(fd, 0) != 0 || Io().Write(fd, head, kHeaderBytes, 0) != kHeaderBytes ||
-      Io().Sync(fd) != 0) {
+  if (Io().Write(fd, head, kHeaderBytes, 0) != kHeaderBytes || Io().Sync(fd) != 0) {
     ::close(fd);
     Io().Remove(path);
     return -1;
@@ -318,6 +356,7 @@ int CommitStream(OpenStream& s) {
   ::close(s.journalFd);
   s.journalFd = -1;
   if (Io().Remove(JournalPath(s.nativePath)) != 0) return -1;
+  LetJournalGo(s);
   s.journaled.Clear();
   s.unwritten.clear();
   s.journalEnd = s.journalSynced = 0;
@@ -333,18 +372,24 @@ void RollBack(OpenStream& s) {
     ::close(s.journalFd);
     s.journalFd = -1;
   }
+  // The journal is undone by the open that made it, or, when its writer was
+  // killed, by whoever comes first; another open's running journal is left
+  // alone, and so are bytes past the committed end that are not this open's.
+  const bool own = s.holdsJournal;
   std::string path = JournalPath(s.nativePath);
-  int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int journal =
+      own || Take(s.fd, kJournal, F_WRLCK) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (journal >= 0) {
     ApplyJournal(s.fd, journal);
     ::close(journal);
     if (Io().Remove(path) == 0) SyncFolder(s.nativePath);
-  } else if (LengthOf(s.fd) > s.committedEnd) {
+  } else if (own && LengthOf(s.fd) > s.committedEnd) {
     // No journal, yet the file grew: bytes past the committed end that no
     // commit took.
     Io().Truncate(s.fd, s.committedEnd);
     Io().Sync(s.fd);
   }
+  LetJournalGo(s);
   s.journaled.Clear();
   s.unwritten.clear();
   s.journalEnd = s.journalSynced = 0;
@@ -358,7 +403,9 @@ void RollBackFile(const std::string& nativePath) {
   if (::access(path.c_str(), F_OK) != 0) return;
   int fd = ::open(nativePath.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return;
-  int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The journal of a writer that still runs is its own; the lock goes with
+  // the descriptor.
+  int journal = Take(fd, kJournal, F_WRLCK) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (journal >= 0) {
     ApplyJournal(fd, journal);
     ::close(journal);

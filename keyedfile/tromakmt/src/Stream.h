@@ -54,6 +54,9 @@ struct OpenStream {
   bool failed = false;
   // Something was written since the last commit.
   bool written = false;
+  // This open holds the journal's lock: the journal beside the file, while
+  // there is one, is this open's own.
+  bool holdsJournal = false;
 };
 
 // Opens name (a native path) with the share emulation. Returns the
@@ -97,9 +100,10 @@ int ClearStaleGap(OpenStream& stream, int64_t start);
 int CommitStream(OpenStream& stream);
 // Puts back the content of the last commit from the journal beside the file
 // and removes the journal; without a journal, cuts the file to the committed
-// length.
+// length. A journal that another open is running is left to it.
 void RollBack(OpenStream& stream);
-// Same for a file that is not open: used before an open.
+// Same for a file that is not open, or that others have open: used before an
+// open. Only a journal whose writer no longer runs is rolled back.
 void RollBackFile(const std::string& nativePath);
 
 // A checksum of count bytes (FNV-1a), going on from hash.
