@@ -905,13 +905,8 @@ int CqDirectFileStatic::FindFile(const char* name, int how, const char* envVar, 
       found = true;
     } else if (kind == 2) {
       // Probe whether a new file can be made here; only what the probe
-      // created is removed again.
-      if (CreateExclusive(native) == 0) {
-        Io().Remove(native);
-        found = true;
-      } else if (errno == EEXIST) {
-        found = true;
-      }
+      // created, and no other open has, is removed again.
+      found = ProbeNewFile(native) == 0 || errno == EEXIST || errno == EACCES;
     }
     if (found) {
       path = Normalise(path);
@@ -975,8 +970,11 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   const std::string native = platform::NativePath(m_fileName);
   const bool create = mode == 2 || mode == kExclusiveMode;
   int fd = OpenShared(native, write, share, create, mode == kExclusiveMode);
-  if (fd < 0 && mode == 4 && write && errno == ENOENT)
+  if (fd < 0 && mode == 4 && write && errno == ENOENT) {
     fd = OpenShared(native, write, share, true, true);
+    // Another open made the file first: it is opened as it is.
+    if (fd < 0 && errno == EEXIST) fd = OpenShared(native, write, share, false, false);
+  }
   // Changes cut off by a crash, or by a writer killed while others had the
   // file open, are undone before this open reads the file; a journal of an
   // open that is still running is left to it.

@@ -52,16 +52,39 @@ void Release(int fd, LockByte byte) {
   ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
+// Takes or releases the share locks of fd so that they are those of an open
+// with write and share; false when one cannot be taken.
+bool SetShareLocks(int fd, bool write, int share) {
+  const bool wanted[] = {true, write, share == kDenyReadWrite || share == kDenyRead,
+                         share == kDenyReadWrite || share == kDenyWrite};
+  bool taken = true;
+  for (LockByte byte : {kUsesRead, kUsesWrite, kDeniesRead, kDeniesWrite}) {
+    if (wanted[byte])
+      taken = Take(fd, byte) && taken;
+    else
+      Release(fd, byte);
+  }
+  return taken;
+}
+
+// An open takes its own locks before it looks at the others', so that of two
+// opens at once the one that looks last sees the other.
 bool ApplyShare(int fd, bool write, int share) {
   const bool denyRead = share == kDenyReadWrite || share == kDenyRead;
   const bool denyWrite = share == kDenyReadWrite || share == kDenyWrite;
-  if (Taken(fd, kDeniesRead) || (write && Taken(fd, kDeniesWrite)) ||
-      (denyRead && Taken(fd, kUsesRead)) || (denyWrite && Taken(fd, kUsesWrite)))
-    return false;
-  if (!Take(fd, kUsesRead) || (write && !Take(fd, kUsesWrite)) ||
-      (denyRead && !Take(fd, kDeniesRead)) || (denyWrite && !Take(fd, kDeniesWrite)))
-    return false;
-  return true;
+  if (!SetShareLocks(fd, write, share)) return false;
+  return !(Taken(fd, kDeniesRead) || (write && Taken(fd, kDeniesWrite)) ||
+           (denyRead && Taken(fd, kUsesRead)) || (denyWrite && Taken(fd, kUsesWrite)));
+}
+
+// A file made by an open is its own only while, once its share locks are
+// taken, it is still empty and under its name: another open may have come
+// between the making and the locks, written it and gone, or put another file
+// under the name. Such a file is the other's, and is left to it.
+bool StillNew(int fd, const std::string& nativePath) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && held.st_size == 0 && ::stat(nativePath.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 std::string JournalPath(const std::string& nativePath) { return nativePath + ".tmkjrn"; }
@@ -209,9 +232,15 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
     return -1;
   }
   if (!ApplyShare(fd, write, share)) {
+    // Even a file this open made is left: the open that refuses this one
+    // has it now.
     ::close(fd);
-    if (exclusive) Io().Remove(nativePath);
     errno = EACCES;
+    return -1;
+  }
+  if (exclusive && !StillNew(fd, nativePath)) {
+    ::close(fd);
+    errno = EEXIST;
     return -1;
   }
   return fd;
@@ -419,11 +448,13 @@ bool IsRegularFile(const std::string& nativePath) {
   return ::stat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int CreateExclusive(const std::string& nativePath) {
-  int fd = ::open(nativePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+int ProbeNewFile(const std::string& nativePath) {
+  // Held deny read and write while it exists, so that no open takes it
+  // meanwhile; an open that took it first keeps it.
+  const int fd = OpenShared(nativePath, true, kDenyReadWrite, true, true);
   if (fd < 0) return -1;
-  ::close(fd);
-  Io().Created(nativePath);
+  Io().Remove(nativePath);
+  CloseShared(fd);
   return 0;
 }
 

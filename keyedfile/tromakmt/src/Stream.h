@@ -60,7 +60,8 @@ struct OpenStream {
 };
 
 // Opens name (a native path) with the share emulation. Returns the
-// descriptor, or -1 with errno set (EACCES for a share conflict).
+// descriptor, or -1 with errno set (EACCES for a share conflict); a refused
+// open changes nothing of the file.
 int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive);
 void CloseStream(OpenStream* stream);
 // Closes a descriptor from OpenShared, and with it its share locks.
@@ -114,9 +115,10 @@ int SyncFolder(const std::string& nativePath);
 
 // True when nativePath names an existing regular file.
 bool IsRegularFile(const std::string& nativePath);
-// Creates a new file exclusively and closes it: 0, or -1 with errno set
-// (EEXIST when the name is taken).
-int CreateExclusive(const std::string& nativePath);
+// Whether a new file can be made under a name: makes it exclusively and
+// removes it again. 0, or -1 with errno set (EEXIST when the name is taken,
+// EACCES when another open took the new file first, which leaves it be).
+int ProbeNewFile(const std::string& nativePath);
 // The length of an open descriptor's file, 0 when it cannot be had.
 int64_t LengthOf(int fd);
 

@@ -1,5 +1,6 @@
 // One file, several opens: a writer killed in the middle of its changes while
-// a reader keeps the file open, the next writer then; two writers at once.
+// a reader keeps the file open, the next writer then; two writers at once; an
+// open that the share modes refuse.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "Heading.h"
 #include "Library.h"
+#include "fault_io.h"
 #include "keyed_fixture.h"
 
 namespace {
@@ -132,6 +134,66 @@ TEST_F(SharedWritersTest, AKilledWritersChangesNeverOutliveItWhileAReaderHasTheF
     EXPECT_TRUE(found == expected);
     EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
   }
+}
+
+// An open that another open's share refuses, or whose own share refuses
+// another's use, fails with the share status (13) and leaves the file as it
+// was, byte for byte: an open as new does not cut the file first.
+TEST_F(SharedWritersTest, AnOpenThatASharesRefusesChangesNothing) {
+  const std::string path = Path("held.dat");
+  MakeCommitted(path);
+  const std::vector<unsigned char> committed = Bytes(path);
+  CqFileLayout layout = IntKeys();
+  struct Holder {
+    int access, share;
+  };
+  for (const Holder holder : {Holder{2, keyedfile::kDenyReadWrite},
+                              Holder{0, keyedfile::kDenyWrite}, Holder{2, keyedfile::kDenyNone}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "held with access " << holder.access << ", share " << holder.share);
+    CqTromakStatic held;
+    ASSERT_EQ(held.Open(path.c_str(), 1, 2, nullptr, 1, holder.access, holder.share, nullptr), 1);
+    for (int mode : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << "opened with mode " << mode);
+      // A share that the holder's use refuses (deny read and write) or one
+      // that refuses the holder's.
+      CqTromakStatic other;
+      const int share = holder.share == keyedfile::kDenyNone ? keyedfile::kDenyReadWrite : -1;
+      EXPECT_EQ(other.Open(path.c_str(), 1, 2, nullptr, mode, 2, share, &layout), 0);
+      EXPECT_EQ(other.ErrCode(-9999), 13);
+      CqDirectFileStatic word;
+      EXPECT_EQ(word.OpenDF(path.c_str(), 1, nullptr, mode, 2, share), 0);
+      EXPECT_EQ(word.ErrCode(-9999), 13);
+      EXPECT_TRUE(Bytes(path) == committed);
+    }
+    ASSERT_EQ(held.Close(), 1);
+    EXPECT_TRUE(Bytes(path) == committed);
+  }
+}
+
+// A file made under a unique name: between its making and its share locks,
+// a user opens that name as new and keeps it open. The unique open passes
+// over the name and the user's file stays, whole.
+TEST_F(SharedWritersTest, AFileMadeUnderAUniqueNameIsNeverRemovedUnderAnotherOpen) {
+  const std::string users = Path("TMPA.DAT");
+  CqFileLayout layout = IntKeys();
+  CqTromakStatic user, unique;
+  int userOpened = -1;
+  {
+    HookIo hook;
+    hook.created = [&](const std::string& path) {
+      if (userOpened < 0 && EndsWith(path, "/TMPA.DAT"))
+        userOpened = user.Open(users.c_str(), 1, 2, nullptr, 2, 2, -1, &layout);
+    };
+    ASSERT_EQ(unique.Open(Path("TMP#.DAT").c_str(), 1, 2, nullptr, 8, 2, -1, &layout), 1);
+  }
+  ASSERT_EQ(userOpened, 1);
+  EXPECT_TRUE(EndsWith(unique.GetFileName(), "TMPB.DAT")) << unique.GetFileName();
+  ASSERT_EQ(user.Write(0, &kNextWritersKey, &kNextWriters, 4), 1);
+  EXPECT_EQ(user.Close(), 1);
+  EXPECT_EQ(unique.Close(), 1);
+  EXPECT_TRUE(ReadAll(users) == (Records{{kNextWritersKey, kNextWriters}}));
+  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"TMPA.DAT"});
 }
 
 }  // namespace
