@@ -986,10 +986,7 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
     m_fileName[0] = '\0';
     return ErrCode(number);
   }
-  auto* s = new OpenStream;
-  s->fd = fd;
-  s->nativePath = native;
-  s->diskEnd = s->committedEnd = s->validEnd = LengthOf(fd);
+  OpenStream* s = StreamOn(fd, native);
   m_stream = s;
   m_access = access;
   m_share = share;

@@ -119,15 +119,41 @@ int LockExclusive(int fd) {
   return errno == EACCES ? EAGAIN : errno;
 }
 
-// Makes a new file at path: its identity, or an errno.
-int MakeFile(const std::string& path, FileIdentity& id) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+// Makes a new file at path, held open read and write, deny read and write:
+// its descriptor in fd and its identity in id. 0, or an errno (EEXIST when
+// the name is taken, EACCES when another open took the new file before it
+// was held: it is that open's then).
+int MakeHeld(const std::string& path, int& fd, FileIdentity& id) {
+  fd = OpenShared(path, true, kDenyReadWrite, true, true);
   if (fd < 0) return errno;
-  Io().Created(path);
-  const bool known = IdentityOf(fd, std::string(), id);
+  if (IdentityOf(fd, std::string(), id)) return 0;
   const int error = errno;
-  ::close(fd);
-  return known ? 0 : error;
+  Io().Remove(path);
+  CloseShared(fd);
+  fd = -1;
+  return error;
+}
+
+// Opens the leftover at path that a mark names, held as a new temporary is,
+// and empties it, a journal beside it rolled back first: its descriptor in
+// fd. 0, or an errno (EACCES when another open has it; EEXIST when the name
+// gives another file by now), or kNotWritten when it cannot be emptied.
+int HoldLeftover(const std::string& path, const FileIdentity& recorded, int& fd) {
+  fd = OpenShared(path, true, kDenyReadWrite, false, false);
+  if (fd < 0) return errno;
+  FileIdentity opened;
+  int error = 0;
+  if (!IdentityOf(fd, std::string(), opened) || !opened.SameFile(recorded)) {
+    error = EEXIST;
+  } else {
+    RollBackFile(path);
+    if (LengthOf(fd) != 0 && Io().Truncate(fd, 0) != 0) error = TemporaryClaim::kNotWritten;
+  }
+  if (error != 0) {
+    CloseShared(fd);
+    fd = -1;
+  }
+  return error;
 }
 
 bool CannotRenameWithoutReplacing(int error) {
@@ -176,18 +202,15 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
       return EEXIST;
     }
     // What a rebuild cut off by a crash left: taken over and emptied.
-    RollBackFile(nativePath);
-    const int temporary = ::open(nativePath.c_str(), O_RDWR | O_CLOEXEC);
-    if (temporary < 0) {
-      const int error = errno;
+    const int error = HoldLeftover(nativePath, recorded, m_fileFd);
+    if (error == EACCES) {
+      // Another open has it: whatever it is, it is left as it is.
+      Leave();
+      return EEXIST;
+    }
+    if (error != 0) {
       End();
       return error;
-    }
-    const bool emptied = LengthOf(temporary) == 0 || Io().Truncate(temporary, 0) == 0;
-    ::close(temporary);
-    if (!emptied) {
-      End();
-      return kNotWritten;
     }
     m_path = nativePath;
     return 0;
@@ -201,16 +224,14 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
   // A new temporary: made under the private name (what a claim cut off
   // before it named its temporary left there goes first), recorded, then
   // given its name, which fails rather than replace a file that someone
-  // made there meanwhile.
+  // made there meanwhile. It is held from its making.
   const std::string made = nativePath + kPrivateSuffix;
   FileIdentity id;
   if (::access(made.c_str(), F_OK) == 0) Io().Remove(made);
-  int error = MakeFile(made, id);
-  if (error == 0 && WriteRecord(fd, id) != 0) {
-    error = kNotWritten;
-    Io().Remove(made);
-  }
+  int error = MakeHeld(made, m_fileFd, id);
+  if (error == 0 && WriteRecord(fd, id) != 0) error = kNotWritten;
   if (error != 0) {
+    if (m_fileFd >= 0) Io().Remove(made);
     End();
     return error;
   }
@@ -233,10 +254,13 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
     End();
     return kNotWritten;
   }
-  error = MakeFile(nativePath, id);
+  CloseShared(m_fileFd);
+  m_fileFd = -1;
+  error = MakeHeld(nativePath, m_fileFd, id);
   if (error != 0) {
     End();
-    return error;
+    // A file that another open took as soon as it was made is its own.
+    return error == EACCES ? EEXIST : error;
   }
   m_path = nativePath;
   if (WriteRecord(fd, id) != 0) {
@@ -244,6 +268,12 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
     return kNotWritten;
   }
   return 0;
+}
+
+int TemporaryClaim::TakeFile() {
+  const int fd = m_fileFd;
+  m_fileFd = -1;
+  return fd;
 }
 
 TemporaryClaim::Replaced TemporaryClaim::Replace(const std::string& target) {
@@ -262,11 +292,20 @@ void TemporaryClaim::Abandon() {
 }
 
 void TemporaryClaim::End() {
-  if (m_markFd < 0) return;
-  // Removed while still locked: a rebuild that opened it meanwhile finds it
-  // gone once it has the lock, and opens the name anew.
-  Io().Remove(m_mark);
-  ::close(m_markFd);
+  if (m_markFd >= 0) {
+    // Removed while still locked: a rebuild that opened it meanwhile finds
+    // it gone once it has the lock, and opens the name anew.
+    Io().Remove(m_mark);
+  }
+  Leave();
+}
+
+void TemporaryClaim::Leave() {
+  // Callers remove the temporary's name first, so that no other open takes
+  // the file between.
+  CloseShared(m_fileFd);
+  m_fileFd = -1;
+  if (m_markFd >= 0) ::close(m_markFd);
   m_markFd = -1;
   m_mark.clear();
 }

@@ -17,6 +17,9 @@ namespace keyedfile {
 //   the file system keeps one, birth time), before the temporary is given
 //   its name: the temporary is made under the private name
 //   "<temporary>.tmkrbn" and renamed to its own without replacing anything.
+// - The rebuild holds its temporary open, deny read and write, from its
+//   making until it has replaced the old file, so that no other open can
+//   take it or put something else under its name meanwhile.
 // - Whoever holds the lock of a mark whose record names the very file
 //   under the temporary's name holds the leftover of a rebuild that a crash
 //   cut off: it is taken over (a journal beside it rolled back, emptied).
@@ -31,11 +34,16 @@ class TemporaryClaim {
   ~TemporaryClaim() { Abandon(); }
 
   // Claims the temporary name nativePath (native), which afterwards names an
-  // empty file of this claim's. 0; kNotWritten when the disk took no mark
-  // (full, or failing); or an errno: EEXIST when the name is another
-  // running rebuild's or someone's own.
+  // empty file of this claim's, held open read and write, deny read and
+  // write. 0; kNotWritten when the disk took no mark (full, or failing); or
+  // an errno: EEXIST when the name is another running rebuild's or someone's
+  // own.
   static constexpr int kNotWritten = -1;
   int Claim(const std::string& nativePath);
+
+  // Hands the descriptor that holds the claimed temporary to the rebuild,
+  // which holds the temporary from then on (share locks and all).
+  int TakeFile();
 
   enum class Replaced {
     kDone,
@@ -55,7 +63,11 @@ class TemporaryClaim {
 
  private:
   void End();
+  // Lets the name go, leaving the mark and the file under the name as they
+  // are.
+  void Leave();
   int m_markFd = -1;  // holds the mark's lock
+  int m_fileFd = -1;  // holds the temporary until the rebuild takes it
   std::string m_mark;
   std::string m_path;  // the claimed temporary, while it has its name
 };

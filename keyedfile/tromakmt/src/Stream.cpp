@@ -246,7 +246,23 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
   return fd;
 }
 
+OpenStream* StreamOn(int fd, const std::string& nativePath) {
+  auto* s = new OpenStream;
+  s->fd = fd;
+  s->nativePath = nativePath;
+  s->diskEnd = s->committedEnd = s->validEnd = LengthOf(fd);
+  return s;
+}
+
 bool OthersUse(int fd) { return Taken(fd, kUsesRead); }
+
+bool HoldAlone(int fd, bool write, int share) {
+  if (SetShareLocks(fd, write, kDenyReadWrite) && !OthersUse(fd)) return true;
+  SetShareLocks(fd, write, share);
+  return false;
+}
+
+void SetShare(int fd, bool write, int share) { SetShareLocks(fd, write, share); }
 
 void CloseStream(OpenStream* s) {
   if (!s) return;

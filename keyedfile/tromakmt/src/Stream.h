@@ -63,11 +63,19 @@ struct OpenStream {
 // descriptor, or -1 with errno set (EACCES for a share conflict); a refused
 // open changes nothing of the file.
 int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive);
+// A new stream on a descriptor from OpenShared, its lengths those of the
+// file.
+OpenStream* StreamOn(int fd, const std::string& nativePath);
 void CloseStream(OpenStream* stream);
 // Closes a descriptor from OpenShared, and with it its share locks.
 void CloseShared(int fd);
 // True when another open (of this or another process) has the file open.
 bool OthersUse(int fd);
+// Holds the file of fd (opened with write and share) deny read and write,
+// when no other open has it: true; otherwise its share stays as it was.
+bool HoldAlone(int fd, bool write, int share);
+// Gives fd the share locks of an open with write and share.
+void SetShare(int fd, bool write, int share);
 
 // Bytes about to be written over [start, end) of the file, from memory.
 struct Stretch {
