@@ -7,8 +7,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "FileIo.h"
 #include "Library.h"
@@ -68,43 +70,101 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& id) {
   return true;
 }
 
-// The mark's record of the temporary: a tag, the identity, a checksum. A
-// record cut short by a crash, or a mark of an older build (empty), names
-// no file.
+// The mark's record: a tag, the temporary's identity, a checksum; once the
+// rebuild is about to put the temporary in place of its target, also the
+// target's own identity and name. A record cut short by a crash, or a mark
+// of an older build (empty), names no file.
+struct Record {
+  FileIdentity temporary;
+  bool replacing = false;
+  FileIdentity replaced;
+  std::string target;
+};
 constexpr char kRecordTag[8] = {'T', 'M', 'K', 'R', 'B', 'D', '0', '1'};
-constexpr std::size_t kRecordBytes = 44;
+constexpr char kReplacingTag[8] = {'T', 'M', 'K', 'R', 'B', 'D', '0', '2'};
+constexpr std::size_t kTagBytes = 8;
+constexpr std::size_t kIdentityBytes = 32;
+constexpr std::size_t kRecordBytes = kTagBytes + kIdentityBytes + 4;
+// A replacing record: tag, two identities, the target's length and name.
+constexpr std::size_t kReplacingHead = kTagBytes + 2 * kIdentityBytes + 4;
+constexpr std::size_t kLongestRecord = kReplacingHead + PATH_MAX + 4;
 constexpr int32_t kBornKnown = 1;
 
-int WriteRecord(int markFd, const FileIdentity& id) {
-  unsigned char record[kRecordBytes] = {};
-  std::memcpy(record, kRecordTag, sizeof kRecordTag);
-  Store64(record + 8, static_cast<int64_t>(id.device));
-  Store64(record + 16, static_cast<int64_t>(id.inode));
-  Store64(record + 24, id.bornSeconds);
-  StoreWord(record + 32, static_cast<int32_t>(id.bornNanos));
-  StoreWord(record + 36, id.born ? kBornKnown : 0);
-  StoreWord(record + 40, static_cast<int32_t>(Checksum(record, 40)));
-  // Durable before the temporary takes its name, so that the name never
-  // holds a file of a rebuild's that its mark does not name.
-  if (Io().Write(markFd, record, kRecordBytes, 0) != static_cast<int64_t>(kRecordBytes) ||
+void StoreIdentity(unsigned char* at, const FileIdentity& id) {
+  Store64(at, static_cast<int64_t>(id.device));
+  Store64(at + 8, static_cast<int64_t>(id.inode));
+  Store64(at + 16, id.bornSeconds);
+  StoreWord(at + 24, static_cast<int32_t>(id.bornNanos));
+  StoreWord(at + 28, id.born ? kBornKnown : 0);
+}
+
+FileIdentity LoadIdentity(const unsigned char* at) {
+  FileIdentity id;
+  id.device = static_cast<uint64_t>(Load64(at));
+  id.inode = static_cast<uint64_t>(Load64(at + 8));
+  id.bornSeconds = Load64(at + 16);
+  id.bornNanos = static_cast<uint32_t>(LoadWord(at + 24));
+  id.born = LoadWord(at + 28) == kBornKnown;
+  return id;
+}
+
+int WriteRecord(int markFd, const Record& record) {
+  std::vector<unsigned char> bytes(record.replacing ? kReplacingHead + record.target.size() + 4
+                                                    : kRecordBytes);
+  std::memcpy(bytes.data(), record.replacing ? kReplacingTag : kRecordTag, kTagBytes);
+  StoreIdentity(bytes.data() + kTagBytes, record.temporary);
+  if (record.replacing) {
+    StoreIdentity(bytes.data() + kTagBytes + kIdentityBytes, record.replaced);
+    StoreWord(bytes.data() + kReplacingHead - 4, static_cast<int32_t>(record.target.size()));
+    std::memcpy(bytes.data() + kReplacingHead, record.target.data(), record.target.size());
+  }
+  const std::size_t summed = bytes.size() - 4;
+  StoreWord(bytes.data() + summed, static_cast<int32_t>(Checksum(bytes.data(), summed)));
+  // Durable before the temporary takes its name (or the target's), so that
+  // the name never holds a file of a rebuild's that its mark does not name
+  // as it is.
+  if (Io().Write(markFd, bytes.data(), bytes.size(), 0) != static_cast<int64_t>(bytes.size()) ||
       Io().Sync(markFd) != 0)
     return -1;
   return 0;
 }
 
-bool ReadRecord(int markFd, FileIdentity& id) {
-  unsigned char record[kRecordBytes];
-  if (Io().Read(markFd, record, kRecordBytes, 0) != static_cast<int64_t>(kRecordBytes) ||
-      std::memcmp(record, kRecordTag, sizeof kRecordTag) != 0 ||
-      static_cast<uint32_t>(LoadWord(record + 40)) != Checksum(record, 40))
+bool ReadRecord(int markFd, Record& record) {
+  std::vector<unsigned char> bytes(kLongestRecord);
+  const int64_t got = Io().Read(markFd, bytes.data(), bytes.size(), 0);
+  if (got < static_cast<int64_t>(kRecordBytes)) return false;
+  record = Record{};
+  std::size_t length = kRecordBytes;
+  if (std::memcmp(bytes.data(), kReplacingTag, kTagBytes) == 0) {
+    if (got < static_cast<int64_t>(kReplacingHead)) return false;
+    const int32_t targetBytes = LoadWord(bytes.data() + kReplacingHead - 4);
+    if (targetBytes < 0 || targetBytes > PATH_MAX) return false;
+    length = kReplacingHead + static_cast<std::size_t>(targetBytes) + 4;
+    record.replacing = true;
+  } else if (std::memcmp(bytes.data(), kRecordTag, kTagBytes) != 0) {
     return false;
-  id = FileIdentity{};
-  id.device = static_cast<uint64_t>(Load64(record + 8));
-  id.inode = static_cast<uint64_t>(Load64(record + 16));
-  id.bornSeconds = Load64(record + 24);
-  id.bornNanos = static_cast<uint32_t>(LoadWord(record + 32));
-  id.born = LoadWord(record + 36) == kBornKnown;
+  }
+  if (got < static_cast<int64_t>(length) ||
+      static_cast<uint32_t>(LoadWord(bytes.data() + length - 4)) !=
+          Checksum(bytes.data(), length - 4))
+    return false;
+  record.temporary = LoadIdentity(bytes.data() + kTagBytes);
+  if (record.replacing) {
+    record.replaced = LoadIdentity(bytes.data() + kTagBytes + kIdentityBytes);
+    record.target.assign(reinterpret_cast<const char*>(bytes.data()) + kReplacingHead,
+                         length - kReplacingHead - 4);
+  }
   return true;
+}
+
+// Whether the file at path is a leftover that record names: the very file,
+// and, when the rebuild was about to replace its target, the target still
+// in its place (the rename never happened).
+bool NamesLeftover(const Record& record, const FileIdentity& present) {
+  if (!present.regular || !present.SameFile(record.temporary)) return false;
+  if (!record.replacing) return true;
+  FileIdentity target;
+  return IdentityOf(-1, record.target, target) && target.SameFile(record.replaced);
 }
 
 // Takes an exclusive lock on the whole mark, without waiting: 0, or an
@@ -134,7 +194,7 @@ int MakeHeld(const std::string& path, int& fd, FileIdentity& id) {
   return error;
 }
 
-// Opens the leftover at path that a mark names, held as a new temporary is,
+// Opens the leftover at path that record names, held as a new temporary is,
 // and empties it, a journal beside it rolled back first: its descriptor in
 // fd. 0, or an errno (EACCES when another open has it; EEXIST when the name
 // gives another file by now), or kNotWritten when it cannot be emptied.
@@ -193,16 +253,17 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
   m_markFd = fd;
   m_mark = mark;
 
-  FileIdentity recorded, present;
+  Record recorded;
   const bool hasRecord = ReadRecord(fd, recorded);
+  FileIdentity present;
   if (IdentityOf(-1, nativePath, present)) {
-    if (!present.regular || !hasRecord || !present.SameFile(recorded)) {
+    if (!hasRecord || !NamesLeftover(recorded, present)) {
       // Someone's own file: the mark names nothing under the name.
       End();
       return EEXIST;
     }
     // What a rebuild cut off by a crash left: taken over and emptied.
-    const int error = HoldLeftover(nativePath, recorded, m_fileFd);
+    const int error = HoldLeftover(nativePath, recorded.temporary, m_fileFd);
     if (error == EACCES) {
       // Another open has it: whatever it is, it is left as it is.
       Leave();
@@ -213,6 +274,14 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
       return error;
     }
     m_path = nativePath;
+    // The mark names it as this claim's temporary, whatever it was to
+    // replace before.
+    Record taken;
+    taken.temporary = recorded.temporary;
+    if (recorded.replacing && WriteRecord(fd, taken) != 0) {
+      Abandon();
+      return kNotWritten;
+    }
     return 0;
   }
   if (errno != ENOENT) {
@@ -226,10 +295,10 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
   // given its name, which fails rather than replace a file that someone
   // made there meanwhile. It is held from its making.
   const std::string made = nativePath + kPrivateSuffix;
-  FileIdentity id;
   if (::access(made.c_str(), F_OK) == 0) Io().Remove(made);
-  int error = MakeHeld(made, m_fileFd, id);
-  if (error == 0 && WriteRecord(fd, id) != 0) error = kNotWritten;
+  Record record;
+  int error = MakeHeld(made, m_fileFd, record.temporary);
+  if (error == 0 && WriteRecord(fd, record) != 0) error = kNotWritten;
   if (error != 0) {
     if (m_fileFd >= 0) Io().Remove(made);
     End();
@@ -256,14 +325,14 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
   }
   CloseShared(m_fileFd);
   m_fileFd = -1;
-  error = MakeHeld(nativePath, m_fileFd, id);
+  error = MakeHeld(nativePath, m_fileFd, record.temporary);
   if (error != 0) {
     End();
     // A file that another open took as soon as it was made is its own.
     return error == EACCES ? EEXIST : error;
   }
   m_path = nativePath;
-  if (WriteRecord(fd, id) != 0) {
+  if (WriteRecord(fd, record) != 0) {
     Abandon();
     return kNotWritten;
   }
@@ -277,6 +346,15 @@ int TemporaryClaim::TakeFile() {
 }
 
 TemporaryClaim::Replaced TemporaryClaim::Replace(const std::string& target) {
+  // From the rename on the temporary is the live file: a mark that a crash
+  // leaves must take it for a leftover only while the target is still the
+  // file it replaces.
+  Record record;
+  record.replacing = true;
+  record.target = target;
+  if (!IdentityOf(-1, m_path, record.temporary) || !IdentityOf(-1, target, record.replaced) ||
+      record.target.size() > PATH_MAX || WriteRecord(m_markFd, record) != 0)
+    return Replaced::kNotRenamed;
   if (Io().Rename(m_path, target) != 0) return Replaced::kNotRenamed;
   // The temporary is the file now; the mark goes once that is durable.
   m_path.clear();

@@ -20,11 +20,16 @@ namespace keyedfile {
 // - The rebuild holds its temporary open, deny read and write, from its
 //   making until it has replaced the old file, so that no other open can
 //   take it or put something else under its name meanwhile.
+// - Before the rename over the old file the record also names the file that
+//   the temporary replaces: once the rename may have happened, the
+//   temporary is the live file, and a mark left by a crash must not take it
+//   for a leftover should it come to stand under the temporary's name again.
 // - Whoever holds the lock of a mark whose record names the very file
-//   under the temporary's name holds the leftover of a rebuild that a crash
-//   cut off: it is taken over (a journal beside it rolled back, emptied).
-//   Any other file of that name is someone's own and is never touched; a
-//   mark that names no file there is stale and goes.
+//   under the temporary's name (and, for a rebuild that was about to
+//   replace a file, finds that file still in its place) holds the leftover
+//   of a rebuild that a crash cut off: it is taken over (a journal beside it
+//   rolled back, emptied). Any other file of that name is someone's own and
+//   is never touched; a mark that names no file there is stale and goes.
 class TemporaryClaim {
  public:
   TemporaryClaim() = default;
@@ -54,7 +59,8 @@ class TemporaryClaim {
     kNotRenamed,
   };
   // Renames the claimed temporary over target (native), syncs the folder and
-  // ends the claim, its mark removed.
+  // ends the claim, its mark removed; the mark records the replacement
+  // first.
   Replaced Replace(const std::string& target);
 
   // Ends the claim: the temporary (of a rebuild that failed) and the mark

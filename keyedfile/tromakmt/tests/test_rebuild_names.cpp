@@ -679,4 +679,30 @@ TEST_F(RebuildNamesTest, AUsersNewFileOfATemporarysNameIsNeverTakenOrSwappedIn) 
   }
 }
 
+// A compaction killed once its rebuilt file is in place leaves the mark of
+// its temporary's name. The user then renames the compacted file to that
+// name, and another file that rebuilds through the same name is compacted:
+// the moved file is the user's and stays whole.
+TEST_F(RebuildNamesTest, AMarkLeftByAKilledRebuildNeverTakesTheFileItRenamed) {
+  const std::string first = Path("ORDERS1.DAT"), second = Path("ORDERS2.DAT");
+  const Records firstRecords = MakeFile(first, 1, 40);
+  const Records secondRecords = MakeFile(second, 1000, 53);
+  KillBeforeRemovingIo killer(".tmkrbd");
+  ASSERT_EQ(CompactInChild(first, killer), -SIGKILL);
+  ASSERT_TRUE(std::ifstream(Path("ORDERS_A.DAT.tmkrbd")).good());
+  const std::string moved = Path("ORDERS_A.DAT");
+  ASSERT_EQ(std::rename(first.c_str(), moved.c_str()), 0);
+
+  CqTromakStatic f;
+  ASSERT_TRUE(OpenOld(f, second));
+  ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
+  ASSERT_EQ(f.Close(), 1);
+  for (const auto& [file, records] : {std::pair{moved, firstRecords}, {second, secondRecords}}) {
+    std::string failure;
+    EXPECT_TRUE(ReadFile(file, failure) == records) << file << " lost its records";
+    EXPECT_TRUE(failure.empty()) << failure;
+  }
+  EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"ORDERS2.DAT", "ORDERS_A.DAT"}));
+}
+
 }  // namespace
