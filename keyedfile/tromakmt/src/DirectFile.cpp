@@ -905,13 +905,8 @@ int CqDirectFileStatic::FindFile(const char* name, int how, const char* envVar, 
       found = true;
     } else if (kind == 2) {
       // Probe whether a new file can be made here; only what the probe
-      // created is removed again.
-      if (CreateExclusive(native) == 0) {
-        Io().Remove(native);
-        found = true;
-      } else if (errno == EEXIST) {
-        found = true;
-      }
+      // created, and no other open has, is removed again.
+      found = ProbeNewFile(native) == 0 || errno == EEXIST || errno == EACCES;
     }
     if (found) {
       path = Normalise(path);
@@ -975,11 +970,15 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   const std::string native = platform::NativePath(m_fileName);
   const bool create = mode == 2 || mode == kExclusiveMode;
   int fd = OpenShared(native, write, share, create, mode == kExclusiveMode);
-  if (fd < 0 && mode == 4 && write && errno == ENOENT)
+  if (fd < 0 && mode == 4 && write && errno == ENOENT) {
     fd = OpenShared(native, write, share, true, true);
-  // Changes cut off by a crash are undone before this open reads the file;
-  // a journal of an open that is still running is left to it.
-  if (fd >= 0 && !OthersUse(fd)) RollBackFile(native);
+    // Another open made the file first: it is opened as it is.
+    if (fd < 0 && errno == EEXIST) fd = OpenShared(native, write, share, false, false);
+  }
+  // Changes cut off by a crash, or by a writer killed while others had the
+  // file open, are undone before this open reads the file; a journal of an
+  // open that is still running is left to it.
+  if (fd >= 0) RollBackFile(native);
   if (fd < 0) {
     const int number = LibraryErrno(errno);
     Log("'%s' NOT opened. (Share '%s', access '%s')   errno: %i (%s in errno.h)\n", m_fileName,
@@ -987,10 +986,7 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
     m_fileName[0] = '\0';
     return ErrCode(number);
   }
-  auto* s = new OpenStream;
-  s->fd = fd;
-  s->nativePath = native;
-  s->diskEnd = s->committedEnd = s->validEnd = LengthOf(fd);
+  OpenStream* s = StreamOn(fd, native);
   m_stream = s;
   m_access = access;
   m_share = share;

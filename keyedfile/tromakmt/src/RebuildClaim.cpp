@@ -7,8 +7,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "FileIo.h"
 #include "Library.h"
@@ -68,43 +70,101 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& id) {
   return true;
 }
 
-// The mark's record of the temporary: a tag, the identity, a checksum. A
-// record cut short by a crash, or a mark of an older build (empty), names
-// no file.
+// The mark's record: a tag, the temporary's identity, a checksum; once the
+// rebuild is about to put the temporary in place of its target, also the
+// target's own identity and name. A record cut short by a crash, or a mark
+// of an older build (empty), names no file.
+struct Record {
+  FileIdentity temporary;
+  bool replacing = false;
+  FileIdentity replaced;
+  std::string target;
+};
 constexpr char kRecordTag[8] = {'T', 'M', 'K', 'R', 'B', 'D', '0', '1'};
-constexpr std::size_t kRecordBytes = 44;
+constexpr char kReplacingTag[8] = {'T', 'M', 'K', 'R', 'B', 'D', '0', '2'};
+constexpr std::size_t kTagBytes = 8;
+constexpr std::size_t kIdentityBytes = 32;
+constexpr std::size_t kRecordBytes = kTagBytes + kIdentityBytes + 4;
+// A replacing record: tag, two identities, the target's length and name.
+constexpr std::size_t kReplacingHead = kTagBytes + 2 * kIdentityBytes + 4;
+constexpr std::size_t kLongestRecord = kReplacingHead + PATH_MAX + 4;
 constexpr int32_t kBornKnown = 1;
 
-int WriteRecord(int markFd, const FileIdentity& id) {
-  unsigned char record[kRecordBytes] = {};
-  std::memcpy(record, kRecordTag, sizeof kRecordTag);
-  Store64(record + 8, static_cast<int64_t>(id.device));
-  Store64(record + 16, static_cast<int64_t>(id.inode));
-  Store64(record + 24, id.bornSeconds);
-  StoreWord(record + 32, static_cast<int32_t>(id.bornNanos));
-  StoreWord(record + 36, id.born ? kBornKnown : 0);
-  StoreWord(record + 40, static_cast<int32_t>(Checksum(record, 40)));
-  // Durable before the temporary takes its name, so that the name never
-  // holds a file of a rebuild's that its mark does not name.
-  if (Io().Write(markFd, record, kRecordBytes, 0) != static_cast<int64_t>(kRecordBytes) ||
+void StoreIdentity(unsigned char* at, const FileIdentity& id) {
+  Store64(at, static_cast<int64_t>(id.device));
+  Store64(at + 8, static_cast<int64_t>(id.inode));
+  Store64(at + 16, id.bornSeconds);
+  StoreWord(at + 24, static_cast<int32_t>(id.bornNanos));
+  StoreWord(at + 28, id.born ? kBornKnown : 0);
+}
+
+FileIdentity LoadIdentity(const unsigned char* at) {
+  FileIdentity id;
+  id.device = static_cast<uint64_t>(Load64(at));
+  id.inode = static_cast<uint64_t>(Load64(at + 8));
+  id.bornSeconds = Load64(at + 16);
+  id.bornNanos = static_cast<uint32_t>(LoadWord(at + 24));
+  id.born = LoadWord(at + 28) == kBornKnown;
+  return id;
+}
+
+int WriteRecord(int markFd, const Record& record) {
+  std::vector<unsigned char> bytes(record.replacing ? kReplacingHead + record.target.size() + 4
+                                                    : kRecordBytes);
+  std::memcpy(bytes.data(), record.replacing ? kReplacingTag : kRecordTag, kTagBytes);
+  StoreIdentity(bytes.data() + kTagBytes, record.temporary);
+  if (record.replacing) {
+    StoreIdentity(bytes.data() + kTagBytes + kIdentityBytes, record.replaced);
+    StoreWord(bytes.data() + kReplacingHead - 4, static_cast<int32_t>(record.target.size()));
+    std::memcpy(bytes.data() + kReplacingHead, record.target.data(), record.target.size());
+  }
+  const std::size_t summed = bytes.size() - 4;
+  StoreWord(bytes.data() + summed, static_cast<int32_t>(Checksum(bytes.data(), summed)));
+  // Durable before the temporary takes its name (or the target's), so that
+  // the name never holds a file of a rebuild's that its mark does not name
+  // as it is.
+  if (Io().Write(markFd, bytes.data(), bytes.size(), 0) != static_cast<int64_t>(bytes.size()) ||
       Io().Sync(markFd) != 0)
     return -1;
   return 0;
 }
 
-bool ReadRecord(int markFd, FileIdentity& id) {
-  unsigned char record[kRecordBytes];
-  if (Io().Read(markFd, record, kRecordBytes, 0) != static_cast<int64_t>(kRecordBytes) ||
-      std::memcmp(record, kRecordTag, sizeof kRecordTag) != 0 ||
-      static_cast<uint32_t>(LoadWord(record + 40)) != Checksum(record, 40))
+bool ReadRecord(int markFd, Record& record) {
+  std::vector<unsigned char> bytes(kLongestRecord);
+  const int64_t got = Io().Read(markFd, bytes.data(), bytes.size(), 0);
+  if (got < static_cast<int64_t>(kRecordBytes)) return false;
+  record = Record{};
+  std::size_t length = kRecordBytes;
+  if (std::memcmp(bytes.data(), kReplacingTag, kTagBytes) == 0) {
+    if (got < static_cast<int64_t>(kReplacingHead)) return false;
+    const int32_t targetBytes = LoadWord(bytes.data() + kReplacingHead - 4);
+    if (targetBytes < 0 || targetBytes > PATH_MAX) return false;
+    length = kReplacingHead + static_cast<std::size_t>(targetBytes) + 4;
+    record.replacing = true;
+  } else if (std::memcmp(bytes.data(), kRecordTag, kTagBytes) != 0) {
     return false;
-  id = FileIdentity{};
-  id.device = static_cast<uint64_t>(Load64(record + 8));
-  id.inode = static_cast<uint64_t>(Load64(record + 16));
-  id.bornSeconds = Load64(record + 24);
-  id.bornNanos = static_cast<uint32_t>(LoadWord(record + 32));
-  id.born = LoadWord(record + 36) == kBornKnown;
+  }
+  if (got < static_cast<int64_t>(length) ||
+      static_cast<uint32_t>(LoadWord(bytes.data() + length - 4)) !=
+          Checksum(bytes.data(), length - 4))
+    return false;
+  record.temporary = LoadIdentity(bytes.data() + kTagBytes);
+  if (record.replacing) {
+    record.replaced = LoadIdentity(bytes.data() + kTagBytes + kIdentityBytes);
+    record.target.assign(reinterpret_cast<const char*>(bytes.data()) + kReplacingHead,
+                         length - kReplacingHead - 4);
+  }
   return true;
+}
+
+// Whether the file at path is a leftover that record names: the very file,
+// and, when the rebuild was about to replace its target, the target still
+// in its place (the rename never happened).
+bool NamesLeftover(const Record& record, const FileIdentity& present) {
+  if (!present.regular || !present.SameFile(record.temporary)) return false;
+  if (!record.replacing) return true;
+  FileIdentity target;
+  return IdentityOf(-1, record.target, target) && target.SameFile(record.replaced);
 }
 
 // Takes an exclusive lock on the whole mark, without waiting: 0, or an
@@ -119,15 +179,41 @@ int LockExclusive(int fd) {
   return errno == EACCES ? EAGAIN : errno;
 }
 
-// Makes a new file at path: its identity, or an errno.
-int MakeFile(const std::string& path, FileIdentity& id) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+// Makes a new file at path, held open read and write, deny read and write:
+// its descriptor in fd and its identity in id. 0, or an errno (EEXIST when
+// the name is taken, EACCES when another open took the new file before it
+// was held: it is that open's then).
+int MakeHeld(const std::string& path, int& fd, FileIdentity& id) {
+  fd = OpenShared(path, true, kDenyReadWrite, true, true);
   if (fd < 0) return errno;
-  Io().Created(path);
-  const bool known = IdentityOf(fd, std::string(), id);
+  if (IdentityOf(fd, std::string(), id)) return 0;
   const int error = errno;
-  ::close(fd);
-  return known ? 0 : error;
+  Io().Remove(path);
+  CloseShared(fd);
+  fd = -1;
+  return error;
+}
+
+// Opens the leftover at path that record names, held as a new temporary is,
+// and empties it, a journal beside it rolled back first: its descriptor in
+// fd. 0, or an errno (EACCES when another open has it; EEXIST when the name
+// gives another file by now), or kNotWritten when it cannot be emptied.
+int HoldLeftover(const std::string& path, const FileIdentity& recorded, int& fd) {
+  fd = OpenShared(path, true, kDenyReadWrite, false, false);
+  if (fd < 0) return errno;
+  FileIdentity opened;
+  int error = 0;
+  if (!IdentityOf(fd, std::string(), opened) || !opened.SameFile(recorded)) {
+    error = EEXIST;
+  } else {
+    RollBackFile(path);
+    if (LengthOf(fd) != 0 && Io().Truncate(fd, 0) != 0) error = TemporaryClaim::kNotWritten;
+  }
+  if (error != 0) {
+    CloseShared(fd);
+    fd = -1;
+  }
+  return error;
 }
 
 bool CannotRenameWithoutReplacing(int error) {
@@ -167,29 +253,35 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
   m_markFd = fd;
   m_mark = mark;
 
-  FileIdentity recorded, present;
+  Record recorded;
   const bool hasRecord = ReadRecord(fd, recorded);
+  FileIdentity present;
   if (IdentityOf(-1, nativePath, present)) {
-    if (!present.regular || !hasRecord || !present.SameFile(recorded)) {
+    if (!hasRecord || !NamesLeftover(recorded, present)) {
       // Someone's own file: the mark names nothing under the name.
       End();
       return EEXIST;
     }
     // What a rebuild cut off by a crash left: taken over and emptied.
-    RollBackFile(nativePath);
-    const int temporary = ::open(nativePath.c_str(), O_RDWR | O_CLOEXEC);
-    if (temporary < 0) {
-      const int error = errno;
+    const int error = HoldLeftover(nativePath, recorded.temporary, m_fileFd);
+    if (error == EACCES) {
+      // Another open has it: whatever it is, it is left as it is.
+      Leave();
+      return EEXIST;
+    }
+    if (error != 0) {
       End();
       return error;
     }
-    const bool emptied = LengthOf(temporary) == 0 || Io().Truncate(temporary, 0) == 0;
-    ::close(temporary);
-    if (!emptied) {
-      End();
+    m_path = nativePath;
+    // The mark names it as this claim's temporary, whatever it was to
+    // replace before.
+    Record taken;
+    taken.temporary = recorded.temporary;
+    if (recorded.replacing && WriteRecord(fd, taken) != 0) {
+      Abandon();
       return kNotWritten;
     }
-    m_path = nativePath;
     return 0;
   }
   if (errno != ENOENT) {
@@ -201,16 +293,14 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
   // A new temporary: made under the private name (what a claim cut off
   // before it named its temporary left there goes first), recorded, then
   // given its name, which fails rather than replace a file that someone
-  // made there meanwhile.
+  // made there meanwhile. It is held from its making.
   const std::string made = nativePath + kPrivateSuffix;
-  FileIdentity id;
   if (::access(made.c_str(), F_OK) == 0) Io().Remove(made);
-  int error = MakeFile(made, id);
-  if (error == 0 && WriteRecord(fd, id) != 0) {
-    error = kNotWritten;
-    Io().Remove(made);
-  }
+  Record record;
+  int error = MakeHeld(made, m_fileFd, record.temporary);
+  if (error == 0 && WriteRecord(fd, record) != 0) error = kNotWritten;
   if (error != 0) {
+    if (m_fileFd >= 0) Io().Remove(made);
     End();
     return error;
   }
@@ -233,20 +323,38 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
     End();
     return kNotWritten;
   }
-  error = MakeFile(nativePath, id);
+  CloseShared(m_fileFd);
+  m_fileFd = -1;
+  error = MakeHeld(nativePath, m_fileFd, record.temporary);
   if (error != 0) {
     End();
-    return error;
+    // A file that another open took as soon as it was made is its own.
+    return error == EACCES ? EEXIST : error;
   }
   m_path = nativePath;
-  if (WriteRecord(fd, id) != 0) {
+  if (WriteRecord(fd, record) != 0) {
     Abandon();
     return kNotWritten;
   }
   return 0;
 }
 
+int TemporaryClaim::TakeFile() {
+  const int fd = m_fileFd;
+  m_fileFd = -1;
+  return fd;
+}
+
 TemporaryClaim::Replaced TemporaryClaim::Replace(const std::string& target) {
+  // From the rename on the temporary is the live file: a mark that a crash
+  // leaves must take it for a leftover only while the target is still the
+  // file it replaces.
+  Record record;
+  record.replacing = true;
+  record.target = target;
+  if (!IdentityOf(-1, m_path, record.temporary) || !IdentityOf(-1, target, record.replaced) ||
+      record.target.size() > PATH_MAX || WriteRecord(m_markFd, record) != 0)
+    return Replaced::kNotRenamed;
   if (Io().Rename(m_path, target) != 0) return Replaced::kNotRenamed;
   // The temporary is the file now; the mark goes once that is durable.
   m_path.clear();
@@ -262,11 +370,20 @@ void TemporaryClaim::Abandon() {
 }
 
 void TemporaryClaim::End() {
-  if (m_markFd < 0) return;
-  // Removed while still locked: a rebuild that opened it meanwhile finds it
-  // gone once it has the lock, and opens the name anew.
-  Io().Remove(m_mark);
-  ::close(m_markFd);
+  if (m_markFd >= 0) {
+    // Removed while still locked: a rebuild that opened it meanwhile finds
+    // it gone once it has the lock, and opens the name anew.
+    Io().Remove(m_mark);
+  }
+  Leave();
+}
+
+void TemporaryClaim::Leave() {
+  // Callers remove the temporary's name first, so that no other open takes
+  // the file between.
+  CloseShared(m_fileFd);
+  m_fileFd = -1;
+  if (m_markFd >= 0) ::close(m_markFd);
   m_markFd = -1;
   m_mark.clear();
 }

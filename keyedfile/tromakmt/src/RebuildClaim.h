@@ -17,11 +17,19 @@ namespace keyedfile {
 //   the file system keeps one, birth time), before the temporary is given
 //   its name: the temporary is made under the private name
 //   "<temporary>.tmkrbn" and renamed to its own without replacing anything.
+// - The rebuild holds its temporary open, deny read and write, from its
+//   making until it has replaced the old file, so that no other open can
+//   take it or put something else under its name meanwhile.
+// - Before the rename over the old file the record also names the file that
+//   the temporary replaces: once the rename may have happened, the
+//   temporary is the live file, and a mark left by a crash must not take it
+//   for a leftover should it come to stand under the temporary's name again.
 // - Whoever holds the lock of a mark whose record names the very file
-//   under the temporary's name holds the leftover of a rebuild that a crash
-//   cut off: it is taken over (a journal beside it rolled back, emptied).
-//   Any other file of that name is someone's own and is never touched; a
-//   mark that names no file there is stale and goes.
+//   under the temporary's name (and, for a rebuild that was about to
+//   replace a file, finds that file still in its place) holds the leftover
+//   of a rebuild that a crash cut off: it is taken over (a journal beside it
+//   rolled back, emptied). Any other file of that name is someone's own and
+//   is never touched; a mark that names no file there is stale and goes.
 class TemporaryClaim {
  public:
   TemporaryClaim() = default;
@@ -31,11 +39,16 @@ class TemporaryClaim {
   ~TemporaryClaim() { Abandon(); }
 
   // Claims the temporary name nativePath (native), which afterwards names an
-  // empty file of this claim's. 0; kNotWritten when the disk took no mark
-  // (full, or failing); or an errno: EEXIST when the name is another
-  // running rebuild's or someone's own.
+  // empty file of this claim's, held open read and write, deny read and
+  // write. 0; kNotWritten when the disk took no mark (full, or failing); or
+  // an errno: EEXIST when the name is another running rebuild's or someone's
+  // own.
   static constexpr int kNotWritten = -1;
   int Claim(const std::string& nativePath);
+
+  // Hands the descriptor that holds the claimed temporary to the rebuild,
+  // which holds the temporary from then on (share locks and all).
+  int TakeFile();
 
   enum class Replaced {
     kDone,
@@ -46,7 +59,8 @@ class TemporaryClaim {
     kNotRenamed,
   };
   // Renames the claimed temporary over target (native), syncs the folder and
-  // ends the claim, its mark removed.
+  // ends the claim, its mark removed; the mark records the replacement
+  // first.
   Replaced Replace(const std::string& target);
 
   // Ends the claim: the temporary (of a rebuild that failed) and the mark
@@ -55,7 +69,11 @@ class TemporaryClaim {
 
  private:
   void End();
+  // Lets the name go, leaving the mark and the file under the name as they
+  // are.
+  void Leave();
   int m_markFd = -1;  // holds the mark's lock
+  int m_fileFd = -1;  // holds the temporary until the rebuild takes it
   std::string m_mark;
   std::string m_path;  // the claimed temporary, while it has its name
 };

@@ -1,6 +1,7 @@
 // Walks over the key trees: record count, structural check and the rebuild
 // behind Repair and Compact.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <keyedfile/CqTromakStatic.h>
@@ -22,7 +23,6 @@ using namespace keyedfile;
 namespace {
 
 constexpr int kAccessReadWrite = 2;
-constexpr int kDefaultShare = -1;
 constexpr std::size_t kShortBase = 7;
 constexpr std::size_t kCutBase = 6;
 
@@ -137,16 +137,44 @@ int CqTromakStatic::CheckFile(int forceClose) {
 
 int CqTromakStatic::Compact() { return Repair(); }
 
-int CqTromakStatic::RebuildInto(const char* tempName, CqFileLayout& layout, long& leftOut) {
+int CqTromakStatic::RebuildInto(const char* pattern, CqFileLayout& layout, long& leftOut) {
   leftOut = 0;
+  // The new file is made beside the old one under the first name that this
+  // rebuild can claim; the old one is replaced only once the new one is
+  // complete.
+  std::string temp = pattern;
+  const std::size_t mark = temp.rfind('#');
+  std::string native;
+  TemporaryClaim claim;
+  for (char letter = 'A';; ++letter) {
+    if (letter > 'Z') return kNotOpen;
+    temp[mark] = letter;
+    native = platform::NativePath(temp.c_str());
+    const int error = claim.Claim(native);
+    if (error == 0) break;
+    if (error == TemporaryClaim::kNotWritten) return kShortWrite;
+    if (error != EEXIST) return LibraryErrno(error);
+  }
   auto target = std::make_unique<CqTromakStatic>(kTromakVersion, kTromakVersionText);
   target->SetDebugLevel(0);
   // The new file is built through a cache like this file's.
   if (BufferCount() > 0 && m_buffers[0]->Size() > 0)
     target->SetBufferSize(BufferCount(), m_buffers[0]->Size());
-  if (!target->OpenDF(tempName, 1, nullptr, 1, kAccessReadWrite, kDefaultShare))
-    return target->ErrCode(-9999) ? target->ErrCode(-9999) : kNotOpen;
-  if (!target->InitFile(layout)) return target->ErrCode(-9999);
+  // The new file takes over the claim's hold on the temporary (read and
+  // write, deny read and write): nobody else opens it until it is in place.
+  target->m_stream = StreamOn(claim.TakeFile(), native);
+  target->m_access = kAccessReadWrite;
+  target->m_share = kDenyReadWrite;
+  target->m_size = target->m_stream->diskEnd;
+  std::snprintf(target->m_fileName, sizeof target->m_fileName, "%s", temp.c_str());
+  // A rebuild that fails leaves the old file as it was: the temporary's
+  // name goes while it is still held.
+  auto fail = [&](int status) {
+    claim.Abandon();
+    target->CqDirectFileStatic::ForceClose();
+    return status != kOk ? status : int(kNotOpen);
+  };
+  if (!target->InitFile(layout)) return fail(target->ErrCode(-9999));
   std::vector<unsigned char> buffer;
   std::vector<WordRun> runs;
   for (int reg = 0; reg < kRegisters; ++reg) {
@@ -199,74 +227,75 @@ int CqTromakStatic::RebuildInto(const char* tempName, CqFileLayout& layout, long
       }
       return int(kOk);
     });
-    if (failure != kOk) return failure;
+    if (failure != kOk) return fail(failure);
   }
-  if (!target->Flush() || !target->CheckFile(0)) return target->ErrCode(-9999);
-  if (!target->Close()) return target->ErrCode(-9999);
-  return kOk;
+  if (!target->Flush() || !target->CheckFile(0)) return fail(target->ErrCode(-9999));
+  const TemporaryClaim::Replaced replaced = claim.Replace(m_stream->nativePath);
+  if (replaced == TemporaryClaim::Replaced::kNotRenamed) return fail(kShortWrite);
+  // The rebuilt file, still held, takes the old one's place in this object.
+  // The old file is closed without a rollback: nothing of it is unwritten,
+  // and a journal beside its name now would be another file's.
+  DropCache();
+  OpenStream* rebuilt = target->m_stream;
+  target->m_stream = nullptr;
+  target->ResetFile();
+  rebuilt->nativePath = m_stream->nativePath;
+  CloseStream(m_stream);
+  m_stream = rebuilt;
+  m_size = rebuilt->diskEnd;
+  m_headingState = kNoHeading;
+  // A rebuilt file that cannot be read leaves the object without a file.
+  if (!ReadHeading()) CqDirectFileStatic::ForceClose();
+  // A rebuilt file whose rename may not outlive a power failure is no
+  // success, though it is in place and open.
+  return replaced == TemporaryClaim::Replaced::kNotDurable ? kShortWrite : kOk;
 }
 
 int CqTromakStatic::Repair() {
   if (!m_stream) return ErrCode(kNotOpen);
-  // A file marked by a forced close is read as it stands; the old file is
-  // not changed, the rebuilt one carries the consistent mark.
-  if (m_headingState != kHeadingValid && !ReadHeading(true)) return 0;
-  if (m_access == kAccessReadWrite && !Flush()) return 0;
-  CqFileLayout layout;
-  for (int i = 0; i < kRegisters; ++i) {
-    if (m_keyType[i] == 0) continue;
-    layout.SetKeyType(i, m_keyType[i]);
-    layout.SetKeyLength(i, m_keyBytes[i]);
-    layout.SetKeysPrBlock(i, m_keysPerBlock[i]);
-    layout.SetRecordType(i, m_recordType[i]);
-    if (m_recordType[i] == kVariableRecords)
-      layout.SetVarBufferSize(i, m_recordBytes[i] / 4);
-    else
-      layout.SetRecordLength(i, m_recordBytes[i]);
-  }
-  // The new file is made beside the old one under the first name that this
-  // rebuild can claim; the old one is replaced only once the new one is
-  // complete.
-  std::string temp = TemporaryPattern(m_fileName);
-  const std::size_t mark = temp.rfind('#');
-  std::string native;
-  TemporaryClaim claim;
-  for (char letter = 'A';; ++letter) {
-    if (letter > 'Z') return ErrCode(kNotOpen);
-    temp[mark] = letter;
-    native = platform::NativePath(temp.c_str());
-    const int error = claim.Claim(native);
-    if (error == 0) break;
-    if (error == TemporaryClaim::kNotWritten) return ErrCode(kShortWrite);
-    if (error != EEXIST) return ErrCode(LibraryErrno(error));
-  }
-  const long savedLevel = GetDebugLevel();
-  m_debugLevel = 0;
-  long leftOut = 0;
-  const int status = RebuildInto(native.c_str(), layout, leftOut);
-  m_debugLevel = static_cast<int32_t>(savedLevel);
-  if (status != kOk) {
-    claim.Abandon();
-    return ErrCode(status);
-  }
+  // Another open of the file would go on with the old file once the rebuilt
+  // one is in place: the rebuild refuses while there is one, and holds the
+  // file deny read and write until the rebuilt file stands in its place.
+  const bool write = m_access == kAccessReadWrite;
+  const int share = m_share;
+  const int oldFd = m_stream->fd;
   const std::string name = m_fileName;
-  const int access = m_access, share = m_share;
-  const TemporaryClaim::Replaced replaced = claim.Replace(m_stream->nativePath);
-  if (replaced == TemporaryClaim::Replaced::kNotRenamed) {
-    claim.Abandon();
-    return ErrCode(kShortWrite);
-  }
-  CqDirectFileStatic::ForceClose();
-  m_headingState = kNoHeading;
-  Open(name.c_str(), 1, 2, nullptr, 1, access, share, nullptr);
+  if (!HoldAlone(oldFd, write, share)) return ErrCode(LibraryErrno(EACCES));
+  long leftOut = 0;
+  const int status = [&] {
+    // A file marked by a forced close is read as it stands; the old file is
+    // not changed, the rebuilt one carries the consistent mark.
+    if (m_headingState != kHeadingValid && !ReadHeading(true)) return ErrCode(-9999);
+    if (write && !Flush()) return ErrCode(-9999);
+    CqFileLayout layout;
+    for (int i = 0; i < kRegisters; ++i) {
+      if (m_keyType[i] == 0) continue;
+      layout.SetKeyType(i, m_keyType[i]);
+      layout.SetKeyLength(i, m_keyBytes[i]);
+      layout.SetKeysPrBlock(i, m_keysPerBlock[i]);
+      layout.SetRecordType(i, m_recordType[i]);
+      if (m_recordType[i] == kVariableRecords)
+        layout.SetVarBufferSize(i, m_recordBytes[i] / 4);
+      else
+        layout.SetRecordLength(i, m_recordBytes[i]);
+    }
+    const long savedLevel = GetDebugLevel();
+    m_debugLevel = 0;
+    const int rebuilt = RebuildInto(TemporaryPattern(name).c_str(), layout, leftOut);
+    m_debugLevel = static_cast<int32_t>(savedLevel);
+    return rebuilt;
+  }();
+  // The file, the old one or the rebuilt one, is open with its own share
+  // again.
+  const bool replaced = !m_stream || m_stream->fd != oldFd;
+  if (m_stream) SetShare(m_stream->fd, write, share);
+  if (!replaced) return ErrCode(status);
   if (leftOut > 0) {
     // The rebuilt file is in place, but it lacks records: that is no
     // success, and the message file says how many.
     SendMsg(1 << 28, "Repair of '%s': %li record(s) could not be read and were left out.\n",
             name.c_str(), leftOut);
   }
-  // A rebuilt file whose rename may not outlive a power failure is no
-  // success either, though it is in place and open.
-  if (replaced == TemporaryClaim::Replaced::kNotDurable) return ErrCode(kShortWrite);
+  if (status != kOk) return ErrCode(status);
   return ErrCode(leftOut > 0 ? kRecordsLeftOut : kOk);
 }

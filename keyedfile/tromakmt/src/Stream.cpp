@@ -21,9 +21,11 @@ namespace {
 // Share modes are kept as shared locks on four bytes far beyond any data:
 // who reads, who writes, who denies reading, who denies writing. An open
 // fails when what it wants is denied by, or what it denies is used by,
-// another open description (another process, or another open here).
+// another open description (another process, or another open here). A fifth
+// byte is locked exclusively by the writer whose journal lies beside the
+// file, from before it makes the journal until it has removed it.
 constexpr off_t kLockBase = 0x7FFFFFFF00000000LL;
-enum LockByte { kUsesRead = 0, kUsesWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
+enum LockByte { kUsesRead = 0, kUsesWrite = 1, kDeniesRead = 2, kDeniesWrite = 3, kJournal = 4 };
 
 struct flock ByteLock(short type, LockByte byte) {
   struct flock lock = {};
@@ -40,21 +42,49 @@ bool Taken(int fd, LockByte byte) {
   return lock.l_type != F_UNLCK;
 }
 
-bool Take(int fd, LockByte byte) {
-  struct flock lock = ByteLock(F_RDLCK, byte);
+bool Take(int fd, LockByte byte, short type = F_RDLCK) {
+  struct flock lock = ByteLock(type, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+void Release(int fd, LockByte byte) {
+  struct flock lock = ByteLock(F_UNLCK, byte);
+  ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// Takes or releases the share locks of fd so that they are those of an open
+// with write and share; false when one cannot be taken.
+bool SetShareLocks(int fd, bool write, int share) {
+  const bool wanted[] = {true, write, share == kDenyReadWrite || share == kDenyRead,
+                         share == kDenyReadWrite || share == kDenyWrite};
+  bool taken = true;
+  for (LockByte byte : {kUsesRead, kUsesWrite, kDeniesRead, kDeniesWrite}) {
+    if (wanted[byte])
+      taken = Take(fd, byte) && taken;
+    else
+      Release(fd, byte);
+  }
+  return taken;
+}
+
+// An open takes its own locks before it looks at the others', so that of two
+// opens at once the one that looks last sees the other.
 bool ApplyShare(int fd, bool write, int share) {
   const bool denyRead = share == kDenyReadWrite || share == kDenyRead;
   const bool denyWrite = share == kDenyReadWrite || share == kDenyWrite;
-  if (Taken(fd, kDeniesRead) || (write && Taken(fd, kDeniesWrite)) ||
-      (denyRead && Taken(fd, kUsesRead)) || (denyWrite && Taken(fd, kUsesWrite)))
-    return false;
-  if (!Take(fd, kUsesRead) || (write && !Take(fd, kUsesWrite)) ||
-      (denyRead && !Take(fd, kDeniesRead)) || (denyWrite && !Take(fd, kDeniesWrite)))
-    return false;
-  return true;
+  if (!SetShareLocks(fd, write, share)) return false;
+  return !(Taken(fd, kDeniesRead) || (write && Taken(fd, kDeniesWrite)) ||
+           (denyRead && Taken(fd, kUsesRead)) || (denyWrite && Taken(fd, kUsesWrite)));
+}
+
+// A file made by an open is its own only while, once its share locks are
+// taken, it is still empty and under its name: another open may have come
+// between the making and the locks, written it and gone, or put another file
+// under the name. Such a file is the other's, and is left to it.
+bool StillNew(int fd, const std::string& nativePath) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && held.st_size == 0 && ::stat(nativePath.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 std::string JournalPath(const std::string& nativePath) { return nativePath + ".tmkjrn"; }
@@ -77,17 +107,48 @@ constexpr int64_t kPiece = 512;
 constexpr int64_t kEntryPieces = 2048;
 constexpr int32_t kLargestEntry = 1 << 24;
 
+void ApplyJournal(int fd, int journal);
+
+// Whether the journal beside the file is this open's to write: it holds the
+// journal's lock, taken now when no other open holds it. A journal found
+// beside the file once the lock is taken is a killed writer's: it is rolled
+// back, and the open's transaction fails, since what it read may hold the
+// killed writer's changes. 0, or -1 (errno EACCES while another open's
+// journal runs).
+int HoldJournal(OpenStream& s) {
+  if (s.holdsJournal) return 0;
+  if (!Take(s.fd, kJournal, F_WRLCK)) {
+    errno = EACCES;
+    return -1;
+  }
+  s.holdsJournal = true;
+  const std::string path = JournalPath(s.nativePath);
+  const int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (journal < 0) return 0;
+  ApplyJournal(s.fd, journal);
+  ::close(journal);
+  if (Io().Remove(path) == 0) SyncFolder(s.nativePath);
+  return -1;
+}
+
+// The journal is gone: another writer may start one.
+void LetJournalGo(OpenStream& s) {
+  Release(s.fd, kJournal);
+  s.holdsJournal = false;
+}
+
 int StartJournal(OpenStream& s) {
   if (s.journalFd >= 0) return 0;
+  if (HoldJournal(s) != 0) return -1;
   std::string path = JournalPath(s.nativePath);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never a journal that another open made.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   unsigned char head[kHeaderBytes] = {};
   std::memcpy(head, kMagic, 8);
   Store64(head + 8, s.committedEnd);
   StoreWord(head + 16, static_cast<int32_t>(Checksum(head, 16)));
-  if (Io().Truncate(fd, 0) != 0 || Io().Write(fd, head, kHeaderBytes, 0) != kHeaderBytes ||
-      Io().Sync(fd) != 0) {
+  if (Io().Write(fd, head, kHeaderBytes, 0) != kHeaderBytes || Io().Sync(fd) != 0) {
     ::close(fd);
     Io().Remove(path);
     return -1;
@@ -171,15 +232,37 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
     return -1;
   }
   if (!ApplyShare(fd, write, share)) {
+    // Even a file this open made is left: the open that refuses this one
+    // has it now.
     ::close(fd);
-    if (exclusive) Io().Remove(nativePath);
     errno = EACCES;
+    return -1;
+  }
+  if (exclusive && !StillNew(fd, nativePath)) {
+    ::close(fd);
+    errno = EEXIST;
     return -1;
   }
   return fd;
 }
 
+OpenStream* StreamOn(int fd, const std::string& nativePath) {
+  auto* s = new OpenStream;
+  s->fd = fd;
+  s->nativePath = nativePath;
+  s->diskEnd = s->committedEnd = s->validEnd = LengthOf(fd);
+  return s;
+}
+
 bool OthersUse(int fd) { return Taken(fd, kUsesRead); }
+
+bool HoldAlone(int fd, bool write, int share) {
+  if (SetShareLocks(fd, write, kDenyReadWrite) && !OthersUse(fd)) return true;
+  SetShareLocks(fd, write, share);
+  return false;
+}
+
+void SetShare(int fd, bool write, int share) { SetShareLocks(fd, write, share); }
 
 void CloseStream(OpenStream* s) {
   if (!s) return;
@@ -318,6 +401,7 @@ int CommitStream(OpenStream& s) {
   ::close(s.journalFd);
   s.journalFd = -1;
   if (Io().Remove(JournalPath(s.nativePath)) != 0) return -1;
+  LetJournalGo(s);
   s.journaled.Clear();
   s.unwritten.clear();
   s.journalEnd = s.journalSynced = 0;
@@ -333,18 +417,24 @@ void RollBack(OpenStream& s) {
     ::close(s.journalFd);
     s.journalFd = -1;
   }
+  // The journal is undone by the open that made it, or, when its writer was
+  // killed, by whoever comes first; another open's running journal is left
+  // alone, and so are bytes past the committed end that are not this open's.
+  const bool own = s.holdsJournal;
   std::string path = JournalPath(s.nativePath);
-  int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int journal =
+      own || Take(s.fd, kJournal, F_WRLCK) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (journal >= 0) {
     ApplyJournal(s.fd, journal);
     ::close(journal);
     if (Io().Remove(path) == 0) SyncFolder(s.nativePath);
-  } else if (LengthOf(s.fd) > s.committedEnd) {
+  } else if (own && LengthOf(s.fd) > s.committedEnd) {
     // No journal, yet the file grew: bytes past the committed end that no
     // commit took.
     Io().Truncate(s.fd, s.committedEnd);
     Io().Sync(s.fd);
   }
+  LetJournalGo(s);
   s.journaled.Clear();
   s.unwritten.clear();
   s.journalEnd = s.journalSynced = 0;
@@ -358,7 +448,9 @@ void RollBackFile(const std::string& nativePath) {
   if (::access(path.c_str(), F_OK) != 0) return;
   int fd = ::open(nativePath.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return;
-  int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The journal of a writer that still runs is its own; the lock goes with
+  // the descriptor.
+  int journal = Take(fd, kJournal, F_WRLCK) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (journal >= 0) {
     ApplyJournal(fd, journal);
     ::close(journal);
@@ -372,11 +464,13 @@ bool IsRegularFile(const std::string& nativePath) {
   return ::stat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int CreateExclusive(const std::string& nativePath) {
-  int fd = ::open(nativePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+int ProbeNewFile(const std::string& nativePath) {
+  // Held deny read and write while it exists, so that no open takes it
+  // meanwhile; an open that took it first keeps it.
+  const int fd = OpenShared(nativePath, true, kDenyReadWrite, true, true);
   if (fd < 0) return -1;
-  ::close(fd);
-  Io().Created(nativePath);
+  Io().Remove(nativePath);
+  CloseShared(fd);
   return 0;
 }
 

@@ -54,16 +54,28 @@ struct OpenStream {
   bool failed = false;
   // Something was written since the last commit.
   bool written = false;
+  // This open holds the journal's lock: the journal beside the file, while
+  // there is one, is this open's own.
+  bool holdsJournal = false;
 };
 
 // Opens name (a native path) with the share emulation. Returns the
-// descriptor, or -1 with errno set (EACCES for a share conflict).
+// descriptor, or -1 with errno set (EACCES for a share conflict); a refused
+// open changes nothing of the file.
 int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive);
+// A new stream on a descriptor from OpenShared, its lengths those of the
+// file.
+OpenStream* StreamOn(int fd, const std::string& nativePath);
 void CloseStream(OpenStream* stream);
 // Closes a descriptor from OpenShared, and with it its share locks.
 void CloseShared(int fd);
 // True when another open (of this or another process) has the file open.
 bool OthersUse(int fd);
+// Holds the file of fd (opened with write and share) deny read and write,
+// when no other open has it: true; otherwise its share stays as it was.
+bool HoldAlone(int fd, bool write, int share);
+// Gives fd the share locks of an open with write and share.
+void SetShare(int fd, bool write, int share);
 
 // Bytes about to be written over [start, end) of the file, from memory.
 struct Stretch {
@@ -97,9 +109,10 @@ int ClearStaleGap(OpenStream& stream, int64_t start);
 int CommitStream(OpenStream& stream);
 // Puts back the content of the last commit from the journal beside the file
 // and removes the journal; without a journal, cuts the file to the committed
-// length.
+// length. A journal that another open is running is left to it.
 void RollBack(OpenStream& stream);
-// Same for a file that is not open: used before an open.
+// Same for a file that is not open, or that others have open: used before an
+// open. Only a journal whose writer no longer runs is rolled back.
 void RollBackFile(const std::string& nativePath);
 
 // A checksum of count bytes (FNV-1a), going on from hash.
@@ -110,9 +123,10 @@ int SyncFolder(const std::string& nativePath);
 
 // True when nativePath names an existing regular file.
 bool IsRegularFile(const std::string& nativePath);
-// Creates a new file exclusively and closes it: 0, or -1 with errno set
-// (EEXIST when the name is taken).
-int CreateExclusive(const std::string& nativePath);
+// Whether a new file can be made under a name: makes it exclusively and
+// removes it again. 0, or -1 with errno set (EEXIST when the name is taken,
+// EACCES when another open took the new file first, which leaves it be).
+int ProbeNewFile(const std::string& nativePath);
 // The length of an open descriptor's file, 0 when it cannot be had.
 int64_t LengthOf(int fd);
 

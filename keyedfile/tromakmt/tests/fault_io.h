@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,5 +116,50 @@ class FaultIo : public keyedfile::FileIo {
   SyncOf failing_ = SyncOf::Journal;
   int64_t failFirst_ = 0, failCount_ = 0;
   int64_t failingSyncs_ = 0, failedSyncs_ = 0;
+  keyedfile::FileIo* previous_ = nullptr;
+};
+
+// A seam that calls the test back where another program may step in: just
+// after a file is made, and just before and after a rename. Syncs cost
+// nothing. Told so, it cannot rename without replacing, as some network
+// shares cannot.
+class HookIo : public keyedfile::FileIo {
+ public:
+  HookIo() { previous_ = keyedfile::SetFileIo(this); }
+  ~HookIo() override { keyedfile::SetFileIo(previous_); }
+  HookIo(const HookIo&) = delete;
+  HookIo& operator=(const HookIo&) = delete;
+
+  std::function<void(const std::string& path)> created;
+  std::function<void(const std::string&from, const std::string&to)> beforeRenaming, afterRenaming;
+  bool renamesWithoutReplacing = true;
+
+  int Sync(int) override { return 0; }
+  void Created(const std::string& path) override {
+    if (created) created(path);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Renamed(from, to, FileIo::Rename(Before(from, to), to));
+  }
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (!renamesWithoutReplacing) {
+      errno = EINVAL;
+      return -1;
+    }
+    return Renamed(from, to, FileIo::RenameNoReplace(Before(from, to), to));
+  }
+
+ private:
+  const std::string& Before(const std::string& from, const std::string& to) {
+    if (beforeRenaming) beforeRenaming(from, to);
+    return from;
+  }
+  int Renamed(const std::string& from, const std::string& to, int done) {
+    const int error = errno;
+    if (done == 0 && afterRenaming) afterRenaming(from, to);
+    errno = error;
+    return done;
+  }
+
   keyedfile::FileIo* previous_ = nullptr;
 };

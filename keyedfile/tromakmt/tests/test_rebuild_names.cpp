@@ -7,13 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <testsupport/scoped_env.h>
 #include <thread>
 #include <vector>
 
@@ -98,64 +102,83 @@ class WideningIo : public keyedfile::FileIo {
   bool m_renamesWithoutReplacing;
 };
 
-// A process that compacts one keyed file each time it is told to, and
-// answers with how it went: 0 compacted, 1 failed with a status, 2 failed
-// without one, 3 did not open. Told 'r', its file system renames without
-// replacing; told 'n', it cannot. It ends when told nothing more.
-class Compactor {
+// A child process that serves its parent's orders, a byte each, with serve
+// and answers each with a byte. It ends when the parent closes its end: the
+// parent then waits for it, or, when told to, kills it first.
+class ChildServer {
  public:
-  Compactor(const std::string& path, uint32_t seed) {
+  ChildServer(const std::function<int(char order)>& serve, bool killedAtEnd)
+      : m_killedAtEnd(killedAtEnd) {
     int go[2], done[2];
     if (::pipe(go) != 0 || ::pipe(done) != 0) return;
     m_pid = ::fork();
     if (m_pid == 0) {
       ::close(go[1]);
       ::close(done[0]);
-      Serve(path, seed, go[0], done[1]);
+      char order = 0;
+      while (::read(go[0], &order, 1) == 1) {
+        const auto answer = static_cast<signed char>(std::clamp(serve(order), -128, 127));
+        if (::write(done[1], &answer, 1) != 1) break;
+      }
+      _exit(0);
     }
     ::close(go[0]);
     ::close(done[1]);
     m_go = go[1];
     m_done = done[0];
   }
-  ~Compactor() {
+  ~ChildServer() {
     if (m_go >= 0) ::close(m_go);
     if (m_done >= 0) ::close(m_done);
-    if (m_pid > 0) ::waitpid(m_pid, nullptr, 0);
+    if (m_pid <= 0) return;
+    if (m_killedAtEnd) ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
   }
-  Compactor(const Compactor&) = delete;
-  Compactor& operator=(const Compactor&) = delete;
+  ChildServer(const ChildServer&) = delete;
+  ChildServer& operator=(const ChildServer&) = delete;
 
-  bool Start(bool renamesWithoutReplacing) {
-    const char order = renamesWithoutReplacing ? 'r' : 'n';
-    return m_pid > 0 && ::write(m_go, &order, 1) == 1;
+  bool Send(char order) { return m_pid > 0 && ::write(m_go, &order, 1) == 1; }
+  // The answer to the order sent, or -1 when the process is gone.
+  int Answer() {
+    signed char answer = 0;
+    return ::read(m_done, &answer, 1) == 1 ? answer : -1;
   }
-  // How the compaction went, or -1 when the process is gone.
-  int Result() {
-    char result = 0;
-    return ::read(m_done, &result, 1) == 1 ? result : -1;
-  }
+  int Tell(char order) { return Send(order) ? Answer() : -1; }
 
  private:
-  [[noreturn]] static void Serve(const std::string& path, uint32_t seed, int go, int done) {
-    WideningIo withRenames(seed, true), without(seed, false);
-    char order = 0;
-    while (::read(go, &order, 1) == 1) {
-      keyedfile::SetFileIo(order == 'r' ? static_cast<keyedfile::FileIo*>(&withRenames)
-                                        : static_cast<keyedfile::FileIo*>(&without));
-      char result = 3;
+  bool m_killedAtEnd;
+  pid_t m_pid = -1;
+  int m_go = -1, m_done = -1;
+};
+
+// A process that compacts one keyed file each time it is told to, and
+// answers with how it went: 0 compacted, 1 failed with a status, 2 failed
+// without one, 3 did not open. Told 'r', its file system renames without
+// replacing; told 'n', it cannot. It ends when told nothing more.
+class Compactor : public ChildServer {
+ public:
+  Compactor(const std::string& path, uint32_t seed) : ChildServer(Serve(path, seed), false) {}
+
+  bool Start(bool renamesWithoutReplacing) { return Send(renamesWithoutReplacing ? 'r' : 'n'); }
+  // How the compaction went, or -1 when the process is gone.
+  int Result() { return Answer(); }
+
+ private:
+  static std::function<int(char)> Serve(const std::string& path, uint32_t seed) {
+    auto withRenames = std::make_shared<WideningIo>(seed, true);
+    auto without = std::make_shared<WideningIo>(seed, false);
+    return [=](char order) {
+      keyedfile::SetFileIo(order == 'r' ? withRenames.get() : without.get());
+      int result = 3;
       CqTromakStatic f;
       if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, -1, nullptr) == 1) {
         const int compacted = f.Compact();
         result = compacted == 1 ? 0 : f.ErrCode(-9999) != 0 ? 1 : 2;
         f.Close();
       }
-      if (::write(done, &result, 1) != 1) break;
-    }
-    _exit(0);
+      return result;
+    };
   }
-  pid_t m_pid = -1;
-  int m_go = -1, m_done = -1;
 };
 
 // Two processes compact two files at once, files whose temporaries have one
@@ -421,6 +444,265 @@ TEST_F(RebuildNamesTest, ARebuildPassesOverNamesThatARunningRebuildOrAUserHolds)
   running.Abandon();
   expectedFiles.erase(expectedFiles.begin() + 1, expectedFiles.begin() + 3);
   EXPECT_EQ(Files(dir.Path()), expectedFiles);
+}
+
+// Adds keys first .. first + count - 1 to the keyed file open on file, each
+// record ten times its key, and notes them in records; true when every write
+// succeeded.
+bool AddRecords(CqTromakStatic& file, int32_t first, int32_t count, Records& records) {
+  for (int32_t key = first; key < first + count; ++key) {
+    const int32_t record = 10 * key;
+    if (file.Write(0, &key, &record, 4) != 1) return false;
+    records[key] = record;
+  }
+  return true;
+}
+
+// A child process that opens a file as it is told, reports how that went and
+// waits: told 'o', it opens the file (deny none, read and write) and answers
+// with the open's status (0 opened); told 'w', it adds keyed records, closes
+// the file and answers 0 when all of that succeeded; told 'x', it writes 'x'
+// over the file's first 64 KB through a cache of one block (the changes reach
+// the file under a journal), answers 0 when that succeeded and waits to be
+// killed.
+class OtherProcess : public ChildServer {
+ public:
+  OtherProcess(const std::string& path, bool keyed) : ChildServer(Serve(path, keyed), true) {}
+
+  static constexpr int32_t kFirstKey = 5000, kKeys = 100;
+
+ private:
+  static std::function<int(char)> Serve(const std::string& path, bool keyed) {
+    auto file = std::make_shared<CqTromakStatic>();
+    return [=](char order) {
+      CqTromakStatic& f = *file;
+      if (order == 'o') {
+        const int opened =
+            keyed ? f.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr)
+                  : f.OpenDF(path.c_str(), 1, nullptr, 1, 2, keyedfile::kDenyNone);
+        return opened == 1 ? 0 : f.ErrCode(-9999);
+      }
+      if (order == 'w') {
+        Records added;
+        return AddRecords(f, kFirstKey, kKeys, added) && f.Close() == 1 ? 0 : 1;
+      }
+      const std::vector<unsigned char> bytes(64 * 1024, 'x');
+      return f.SetBufferSize(1, 2000) == 1 &&
+                     f.CqDirectFileStatic::Write(bytes.data(), 0L,
+                                                 static_cast<long>(bytes.size())) == 1
+                 ? 0
+                 : 1;
+    };
+  }
+};
+
+// Another open of the file, by another handle here or by another process,
+// deny none: a compaction or repair refuses with the share status (13) and
+// changes nothing, since the other open would go on with the old file; the
+// other open's later records stay; the compaction goes through once it is
+// alone.
+TEST_F(RebuildNamesTest, ARebuildRefusesWhileAnotherOpenHasTheFile) {
+  const std::string path = Path("ORDERS1.DAT");
+  for (bool otherProcess : {false, true}) {
+    for (bool repair : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (otherProcess ? "another process" : "another handle")
+                                      << (repair ? ", repair" : ", compaction"));
+      std::remove(path.c_str());
+      Records expected = MakeFile(path, 1, 300);
+      const std::vector<unsigned char> before = Bytes(path);
+      // (Made before this process opens the file: a child shares the
+      // parent's open descriptors.)
+      OtherProcess other(path, true);
+      CqTromakStatic mine, otherHandle;
+      ASSERT_EQ(mine.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr), 1);
+      if (otherProcess)
+        ASSERT_EQ(other.Tell('o'), 0);
+      else
+        ASSERT_EQ(
+            otherHandle.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr), 1);
+      EXPECT_EQ(repair ? mine.Repair() : mine.Compact(), 0);
+      EXPECT_EQ(mine.ErrCode(-9999), 13);
+      EXPECT_TRUE(Bytes(path) == before);
+      EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ORDERS1.DAT"});
+      // The refusal left this open's share as it was.
+      CqTromakStatic third;
+      EXPECT_EQ(third.Open(path.c_str(), 1, 2, nullptr, 1, 0, keyedfile::kDenyNone, nullptr), 1);
+      third.Close();
+
+      if (otherProcess) {
+        ASSERT_EQ(other.Tell('w'), 0);
+        for (int32_t key = OtherProcess::kFirstKey;
+             key < OtherProcess::kFirstKey + OtherProcess::kKeys; ++key)
+          expected[key] = 10 * key;
+      } else {
+        EXPECT_TRUE(
+            AddRecords(otherHandle, OtherProcess::kFirstKey, OtherProcess::kKeys, expected));
+        EXPECT_EQ(otherHandle.Close(), 1);
+      }
+      // Alone now, the rebuild goes through (by a new open: each open of a
+      // keyed file keeps its own heading in memory).
+      EXPECT_EQ(mine.Close(), 1);
+      ASSERT_TRUE(OpenOld(mine, path)) << mine.ErrCode(-9999);
+      EXPECT_EQ(repair ? mine.Repair() : mine.Compact(), 1) << mine.ErrCode(-9999);
+      EXPECT_TRUE(AddRecords(mine, 6000, 50, expected));
+      EXPECT_EQ(mine.Close(), 1);
+      std::string failure;
+      const Records found = ReadFile(path, failure);
+      EXPECT_TRUE(failure.empty()) << failure;
+      EXPECT_EQ(found.size(), expected.size());
+      EXPECT_TRUE(found == expected);
+      EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ORDERS1.DAT"});
+    }
+  }
+}
+
+// Between a compaction's rename and its reopen, a writer, here or in another
+// process, tries to open the file and change it: the open fails with the
+// share status. Whatever it did, the file holds its records once the writer
+// is gone (closed by force, killed).
+TEST_F(RebuildNamesTest, NoOneOpensTheFileBetweenARebuildsRenameAndItsReopen) {
+  const std::string path = Path("ORDERS1.DAT");
+  // The writer's changes reach the file at once.
+  testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
+  for (bool otherProcess : {false, true}) {
+    SCOPED_TRACE(otherProcess ? "a writer in another process" : "a writer here");
+    std::remove(path.c_str());
+    const Records expected = MakeFile(path, 1, 400);
+    auto other = std::make_unique<OtherProcess>(path, false);
+    CqDirectFileStatic intruder;
+    int opened = 1;
+    int compacted = 0;
+    {
+      HookIo hook;
+      hook.afterRenaming = [&](const std::string&, const std::string& to) {
+        if (to != path || opened != 1) return;
+        if (otherProcess) {
+          opened = other->Tell('o');
+          if (opened == 0) other->Tell('x');
+          return;
+        }
+        opened = intruder.OpenDF(path.c_str(), 1, nullptr, 1, 2, keyedfile::kDenyNone)
+                     ? 0
+                     : intruder.ErrCode(-9999);
+        const std::vector<unsigned char> bytes(64 * 1024, 'x');
+        if (opened == 0 && intruder.SetBufferSize(1, 2000) == 1)
+          intruder.Write(bytes.data(), 0L, static_cast<long>(bytes.size()));
+      };
+      CqTromakStatic f;
+      ASSERT_TRUE(OpenOld(f, path));
+      compacted = f.Compact();
+      f.Close();
+    }
+    // The writer goes without a commit.
+    if (intruder.IsOpen()) intruder.ForceClose();
+    other.reset();
+    EXPECT_EQ(compacted, 1);
+    std::string failure;
+    const Records found = ReadFile(path, failure);
+    EXPECT_TRUE(failure.empty()) << failure;
+    EXPECT_TRUE(found == expected) << found.size() << " records";
+    EXPECT_EQ(opened, 13);
+  }
+}
+
+// The moments in which nobody but the rebuild should hold its temporary.
+enum class Moment { kNamed, kBeforeReplacing };
+
+// A user makes a new keyed file of a rebuild's temporary name, closing it at
+// once or keeping it open through the compaction: just after the temporary
+// has its name (on a file system that renames without replacing or not),
+// and just before the rebuilt file replaces the old one. The user's open
+// fails with the share status, or the user's file stays the user's, whole;
+// the compaction goes through and the keyed file keeps its own records.
+TEST_F(RebuildNamesTest, AUsersNewFileOfATemporarysNameIsNeverTakenOrSwappedIn) {
+  const std::string path = Path("ORDERS1.DAT");
+  const std::string temporary = Path("ORDERS_A.DAT");
+  for (bool renamesWithoutReplacing : {true, false}) {
+    for (Moment moment : {Moment::kNamed, Moment::kBeforeReplacing}) {
+      for (bool keptOpen : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << (renamesWithoutReplacing ? "renames without replacing" : "no such renames")
+                     << (moment == Moment::kNamed ? ", once the temporary is named"
+                                                  : ", before the rename")
+                     << (keptOpen ? ", kept open" : ", closed at once"));
+        for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+        const Records expected = MakeFile(path, 1, 60);
+        CqTromakStatic user;
+        CqFileLayout layout;
+        layout.SetRegister(0, keyedfile::kKeyInt, 4, keyedfile::kFixedRecords, 4);
+        int userOpened = -1, userClosed = -1;
+        Records users;
+        auto makeUsersFile = [&] {
+          if (userOpened >= 0) return;
+          userOpened = user.Open(temporary.c_str(), 1, 2, nullptr, 2, 2, -1, &layout);
+          if (userOpened != 1) return;
+          EXPECT_TRUE(AddRecords(user, 700, 10, users));
+          if (!keptOpen) userClosed = user.Close();
+        };
+        int compacted = 0, status = 0;
+        {
+          HookIo hook;
+          hook.renamesWithoutReplacing = renamesWithoutReplacing;
+          if (moment == Moment::kNamed) {
+            hook.afterRenaming = [&](const std::string&, const std::string& to) {
+              if (to == temporary) makeUsersFile();
+            };
+            hook.created = [&](const std::string& made) {
+              if (made == temporary) makeUsersFile();
+            };
+          } else {
+            hook.beforeRenaming = [&](const std::string&, const std::string& to) {
+              if (to == path) makeUsersFile();
+            };
+          }
+          CqTromakStatic f;
+          ASSERT_TRUE(OpenOld(f, path));
+          compacted = f.Compact();
+          status = f.ErrCode(-9999);
+          f.Close();
+        }
+        if (keptOpen && userOpened == 1) userClosed = user.Close();
+        ASSERT_GE(userOpened, 0) << "the moment never came";
+        std::string failure;
+        EXPECT_TRUE(ReadFile(path, failure) == expected);
+        EXPECT_TRUE(failure.empty()) << failure;
+        if (userClosed == 1) {
+          EXPECT_TRUE(ReadFile(temporary, failure) == users) << "the user's file is gone";
+          EXPECT_TRUE(failure.empty()) << failure;
+        }
+        EXPECT_EQ(compacted, 1) << status;
+        if (userOpened != 1) {
+          EXPECT_EQ(user.ErrCode(-9999), 13);
+        }
+      }
+    }
+  }
+}
+
+// A compaction killed once its rebuilt file is in place leaves the mark of
+// its temporary's name. The user then renames the compacted file to that
+// name, and another file that rebuilds through the same name is compacted:
+// the moved file is the user's and stays whole.
+TEST_F(RebuildNamesTest, AMarkLeftByAKilledRebuildNeverTakesTheFileItRenamed) {
+  const std::string first = Path("ORDERS1.DAT"), second = Path("ORDERS2.DAT");
+  const Records firstRecords = MakeFile(first, 1, 40);
+  const Records secondRecords = MakeFile(second, 1000, 53);
+  KillBeforeRemovingIo killer(".tmkrbd");
+  ASSERT_EQ(CompactInChild(first, killer), -SIGKILL);
+  ASSERT_TRUE(std::ifstream(Path("ORDERS_A.DAT.tmkrbd")).good());
+  const std::string moved = Path("ORDERS_A.DAT");
+  ASSERT_EQ(std::rename(first.c_str(), moved.c_str()), 0);
+
+  CqTromakStatic f;
+  ASSERT_TRUE(OpenOld(f, second));
+  ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
+  ASSERT_EQ(f.Close(), 1);
+  for (const auto& [file, records] : {std::pair{moved, firstRecords}, {second, secondRecords}}) {
+    std::string failure;
+    EXPECT_TRUE(ReadFile(file, failure) == records) << file << " lost its records";
+    EXPECT_TRUE(failure.empty()) << failure;
+  }
+  EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"ORDERS2.DAT", "ORDERS_A.DAT"}));
 }
 
 }  // namespace

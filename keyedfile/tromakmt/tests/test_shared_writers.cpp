@@ -1,0 +1,199 @@
+// One file, several opens: a writer killed in the middle of its changes while
+// a reader keeps the file open, the next writer then; two writers at once; an
+// open that the share modes refuse.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <testsupport/scoped_env.h>
+#include <vector>
+
+#include "Heading.h"
+#include "Library.h"
+#include "fault_io.h"
+#include "keyed_fixture.h"
+
+namespace {
+
+using SharedWritersTest = KeyedTest;
+
+constexpr int32_t kCommittedKeys = 3000;
+constexpr int32_t kUncommittedKeys = 1000;
+constexpr int32_t kCommitted = 1, kUncommitted = 2, kNextWriters = 3;
+constexpr int32_t kNextWritersKey = 50000;
+
+// Keys and their records.
+using Records = std::map<int32_t, int32_t>;
+
+CqFileLayout IntKeys() {
+  CqFileLayout layout;
+  layout.SetRegister(0, keyedfile::kKeyInt, 4, keyedfile::kFixedRecords, 4);
+  layout.SetKeysPrBlock(0, 8);
+  return layout;
+}
+
+// The committed file: every key below kCommittedKeys holds kCommitted.
+Records MakeCommitted(const std::string& path) {
+  Records records;
+  CqTromakStatic f;
+  CqFileLayout layout = IntKeys();
+  EXPECT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1);
+  for (int32_t key = 0; key < kCommittedKeys; ++key) {
+    EXPECT_EQ(f.Write(0, &key, &kCommitted, 4), 1);
+    records[key] = kCommitted;
+  }
+  EXPECT_EQ(f.Close(), 1);
+  return records;
+}
+
+// What the file holds, read by a new open; empty when it does not open.
+Records ReadAll(const std::string& path) {
+  Records records;
+  CqTromakStatic f;
+  if (f.Open(path.c_str(), 1, 2, nullptr, 1, 0, -1, nullptr) != 1) return records;
+  int32_t key = 0, record = 0;
+  for (long got = f.GetFirst(0, &key, &record); got > 0; got = f.GetNext(0, &key, &record))
+    records[key] = record;
+  f.Close();
+  return records;
+}
+
+// A child process that opens path for writing with share, changes every
+// committed record and adds more, through a cache small enough that the
+// changes reach the file under a journal, then says so on the pipe and waits
+// to be killed.
+pid_t StartKilledWriter(const std::string& path, int share, int& ready) {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ends[0]);
+    CqTromakStatic f;
+    if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, share, nullptr) != 1 ||
+        f.SetBufferSize(4, 8192) != 1)
+      _exit(1);
+    for (int32_t key = 0; key < kCommittedKeys + kUncommittedKeys; ++key)
+      if (f.Write(0, &key, &kUncommitted, 4) != 1) _exit(1);
+    const char done = 'w';
+    if (::write(ends[1], &done, 1) != 1) _exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ends[1]);
+  ready = ends[0];
+  return pid;
+}
+
+// A writer killed in the middle of its changes, while a reader (deny none)
+// has the file open: the next writer finds the dead writer's journal,
+// whether it comes after the death (the dead writer denied writing) or
+// while the writer still runs (both deny none). Its changes either go
+// through once the dead writer's are undone, or fail; the file then holds
+// the committed records and, when the next writer's close said so, its own;
+// nothing of the dead writer's.
+TEST_F(SharedWritersTest, AKilledWritersChangesNeverOutliveItWhileAReaderHasTheFile) {
+  testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
+  for (bool killedFirst : {true, false}) {
+    SCOPED_TRACE(killedFirst ? "the next writer comes after the death"
+                             : "the next writer comes while the first runs");
+    const std::string path = Path("shared.dat");
+    std::remove(path.c_str());
+    Records expected = MakeCommitted(path);
+    const std::vector<unsigned char> committed = Bytes(path);
+    CqTromakStatic reader;
+    ASSERT_EQ(reader.Open(path.c_str(), 1, 2, nullptr, 1, 0, keyedfile::kDenyNone, nullptr), 1);
+    const int share = killedFirst ? keyedfile::kDenyWrite : keyedfile::kDenyNone;
+    int ready = -1;
+    const pid_t pid = StartKilledWriter(path, share, ready);
+    ASSERT_GT(pid, 0);
+    char done = 0;
+    ASSERT_EQ(::read(ready, &done, 1), 1) << "the first writer failed";
+    ::close(ready);
+    auto kill = [&] {
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    };
+    if (killedFirst) kill();
+    ASSERT_TRUE(Bytes(path) != committed) << "nothing of the first writer reached the file";
+    ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+
+    CqTromakStatic next;
+    ASSERT_EQ(next.Open(path.c_str(), 1, 2, nullptr, 1, 2, share, nullptr), 1);
+    const bool written = next.Write(0, &kNextWritersKey, &kNextWriters, 4) == 1;
+    const bool closed = next.Close() == 1;
+    if (!killedFirst) kill();
+    ASSERT_EQ(reader.Close(), 1);
+    if (written && closed) expected[kNextWritersKey] = kNextWriters;
+    const Records found = ReadAll(path);
+    int uncommitted = 0;
+    for (const auto& [key, record] : found) uncommitted += record == kUncommitted;
+    EXPECT_EQ(uncommitted, 0) << "records of the killed writer in the file";
+    EXPECT_EQ(found.size(), expected.size());
+    EXPECT_TRUE(found == expected);
+    EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
+  }
+}
+
+// An open that another open's share refuses, or whose own share refuses
+// another's use, fails with the share status (13) and leaves the file as it
+// was, byte for byte: an open as new does not cut the file first.
+TEST_F(SharedWritersTest, AnOpenThatASharesRefusesChangesNothing) {
+  const std::string path = Path("held.dat");
+  MakeCommitted(path);
+  const std::vector<unsigned char> committed = Bytes(path);
+  CqFileLayout layout = IntKeys();
+  struct Holder {
+    int access, share;
+  };
+  for (const Holder holder : {Holder{2, keyedfile::kDenyReadWrite},
+                              Holder{0, keyedfile::kDenyWrite}, Holder{2, keyedfile::kDenyNone}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "held with access " << holder.access << ", share " << holder.share);
+    CqTromakStatic held;
+    ASSERT_EQ(held.Open(path.c_str(), 1, 2, nullptr, 1, holder.access, holder.share, nullptr), 1);
+    for (int mode : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << "opened with mode " << mode);
+      // A share that the holder's use refuses (deny read and write) or one
+      // that refuses the holder's.
+      CqTromakStatic other;
+      const int share = holder.share == keyedfile::kDenyNone ? keyedfile::kDenyReadWrite : -1;
+      EXPECT_EQ(other.Open(path.c_str(), 1, 2, nullptr, mode, 2, share, &layout), 0);
+      EXPECT_EQ(other.ErrCode(-9999), 13);
+      CqDirectFileStatic word;
+      EXPECT_EQ(word.OpenDF(path.c_str(), 1, nullptr, mode, 2, share), 0);
+      EXPECT_EQ(word.ErrCode(-9999), 13);
+      EXPECT_TRUE(Bytes(path) == committed);
+    }
+    ASSERT_EQ(held.Close(), 1);
+    EXPECT_TRUE(Bytes(path) == committed);
+  }
+}
+
+// A file made under a unique name: between its making and its share locks,
+// a user opens that name as new and keeps it open. The unique open passes
+// over the name and the user's file stays, whole.
+TEST_F(SharedWritersTest, AFileMadeUnderAUniqueNameIsNeverRemovedUnderAnotherOpen) {
+  const std::string users = Path("TMPA.DAT");
+  CqFileLayout layout = IntKeys();
+  CqTromakStatic user, unique;
+  int userOpened = -1;
+  {
+    HookIo hook;
+    hook.created = [&](const std::string& path) {
+      if (userOpened < 0 && EndsWith(path, "/TMPA.DAT"))
+        userOpened = user.Open(users.c_str(), 1, 2, nullptr, 2, 2, -1, &layout);
+    };
+    ASSERT_EQ(unique.Open(Path("TMP#.DAT").c_str(), 1, 2, nullptr, 8, 2, -1, &layout), 1);
+  }
+  ASSERT_EQ(userOpened, 1);
+  EXPECT_TRUE(EndsWith(unique.GetFileName(), "TMPB.DAT")) << unique.GetFileName();
+  ASSERT_EQ(user.Write(0, &kNextWritersKey, &kNextWriters, 4), 1);
+  EXPECT_EQ(user.Close(), 1);
+  EXPECT_EQ(unique.Close(), 1);
+  EXPECT_TRUE(ReadAll(users) == (Records{{kNextWritersKey, kNextWriters}}));
+  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"TMPA.DAT"});
+}
+
+}  // namespace
