@@ -142,6 +142,15 @@ void ApplyJournal(int fd, int journal) {
   Io().Sync(fd);
 }
 
+// A folder whose sync failed after a commit removed its journal is synced
+// again before another commit is reported. 0 or -1.
+int SyncFolderOnceMore(OpenStream& s) {
+  if (!s.folderUnsynced) return 0;
+  if (SyncFolder(s.nativePath) != 0) return -1;
+  s.folderUnsynced = false;
+  return 0;
+}
+
 }  // namespace
 
 uint32_t Checksum(const unsigned char* data, std::size_t count, uint32_t hash) {
@@ -309,7 +318,7 @@ int CommitStream(OpenStream& s) {
     }
     s.written = false;
     s.committedEnd = s.diskEnd;
-    return 0;
+    return SyncFolderOnceMore(s);
   }
   if (Io().Sync(s.fd) != 0) {
     s.failed = true;
@@ -317,15 +326,22 @@ int CommitStream(OpenStream& s) {
   }
   ::close(s.journalFd);
   s.journalFd = -1;
-  if (Io().Remove(JournalPath(s.nativePath)) != 0) return -1;
+  if (Io().Remove(JournalPath(s.nativePath)) != 0) {
+    // The journal would undo the commit at the next open: the changes can
+    // only be rolled back now, and the close does that with this journal.
+    s.failed = true;
+    return -1;
+  }
   s.journaled.Clear();
   s.unwritten.clear();
   s.journalEnd = s.journalSynced = 0;
   s.committedEnd = s.diskEnd;
   s.written = false;
   // The commit holds once the journal's removal is durable; a folder that
-  // cannot be synced is reported, though the file holds the commit.
-  return SyncFolder(s.nativePath);
+  // cannot be synced is reported, though the file holds the commit, and is
+  // synced again before the next commit reports success.
+  s.folderUnsynced = SyncFolder(s.nativePath) != 0;
+  return s.folderUnsynced ? -1 : 0;
 }
 
 void RollBack(OpenStream& s) {

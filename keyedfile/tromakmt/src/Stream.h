@@ -54,6 +54,10 @@ struct OpenStream {
   bool failed = false;
   // Something was written since the last commit.
   bool written = false;
+  // The folder's sync after a commit's removal of the journal failed: until
+  // the folder is synced again, a power failure may bring the journal back
+  // and undo that commit, so no later commit is reported before it is.
+  bool folderUnsynced = false;
 };
 
 // Opens name (a native path) with the share emulation. Returns the
@@ -92,8 +96,10 @@ int SyncJournal(OpenStream& stream);
 // further holds zeros there. 0 or -1 (the disk is full).
 int ClearStaleGap(OpenStream& stream, int64_t start);
 // Makes everything written durable and ends the journal. 0 or -1; a failed
-// sync of the file or the folder is reported, and after a failed sync of
-// the file the changes can only be rolled back.
+// sync of the file or the folder is reported. After a failed sync of the
+// file, or a journal that could not be removed, the changes can only be
+// rolled back; a folder whose sync failed is synced again before a later
+// commit reports success.
 int CommitStream(OpenStream& stream);
 // Puts back the content of the last commit from the journal beside the file
 // and removes the journal; without a journal, cuts the file to the committed

@@ -1,7 +1,7 @@
 // The edges of a commit: a crash or a failed close in a transaction that
 // both changed committed bytes and wrote past the committed end; a journal
 // write or sync that fails; the folder syncs of a new journal and of a
-// compaction's rename.
+// compaction's rename, and a journal's removal that fails.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -270,6 +270,72 @@ TEST_F(CommitEdgesTest, ACompactionReturnsOnceItsRenameIsSyncedInTheFolder) {
     ASSERT_EQ(f.Close(), 1);
     EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"rename.dat"});
     std::remove(path.c_str());
+  }
+}
+
+// Makes the committed file at path and runs the transaction on it, closed
+// when everything succeeds.
+void Transact(Kind kind, const std::string& path) {
+  MakeCommitted(kind, path);
+  CqTromakStatic file;
+  ASSERT_TRUE(OpenFile(kind, file, path) && ChangeAndAppend(kind, file));
+  ASSERT_EQ(file.Close(), 1);
+}
+
+// A commit whose journal's removal fails, or the sync of the folder after
+// that removal, reports a short write. Success is reported again only once
+// nothing can undo the commit: while the journal is on disk the transaction
+// stays failed and the close rolls it back; a folder whose sync failed is
+// synced again before the next flush or close succeeds.
+TEST_F(CommitEdgesTest, NoSuccessIsReportedWhileSomethingCouldUndoTheCommit) {
+  using Call = FaultIo::Call;
+  struct Case {
+    const char* what;
+    Call call;
+    int64_t which;  // of the calls of that kind: the new journal's folder sync comes first
+    bool committed;
+  };
+  for (const Case& c : {Case{"the journal's removal fails", Call::kJournalRemoval, 1, false},
+                        Case{"the folder's sync after it fails", Call::kFolderSync, 2, true}}) {
+    for (Kind kind : {Kind::kWordFile, Kind::kKeyedFile}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << Name(kind));
+      const std::string path = Path("undo.dat");
+      Transact(kind, path);
+      const std::vector<unsigned char> changed = Bytes(path);
+      MakeCommitted(kind, path);
+      const std::vector<unsigned char> committed = Bytes(path);
+      bool flushed = false, closed = false;
+      {
+        FaultIo io(FaultIo::Mode::Count, 0);
+        io.FailCalls(c.call, c.which, 1);
+        CqTromakStatic file;
+        ASSERT_TRUE(OpenFile(kind, file, path));
+        ASSERT_TRUE(ChangeAndAppend(kind, file));
+        EXPECT_EQ(file.Flush(), 0);
+        EXPECT_EQ(file.ErrCode(-9999), -18);
+        const int64_t folderSyncs = io.Calls(Call::kFolderSync);
+        flushed = file.Flush() == 1;
+        if (flushed) {
+          EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"undo.dat"})
+              << "a flush succeeded with the journal on disk";
+          EXPECT_GT(io.Calls(Call::kFolderSync), folderSyncs)
+              << "a flush succeeded before the folder was synced again";
+        }
+        closed = file.Close() == 1;
+      }
+      EXPECT_EQ(flushed, c.committed);
+      EXPECT_EQ(closed, c.committed);
+      CqTromakStatic file;
+      ASSERT_TRUE(OpenFile(kind, file, path));
+      ASSERT_EQ(file.Close(), 1);
+      const std::vector<unsigned char> now = Bytes(path);
+      if (flushed || closed) {
+        EXPECT_TRUE(now == changed) << "a commit reported as saved is gone";
+      }
+      EXPECT_TRUE(now == (c.committed ? changed : committed));
+      EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"undo.dat"});
+      std::remove(path.c_str());
+    }
   }
 }
 
