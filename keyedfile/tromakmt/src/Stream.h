@@ -103,10 +103,18 @@ int ClearStaleGap(OpenStream& stream, int64_t start);
 int CommitStream(OpenStream& stream);
 // Puts back the content of the last commit from the journal beside the file
 // and removes the journal; without a journal, cuts the file to the committed
-// length.
-void RollBack(OpenStream& stream);
-// Same for a file that is not open: used before an open.
-void RollBackFile(const std::string& nativePath);
+// length. 0, or -1 when a write, the cut, the sync or the journal's removal
+// failed: the journal goes only once the file durably holds the last commit
+// again, and a journal not applied leaves the stream failed.
+int RollBack(OpenStream& stream);
+// Same for a file that is not open: used before an open. 0 (also when there
+// is no journal), or -1 when the journal is still beside the file.
+int RollBackFile(const std::string& nativePath);
+
+// Removes a file that is done with (one deleted at its close), and then its
+// journal, which a rollback that failed left and which would otherwise be
+// applied to a new file of that name. 0, or -1 when the file stays.
+int RemoveWithJournal(const std::string& nativePath);
 
 // A checksum of count bytes (FNV-1a), going on from hash.
 uint32_t Checksum(const unsigned char* data, std::size_t count, uint32_t hash = 2166136261u);

@@ -1,7 +1,8 @@
 // The edges of a commit: a crash or a failed close in a transaction that
 // both changed committed bytes and wrote past the committed end; a journal
 // write or sync that fails; the folder syncs of a new journal and of a
-// compaction's rename, and a journal's removal that fails.
+// compaction's rename; a journal's removal that fails, and a rollback on a
+// failing disk.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -337,6 +338,78 @@ TEST_F(CommitEdgesTest, NoSuccessIsReportedWhileSomethingCouldUndoTheCommit) {
       std::remove(path.c_str());
     }
   }
+}
+
+// A rollback whose writes, cut or sync fail keeps its journal and says so:
+// the close reports a short write, an open while the disk still fails is
+// refused with one, and once the disk works again the next open rolls the
+// file back to its last commit.
+TEST_F(CommitEdgesTest, AFailedRollbackKeepsItsJournalForTheNextOpen) {
+  using Call = FaultIo::Call;
+  constexpr int64_t kForGood = int64_t{1} << 40;
+  struct Case {
+    const char* what;
+    Call call;
+    bool force;  // a forced close, which rolls back without a flush
+  };
+  // Changed committed blocks reach the file in the transaction, journaled.
+  testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", "0");
+  for (const Case& c : {Case{"the file's writes fail through a close", Call::kDataWrite, false},
+                        Case{"the file's writes fail", Call::kDataWrite, true},
+                        Case{"the file's cut fails", Call::kDataCut, true},
+                        Case{"the file's sync fails", Call::kDataSync, true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("rollback.dat");
+    MakeCommitted(Kind::kWordFile, path);
+    const std::vector<unsigned char> committed = Bytes(path);
+    {
+      CqDirectFileStatic file;
+      ASSERT_TRUE(OpenFile(Kind::kWordFile, file, path));
+      ASSERT_TRUE(ChangeAndAppend(Kind::kWordFile, file));
+      ASSERT_FALSE(Bytes(path) == committed) << "nothing of the transaction reached the file";
+      FaultIo failing(FaultIo::Mode::Count, 0);
+      failing.FailCalls(c.call, 1, kForGood);
+      EXPECT_EQ(c.force ? file.ForceClose() : file.Close(), 0);
+      EXPECT_EQ(file.ErrCode(-9999), -18);
+      EXPECT_EQ(Files(dir.Path()),
+                (std::vector<std::string>{"rollback.dat", "rollback.dat.tmkjrn"}));
+      CqDirectFileStatic reader;
+      EXPECT_EQ(reader.OpenDF(path.c_str(), 1, nullptr, 1, 0, -1), 0);
+      EXPECT_EQ(reader.ErrCode(-9999), -18);
+      EXPECT_EQ(Files(dir.Path()).size(), 2u);
+    }
+    CqDirectFileStatic file;
+    ASSERT_TRUE(OpenFile(Kind::kWordFile, file, path));
+    EXPECT_EQ(file.GetSize(), static_cast<long>(committed.size()));
+    ASSERT_EQ(file.Close(), 1);
+    EXPECT_TRUE(Bytes(path) == committed);
+    EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"rollback.dat"});
+  }
+}
+
+// A file deleted at its close whose rollback fails takes its journal along:
+// a new file of that name later starts empty, not with the old bytes.
+TEST_F(CommitEdgesTest, AFileDeletedAtItsCloseLeavesNoJournalBehind) {
+  constexpr int kDeleteOnClose = 8;
+  testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", "0");
+  const std::string path = Path("scratch.tmp");
+  {
+    CqDirectFileStatic file;
+    ASSERT_EQ(file.OpenDF(path.c_str(), 1, nullptr, kDeleteOnClose, 2, -1), 1);
+    ASSERT_TRUE(ChangeAndAppend(Kind::kWordFile, file));
+    ASSERT_EQ(file.Flush(), 1);
+    const std::vector<unsigned char> changed(kCommittedBytes, 'z');
+    ASSERT_EQ(file.Write(changed.data(), 0L, kCommittedBytes), 1);
+    ASSERT_EQ(Files(dir.Path()).size(), 2u) << "no journal";
+    FaultIo failing(FaultIo::Mode::Count, 0);
+    failing.FailCalls(FaultIo::Call::kDataWrite, 1, int64_t{1} << 40);
+    file.Close();
+  }
+  EXPECT_TRUE(Files(dir.Path()).empty());
+  CqDirectFileStatic file;
+  ASSERT_EQ(file.OpenDF(path.c_str(), 1, nullptr, kDeleteOnClose, 2, -1), 1);
+  EXPECT_EQ(file.GetSize(), 0);
+  ASSERT_EQ(file.Close(), 1);
 }
 
 }  // namespace
