@@ -1,8 +1,8 @@
 // The edges of a commit: a crash or a failed close in a transaction that
 // both changed committed bytes and wrote past the committed end; a journal
 // write or sync that fails; the folder syncs of a new journal and of a
-// compaction's rename; a journal's removal that fails, and a rollback on a
-// failing disk.
+// compaction's rename; a journal's removal that fails, a rollback on a
+// failing disk, and a write-back that fails while a block is read.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -410,6 +410,56 @@ TEST_F(CommitEdgesTest, AFileDeletedAtItsCloseLeavesNoJournalBehind) {
   ASSERT_EQ(file.OpenDF(path.c_str(), 1, nullptr, kDeleteOnClose, 2, -1), 1);
   EXPECT_EQ(file.GetSize(), 0);
   ASSERT_EQ(file.Close(), 1);
+}
+
+// A write-back that fails while a block is read (a write or sync of the
+// journal, or a write of the file) is a short write, as anywhere else, and
+// no damage of the file: the keyed write reports -18, so do the flush and
+// the close, which rolls the transaction back, and the file opens again,
+// unmarked, at its last commit.
+TEST_F(CommitEdgesTest, AFailedWriteBackWhileABlockIsReadIsAShortWriteNotDamage) {
+  using Call = FaultIo::Call;
+  struct Case {
+    const char* what;
+    Call call;
+    int64_t which;  // the journal's header is its first write and sync
+  };
+  // Few held blocks: changed blocks go back during the writes.
+  testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", "16");
+  for (const Case& c : {Case{"a journal write fails", Call::kJournalWrite, 2},
+                        Case{"a journal sync fails", Call::kJournalSync, 2},
+                        Case{"a write of the file fails", Call::kDataWrite, 1}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("writeback.dat");
+    MakeCommitted(Kind::kKeyedFile, path);
+    const std::vector<unsigned char> committed = Bytes(path);
+    {
+      FaultIo io(FaultIo::Mode::Count, 0);
+      io.FailCalls(c.call, c.which, 1);
+      CqTromakStatic file;
+      ASSERT_TRUE(OpenFile(Kind::kKeyedFile, file, path));
+      ASSERT_EQ(file.SetBufferSize(kBuffers, kBlock), 1);
+      // Records rewritten all over the file, until a write fails.
+      std::mt19937 random(5);
+      int status = 0;
+      for (int i = 0; i < kCommittedKeys && status == 0; ++i) {
+        const int32_t key = static_cast<int32_t>(random() % kCommittedKeys), record[2] = {key, 5};
+        if (file.Write(0, &key, record, 8) != 1) status = file.ErrCode(-9999);
+      }
+      EXPECT_EQ(status, -18);
+      EXPECT_TRUE(file.IsOpen());
+      EXPECT_EQ(file.Flush(), 0);
+      EXPECT_EQ(file.ErrCode(-9999), -18);
+      EXPECT_EQ(file.Close(), 0);
+      EXPECT_EQ(file.ErrCode(-9999), -18);
+    }
+    CqTromakStatic file;
+    ASSERT_TRUE(OpenFile(Kind::kKeyedFile, file, path)) << "status " << file.ErrCode(-9999);
+    EXPECT_EQ(file.CheckFile(0), 1);
+    ASSERT_EQ(file.Close(), 1);
+    EXPECT_TRUE(Bytes(path) == committed);
+    EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"writeback.dat"});
+  }
 }
 
 }  // namespace
