@@ -50,9 +50,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # build: each kill costs a forked process that the sanitizers make slow, and
 # half still lands in every phase, with and without few held blocks.
 export TESSMAR_KEYED_KILLS=18
+# Its fault sweep makes each kind of cut at every third change only: each
+# cut runs the work through the library again, and every change but the
+# making of a file is still cut by some kind.
+export TESSMAR_KEYED_CUT_EVERY=3
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
     -DTESSMAR_SANITIZE=ON -DTESSMAR_BENCH=OFF
-unset TESSMAR_KEYED_KILLS
+unset TESSMAR_KEYED_KILLS TESSMAR_KEYED_CUT_EVERY
 
 # The tests that run calculations side by side, under ThreadSanitizer: only
 # their programs are built, and only the tests whose names say threads run.

@@ -798,11 +798,12 @@ int CqDirectFileStatic::Flush() {
   return ErrCode(Commit());
 }
 
-void CqDirectFileStatic::DropAndClose() {
+int CqDirectFileStatic::DropAndClose() {
   DropCache();
-  if (m_access == kAccessReadWrite) RollBack(*m_stream);
+  const bool rolledBack = m_access != kAccessReadWrite || RollBack(*m_stream) == 0;
   CloseStream(m_stream);
   m_stream = nullptr;
+  return rolledBack ? kOk : kShortWrite;
 }
 
 int CqDirectFileStatic::Close() {
@@ -817,9 +818,11 @@ int CqDirectFileStatic::Close() {
   }
   void* stream = m_stream;
   const std::string path = m_stream->nativePath;
-  // A flush that failed leaves the file as it was at the last flush.
-  DropAndClose();
-  if (m_deleteOnClose) Io().Remove(path);
+  // A flush that failed leaves the file as it was at the last flush, or,
+  // when even that fails, its journal for the next open.
+  const int rolledBack = DropAndClose();
+  if (status == kOk) status = rolledBack;
+  if (m_deleteOnClose) RemoveWithJournal(path);
   Log("'%s' closed.  (Stream %p)\n", m_fileName, stream);
   ResetFile();
   return ErrCode(status);
@@ -827,9 +830,9 @@ int CqDirectFileStatic::Close() {
 
 int CqDirectFileStatic::ForceClose() {
   if (!m_stream) return ErrCode(kNotOpen);
-  DropAndClose();
+  const int status = DropAndClose();
   ResetFile();
-  return ErrCode(kOk);
+  return ErrCode(status);
 }
 
 int CqDirectFileStatic::UseBuffer(int mode) {
@@ -977,8 +980,15 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   }
   // Changes cut off by a crash, or by a writer killed while others had the
   // file open, are undone before this open reads the file; a journal of an
-  // open that is still running is left to it.
-  if (fd >= 0) RollBackFile(native);
+  // open that is still running is left to it. A journal that cannot be
+  // rolled back (the disk failing) stays for a later open, and nobody reads
+  // or writes the file until then.
+  if (fd >= 0 && RollBackFile(native) != 0) {
+    CloseShared(fd);
+    Log("'%s' NOT opened. Its journal could not be rolled back.\n", m_fileName);
+    m_fileName[0] = '\0';
+    return ErrCode(kShortWrite);
+  }
   if (fd < 0) {
     const int number = LibraryErrno(errno);
     Log("'%s' NOT opened. (Share '%s', access '%s')   errno: %i (%s in errno.h)\n", m_fileName,

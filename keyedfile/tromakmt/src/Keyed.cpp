@@ -87,6 +87,12 @@ int CompareKeys(int type, int keyWords, const int32_t* key, const int32_t* store
   }
 }
 
+// Why a record's chunk could not be had from file: a write-back that failed
+// on the way is a short write; anything else is damage.
+int Unreadable(CqDirectFileStatic& file) {
+  return file.ErrCode(-9999) == kShortWrite ? kShortWrite : kDamaged;
+}
+
 }  // namespace
 
 int CqTromakStatic::Compare(int reg, const int32_t* key, const int32_t* block, int entry) const {
@@ -748,7 +754,7 @@ int CqTromakStatic::ReadVariable(int reg, int32_t pointer, std::vector<WordRun>&
       if (chunks > kMaxChainRead || address < kLowestRecord ||
           int64_t(address) + kChunkHead > m_firstFree ||
           !m_dataFile[reg]->ReadWord(h, address, kChunkHead))
-        return ErrCode(kDamaged);
+        return ErrCode(Unreadable(*m_dataFile[reg]));
       const int32_t next = LoadWord(h), chunkCapacity = LoadWord(h + 4), used = LoadWord(h + 8);
       if (used < 0 || used > chunkCapacity ||
           int64_t(address) + kChunkHead + chunkCapacity > m_firstFree)
@@ -756,7 +762,7 @@ int CqTromakStatic::ReadVariable(int reg, int32_t pointer, std::vector<WordRun>&
       const int take = std::min<int>(used, kMaxChainRead - static_cast<int>(packet.size()));
       std::vector<unsigned char> data(4 * static_cast<std::size_t>(take));
       if (take > 0 && !m_dataFile[reg]->ReadWord(data.data(), address + kChunkHead, take))
-        return ErrCode(kDamaged);
+        return ErrCode(Unreadable(*m_dataFile[reg]));
       const std::size_t at = packet.size();
       packet.resize(at + take);
       LoadWords(packet.data() + at, data.data(), take);

@@ -126,10 +126,9 @@ int CqTromakStatic::CheckFile(int forceClose) {
   for (int reg = 0; reg < kRegisters; ++reg) {
     if (m_keyBytes[reg] == 0 || m_keyType[reg] == 0) continue;
     if (Walk(reg, true, false, [](const int32_t*, int) { return int(kOk); }) != kOk) {
-      if (forceClose) {
-        Damaged();
-      }
-      return ErrCode(kDamaged);
+      if (forceClose) return Damaged();
+      // A walk cut short by a failed write-back found no damage.
+      return ErrCode(m_stream->failed ? kShortWrite : kDamaged);
     }
   }
   return ErrCode(kOk);

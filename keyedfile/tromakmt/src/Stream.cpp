@@ -107,7 +107,8 @@ constexpr int64_t kPiece = 512;
 constexpr int64_t kEntryPieces = 2048;
 constexpr int32_t kLargestEntry = 1 << 24;
 
-void ApplyJournal(int fd, int journal);
+int ApplyJournalAt(int fd, const std::string& path);
+int RemoveJournal(const std::string& path, const std::string& nativePath);
 
 // Whether the journal beside the file is this open's to write: it holds the
 // journal's lock, taken now when no other open holds it. A journal found
@@ -123,11 +124,11 @@ int HoldJournal(OpenStream& s) {
   }
   s.holdsJournal = true;
   const std::string path = JournalPath(s.nativePath);
-  const int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (journal < 0) return 0;
-  ApplyJournal(s.fd, journal);
-  ::close(journal);
-  if (Io().Remove(path) == 0) SyncFolder(s.nativePath);
+  if (::access(path.c_str(), F_OK) != 0) return 0;
+  // The killed writer's journal goes once the file holds the last commit
+  // again; one that cannot be applied stays, with its lock, for this open's
+  // close to roll back.
+  if (ApplyJournalAt(s.fd, path) == 0) RemoveJournal(path, s.nativePath);
   return -1;
 }
 
@@ -176,31 +177,66 @@ int WriteUnwritten(OpenStream& s) {
   return 0;
 }
 
-void ApplyJournal(int fd, int journal) {
+// Puts the journal's old content back into the file, cuts it to the
+// committed length and syncs it. A journal whose header a crash cut short
+// was made before anything changed the file: nothing to do. 0, or -1 when
+// the journal cannot be read or a write, the cut or the sync failed: the
+// journal is then still needed.
+int ApplyJournal(int fd, int journal) {
   unsigned char head[kHeaderBytes];
-  if (Io().Read(journal, head, kHeaderBytes, 0) != kHeaderBytes) return;
-  if (std::memcmp(head, kMagic, 8) != 0 ||
+  const int64_t got = Io().Read(journal, head, kHeaderBytes, 0);
+  if (got < 0) return -1;
+  if (got != kHeaderBytes || std::memcmp(head, kMagic, 8) != 0 ||
       static_cast<uint32_t>(LoadWord(head + 16)) != Checksum(head, 16))
-    return;
+    return 0;
   const int64_t committed = Load64(head + 8);
   int64_t at = kHeaderBytes;
   std::vector<unsigned char> data;
   for (;;) {
     unsigned char entry[kEntryHead];
-    if (Io().Read(journal, entry, kEntryHead, at) != kEntryHead) break;
+    const int64_t read = Io().Read(journal, entry, kEntryHead, at);
+    if (read < 0) return -1;
+    if (read != kEntryHead) break;
     const int64_t offset = Load64(entry);
     const int32_t count = LoadWord(entry + 8);
     if (offset < 0 || count <= 0 || count > kLargestEntry) break;
     data.resize(static_cast<std::size_t>(count));
-    if (Io().Read(journal, data.data(), data.size(), at + kEntryHead) != count) break;
+    const int64_t readData = Io().Read(journal, data.data(), data.size(), at + kEntryHead);
+    if (readData < 0) return -1;
+    if (readData != count) break;
     uint32_t sum = Checksum(entry, 12);
     sum = Checksum(data.data(), data.size(), sum);
     if (sum != static_cast<uint32_t>(LoadWord(entry + 12))) break;
-    Io().Write(fd, data.data(), data.size(), offset);
+    if (Io().Write(fd, data.data(), data.size(), offset) != count) return -1;
     at += kEntryHead + count;
   }
-  Io().Truncate(fd, committed);
-  Io().Sync(fd);
+  return Io().Truncate(fd, committed) == 0 && Io().Sync(fd) == 0 ? 0 : -1;
+}
+
+// Applies the journal at path, if there is one, to the open file fd. 0, or
+// -1 when the journal is still needed.
+int ApplyJournalAt(int fd, const std::string& path) {
+  const int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (journal < 0) return errno == ENOENT ? 0 : -1;
+  const int applied = ApplyJournal(fd, journal);
+  ::close(journal);
+  return applied;
+}
+
+// Removes a journal once its file holds the last commit again. 0 or -1.
+int RemoveJournal(const std::string& path, const std::string& nativePath) {
+  if (Io().Remove(path) != 0) return errno == ENOENT ? 0 : -1;
+  SyncFolder(nativePath);
+  return 0;
+}
+
+// A folder whose sync failed after a commit removed its journal is synced
+// again before another commit is reported. 0 or -1.
+int SyncFolderOnceMore(OpenStream& s) {
+  if (!s.folderUnsynced) return 0;
+  if (SyncFolder(s.nativePath) != 0) return -1;
+  s.folderUnsynced = false;
+  return 0;
 }
 
 }  // namespace
@@ -392,7 +428,7 @@ int CommitStream(OpenStream& s) {
     }
     s.written = false;
     s.committedEnd = s.diskEnd;
-    return 0;
+    return SyncFolderOnceMore(s);
   }
   if (Io().Sync(s.fd) != 0) {
     s.failed = true;
@@ -400,7 +436,13 @@ int CommitStream(OpenStream& s) {
   }
   ::close(s.journalFd);
   s.journalFd = -1;
-  if (Io().Remove(JournalPath(s.nativePath)) != 0) return -1;
+  if (Io().Remove(JournalPath(s.nativePath)) != 0) {
+    // The journal would undo the commit at the next open: the changes can
+    // only be rolled back now, and the close does that with this journal,
+    // whose lock this open keeps meanwhile.
+    s.failed = true;
+    return -1;
+  }
   LetJournalGo(s);
   s.journaled.Clear();
   s.unwritten.clear();
@@ -408,11 +450,13 @@ int CommitStream(OpenStream& s) {
   s.committedEnd = s.diskEnd;
   s.written = false;
   // The commit holds once the journal's removal is durable; a folder that
-  // cannot be synced is reported, though the file holds the commit.
-  return SyncFolder(s.nativePath);
+  // cannot be synced is reported, though the file holds the commit, and is
+  // synced again before the next commit reports success.
+  s.folderUnsynced = SyncFolder(s.nativePath) != 0;
+  return s.folderUnsynced ? -1 : 0;
 }
 
-void RollBack(OpenStream& s) {
+int RollBack(OpenStream& s) {
   if (s.journalFd >= 0) {
     ::close(s.journalFd);
     s.journalFd = -1;
@@ -421,18 +465,27 @@ void RollBack(OpenStream& s) {
   // killed, by whoever comes first; another open's running journal is left
   // alone, and so are bytes past the committed end that are not this open's.
   const bool own = s.holdsJournal;
-  std::string path = JournalPath(s.nativePath);
-  int journal =
-      own || Take(s.fd, kJournal, F_WRLCK) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-  if (journal >= 0) {
-    ApplyJournal(s.fd, journal);
-    ::close(journal);
-    if (Io().Remove(path) == 0) SyncFolder(s.nativePath);
+  if (!own && Take(s.fd, kJournal, F_WRLCK)) s.holdsJournal = true;
+  const std::string path = JournalPath(s.nativePath);
+  int removed = 0;
+  if (s.holdsJournal && ::access(path.c_str(), F_OK) == 0) {
+    // A journal not applied is still needed: nothing more reaches the file,
+    // and the lock stays with this open until its descriptor closes, when a
+    // later open rolls back.
+    if (ApplyJournalAt(s.fd, path) != 0) {
+      s.failed = true;
+      return -1;
+    }
+    // The file is at its last commit again; a journal that stays holds
+    // that commit's bytes, and the next open puts them back once more.
+    removed = RemoveJournal(path, s.nativePath);
   } else if (own && LengthOf(s.fd) > s.committedEnd) {
     // No journal, yet the file grew: bytes past the committed end that no
     // commit took.
-    Io().Truncate(s.fd, s.committedEnd);
-    Io().Sync(s.fd);
+    if (Io().Truncate(s.fd, s.committedEnd) != 0 || Io().Sync(s.fd) != 0) {
+      s.failed = true;
+      return -1;
+    }
   }
   LetJournalGo(s);
   s.journaled.Clear();
@@ -441,22 +494,38 @@ void RollBack(OpenStream& s) {
   s.failed = false;
   struct stat st;
   if (::fstat(s.fd, &st) == 0) s.diskEnd = s.committedEnd = s.validEnd = st.st_size;
+  return removed;
 }
 
-void RollBackFile(const std::string& nativePath) {
+int RollBackFile(const std::string& nativePath) {
   std::string path = JournalPath(nativePath);
-  if (::access(path.c_str(), F_OK) != 0) return;
+  if (::access(path.c_str(), F_OK) != 0) return 0;
   int fd = ::open(nativePath.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return;
-  // The journal of a writer that still runs is its own; the lock goes with
-  // the descriptor.
-  int journal = Take(fd, kJournal, F_WRLCK) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-  if (journal >= 0) {
-    ApplyJournal(fd, journal);
-    ::close(journal);
-    if (Io().Remove(path) == 0) SyncFolder(nativePath);
+  if (fd < 0) {
+    // A file this process may not write: a journal of a writer that still
+    // runs is left to it; any other cannot be undone here.
+    const int reader = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool running = reader >= 0 && Taken(reader, kJournal);
+    if (reader >= 0) ::close(reader);
+    return running ? 0 : -1;
   }
+  // The journal of a writer that still runs is its own. The lock, which goes
+  // with the descriptor, is held until the journal is gone.
+  if (!Take(fd, kJournal, F_WRLCK)) {
+    ::close(fd);
+    return 0;
+  }
+  const int applied = ApplyJournalAt(fd, path);
+  const int result = applied == 0 ? RemoveJournal(path, nativePath) : -1;
   ::close(fd);
+  return result;
+}
+
+int RemoveWithJournal(const std::string& nativePath) {
+  if (Io().Remove(nativePath) != 0) return -1;
+  const std::string journal = JournalPath(nativePath);
+  if (::access(journal.c_str(), F_OK) == 0) Io().Remove(journal);
+  return 0;
 }
 
 bool IsRegularFile(const std::string& nativePath) {

@@ -57,6 +57,10 @@ struct OpenStream {
   // This open holds the journal's lock: the journal beside the file, while
   // there is one, is this open's own.
   bool holdsJournal = false;
+  // The folder's sync after a commit's removal of the journal failed: until
+  // the folder is synced again, a power failure may bring the journal back
+  // and undo that commit, so no later commit is reported before it is.
+  bool folderUnsynced = false;
 };
 
 // Opens name (a native path) with the share emulation. Returns the
@@ -104,16 +108,28 @@ int SyncJournal(OpenStream& stream);
 // further holds zeros there. 0 or -1 (the disk is full).
 int ClearStaleGap(OpenStream& stream, int64_t start);
 // Makes everything written durable and ends the journal. 0 or -1; a failed
-// sync of the file or the folder is reported, and after a failed sync of
-// the file the changes can only be rolled back.
+// sync of the file or the folder is reported. After a failed sync of the
+// file, or a journal that could not be removed, the changes can only be
+// rolled back; a folder whose sync failed is synced again before a later
+// commit reports success.
 int CommitStream(OpenStream& stream);
 // Puts back the content of the last commit from the journal beside the file
 // and removes the journal; without a journal, cuts the file to the committed
-// length. A journal that another open is running is left to it.
-void RollBack(OpenStream& stream);
+// length. A journal that another open is running is left to it. 0, or -1
+// when a write, the cut, the sync or the journal's removal failed: the
+// journal goes only once the file durably holds the last commit again, and
+// a journal not applied leaves the stream failed.
+int RollBack(OpenStream& stream);
 // Same for a file that is not open, or that others have open: used before an
-// open. Only a journal whose writer no longer runs is rolled back.
-void RollBackFile(const std::string& nativePath);
+// open. Only a journal whose writer no longer runs is rolled back. 0 (also
+// when there is no journal, or a running writer's), or -1 when a journal
+// that no writer runs is still beside the file.
+int RollBackFile(const std::string& nativePath);
+
+// Removes a file that is done with (one deleted at its close), and then its
+// journal, which a rollback that failed left and which would otherwise be
+// applied to a new file of that name. 0, or -1 when the file stays.
+int RemoveWithJournal(const std::string& nativePath);
 
 // A checksum of count bytes (FNV-1a), going on from hash.
 uint32_t Checksum(const unsigned char* data, std::size_t count, uint32_t hash = 2166136261u);

@@ -296,6 +296,12 @@ int CqTromakStatic::Flush() {
 }
 
 int CqTromakStatic::Damaged() {
+  // After a failed write (of the file or its journal, often a write-back
+  // while a block was read) the changes since the last flush can only be
+  // rolled back, and the cache may hold half an operation: what a read then
+  // misses or finds amiss is no damage of the file, which is whole at its
+  // last commit. It is a short write, and the file is not marked.
+  if (m_stream && m_stream->failed) return ErrCode(kShortWrite);
   if (m_stream) {
     DropCache();
     // Back to the last flush, then only the mark changes on disk.
@@ -316,6 +322,18 @@ int CqTromakStatic::Damaged() {
 int CqTromakStatic::ForceClose() {
   if (!m_stream) return ErrCode(kNotOpen);
   if (!CheckError(1, 0, 0)) return 0;
+  if (m_stream->failed) {
+    // The changes of a failed write go first, so that the mark is written
+    // on the last commit; a rollback that fails closes the file unmarked,
+    // its journal kept for the next open.
+    DropCache();
+    RollBack(*m_stream);
+    if (m_stream->failed) {
+      m_headingState = kNoHeading;
+      CqDirectFileStatic::ForceClose();
+      return ErrCode(kShortWrite);
+    }
+  }
   Damaged();
   return ErrCode(kOk);
 }

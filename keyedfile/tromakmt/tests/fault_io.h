@@ -3,7 +3,8 @@
 // stops making anything persist (the chosen one torn in half), as when the
 // power fails, or fails every write that would make a file longer, as a
 // full disk does. It can also fail chosen syncs of journals or of folders,
-// as a failing disk does.
+// and chosen writes, syncs, cuts and removals of other kinds, as a failing
+// disk does.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,18 @@ class FaultIo : public keyedfile::FileIo {
  public:
   enum class Mode { Count, Crash, DiskFull };
   enum class SyncOf { Journal, Folder };
+  // The calls that FailCalls can fail; a data file is any file but a
+  // journal.
+  enum class Call {
+    kJournalWrite,
+    kDataWrite,
+    kJournalSync,
+    kDataSync,
+    kFolderSync,
+    kDataCut,
+    kJournalRemoval,
+    kCallKinds
+  };
 
   FaultIo(Mode mode, int64_t at) : mode_(mode), at_(at) { previous_ = keyedfile::SetFileIo(this); }
   ~FaultIo() override { keyedfile::SetFileIo(previous_); }
@@ -64,7 +77,18 @@ class FaultIo : public keyedfile::FileIo {
     failCount_ = count;
   }
 
+  // From the first-th call of that kind on, count of them fail with EIO,
+  // having done nothing; calls of one kind are counted from the seam's
+  // making, whether they fail or not.
+  void FailCalls(Call what, int64_t first, int64_t count) {
+    Rule& rule = rules_[static_cast<int>(what)];
+    rule.first = first;
+    rule.count = count;
+  }
+  int64_t Calls(Call what) const { return rules_[static_cast<int>(what)].calls; }
+
   int64_t WriteParts(int fd, const struct iovec* parts, int n, int64_t offset) override {
+    if (Fails(IsJournal(fd) ? Call::kJournalWrite : Call::kDataWrite)) return -1;
     ++writes_;
     const std::size_t count = PartsLength(parts, n);
     // A full disk still lets bytes that a file already has be overwritten.
@@ -82,6 +106,10 @@ class FaultIo : public keyedfile::FileIo {
   }
   // The crash is modelled by the order of writes; a real sync adds nothing.
   int Sync(int fd) override {
+    struct stat st;
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (Fails(folder ? Call::kFolderSync : IsJournal(fd) ? Call::kJournalSync : Call::kDataSync))
+      return -1;
     ++syncs_;
     if (failCount_ > 0 && Is(fd, failing_)) {
       const int64_t n = ++failingSyncs_;
@@ -93,8 +121,14 @@ class FaultIo : public keyedfile::FileIo {
     }
     return 0;
   }
-  int Truncate(int fd, int64_t size) override { return Dead() ? 0 : FileIo::Truncate(fd, size); }
-  int Remove(const std::string& path) override { return Dead() ? 0 : FileIo::Remove(path); }
+  int Truncate(int fd, int64_t size) override {
+    if (!IsJournal(fd) && Fails(Call::kDataCut)) return -1;
+    return Dead() ? 0 : FileIo::Truncate(fd, size);
+  }
+  int Remove(const std::string& path) override {
+    if (EndsWith(path, ".tmkjrn") && Fails(Call::kJournalRemoval)) return -1;
+    return Dead() ? 0 : FileIo::Remove(path);
+  }
 
   int64_t Writes() const { return writes_; }
   int64_t Syncs() const { return syncs_; }
@@ -102,6 +136,18 @@ class FaultIo : public keyedfile::FileIo {
   bool Dead() const { return mode_ == Mode::Crash && writes_ >= at_; }
 
  private:
+  struct Rule {
+    int64_t first = 0, count = 0, calls = 0;
+  };
+  // Counts a call of that kind; true, with errno set, when it is to fail.
+  bool Fails(Call what) {
+    Rule& rule = rules_[static_cast<int>(what)];
+    const int64_t n = ++rule.calls;
+    if (rule.count == 0 || n < rule.first || n >= rule.first + rule.count) return false;
+    errno = EIO;
+    return true;
+  }
+  static bool IsJournal(int fd) { return EndsWith(PathOf(fd), ".tmkjrn"); }
   static bool Is(int fd, SyncOf what) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
@@ -116,6 +162,7 @@ class FaultIo : public keyedfile::FileIo {
   SyncOf failing_ = SyncOf::Journal;
   int64_t failFirst_ = 0, failCount_ = 0;
   int64_t failingSyncs_ = 0, failedSyncs_ = 0;
+  Rule rules_[static_cast<int>(Call::kCallKinds)];
   keyedfile::FileIo* previous_ = nullptr;
 };
 

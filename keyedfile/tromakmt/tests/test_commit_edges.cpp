@@ -1,7 +1,8 @@
 // The edges of a commit: a crash or a failed close in a transaction that
 // both changed committed bytes and wrote past the committed end; a journal
 // write or sync that fails; the folder syncs of a new journal and of a
-// compaction's rename.
+// compaction's rename; a journal's removal that fails, a rollback on a
+// failing disk, and a write-back that fails while a block is read.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -270,6 +271,194 @@ TEST_F(CommitEdgesTest, ACompactionReturnsOnceItsRenameIsSyncedInTheFolder) {
     ASSERT_EQ(f.Close(), 1);
     EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"rename.dat"});
     std::remove(path.c_str());
+  }
+}
+
+// Makes the committed file at path and runs the transaction on it, closed
+// when everything succeeds.
+void Transact(Kind kind, const std::string& path) {
+  MakeCommitted(kind, path);
+  CqTromakStatic file;
+  ASSERT_TRUE(OpenFile(kind, file, path) && ChangeAndAppend(kind, file));
+  ASSERT_EQ(file.Close(), 1);
+}
+
+// A commit whose journal's removal fails, or the sync of the folder after
+// that removal, reports a short write. Success is reported again only once
+// nothing can undo the commit: while the journal is on disk the transaction
+// stays failed and the close rolls it back; a folder whose sync failed is
+// synced again before the next flush or close succeeds.
+TEST_F(CommitEdgesTest, NoSuccessIsReportedWhileSomethingCouldUndoTheCommit) {
+  using Call = FaultIo::Call;
+  struct Case {
+    const char* what;
+    Call call;
+    int64_t which;  // of the calls of that kind: the new journal's folder sync comes first
+    bool committed;
+  };
+  for (const Case& c : {Case{"the journal's removal fails", Call::kJournalRemoval, 1, false},
+                        Case{"the folder's sync after it fails", Call::kFolderSync, 2, true}}) {
+    for (Kind kind : {Kind::kWordFile, Kind::kKeyedFile}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << Name(kind));
+      const std::string path = Path("undo.dat");
+      Transact(kind, path);
+      const std::vector<unsigned char> changed = Bytes(path);
+      MakeCommitted(kind, path);
+      const std::vector<unsigned char> committed = Bytes(path);
+      bool flushed = false, closed = false;
+      {
+        FaultIo io(FaultIo::Mode::Count, 0);
+        io.FailCalls(c.call, c.which, 1);
+        CqTromakStatic file;
+        ASSERT_TRUE(OpenFile(kind, file, path));
+        ASSERT_TRUE(ChangeAndAppend(kind, file));
+        EXPECT_EQ(file.Flush(), 0);
+        EXPECT_EQ(file.ErrCode(-9999), -18);
+        const int64_t folderSyncs = io.Calls(Call::kFolderSync);
+        flushed = file.Flush() == 1;
+        if (flushed) {
+          EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"undo.dat"})
+              << "a flush succeeded with the journal on disk";
+          EXPECT_GT(io.Calls(Call::kFolderSync), folderSyncs)
+              << "a flush succeeded before the folder was synced again";
+        }
+        closed = file.Close() == 1;
+      }
+      EXPECT_EQ(flushed, c.committed);
+      EXPECT_EQ(closed, c.committed);
+      CqTromakStatic file;
+      ASSERT_TRUE(OpenFile(kind, file, path));
+      ASSERT_EQ(file.Close(), 1);
+      const std::vector<unsigned char> now = Bytes(path);
+      if (flushed || closed) {
+        EXPECT_TRUE(now == changed) << "a commit reported as saved is gone";
+      }
+      EXPECT_TRUE(now == (c.committed ? changed : committed));
+      EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"undo.dat"});
+      std::remove(path.c_str());
+    }
+  }
+}
+
+// A rollback whose writes, cut or sync fail keeps its journal and says so:
+// the close reports a short write, an open while the disk still fails is
+// refused with one, and once the disk works again the next open rolls the
+// file back to its last commit.
+TEST_F(CommitEdgesTest, AFailedRollbackKeepsItsJournalForTheNextOpen) {
+  using Call = FaultIo::Call;
+  constexpr int64_t kForGood = int64_t{1} << 40;
+  struct Case {
+    const char* what;
+    Call call;
+    bool force;  // a forced close, which rolls back without a flush
+  };
+  // Changed committed blocks reach the file in the transaction, journaled.
+  testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", "0");
+  for (const Case& c : {Case{"the file's writes fail through a close", Call::kDataWrite, false},
+                        Case{"the file's writes fail", Call::kDataWrite, true},
+                        Case{"the file's cut fails", Call::kDataCut, true},
+                        Case{"the file's sync fails", Call::kDataSync, true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("rollback.dat");
+    MakeCommitted(Kind::kWordFile, path);
+    const std::vector<unsigned char> committed = Bytes(path);
+    {
+      CqDirectFileStatic file;
+      ASSERT_TRUE(OpenFile(Kind::kWordFile, file, path));
+      ASSERT_TRUE(ChangeAndAppend(Kind::kWordFile, file));
+      ASSERT_FALSE(Bytes(path) == committed) << "nothing of the transaction reached the file";
+      FaultIo failing(FaultIo::Mode::Count, 0);
+      failing.FailCalls(c.call, 1, kForGood);
+      EXPECT_EQ(c.force ? file.ForceClose() : file.Close(), 0);
+      EXPECT_EQ(file.ErrCode(-9999), -18);
+      EXPECT_EQ(Files(dir.Path()),
+                (std::vector<std::string>{"rollback.dat", "rollback.dat.tmkjrn"}));
+      CqDirectFileStatic reader;
+      EXPECT_EQ(reader.OpenDF(path.c_str(), 1, nullptr, 1, 0, -1), 0);
+      EXPECT_EQ(reader.ErrCode(-9999), -18);
+      EXPECT_EQ(Files(dir.Path()).size(), 2u);
+    }
+    CqDirectFileStatic file;
+    ASSERT_TRUE(OpenFile(Kind::kWordFile, file, path));
+    EXPECT_EQ(file.GetSize(), static_cast<long>(committed.size()));
+    ASSERT_EQ(file.Close(), 1);
+    EXPECT_TRUE(Bytes(path) == committed);
+    EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"rollback.dat"});
+  }
+}
+
+// A file deleted at its close whose rollback fails takes its journal along:
+// a new file of that name later starts empty, not with the old bytes.
+TEST_F(CommitEdgesTest, AFileDeletedAtItsCloseLeavesNoJournalBehind) {
+  constexpr int kDeleteOnClose = 8;
+  testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", "0");
+  const std::string path = Path("scratch.tmp");
+  {
+    CqDirectFileStatic file;
+    ASSERT_EQ(file.OpenDF(path.c_str(), 1, nullptr, kDeleteOnClose, 2, -1), 1);
+    ASSERT_TRUE(ChangeAndAppend(Kind::kWordFile, file));
+    ASSERT_EQ(file.Flush(), 1);
+    const std::vector<unsigned char> changed(kCommittedBytes, 'z');
+    ASSERT_EQ(file.Write(changed.data(), 0L, kCommittedBytes), 1);
+    ASSERT_EQ(Files(dir.Path()).size(), 2u) << "no journal";
+    FaultIo failing(FaultIo::Mode::Count, 0);
+    failing.FailCalls(FaultIo::Call::kDataWrite, 1, int64_t{1} << 40);
+    file.Close();
+  }
+  EXPECT_TRUE(Files(dir.Path()).empty());
+  CqDirectFileStatic file;
+  ASSERT_EQ(file.OpenDF(path.c_str(), 1, nullptr, kDeleteOnClose, 2, -1), 1);
+  EXPECT_EQ(file.GetSize(), 0);
+  ASSERT_EQ(file.Close(), 1);
+}
+
+// A write-back that fails while a block is read (a write or sync of the
+// journal, or a write of the file) is a short write, as anywhere else, and
+// no damage of the file: the keyed write reports -18, so do the flush and
+// the close, which rolls the transaction back, and the file opens again,
+// unmarked, at its last commit.
+TEST_F(CommitEdgesTest, AFailedWriteBackWhileABlockIsReadIsAShortWriteNotDamage) {
+  using Call = FaultIo::Call;
+  struct Case {
+    const char* what;
+    Call call;
+    int64_t which;  // the journal's header is its first write and sync
+  };
+  // Few held blocks: changed blocks go back during the writes.
+  testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", "16");
+  for (const Case& c : {Case{"a journal write fails", Call::kJournalWrite, 2},
+                        Case{"a journal sync fails", Call::kJournalSync, 2},
+                        Case{"a write of the file fails", Call::kDataWrite, 1}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("writeback.dat");
+    MakeCommitted(Kind::kKeyedFile, path);
+    const std::vector<unsigned char> committed = Bytes(path);
+    {
+      FaultIo io(FaultIo::Mode::Count, 0);
+      io.FailCalls(c.call, c.which, 1);
+      CqTromakStatic file;
+      ASSERT_TRUE(OpenFile(Kind::kKeyedFile, file, path));
+      ASSERT_EQ(file.SetBufferSize(kBuffers, kBlock), 1);
+      // Records rewritten all over the file, until a write fails.
+      std::mt19937 random(5);
+      int status = 0;
+      for (int i = 0; i < kCommittedKeys && status == 0; ++i) {
+        const int32_t key = static_cast<int32_t>(random() % kCommittedKeys), record[2] = {key, 5};
+        if (file.Write(0, &key, record, 8) != 1) status = file.ErrCode(-9999);
+      }
+      EXPECT_EQ(status, -18);
+      EXPECT_TRUE(file.IsOpen());
+      EXPECT_EQ(file.Flush(), 0);
+      EXPECT_EQ(file.ErrCode(-9999), -18);
+      EXPECT_EQ(file.Close(), 0);
+      EXPECT_EQ(file.ErrCode(-9999), -18);
+    }
+    CqTromakStatic file;
+    ASSERT_TRUE(OpenFile(Kind::kKeyedFile, file, path)) << "status " << file.ErrCode(-9999);
+    EXPECT_EQ(file.CheckFile(0), 1);
+    ASSERT_EQ(file.Close(), 1);
+    EXPECT_TRUE(Bytes(path) == committed);
+    EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"writeback.dat"});
   }
 }
 

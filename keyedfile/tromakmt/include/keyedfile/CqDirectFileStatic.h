@@ -65,8 +65,10 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
 
  protected:
   // Drops the cache and closes the stream without writing; rolls back the
-  // changes since the last flush. No status change.
-  void DropAndClose();
+  // changes since the last flush. Returns kOk, or kShortWrite when the
+  // rollback failed (its journal then stays for the next open). No status
+  // change.
+  int DropAndClose();
   void ResetFile();
   int BufferCount() const { return m_bufferCount; }
   // Writes back every dirty block; the journal keeps the old content of the
