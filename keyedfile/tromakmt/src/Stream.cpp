@@ -126,9 +126,13 @@ int HoldJournal(OpenStream& s) {
   const std::string path = JournalPath(s.nativePath);
   if (::access(path.c_str(), F_OK) != 0) return 0;
   // The killed writer's journal goes once the file holds the last commit
-  // again; one that cannot be applied stays, with its lock, for this open's
-  // close to roll back.
-  if (ApplyJournalAt(s.fd, path) == 0) RemoveJournal(path, s.nativePath);
+  // again, whose length this open's rollback then keeps (the length this
+  // open knew may be older than a commit the killed writer made); a journal
+  // that cannot be applied stays, with its lock, for this open's close to
+  // roll back.
+  if (ApplyJournalAt(s.fd, path) == 0 && RemoveJournal(path, s.nativePath) == 0) {
+    s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
+  }
   return -1;
 }
 

@@ -136,6 +136,64 @@ TEST_F(SharedWritersTest, AKilledWritersChangesNeverOutliveItWhileAReaderHasTheF
   }
 }
 
+// A writer that had the file open (deny none) before another writer
+// committed and was then killed in its next changes: its first change of the
+// file finds the killed writer's journal, rolls it back and fails. Its close
+// keeps the killed writer's commit, which came after this open read the
+// file, and nothing of what followed it.
+TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersCommit) {
+  testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
+  constexpr int32_t kAddedKeys = 500;
+  const std::string path = Path("shared.dat");
+  Records expected = MakeCommitted(path);
+  CqTromakStatic reader;
+  ASSERT_EQ(reader.Open(path.c_str(), 1, 2, nullptr, 1, 0, keyedfile::kDenyNone, nullptr), 1);
+  int go[2], done[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Adds records and commits them, then changes every record and is
+    // killed before it commits again.
+    char order = 0;
+    CqTromakStatic f;
+    if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr) != 1 ||
+        f.SetBufferSize(4, 8192) != 1 || ::read(go[0], &order, 1) != 1)
+      _exit(1);
+    for (int32_t key = kCommittedKeys; key < kCommittedKeys + kAddedKeys; ++key)
+      if (f.Write(0, &key, &kCommitted, 4) != 1) _exit(1);
+    if (f.Flush() != 1) _exit(1);
+    for (int32_t key = 0; key < kCommittedKeys + kAddedKeys + kUncommittedKeys; ++key)
+      if (f.Write(0, &key, &kUncommitted, 4) != 1) _exit(1);
+    if (::write(done[1], "w", 1) != 1) _exit(1);
+    for (;;) ::pause();
+  }
+  ::close(go[0]);
+  ::close(done[1]);
+  CqTromakStatic next;
+  ASSERT_EQ(next.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr), 1);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  char written = 0;
+  ASSERT_EQ(::read(done[0], &written, 1), 1) << "the first writer failed";
+  ::close(go[1]);
+  ::close(done[0]);
+  ::kill(pid, SIGKILL);
+  ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  for (int32_t key = kCommittedKeys; key < kCommittedKeys + kAddedKeys; ++key)
+    expected[key] = kCommitted;
+
+  // Its change reaches the file at its close, which fails.
+  ASSERT_EQ(next.Write(0, &kNextWritersKey, &kNextWriters, 4), 1);
+  EXPECT_EQ(next.Close(), 0);
+  EXPECT_EQ(next.ErrCode(-9999), keyedfile::kShortWrite);
+  ASSERT_EQ(reader.Close(), 1);
+  const Records found = ReadAll(path);
+  EXPECT_EQ(found.size(), expected.size());
+  EXPECT_TRUE(found == expected);
+  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
+}
+
 // An open that another open's share refuses, or whose own share refuses
 // another's use, fails with the share status (13) and leaves the file as it
 // was, byte for byte: an open as new does not cut the file first.
