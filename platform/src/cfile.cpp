@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include <platform/file_calls.h>
 #include <platform/files.h>
 
 #include "text_stream.h"
@@ -12,27 +17,103 @@ CFile::CFile() = default;
 
 CFile::~CFile() { Close(); }
 
+namespace {
+
+// The host's file is a binary stream whose every read, write and close goes
+// through the file-call seam; its descriptor rides in the cookie.
+int DescriptorOf(void* cookie) { return static_cast<int>(reinterpret_cast<intptr_t>(cookie)); }
+
+ssize_t ReadBytes(void* cookie, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = platform::CurrentFileCalls().Read(DescriptorOf(cookie), buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+ssize_t WriteBytes(void* cookie, const char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        platform::CurrentFileCalls().Write(DescriptorOf(cookie), buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int SeekBytes(void* cookie, off64_t* offset, int whence) {
+  const off64_t at = lseek64(DescriptorOf(cookie), *offset, whence);
+  if (at < 0) return -1;
+  *offset = at;
+  return 0;
+}
+
+int CloseBytes(void* cookie) { return platform::CurrentFileCalls().Close(DescriptorOf(cookie)); }
+
+// A binary stream over fd that owns it from then on; NULL, fd closed, when
+// none can be made.
+std::FILE* BinaryStream(int fd, const char* mode) {
+  cookie_io_functions_t io{};
+  io.read = ReadBytes;
+  io.write = WriteBytes;
+  io.seek = SeekBytes;
+  io.close = CloseBytes;
+  std::FILE* stream = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, io);
+  if (stream == nullptr) {
+    const int e = errno;
+    platform::CurrentFileCalls().Close(fd);
+    errno = e;
+  }
+  return stream;
+}
+
+}  // namespace
+
 bool CFile::Open(const char* name, unsigned flags) {
   Close();
   path_ = name;
   const bool create = (flags & modeCreate) != 0;
   const bool both = (flags & modeReadWrite) != 0;
   const bool write = both || (flags & modeWrite) != 0;
-  const char* mode = "rb";
-  if (create) {
-    mode = both ? "w+b" : "wb";
-  } else if (write) {
-    mode = "r+b";
+  const std::string native = platform::NativePath(name);
+  if (native.empty()) {
+    errno = ENOENT;
+    return false;
   }
-  file_ = platform::OpenFile(name, mode);
-  writable_ = file_ != nullptr && write;
-  return file_ != nullptr;
+  int openFlags = O_RDONLY;
+  const char* mode = "r";
+  if (create) {
+    openFlags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    mode = both ? "w+" : "w";
+  } else if (write) {
+    openFlags = O_RDWR;
+    mode = "r+";
+  }
+  platform::FileCalls& calls = platform::CurrentFileCalls();
+  const int fd = calls.Open(native, openFlags | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  // A folder is not a file, as on Windows.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    calls.Close(fd);
+    errno = EISDIR;
+    return false;
+  }
+  file_ = BinaryStream(fd, mode);
+  if (file_ == nullptr) return false;
+  fd_ = fd;
+  writable_ = write;
+  return true;
 }
 
-void CFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
+bool CFile::Close() {
+  if (file_ == nullptr) return true;
+  const bool ok = std::fclose(file_) == 0;
   file_ = nullptr;
+  fd_ = -1;
   writable_ = false;
+  return ok;
 }
 
 CString CFile::GetFileName() const {
@@ -45,7 +126,7 @@ uint64_t CFile::GetLength() const {
   if (file_ == nullptr) return kNoLength;
   if (writable_) std::fflush(file_);
   struct stat st;
-  if (fstat(fileno(file_), &st) != 0) return kNoLength;
+  if (fstat(fd_, &st) != 0) return kNoLength;
   return static_cast<uint64_t>(st.st_size);
 }
 
@@ -58,7 +139,7 @@ std::FILE* CFile::OpenTextStream() const {
   // The duplicate shares the file's offset: it is set to where the file's
   // reader stands, and the binary stream is not read while the text stream
   // is in use.
-  const int fd = fcntl(fileno(file_), F_DUPFD_CLOEXEC, 0);
+  const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   if (lseek(fd, position < 0 ? 0 : position, SEEK_SET) < 0) {
     close(fd);

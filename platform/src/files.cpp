@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <platform/file_calls.h>
 #include <platform/textconv.h>
 
 #include "text_stream.h"
@@ -133,7 +134,7 @@ std::string StripTrailingSlashes(std::string p) {
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
-    const ssize_t w = write(fd, p, n);
+    const ssize_t w = CurrentFileCalls().Write(fd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -340,17 +341,18 @@ std::string FileBytes(const std::string& data, bool textMode) {
 // nothing to sync. A regular file takes the permissions of permissionsFrom
 // when asked, as far as we may change them.
 bool WriteInPlace(const std::string& path, const std::string& bytes, const char* permissionsFrom) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  FileCalls& calls = CurrentFileCalls();
+  const int fd = calls.Open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   struct stat st;
   const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   struct stat from;
   if (regular && permissionsFrom && *permissionsFrom &&
       stat(NativePath(permissionsFrom).c_str(), &from) == 0)
-    (void)fchmod(fd, from.st_mode & 07777);
+    (void)calls.ChangeMode(fd, from.st_mode & 07777);
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (ok && regular) ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
+  if (ok && regular) ok = calls.Sync(fd) == 0;
+  if (calls.Close(fd) != 0) ok = false;
   return ok;
 }
 
@@ -377,8 +379,9 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return false;
+  FileCalls& calls = CurrentFileCalls();
   std::string tmp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-  const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  const int fd = calls.MakeUnique(tmp);
   if (fd < 0) {
     // A folder we may not write: an existing file there that we may write
     // is written in place, as opening it would. Any other failure (a full
@@ -402,23 +405,23 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
     perm = 0666 & ~CurrentUmask();
   }
 
-  bool ok = fchmod(fd, perm) == 0;
+  bool ok = calls.ChangeMode(fd, perm) == 0;
   if (ok) {
     const std::string bytes = FileBytes(data, textMode);
     ok = WriteAll(fd, bytes.data(), bytes.size());
   }
-  if (ok) ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (ok) ok = calls.Sync(fd) == 0;
+  if (calls.Close(fd) != 0) ok = false;
+  if (ok) ok = calls.Rename(tmp, path) == 0;
   if (!ok) {
-    unlink(tmp.c_str());
+    calls.Remove(tmp);
     return false;
   }
   // Make the rename itself durable.
-  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dfd = calls.Open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
+    calls.Sync(dfd);
+    calls.Close(dfd);
   }
   return true;
 }
@@ -449,14 +452,41 @@ bool ReadTextLines(const char* name, std::vector<std::string>* lines) {
 bool ReadFileContents(const char* name, std::string* data) {
   if (!data) return false;
   data->clear();
-  std::FILE* f = OpenFile(name, "rb");
-  if (!f) return false;
+  if (!name) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string path = NativePath(name);
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  FileCalls& calls = CurrentFileCalls();
+  const int fd = calls.Open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // A folder is not a file, as on Windows.
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    ok = false;
+  }
   char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data->append(buf, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) data->clear();
+  while (ok) {
+    const ssize_t n = calls.Read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    data->append(buf, static_cast<std::size_t>(n));
+  }
+  const int e = errno;
+  calls.Close(fd);
+  if (!ok) {
+    data->clear();
+    errno = e;
+  }
   return ok;
 }
 

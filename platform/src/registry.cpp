@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <platform/file_calls.h>
 #include <platform/files.h>
 
 namespace platform {
@@ -283,15 +284,16 @@ class HiveFile {
     path_ = folder_ + "/" + HiveFileName(hive);
     if (forWriting) MakeFolders(folder_);
     const std::string lockPath = path_ + ".lock";
-    lockFd_ = open(lockPath.c_str(), (forWriting ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0600);
+    FileCalls& calls = CurrentFileCalls();
+    lockFd_ = calls.Open(lockPath, (forWriting ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0600);
     if (lockFd_ >= 0) {
-      while (flock(lockFd_, forWriting ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
+      while (calls.Lock(lockFd_, forWriting ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
       }
     }
     Load();
   }
   ~HiveFile() {
-    if (lockFd_ >= 0) close(lockFd_);  // releases the lock
+    if (lockFd_ >= 0) CurrentFileCalls().Close(lockFd_);  // releases the lock
   }
   HiveFile(const HiveFile&) = delete;
   HiveFile& operator=(const HiveFile&) = delete;

@@ -32,7 +32,9 @@ class PLATFORM_API CFile {
   // already open is closed first. false when it cannot be opened; the
   // object is then closed.
   bool Open(const char* name, unsigned flags);
-  void Close();
+  // Closes the file (a file not open is left so); false when what was
+  // written could not all reach it.
+  bool Close();
   bool IsOpen() const { return file_ != nullptr; }
 
   // The path as it was given to Open, and its last component (after the
@@ -56,6 +58,7 @@ class PLATFORM_API CFile {
 
  private:
   std::FILE* file_ = nullptr;
+  int fd_ = -1;  // the descriptor under file_
   CString path_;
   bool writable_ = false;
 };
