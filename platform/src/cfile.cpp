@@ -1,16 +1,19 @@
 #include <platform/cfile.h>
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <platform/file_calls.h>
 #include <platform/files.h>
 
+#include "replacement.h"
 #include "text_stream.h"
 
 CFile::CFile() = default;
@@ -30,13 +33,15 @@ ssize_t ReadBytes(void* cookie, char* buffer, std::size_t size) {
   }
 }
 
+// The bytes written: all of them, or (a stream's writer may not say -1)
+// fewer after a failure, which the stream then reports.
 ssize_t WriteBytes(void* cookie, const char* buffer, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n =
         platform::CurrentFileCalls().Write(DescriptorOf(cookie), buffer + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
+    if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
   return static_cast<ssize_t>(done);
@@ -91,17 +96,35 @@ bool CFile::Open(const char* name, unsigned flags) {
     mode = "r+";
   }
   platform::FileCalls& calls = platform::CurrentFileCalls();
-  const int fd = calls.Open(native, openFlags | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  // A folder is not a file, as on Windows.
+  int fd = -1;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    calls.Close(fd);
-    errno = EISDIR;
-    return false;
+  if (create && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // An existing file is not emptied: what is written goes to a temporary
+    // that replaces it whole at Close, so that the old file stays until
+    // then, whatever happens.
+    auto replacement = std::make_unique<platform::detail::Replacement>();
+    if (!platform::detail::BeginReplacement(native, &st, st.st_mode & 07777, replacement.get()))
+      return false;
+    fd = replacement->fd;
+    replacement_ = std::move(replacement);
+  } else {
+    // A new name, or what cannot be renamed over (a device, a FIFO), is
+    // opened as a plain open would.
+    fd = calls.Open(native, openFlags | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    // A folder is not a file, as on Windows.
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      calls.Close(fd);
+      errno = EISDIR;
+      return false;
+    }
   }
   file_ = BinaryStream(fd, mode);
-  if (file_ == nullptr) return false;
+  if (file_ == nullptr) {
+    if (replacement_) platform::detail::DropTemporary(*replacement_);
+    replacement_.reset();
+    return false;
+  }
   fd_ = fd;
   writable_ = write;
   return true;
@@ -109,11 +132,33 @@ bool CFile::Open(const char* name, unsigned flags) {
 
 bool CFile::Close() {
   if (file_ == nullptr) return true;
-  const bool ok = std::fclose(file_) == 0;
+  // A write that failed earlier leaves only the stream's error mark.
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  if (ok && replacement_) ok = platform::CurrentFileCalls().Sync(fd_) == 0;
+  if (std::fclose(file_) != 0) ok = false;
   file_ = nullptr;
   fd_ = -1;
   writable_ = false;
-  return ok;
+  if (!replacement_) return ok;
+  const std::unique_ptr<platform::detail::Replacement> replacement = std::move(replacement_);
+  if (!ok) {
+    platform::detail::DropTemporary(*replacement);
+    return false;
+  }
+  return platform::detail::PutInPlace(*replacement);
+}
+
+bool CFile::DropReplacement() {
+  if (file_ == nullptr || !replacement_) return false;
+  // What the stream still holds is dropped, not written.
+  __fpurge(file_);
+  std::fclose(file_);
+  file_ = nullptr;
+  fd_ = -1;
+  writable_ = false;
+  platform::detail::DropTemporary(*replacement_);
+  replacement_.reset();
+  return true;
 }
 
 CString CFile::GetFileName() const {

@@ -1,6 +1,7 @@
 #include <platform/file_calls.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ int FileCalls::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
 
-int FileCalls::Remove(const std::string& path) { return ::unlink(path.c_str()); }
+int FileCalls::Remove(const std::string& path) { return ::remove(path.c_str()); }
 
 int FileCalls::ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 

@@ -56,7 +56,10 @@ ssize_t FaultCalls::Write(int fd, const void* buffer, std::size_t count) {
   return Strike("write " + NameOf(fd)) ? -1 : FileCalls::Write(fd, buffer, count);
 }
 
-int FaultCalls::Sync(int fd) { return Strike("sync " + NameOf(fd)) ? -1 : FileCalls::Sync(fd); }
+// A kill is a process's death, not a power loss: what was written reaches
+// the file without a sync, so none is made, and the many kills of a test
+// do not wait for the disk.
+int FaultCalls::Sync(int fd) { return Strike("sync " + NameOf(fd)) ? -1 : 0; }
 
 int FaultCalls::Close(int fd) {
   // A failed close still lets go of the descriptor, as close(2) does.

@@ -1,11 +1,10 @@
 #pragma once
 // The one seam through which the file replacement (ReplaceFileContents and
-// ReadFileContents), the host's file object (CFile) and the settings store
-// (Registry) reach the system's files: every open, read, write, sync, close,
-// rename, removal, lock and change of mode or owner. Each call does what the
-// system call of its name does and reports as it does (-1 with errno set).
-// Tests put a replacement in place to fail a chosen call, as a full or
-// failing disk would, or to stop the process at it.
+// ReadFileContents, RemoveFile and RenameFile), the host's file object
+// (CFile) and the settings store (Registry) reach the system's files: every open, read, write,
+// sync, close, rename, removal, lock and change of mode or owner. Each call does what the system
+// call of its name does and reports as it does (-1 with errno set). Tests put a replacement in
+// place to fail a chosen call, as a full or failing disk would, or to stop the process at it.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -30,7 +29,7 @@ class PLATFORM_API FileCalls {
   // close(2): the descriptor is gone whatever it returns.
   virtual int Close(int fd);
   virtual int Rename(const std::string& from, const std::string& to);
-  // unlink(2) of a native path.
+  // remove(3) of a native path: a file, or an empty folder.
   virtual int Remove(const std::string& path);
   virtual int ChangeMode(int fd, mode_t mode);
   // fchown(2); (uid_t)-1 or (gid_t)-1 leaves that one as it is.

@@ -3,8 +3,9 @@
 // every call of the file replacement, the host's file object and the
 // settings store, and fails the at-th of them with an error (ENOSPC as a
 // full disk, EIO as a failing one, EMFILE as a process out of descriptors)
-// or kills the process just before it. The previous seam comes back when
-// the object goes.
+// or kills the process just before it. A sync that does not fail succeeds
+// without reaching the disk: a kill is not a power loss. The previous seam
+// comes back when the object goes.
 #include <cerrno>
 #include <cstdint>
 #include <functional>
