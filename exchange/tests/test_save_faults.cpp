@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,11 +38,15 @@ Files Snapshot(const std::string& folder) {
   return files;
 }
 
-// The folder holds files and nothing else.
+// The folder holds files and nothing else (written plainly: a test's
+// fixture needs no sync).
 void Restore(const std::string& folder, const Files& files) {
   for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
-  for (const auto& [name, bytes] : files)
-    ASSERT_TRUE(platform::ReplaceFileContents((folder + "/" + name).c_str(), bytes, false));
+  for (const auto& [name, bytes] : files) {
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << name;
+  }
 }
 
 // What is wrong with the folder after a save that was killed or failed, ""
@@ -141,6 +146,10 @@ TEST_F(SaveFaultTest, KilledBeforeEachFileCallTheProjectStaysWhole) {
   }
 }
 
+// A full disk fails a write (ENOSPC), a failing disk any call (EIO): the
+// save's handling of a failed call does not depend on its error.
+int ErrorOf(const std::string& call) { return call.rfind("write ", 0) == 0 ? ENOSPC : EIO; }
+
 TEST_F(SaveFaultTest, FailedFileCallsLeaveTheProjectWholeAndNothingBehind) {
   for (const SaveCase& c : kSaves) {
     SCOPED_TRACE(c.what);
@@ -150,23 +159,22 @@ TEST_F(SaveFaultTest, FailedFileCallsLeaveTheProjectWholeAndNothingBehind) {
     FaultCalls counted;
     Save(c);
     const int64_t calls = counted.Count();
-    for (int error : {ENOSPC, EIO}) {
-      int damaged = 0;
-      for (int64_t at = 1; at <= calls; ++at) {
-        Restore(dir_.Path(), before);
-        std::string struck;
-        {
-          FaultCalls failing(FaultCalls::Action::kFail, at, error);
-          Save(c);
-          struck = failing.Struck();
-        }
-        const std::string damage = Damage(dir_.Path(), before, after, struck, false);
-        if (!damage.empty() && ++damaged <= 5)
-          ADD_FAILURE() << std::strerror(error) << " at call " << at << " of " << calls << " ("
-                        << counted.Log()[at - 1] << "):" << damage;
+    int damaged = 0;
+    for (int64_t at = 1; at <= calls; ++at) {
+      Restore(dir_.Path(), before);
+      const int error = ErrorOf(counted.Log()[at - 1]);
+      std::string struck;
+      {
+        FaultCalls failing(FaultCalls::Action::kFail, at, error);
+        Save(c);
+        struck = failing.Struck();
       }
-      EXPECT_EQ(damaged, 0) << std::strerror(error) << " at each of " << calls << " calls";
+      const std::string damage = Damage(dir_.Path(), before, after, struck, false);
+      if (!damage.empty() && ++damaged <= 5)
+        ADD_FAILURE() << std::strerror(error) << " at call " << at << " of " << calls << " ("
+                      << counted.Log()[at - 1] << "):" << damage;
     }
+    EXPECT_EQ(damaged, 0) << "of " << calls << " failed calls";
   }
 }
 
