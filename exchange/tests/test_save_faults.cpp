@@ -99,15 +99,20 @@ class SaveFaultTest : public DispatchTest {
     }
   }
 
-  // The folder after an old save and after the new one over it.
-  void SaveOldAndNew(const SaveCase& c, Files* before, Files* after) {
+  // The folder after an old save and after the new one over it, the folder
+  // laid out as after the old one, and the file calls of the new one.
+  std::vector<std::string> SaveOldAndNew(const SaveCase& c, Files* before, Files* after) {
     doc_.ProjectText1 = "old project";
     Save(c);
     *before = Snapshot(dir_.Path());
     doc_.ProjectText1 = "new project";
     Save(c);
     *after = Snapshot(dir_.Path());
-    ASSERT_NE(before->at(kProject), after->at(kProject));
+    EXPECT_NE(before->at(kProject), after->at(kProject));
+    Restore(dir_.Path(), *before);
+    FaultCalls counted;
+    Save(c);
+    return counted.Log();
   }
 
   static constexpr unsigned char kRailway = 1;
@@ -123,58 +128,38 @@ const SaveCase kSaves[] = {
     {"every file through KelvaroSave", railex::kFileAll, false},
 };
 
-TEST_F(SaveFaultTest, KilledBeforeEachFileCallTheProjectStaysWhole) {
-  for (const SaveCase& c : kSaves) {
-    SCOPED_TRACE(c.what);
-    Files before, after;
-    SaveOldAndNew(c, &before, &after);
-    Restore(dir_.Path(), before);
-    FaultCalls counted;
-    Save(c);
-    const int64_t calls = counted.Count();
-    ASSERT_GT(calls, 0);
-    int damaged = 0;
-    for (int64_t at = 1; at <= calls; ++at) {
-      Restore(dir_.Path(), before);
-      ASSERT_TRUE(testsupport::RunKilledAt(at, [&] { Save(c); })) << at;
-      const std::string damage = Damage(dir_.Path(), before, after, "", true);
-      if (!damage.empty() && ++damaged <= 5)
-        ADD_FAILURE() << "killed before call " << at << " of " << calls << " ("
-                      << counted.Log()[at - 1] << "):" << damage;
-    }
-    EXPECT_EQ(damaged, 0) << "of " << calls << " kills";
-  }
-}
-
 // A full disk fails a write (ENOSPC), a failing disk any call (EIO): the
 // save's handling of a failed call does not depend on its error.
 int ErrorOf(const std::string& call) { return call.rfind("write ", 0) == 0 ? ENOSPC : EIO; }
 
-TEST_F(SaveFaultTest, FailedFileCallsLeaveTheProjectWholeAndNothingBehind) {
+TEST_F(SaveFaultTest, EachFileCallKilledOrFailedLeavesTheProjectWhole) {
   for (const SaveCase& c : kSaves) {
     SCOPED_TRACE(c.what);
     Files before, after;
-    SaveOldAndNew(c, &before, &after);
-    Restore(dir_.Path(), before);
-    FaultCalls counted;
-    Save(c);
-    const int64_t calls = counted.Count();
+    const std::vector<std::string> calls = SaveOldAndNew(c, &before, &after);
     int damaged = 0;
-    for (int64_t at = 1; at <= calls; ++at) {
+    const auto note = [&](const std::string& what, std::size_t at, const std::string& damage) {
+      if (!damage.empty() && ++damaged <= 5)
+        ADD_FAILURE() << what << " call " << at << " of " << calls.size() << " (" << calls[at - 1]
+                      << "):" << damage;
+    };
+    for (std::size_t at = 1; at <= calls.size(); ++at) {
       Restore(dir_.Path(), before);
-      const int error = ErrorOf(counted.Log()[at - 1]);
+      ASSERT_TRUE(testsupport::RunKilledAt(static_cast<int64_t>(at), [&] { Save(c); })) << at;
+      note("killed before", at, Damage(dir_.Path(), before, after, "", true));
+
+      Restore(dir_.Path(), before);
+      const int error = ErrorOf(calls[at - 1]);
       std::string struck;
       {
-        FaultCalls failing(FaultCalls::Action::kFail, at, error);
+        FaultCalls failing(FaultCalls::Action::kFail, static_cast<int64_t>(at), error);
         Save(c);
         struck = failing.Struck();
       }
-      const std::string damage = Damage(dir_.Path(), before, after, struck, false);
-      if (!damage.empty() && ++damaged <= 5)
-        ADD_FAILURE() << std::strerror(error) << " at call " << at << " of " << calls << " ("
-                      << counted.Log()[at - 1] << "):" << damage;
+      note(std::string(std::strerror(error)) + " at", at,
+           Damage(dir_.Path(), before, after, struck, false));
     }
-    EXPECT_EQ(damaged, 0) << "of " << calls << " failed calls";
+    EXPECT_EQ(damaged, 0) << "of " << 2 * calls.size() << " kills and failures";
   }
 }
 

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include <platform/files.h>
-#include <testsupport/fault_calls.h>
 #include <testsupport/tempdir.h>
+
+#include "replacement_faults.h"
 
 namespace {
 
@@ -156,34 +157,7 @@ TEST(CFileTest, FailedOrKilledReplacementNeverTearsTheFile) {
     std::fwrite(newer.data(), 1, newer.size(), file.Stream());
     return file.Close();
   };
-  WriteBytes(path, older);
-  testsupport::FaultCalls counted;
-  ASSERT_TRUE(replace());
-  const int64_t calls = counted.Count();
-  int64_t renamed = 0;
-  for (int64_t i = 1; i <= calls; ++i)
-    if (counted.Log()[i - 1].rfind("rename ", 0) == 0) renamed = i;
-  ASSERT_GT(renamed, 0);
-  for (int64_t at = 1; at <= calls; ++at) {
-    SCOPED_TRACE(counted.Log()[at - 1]);
-    for (int error : {ENOSPC, EIO}) {
-      WriteBytes(path, older);
-      bool ok;
-      {
-        testsupport::FaultCalls failing(testsupport::FaultCalls::Action::kFail, at, error);
-        ok = replace();
-      }
-      EXPECT_FALSE(ok);
-      EXPECT_EQ(ReadBytes(path), at <= renamed ? older : newer);
-      EXPECT_EQ(CountEntries(dir.Path()), 1u);
-    }
-    WriteBytes(path, older);
-    ASSERT_TRUE(testsupport::RunKilledAt(at, [&] { replace(); }));
-    EXPECT_EQ(ReadBytes(path), at <= renamed ? older : newer);
-    // A kill may leave the temporary behind.
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-      if (entry.path() != path) std::filesystem::remove(entry.path());
-  }
+  CheckEveryCallFailedAndKilled(path, older, newer, replace);
 }
 
 TEST(CArchiveTest, ReadsLinesWithoutTheirLineEnds) {

@@ -24,6 +24,7 @@
 #include <testsupport/tempdir.h>
 
 #include "as_user.h"
+#include "replacement_faults.h"
 
 namespace {
 
@@ -770,35 +771,11 @@ TEST(ReplaceFileContents, EveryFailedCallIsReportedAndNoneTearsTheFile) {
   testsupport::TempDir dir;
   const std::string p = dir.File("track.dat");
   const std::string older(4000, 'o'), newer(5000, 'n');
-  WriteBytes(p, older);
+  CheckEveryCallFailedAndKilled(
+      p, older, newer, [&] { return platform::ReplaceFileContents(p.c_str(), newer, false); });
   testsupport::FaultCalls counted;
   ASSERT_TRUE(platform::ReplaceFileContents(p.c_str(), newer, false));
   const int64_t calls = counted.Count();
-  int64_t renamed = 0;
-  for (int64_t i = 1; i <= calls; ++i)
-    if (counted.Log()[i - 1].rfind("rename ", 0) == 0) renamed = i;
-  ASSERT_GT(renamed, 0);
-  for (int64_t at = 1; at <= calls; ++at) {
-    SCOPED_TRACE(counted.Log()[at - 1]);
-    for (int error : {ENOSPC, EIO}) {
-      WriteBytes(p, older);
-      bool ok;
-      {
-        testsupport::FaultCalls failing(testsupport::FaultCalls::Action::kFail, at, error);
-        ok = platform::ReplaceFileContents(p.c_str(), newer, false);
-      }
-      EXPECT_FALSE(ok);
-      EXPECT_EQ(ReadBytes(p), at <= renamed ? older : newer);
-      EXPECT_EQ(CountEntries(dir.Path()), 1u);
-    }
-    WriteBytes(p, older);
-    ASSERT_TRUE(testsupport::RunKilledAt(
-        at, [&] { platform::ReplaceFileContents(p.c_str(), newer, false); }));
-    EXPECT_EQ(ReadBytes(p), at <= renamed ? older : newer);
-    // A kill may leave the temporary behind.
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-      if (entry.path() != p) std::filesystem::remove(entry.path());
-  }
   WriteBytes(p, older);
   {
     testsupport::FaultCalls unsyncable(testsupport::FaultCalls::Action::kFail, calls - 1, EINVAL);

@@ -284,10 +284,13 @@ TEST_F(RegistryTest, DamagedFileKeepsWhatReadsAndNeverCrashes) {
 
 // A read of the store's file that fails for any reason but its absence
 // refuses the change and leaves the file as it was: taken for an empty file,
-// it would be saved with the one changed value alone.
-TEST_F(RegistryTest, FailedReadOfTheFileRefusesTheChange) {
+// it would be saved with the one changed value alone. So does a lock file
+// that cannot be opened or locked: the change does not go ahead unlocked
+// beside another writer.
+TEST_F(RegistryTest, UnreadableFileOrLockRefusesTheChange) {
   FillSettings();
   const std::string before = HiveBytes();
+  const std::string lock = HiveFile() + ".lock";
   FaultCalls counted;
   ASSERT_TRUE(Registry::SetString(Hive::CurrentUser, kKey, "Changed", "x"));
   WriteHive(before);
@@ -295,10 +298,9 @@ TEST_F(RegistryTest, FailedReadOfTheFileRefusesTheChange) {
     std::string call;
     int error;
   } const cases[] = {
-      {"open " + HiveFile(), EMFILE},
-      {"open " + HiveFile(), EIO},
-      {"open " + HiveFile(), ENOMEM},
-      {"read " + HiveFile(), EIO},
+      {"open " + HiveFile(), EMFILE}, {"open " + HiveFile(), EIO}, {"open " + HiveFile(), ENOMEM},
+      {"read " + HiveFile(), EIO},    {"open " + lock, EMFILE},    {"open " + lock, EACCES},
+      {"lock " + lock, ENOLCK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call + ": " + std::strerror(c.error));
@@ -314,35 +316,6 @@ TEST_F(RegistryTest, FailedReadOfTheFileRefusesTheChange) {
   // An absent file is an empty store: the first change makes it.
   std::filesystem::remove(HiveFile());
   EXPECT_TRUE(Registry::SetDword(Hive::CurrentUser, kKey, "First", 1));
-}
-
-// A lock file that cannot be opened or locked refuses the change, which
-// does not go ahead unlocked beside another writer.
-TEST_F(RegistryTest, ChangeWithoutItsLockIsRefused) {
-  FillSettings();
-  const std::string before = HiveBytes();
-  const std::string lock = HiveFile() + ".lock";
-  FaultCalls counted;
-  ASSERT_TRUE(Registry::SetString(Hive::CurrentUser, kKey, "Changed", "x"));
-  WriteHive(before);
-  struct Case {
-    std::string call;
-    int error;
-  } const cases[] = {
-      {"open " + lock, EMFILE},
-      {"open " + lock, EACCES},
-      {"lock " + lock, ENOLCK},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call + ": " + std::strerror(c.error));
-    bool changed;
-    {
-      FaultCalls failing(FaultCalls::Action::kFail, CallOf(counted, c.call), c.error);
-      changed = Registry::SetString(Hive::CurrentUser, kKey, "Changed", "x");
-    }
-    EXPECT_FALSE(changed);
-    EXPECT_EQ(HiveBytes(), before);
-  }
 }
 
 // A change killed before each of its file calls, and each call failed in
