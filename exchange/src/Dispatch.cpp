@@ -328,12 +328,15 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
   // opened names nothing to write beside.
   if (file == nullptr || file->GetFilePath().IsEmpty()) return;
   // The host's own file is closed, and removed when nothing was written into
-  // it.
+  // it. An existing file that the host opened to make anew is not: nothing
+  // written over it, it stays as it was until its own writer below
+  // replaces it whole.
   const CString path = file->GetFilePath();
   const uint64_t length = file->GetLength();
   if (ar != nullptr) ar->Close();
+  const bool keptAsItWas = length == 0 && file->DropReplacement();
   file->Close();
-  if (length == 0) platform::RemoveFile(path.c_str());
+  if (length == 0 && !keptAsItWas) platform::RemoveFile(path.c_str());
 
   Streng hostName(path.c_str());
   s.trackout.SetFilename(&hostName);

@@ -160,7 +160,7 @@ TEST_F(DispatchStoreTest, TypesWithoutWriterOnlyCloseTheHostFile) {
        std::initializer_list<int>{railex::kFilePrf, railex::kFileGtd, railex::kFileNone,
                                   railex::kFileDxf, railex::kFileGtdHeights, 0, -1, 29, 1000}) {
     SCOPED_TRACE(type);
-    // An empty host file goes; one with something in it stays.
+    // A new host file left empty goes; one with something in it stays.
     for (bool empty : {true, false}) {
       CFile host;
       const std::string path = OpenHost(host);
@@ -169,9 +169,56 @@ TEST_F(DispatchStoreTest, TypesWithoutWriterOnlyCloseTheHostFile) {
       Serialize(&ar, &doc_, type, 0, 0, 1);
       EXPECT_FALSE(host.IsOpen());
       EXPECT_EQ(Exists(path), !empty);
+      platform::RemoveFile(path.c_str());
     }
+    // An existing file made anew with nothing written into it stays as it
+    // was: the store never empties it.
+    const std::string path = dir_.File("track.spw");
+    ASSERT_TRUE(platform::ReplaceFileContents(path.c_str(), "old project", false));
+    CFile host;
+    OpenHost(host);
+    CArchive ar(&host, CArchive::store);
+    Serialize(&ar, &doc_, type, 0, 0, 1);
+    EXPECT_FALSE(host.IsOpen());
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadFileContents(path.c_str(), &bytes));
+    EXPECT_EQ(bytes, "old project");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    platform::RemoveFile(path.c_str());
     EXPECT_TRUE(steps_.empty());
   }
+}
+
+// A project saved over an existing one keeps its name as the user spelt
+// it ("lower.spw", not the writer's "lower.SPW", which names a new one), and
+// only the new project is there.
+TEST_F(DispatchStoreTest, SavingOverAProjectKeepsItsSpelling) {
+  const auto save = [this](const char* project) {
+    doc_.ProjectText1 = project;
+    CFile host;
+    OpenHost(host, "lower.spw");
+    CArchive ar(&host, CArchive::store);
+    Serialize(&ar, &doc_, railex::kFileSpw, 0, 0, 0);
+  };
+  const auto names = [this] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+      found.push_back(entry.path().filename().string());
+    return found;
+  };
+  save("first");
+  EXPECT_EQ(names(), std::vector<std::string>{"lower.SPW"});
+  std::filesystem::rename(dir_.File("lower.SPW"), dir_.File("lower.spw"));
+  save("second");
+  EXPECT_EQ(names(), std::vector<std::string>{"lower.spw"});
+  TrackDocument back;
+  CFile file;
+  ASSERT_TRUE(file.Open(dir_.File("lower.spw").c_str(), CFile::modeRead));
+  CArchive load(&file, CArchive::load);
+  Serialize(&load, &back, railex::kFileSpw, 0, 0, 0);
+  EXPECT_EQ(std::string(back.ProjectText1), "second");
 }
 
 TEST_F(DispatchStoreTest, WithoutDocumentOrFileNothingHappens) {

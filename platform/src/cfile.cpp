@@ -1,16 +1,79 @@
 #include <platform/cfile.h>
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <platform/file_calls.h>
 #include <platform/files.h>
 
+#include "replacement.h"
 #include "text_stream.h"
 
 CFile::CFile() = default;
 
 CFile::~CFile() { Close(); }
+
+namespace {
+
+// The host's file is a binary stream whose every read, write and close goes
+// through the file-call seam; its descriptor rides in the cookie.
+int DescriptorOf(void* cookie) { return static_cast<int>(reinterpret_cast<intptr_t>(cookie)); }
+
+ssize_t ReadBytes(void* cookie, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = platform::CurrentFileCalls().Read(DescriptorOf(cookie), buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+// The bytes written: all of them, or (a stream's writer may not say -1)
+// fewer after a failure, which the stream then reports.
+ssize_t WriteBytes(void* cookie, const char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        platform::CurrentFileCalls().Write(DescriptorOf(cookie), buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int SeekBytes(void* cookie, off64_t* offset, int whence) {
+  const off64_t at = lseek64(DescriptorOf(cookie), *offset, whence);
+  if (at < 0) return -1;
+  *offset = at;
+  return 0;
+}
+
+int CloseBytes(void* cookie) { return platform::CurrentFileCalls().Close(DescriptorOf(cookie)); }
+
+// A binary stream over fd that owns it from then on; NULL, fd closed, when
+// none can be made.
+std::FILE* BinaryStream(int fd, const char* mode) {
+  cookie_io_functions_t io{};
+  io.read = ReadBytes;
+  io.write = WriteBytes;
+  io.seek = SeekBytes;
+  io.close = CloseBytes;
+  std::FILE* stream = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), mode, io);
+  if (stream == nullptr) {
+    const int e = errno;
+    platform::CurrentFileCalls().Close(fd);
+    errno = e;
+  }
+  return stream;
+}
+
+}  // namespace
 
 bool CFile::Open(const char* name, unsigned flags) {
   Close();
@@ -18,21 +81,84 @@ bool CFile::Open(const char* name, unsigned flags) {
   const bool create = (flags & modeCreate) != 0;
   const bool both = (flags & modeReadWrite) != 0;
   const bool write = both || (flags & modeWrite) != 0;
-  const char* mode = "rb";
-  if (create) {
-    mode = both ? "w+b" : "wb";
-  } else if (write) {
-    mode = "r+b";
+  const std::string native = platform::NativePath(name);
+  if (native.empty()) {
+    errno = ENOENT;
+    return false;
   }
-  file_ = platform::OpenFile(name, mode);
-  writable_ = file_ != nullptr && write;
-  return file_ != nullptr;
+  int openFlags = O_RDONLY;
+  const char* mode = "r";
+  if (create) {
+    openFlags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    mode = both ? "w+" : "w";
+  } else if (write) {
+    openFlags = O_RDWR;
+    mode = "r+";
+  }
+  platform::FileCalls& calls = platform::CurrentFileCalls();
+  int fd = -1;
+  struct stat st;
+  if (create && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // An existing file is not emptied: what is written goes to a temporary
+    // that replaces it whole at Close, so that the old file stays until
+    // then, whatever happens.
+    auto replacement = std::make_unique<platform::detail::Replacement>();
+    if (!platform::detail::BeginReplacement(native, &st, st.st_mode & 07777, replacement.get()))
+      return false;
+    fd = replacement->fd;
+    replacement_ = std::move(replacement);
+  } else {
+    // A new name, or what cannot be renamed over (a device, a FIFO), is
+    // opened as a plain open would.
+    fd = calls.Open(native, openFlags | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    // A folder is not a file, as on Windows.
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      calls.Close(fd);
+      errno = EISDIR;
+      return false;
+    }
+  }
+  file_ = BinaryStream(fd, mode);
+  if (file_ == nullptr) {
+    if (replacement_) platform::detail::DropTemporary(*replacement_);
+    replacement_.reset();
+    return false;
+  }
+  fd_ = fd;
+  writable_ = write;
+  return true;
 }
 
-void CFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
+bool CFile::Close() {
+  if (file_ == nullptr) return true;
+  // A write that failed earlier leaves only the stream's error mark.
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  if (ok && replacement_) ok = platform::CurrentFileCalls().Sync(fd_) == 0;
+  if (std::fclose(file_) != 0) ok = false;
   file_ = nullptr;
+  fd_ = -1;
   writable_ = false;
+  if (!replacement_) return ok;
+  const std::unique_ptr<platform::detail::Replacement> replacement = std::move(replacement_);
+  if (!ok) {
+    platform::detail::DropTemporary(*replacement);
+    return false;
+  }
+  return platform::detail::PutInPlace(*replacement);
+}
+
+bool CFile::DropReplacement() {
+  if (file_ == nullptr || !replacement_) return false;
+  // What the stream still holds is dropped, not written.
+  __fpurge(file_);
+  std::fclose(file_);
+  file_ = nullptr;
+  fd_ = -1;
+  writable_ = false;
+  platform::detail::DropTemporary(*replacement_);
+  replacement_.reset();
+  return true;
 }
 
 CString CFile::GetFileName() const {
@@ -45,7 +171,7 @@ uint64_t CFile::GetLength() const {
   if (file_ == nullptr) return kNoLength;
   if (writable_) std::fflush(file_);
   struct stat st;
-  if (fstat(fileno(file_), &st) != 0) return kNoLength;
+  if (fstat(fd_, &st) != 0) return kNoLength;
   return static_cast<uint64_t>(st.st_size);
 }
 
@@ -58,7 +184,7 @@ std::FILE* CFile::OpenTextStream() const {
   // The duplicate shares the file's offset: it is set to where the file's
   // reader stands, and the binary stream is not read while the text stream
   // is in use.
-  const int fd = fcntl(fileno(file_), F_DUPFD_CLOEXEC, 0);
+  const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   if (lseek(fd, position < 0 ? 0 : position, SEEK_SET) < 0) {
     close(fd);

@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <platform/file_calls.h>
 #include <platform/textconv.h>
 
+#include "replacement.h"
 #include "text_stream.h"
 
 namespace platform {
@@ -133,7 +135,7 @@ std::string StripTrailingSlashes(std::string p) {
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
-    const ssize_t w = write(fd, p, n);
+    const ssize_t w = CurrentFileCalls().Write(fd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -259,7 +261,7 @@ int RemoveFile(const char* name) {
     errno = EINVAL;
     return -1;
   }
-  return std::remove(NativePath(name).c_str());
+  return CurrentFileCalls().Remove(NativePath(name));
 }
 
 int RenameFile(const char* from, const char* to) {
@@ -267,7 +269,7 @@ int RenameFile(const char* from, const char* to) {
     errno = EINVAL;
     return -1;
   }
-  return std::rename(NativePath(from).c_str(), NativePath(to).c_str());
+  return CurrentFileCalls().Rename(NativePath(from), NativePath(to));
 }
 
 std::string TempFolder() {
@@ -335,31 +337,98 @@ std::string FileBytes(const std::string& data, bool textMode) {
 }
 
 // Opens path as a plain "w" open does and writes bytes into it: the way to
-// reach what cannot be renamed over (a device, a FIFO, a file in a folder we
-// may not write). Only a regular file is synced; a pipe or terminal has
-// nothing to sync. A regular file takes the permissions of permissionsFrom
-// when asked, as far as we may change them.
-bool WriteInPlace(const std::string& path, const std::string& bytes, const char* permissionsFrom) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// reach what cannot be renamed over (a device, a FIFO, a link to one). Only
+// a regular file is synced; a pipe or terminal has nothing to sync.
+bool WriteInPlace(const std::string& path, const std::string& bytes) {
+  FileCalls& calls = CurrentFileCalls();
+  const int fd = calls.Open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   struct stat st;
   const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  struct stat from;
-  if (regular && permissionsFrom && *permissionsFrom &&
-      stat(NativePath(permissionsFrom).c_str(), &from) == 0)
-    (void)fchmod(fd, from.st_mode & 07777);
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (ok && regular) ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
+  if (ok && regular) ok = calls.Sync(fd) == 0;
+  if (calls.Close(fd) != 0) ok = false;
   return ok;
+}
+
+// Gives the temporary the owner and group of the file it replaces, as far
+// as the system lets us: one who may not give a file away (EPERM) keeps at
+// least its group when a member of it; a file system without owners
+// (EINVAL, EPERM) keeps its own. Done before the mode is set, since a change
+// of owner clears the set-id bits.
+bool TakeOwner(int fd, const struct stat& existing) {
+  FileCalls& calls = CurrentFileCalls();
+  if (calls.ChangeOwner(fd, existing.st_uid, existing.st_gid) == 0) return true;
+  if (errno != EPERM && errno != EINVAL) return false;
+  if (calls.ChangeOwner(fd, static_cast<uid_t>(-1), existing.st_gid) == 0) return true;
+  return errno == EPERM || errno == EINVAL;
 }
 
 }  // namespace
 
+namespace detail {
+
+bool BeginReplacement(const std::string& path, const struct stat* existing, mode_t mode,
+                      Replacement* replacement) {
+  Replacement& r = *replacement;
+  r = Replacement();
+  r.target = path;
+  // Through a link, the file it names is replaced and the link stays.
+  char real[PATH_MAX];
+  if (realpath(path.c_str(), real)) r.target = real;
+  const std::size_t slash = r.target.rfind('/');
+  r.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : r.target.substr(0, slash));
+  const std::string base = slash == std::string::npos ? r.target : r.target.substr(slash + 1);
+  if (base.empty()) {
+    errno = EISDIR;
+    return false;
+  }
+  // A file we may not write is not replaced, as opening it for writing
+  // would be refused: its folder deciding instead would bypass the user's
+  // protection of the file.
+  if (existing && faccessat(AT_FDCWD, r.target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  FileCalls& calls = CurrentFileCalls();
+  r.temporary = (r.folder == "/" ? "" : r.folder) + "/." + base + ".XXXXXX";
+  r.fd = calls.MakeUnique(r.temporary);
+  if (r.fd < 0) return false;
+  if ((existing && !TakeOwner(r.fd, *existing)) || calls.ChangeMode(r.fd, mode) != 0) {
+    const int e = errno;
+    calls.Close(r.fd);
+    r.fd = -1;
+    DropTemporary(r);
+    errno = e;
+    return false;
+  }
+  return true;
+}
+
+bool PutInPlace(const Replacement& replacement) {
+  FileCalls& calls = CurrentFileCalls();
+  if (calls.Rename(replacement.temporary, replacement.target) != 0) {
+    const int e = errno;
+    DropTemporary(replacement);
+    errno = e;
+    return false;
+  }
+  // The rename itself made durable. A folder that cannot be synced at all
+  // (EINVAL, as on some file systems) has nothing to report.
+  const int fd = calls.Open(replacement.folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool synced = calls.Sync(fd) == 0 || errno == EINVAL;
+  const bool closed = calls.Close(fd) == 0;
+  return synced && closed;
+}
+
+void DropTemporary(const Replacement& replacement) {
+  CurrentFileCalls().Remove(replacement.temporary);
+}
+
+}  // namespace detail
+
 bool ReplaceFileContents(const char* name, const std::string& data, bool textMode,
                          const char* permissionsFrom) {
   if (!name || !*name) return false;
-  std::string path = NativePath(name);
+  const std::string path = NativePath(name);
   if (path.empty()) return false;
   // Only a regular file can be replaced by renaming: a device, a FIFO or a
   // link to one (/dev/stderr) is written where it is, as the user asked,
@@ -367,27 +436,7 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   struct stat target;
   const bool exists = stat(path.c_str(), &target) == 0;
   if (exists && S_ISDIR(target.st_mode)) return false;
-  if (exists && !S_ISREG(target.st_mode))
-    return WriteInPlace(path, FileBytes(data, textMode), permissionsFrom);
-  // Through a link, the file it names is replaced and the link stays.
-  char real[PATH_MAX];
-  if (realpath(path.c_str(), real)) path = real;
-  const std::size_t slash = path.rfind('/');
-  const std::string dir =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (base.empty()) return false;
-  std::string tmp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-  const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    // A folder we may not write: an existing file there that we may write
-    // is written in place, as opening it would. Any other failure (a full
-    // disk) leaves the old file as it is.
-    const int e = errno;
-    if (exists && (e == EACCES || e == EPERM || e == EROFS))
-      return WriteInPlace(path, FileBytes(data, textMode), permissionsFrom);
-    return false;
-  }
+  if (exists && !S_ISREG(target.st_mode)) return WriteInPlace(path, FileBytes(data, textMode));
 
   // The new file takes the permissions asked for or those of the one it
   // replaces; a new name gets the usual ones (0666 less the umask), not
@@ -401,26 +450,18 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   } else {
     perm = 0666 & ~CurrentUmask();
   }
-
-  bool ok = fchmod(fd, perm) == 0;
-  if (ok) {
-    const std::string bytes = FileBytes(data, textMode);
-    ok = WriteAll(fd, bytes.data(), bytes.size());
-  }
-  if (ok) ok = fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  detail::Replacement replacement;
+  if (!detail::BeginReplacement(path, exists ? &target : nullptr, perm, &replacement)) return false;
+  FileCalls& calls = CurrentFileCalls();
+  const std::string bytes = FileBytes(data, textMode);
+  bool ok = WriteAll(replacement.fd, bytes.data(), bytes.size());
+  if (ok) ok = calls.Sync(replacement.fd) == 0;
+  if (calls.Close(replacement.fd) != 0) ok = false;
   if (!ok) {
-    unlink(tmp.c_str());
+    detail::DropTemporary(replacement);
     return false;
   }
-  // Make the rename itself durable.
-  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
+  return detail::PutInPlace(replacement);
 }
 
 bool ReadTextLines(const char* name, std::vector<std::string>* lines) {
@@ -449,14 +490,41 @@ bool ReadTextLines(const char* name, std::vector<std::string>* lines) {
 bool ReadFileContents(const char* name, std::string* data) {
   if (!data) return false;
   data->clear();
-  std::FILE* f = OpenFile(name, "rb");
-  if (!f) return false;
+  if (!name) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string path = NativePath(name);
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  FileCalls& calls = CurrentFileCalls();
+  const int fd = calls.Open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // A folder is not a file, as on Windows.
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    ok = false;
+  }
   char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data->append(buf, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) data->clear();
+  while (ok) {
+    const ssize_t n = calls.Read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    data->append(buf, static_cast<std::size_t>(n));
+  }
+  const int e = errno;
+  calls.Close(fd);
+  if (!ok) {
+    data->clear();
+    errno = e;
+  }
   return ok;
 }
 

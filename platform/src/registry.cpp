@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include <platform/file_calls.h>
 #include <platform/files.h>
+#include <platform/trace.h>
 
 namespace platform {
 
@@ -275,7 +277,11 @@ bool MakeFolders(const std::string& path) {
 }
 
 // One hive, loaded from its file for one operation, under a lock that keeps
-// other threads and other processes out until the operation is written.
+// other threads and other processes out until the operation is written. A
+// change is saved only when the hive was had whole and under its lock: a
+// file that could not be read (for any reason but its absence) would be
+// saved with the change alone, and a change made without the lock could
+// undo another writer's.
 class HiveFile {
  public:
   HiveFile(Hive hive, bool forWriting) : guard_(Mutex()) {
@@ -283,15 +289,19 @@ class HiveFile {
     path_ = folder_ + "/" + HiveFileName(hive);
     if (forWriting) MakeFolders(folder_);
     const std::string lockPath = path_ + ".lock";
-    lockFd_ = open(lockPath.c_str(), (forWriting ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0600);
-    if (lockFd_ >= 0) {
-      while (flock(lockFd_, forWriting ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
-      }
-    }
-    Load();
+    FileCalls& calls = CurrentFileCalls();
+    lockFd_ = calls.Open(lockPath, (forWriting ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0600);
+    bool locked = lockFd_ >= 0;
+    while (locked && calls.Lock(lockFd_, forWriting ? LOCK_EX : LOCK_SH) != 0)
+      locked = errno == EINTR;
+    if (forWriting && !locked)
+      TraceF("registry: %s not changed: its lock %s cannot be had (%s)", path_.c_str(),
+             lockPath.c_str(), std::strerror(errno));
+    const bool loaded = Load();
+    saveable_ = locked && loaded;
   }
   ~HiveFile() {
-    if (lockFd_ >= 0) close(lockFd_);  // releases the lock
+    if (lockFd_ >= 0) CurrentFileCalls().Close(lockFd_);  // releases the lock
   }
   HiveFile(const HiveFile&) = delete;
   HiveFile& operator=(const HiveFile&) = delete;
@@ -299,6 +309,7 @@ class HiveFile {
   Key& Root() { return root_; }
 
   bool Save() {
+    if (!saveable_) return false;
     std::string out = "tessmar-registry 1\n";
     WriteKey(out, root_, "");
     return ReplaceFileContents(path_.c_str(), out, false);
@@ -310,9 +321,15 @@ class HiveFile {
     return m;
   }
 
-  void Load() {
+  // false when the file is there but could not be read; an absent file is
+  // an empty hive.
+  bool Load() {
     std::string data;
-    if (!ReadFileContents(path_.c_str(), &data)) return;
+    if (!ReadFileContents(path_.c_str(), &data)) {
+      if (errno == ENOENT) return true;
+      TraceF("registry: %s cannot be read (%s)", path_.c_str(), std::strerror(errno));
+      return false;
+    }
     Key* current = nullptr;
     std::size_t pos = 0;
     while (pos < data.size()) {
@@ -323,12 +340,14 @@ class HiveFile {
       ParseLine(line, root_, current);
       pos = eol + 1;
     }
+    return true;
   }
 
   std::lock_guard<std::mutex> guard_;
   std::string folder_;
   std::string path_;
   int lockFd_ = -1;
+  bool saveable_ = false;
   Key root_;
 };
 

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <platform/files.h>
 #include <testsupport/tempdir.h>
+
+#include "replacement_faults.h"
 
 namespace {
 
@@ -19,6 +25,20 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   ASSERT_NE(f, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::string data;
+  return platform::ReadFileContents(path.c_str(), &data) ? data : "<missing>";
+}
+
+std::size_t CountEntries(const std::string& folder) {
+  std::size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    (void)entry;
+    ++n;
+  }
+  return n;
 }
 
 std::vector<std::string> Lines(CArchive& ar) {
@@ -68,6 +88,76 @@ TEST(CFileTest, MissingFileFailsAndCreateMakesAnEmptyFile) {
   std::string data;
   ASSERT_TRUE(platform::ReadFileContents(dir.File("old.txt").c_str(), &data));
   EXPECT_EQ(data, "new");
+}
+
+// An existing file opened to be made anew stays as it was while the file
+// is open, and is replaced whole by what was written when it is closed,
+// keeping its mode. Through a link, the file it names is replaced and the
+// link stays.
+TEST(CFileTest, CreateOverAnExistingFileReplacesItWhenClosed) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("Track.SPW"), link = dir.File("link.spw");
+  ASSERT_EQ(symlink("Track.SPW", link.c_str()), 0);
+  for (const std::string& name : {path, link}) {
+    SCOPED_TRACE(name);
+    WriteBytes(path, "old contents");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    CFile file;
+    ASSERT_TRUE(file.Open(name.c_str(), CFile::modeCreate | CFile::modeWrite));
+    EXPECT_EQ(file.GetLength(), 0u);
+    std::fputs("new", file.Stream());
+    EXPECT_EQ(file.GetLength(), 3u);
+    EXPECT_EQ(ReadBytes(path), "old contents");
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadBytes(path), "new");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(CountEntries(dir.Path()), 2u);
+  }
+}
+
+// A replacement dropped leaves the file as it was; a file that replaces
+// nothing (a new name, a file opened without modeCreate) has none to drop.
+TEST(CFileTest, DroppedReplacementLeavesTheFileAsItWas) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("project.spw");
+  WriteBytes(path, "old contents");
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+  std::fputs("never kept", file.Stream());
+  EXPECT_TRUE(file.DropReplacement());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(ReadBytes(path), "old contents");
+  EXPECT_EQ(CountEntries(dir.Path()), 1u);
+
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeWrite));
+  EXPECT_FALSE(file.DropReplacement());
+  EXPECT_TRUE(file.IsOpen());
+  const std::string fresh = dir.File("new.spw");
+  ASSERT_TRUE(file.Open(fresh.c_str(), CFile::modeCreate | CFile::modeWrite));
+  EXPECT_FALSE(file.DropReplacement());
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes(fresh), "");
+}
+
+// Each file call of a replacement through the host's file failed in turn,
+// and the process killed before each: the file is the old one whole until
+// the rename and the new one whole after it; Open or Close reports the
+// failure, and no temporary is left.
+TEST(CFileTest, FailedOrKilledReplacementNeverTearsTheFile) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("survey.kof");
+  const std::string older(4000, 'o'), newer(9000, 'n');
+  const auto replace = [&] {
+    CFile file;
+    if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite)) return false;
+    std::fwrite(newer.data(), 1, newer.size(), file.Stream());
+    return file.Close();
+  };
+  CheckEveryCallFailedAndKilled(path, older, newer, replace);
 }
 
 TEST(CArchiveTest, ReadsLinesWithoutTheirLineEnds) {

@@ -17,9 +17,14 @@
 #include <string>
 #include <vector>
 
+#include <platform/cfile.h>
 #include <platform/textconv.h>
+#include <testsupport/fault_calls.h>
 #include <testsupport/scoped_env.h>
 #include <testsupport/tempdir.h>
+
+#include "as_user.h"
+#include "replacement_faults.h"
 
 namespace {
 
@@ -654,10 +659,11 @@ TEST(ReplaceFileContents, FifoAndLinkToOneAreWrittenInPlace) {
   }
 }
 
-// A file we may write in a folder we may not is written in place, keeping
-// its mode; a new name there still fails. Run in a child process that is
-// not root, since root may write any folder.
-TEST(ReplaceFileContents, WritableFileInReadOnlyFolderIsWrittenInPlace) {
+// In a folder we may not write, an existing file is not replaced, even one
+// we may write: written in place, it would be cut short before the new
+// content is safe. A new name there fails too. Run in a child process that
+// is not root, since root may write any folder.
+TEST(ReplaceFileContents, ExistingFileInReadOnlyFolderIsLeftAsItWas) {
   testsupport::TempDir dir;
   const std::string folder = dir.File("locked"), p = folder + "/result.txt";
   ASSERT_TRUE(std::filesystem::create_directory(folder));
@@ -665,24 +671,117 @@ TEST(ReplaceFileContents, WritableFileInReadOnlyFolderIsWrittenInPlace) {
   ASSERT_EQ(chmod(p.c_str(), 0646), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    int code = platform::ReplaceFileContents(p.c_str(), "x\ny", true) ? 0 : 1;
+  const int refused = AsUser(kOrdinaryUser, kOrdinaryGroup, {}, [&] {
+    int code = 0;
+    if (platform::ReplaceFileContents(p.c_str(), "x\ny", true)) code |= 1;
     if (platform::ReplaceFileContents((folder + "/new.txt").c_str(), "n", false)) code |= 2;
-    _exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+    CFile file;
+    if (file.Open(p.c_str(), CFile::modeCreate | CFile::modeWrite)) code |= 4;
+    return code;
+  });
   chmod(folder.c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadBytes(p), "x\r\ny");
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(ReadBytes(p), "old contents");
   struct stat st;
   ASSERT_EQ(stat(p.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0646u);
   EXPECT_EQ(CountEntries(folder), 1u);
+}
+
+// A file that may not be written (0444) is not replaced, though its folder
+// may be written: opening it for writing would be refused, and so is its
+// replacement, through either door. Root may write it.
+TEST(ReplaceFileContents, ReadOnlyFileIsLeftAsItWas) {
+  testsupport::TempDir dir;
+  const std::string folder = dir.File("shared"), p = folder + "/survey.kof";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  WriteBytes(p, "protected");
+  ASSERT_EQ(chown(p.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  ASSERT_EQ(chmod(p.c_str(), 0444), 0);
+  const int refused = AsUser(kOrdinaryUser, kOrdinaryGroup, {}, [&] {
+    int code = 0;
+    if (platform::ReplaceFileContents(p.c_str(), "changed", false)) code |= 1;
+    if (errno != EACCES) code |= 2;
+    CFile file;
+    if (file.Open(p.c_str(), CFile::modeCreate | CFile::modeWrite)) code |= 4;
+    return code;
+  });
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(ReadBytes(p), "protected");
+  EXPECT_EQ(CountEntries(folder), 1u);
+  if (geteuid() == 0) {
+    EXPECT_TRUE(platform::ReplaceFileContents(p.c_str(), "by root", false));
+    EXPECT_EQ(ReadBytes(p), "by root");
+  }
+}
+
+// The new file keeps the owner and group of the one it replaces where the
+// system allows: an administrator's save gives the file back to its owner;
+// a member of the file's group saving it keeps the group, though the file
+// becomes the saver's.
+TEST(ReplaceFileContents, KeepsOwnerAndGroupWhereAllowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make files of other users";
+  constexpr uid_t kOwner = 4444, kSaver = 4545;
+  constexpr gid_t kShared = 4242, kSaversOwn = 4646;
+  testsupport::TempDir dir;
+  const std::string folder = dir.File("shared"), p = folder + "/track.tit";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  WriteBytes(p, "old");
+  ASSERT_EQ(chown(p.c_str(), kOwner, kShared), 0);
+  ASSERT_EQ(chmod(p.c_str(), 0664), 0);
+  struct stat st;
+
+  ASSERT_TRUE(platform::ReplaceFileContents(p.c_str(), "by root", false));
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOwner);
+  EXPECT_EQ(st.st_gid, kShared);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+
+  EXPECT_EQ(AsUser(kSaver, kSaversOwn, {kShared},
+                   [&] {
+                     return platform::ReplaceFileContents(p.c_str(), "by a member", false) ? 0 : 1;
+                   }),
+            0);
+  EXPECT_EQ(ReadBytes(p), "by a member");
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kSaver);
+  EXPECT_EQ(st.st_gid, kShared);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+
+  // The host's file object replaces a file the same way.
+  CFile file;
+  ASSERT_TRUE(file.Open(p.c_str(), CFile::modeCreate | CFile::modeWrite));
+  std::fputs("through the host", file.Stream());
+  ASSERT_TRUE(file.Close());
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kSaver);
+  EXPECT_EQ(st.st_gid, kShared);
+}
+
+// Every call of a replacement failed in turn, and the process killed
+// before each: a failure is reported and leaves no temporary; the file is
+// the old one whole until the rename, the new one whole after it. A failed
+// sync of the folder is reported too: the rename may not outlive a power
+// loss. A folder that cannot be synced at all (EINVAL) is no failure.
+TEST(ReplaceFileContents, EveryFailedCallIsReportedAndNoneTearsTheFile) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("track.dat");
+  const std::string older(4000, 'o'), newer(5000, 'n');
+  CheckEveryCallFailedAndKilled(
+      p, older, newer, [&] { return platform::ReplaceFileContents(p.c_str(), newer, false); });
+  testsupport::FaultCalls counted;
+  ASSERT_TRUE(platform::ReplaceFileContents(p.c_str(), newer, false));
+  const int64_t calls = counted.Count();
+  WriteBytes(p, older);
+  {
+    testsupport::FaultCalls unsyncable(testsupport::FaultCalls::Action::kFail, calls - 1, EINVAL);
+    EXPECT_TRUE(platform::ReplaceFileContents(p.c_str(), newer, false));
+    EXPECT_EQ(unsyncable.Struck().rfind("sync " + dir.Path(), 0), 0u) << unsyncable.Struck();
+  }
 }
 
 // Lines come whole however long they are, the CR of CR LF goes, a last

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <platform/files.h>
+#include <testsupport/fault_calls.h>
 #include <testsupport/tempdir.h>
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 using platform::Hive;
 using platform::Registry;
 using platform::RegType;
+using testsupport::FaultCalls;
 
 const char* const kKey = "Software\\Ortheon\\Tessmar";
 
@@ -40,6 +43,37 @@ class RegistryTest : public testing::Test {
   void WriteHive(const std::string& data) {
     std::filesystem::create_directories(folder_);
     ASSERT_TRUE(platform::ReplaceFileContents(HiveFile().c_str(), data, false));
+  }
+
+  // Forty settings, as a user's store would hold.
+  static constexpr int kSettings = 40;
+  static std::string SettingName(int i) { return "Setting" + std::to_string(i); }
+  static std::string SettingText(int i) { return "value of setting " + std::to_string(i); }
+  void FillSettings() {
+    for (int i = 0; i < kSettings; ++i)
+      ASSERT_TRUE(Registry::SetString(Hive::CurrentUser, kKey, SettingName(i), SettingText(i)));
+  }
+  // The settings that are not there as they were set.
+  int LostSettings() {
+    int lost = 0;
+    for (int i = 0; i < kSettings; ++i) {
+      std::string text;
+      if (!Registry::GetString(Hive::CurrentUser, kKey, SettingName(i), text) ||
+          text != SettingText(i))
+        ++lost;
+    }
+    return lost;
+  }
+  std::string HiveBytes() {
+    std::string bytes;
+    return platform::ReadFileContents(HiveFile().c_str(), &bytes) ? bytes : "<missing>";
+  }
+  // The number of the first call of a counted change that is call.
+  static int64_t CallOf(const FaultCalls& counted, const std::string& call) {
+    for (int64_t i = 1; i <= counted.Count(); ++i)
+      if (counted.Log()[i - 1] == call) return i;
+    ADD_FAILURE() << "no call " << call;
+    return 0;
   }
 
   testsupport::TempDir dir_;
@@ -246,6 +280,89 @@ TEST_F(RegistryTest, DamagedFileKeepsWhatReadsAndNeverCrashes) {
   EXPECT_TRUE(Registry::SetDword(Hive::CurrentUser, "After", "Ok", 1));
   EXPECT_TRUE(Registry::GetDword(Hive::CurrentUser, "After", "Ok", d));
   EXPECT_EQ(d, 1u);
+}
+
+// A read of the store's file that fails for any reason but its absence
+// refuses the change and leaves the file as it was: taken for an empty file,
+// it would be saved with the one changed value alone. So does a lock file
+// that cannot be opened or locked: the change does not go ahead unlocked
+// beside another writer.
+TEST_F(RegistryTest, UnreadableFileOrLockRefusesTheChange) {
+  FillSettings();
+  const std::string before = HiveBytes();
+  const std::string lock = HiveFile() + ".lock";
+  FaultCalls counted;
+  ASSERT_TRUE(Registry::SetString(Hive::CurrentUser, kKey, "Changed", "x"));
+  WriteHive(before);
+  struct Case {
+    std::string call;
+    int error;
+  } const cases[] = {
+      {"open " + HiveFile(), EMFILE}, {"open " + HiveFile(), EIO}, {"open " + HiveFile(), ENOMEM},
+      {"read " + HiveFile(), EIO},    {"open " + lock, EMFILE},    {"open " + lock, EACCES},
+      {"lock " + lock, ENOLCK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call + ": " + std::strerror(c.error));
+    bool changed;
+    {
+      FaultCalls failing(FaultCalls::Action::kFail, CallOf(counted, c.call), c.error);
+      changed = Registry::SetString(Hive::CurrentUser, kKey, "Changed", "x");
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(HiveBytes(), before);
+    EXPECT_EQ(LostSettings(), 0);
+  }
+  // An absent file is an empty store: the first change makes it.
+  std::filesystem::remove(HiveFile());
+  EXPECT_TRUE(Registry::SetDword(Hive::CurrentUser, kKey, "First", 1));
+}
+
+// A change killed before each of its file calls, and each call failed in
+// turn: every other setting stays, the changed one is there whole or not at
+// all, a change reported done is there, and a failed one leaves no
+// temporary behind.
+TEST_F(RegistryTest, KilledOrFailedChangeKeepsEverySetting) {
+  FillSettings();
+  const std::string before = HiveBytes();
+  const auto change = [] { return Registry::SetString(Hive::CurrentUser, kKey, "Changed", "x"); };
+  const auto changedAsSet = [] {
+    std::string text;
+    return Registry::GetString(Hive::CurrentUser, kKey, "Changed", text) && text == "x";
+  };
+  FaultCalls counted;
+  ASSERT_TRUE(change());
+  const int64_t calls = counted.Count();
+  const std::string after = HiveBytes();
+  for (int64_t at = 1; at <= calls; ++at) {
+    SCOPED_TRACE(counted.Log()[at - 1]);
+    for (int error : {ENOSPC, EIO}) {
+      WriteHive(before);
+      bool done;
+      {
+        FaultCalls failing(FaultCalls::Action::kFail, at, error);
+        done = change();
+      }
+      const std::string now = HiveBytes();
+      EXPECT_TRUE(now == before || now == after) << now.size() << " bytes";
+      if (done) {
+        EXPECT_TRUE(changedAsSet());
+      }
+      EXPECT_EQ(LostSettings(), 0);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                              std::filesystem::directory_iterator()),
+                2);
+    }
+    WriteHive(before);
+    ASSERT_TRUE(testsupport::RunKilledAt(at, [&] { change(); }));
+    const std::string now = HiveBytes();
+    EXPECT_TRUE(now == before || now == after) << now.size() << " bytes";
+    EXPECT_EQ(LostSettings(), 0);
+    // A kill may leave the temporary behind.
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      if (entry.path() != HiveFile() && entry.path() != HiveFile() + ".lock")
+        std::filesystem::remove(entry.path());
+  }
 }
 
 TEST_F(RegistryTest, DefaultFolderFollowsXdgConfigHome) {

@@ -1,19 +1,30 @@
 #pragma once
 // CFile and CArchive: the host's file and archive objects that the exchange
-// entry points take. A CFile is one file opened through platform::OpenFile
-// in binary mode, with its path as given; a CArchive reads that file line by
+// entry points take. A CFile is one file opened in binary mode (its name
+// through platform::NativePath, its calls through platform::FileCalls), with
+// its path as given; a CArchive reads that file line by
 // line in load mode, or stands for it in store mode, and lets go of it when
 // closed (the file itself stays open until the file object is closed).
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include <platform/cstring.h>
 #include <platform/export.h>
 
+namespace platform::detail {
+struct Replacement;
+}
+
 class PLATFORM_API CFile {
  public:
   // Open flags, combined with |: read (the default), write or both, and
-  // create (an existing file is emptied).
+  // create. Create makes the file anew, but an existing regular file is not
+  // emptied: what is written goes to a temporary file beside it, which
+  // replaces it whole at Close (keeping its mode, and its owner and group
+  // where the system allows), so that the old file stays as it was until
+  // then, whatever happens. Such a file that may not be written, or whose
+  // folder may not be written, is not opened.
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
     modeWrite = 0x0001,
@@ -32,7 +43,17 @@ class PLATFORM_API CFile {
   // already open is closed first. false when it cannot be opened; the
   // object is then closed.
   bool Open(const char* name, unsigned flags);
-  void Close();
+  // Closes the file (a file not open is left so); false when what was
+  // written could not all reach it. A replacement (see modeCreate) is
+  // synced, renamed over the file it replaces and its folder synced; when
+  // that fails before the rename, the old file stays as it was.
+  bool Close();
+  // Closes a file that replaces an existing one (see modeCreate) without
+  // putting it in place: what was written is dropped and the existing file
+  // stays as it was. false, and nothing done, when the file replaces
+  // nothing (it is not open, was opened without modeCreate or on a new
+  // name).
+  bool DropReplacement();
   bool IsOpen() const { return file_ != nullptr; }
 
   // The path as it was given to Open, and its last component (after the
@@ -56,6 +77,8 @@ class PLATFORM_API CFile {
 
  private:
   std::FILE* file_ = nullptr;
+  int fd_ = -1;                                                 // the descriptor under file_
+  std::unique_ptr<platform::detail::Replacement> replacement_;  // see modeCreate
   CString path_;
   bool writable_ = false;
 };

@@ -63,16 +63,22 @@ PLATFORM_API std::string AppDataFolder();
 // name; the folder is synced after the rename. A symbolic link keeps
 // pointing at the file it names, which is the one replaced. The new file gets
 // the permission bits of permissionsFrom when that names a readable file,
-// else those of the file it replaces, else 0666 less the umask. The old file
-// is untouched on any failure. Only a regular file (or a new name) in a
-// folder we may write is replaced that way: anything else (a device, a
-// FIFO, a link to one, an existing file in a folder we may not write) is
-// opened and written in place, as a plain "w" open would. Returns true on
-// success.
+// else those of the file it replaces, else 0666 less the umask; it keeps the
+// owner and group of the file it replaces where the system allows (one who
+// may not give a file away keeps at least its group, when a member of it).
+// The old file is untouched on any failure before the rename. Refused
+// (false, nothing changed): an existing file that may not be written
+// (EACCES, as opening it would be), an existing file in a folder we may not
+// write (written in place, it would be cut short before the new content is
+// safe), a folder. A device, a FIFO or a link to one is opened and written
+// in place, as a plain "w" open would. Returns true on success; false also
+// when the folder cannot be synced after the rename (the new file is then
+// in place, but may not outlive a power loss).
 PLATFORM_API bool ReplaceFileContents(const char* name, const std::string& data, bool textMode,
                                       const char* permissionsFrom = nullptr);
-// Every byte of the file name (through NativePath) into data. false, and data
-// empty, when it cannot be opened or read.
+// Every byte of the file name (through NativePath) into data. false, data
+// empty and errno set (ENOENT: there is no such file), when it cannot be
+// opened or read.
 PLATFORM_API bool ReadFileContents(const char* name, std::string* data);
 // The lines of a text file (through NativePath, read in text mode), each
 // whole however long it is, without its line end; a last line without a

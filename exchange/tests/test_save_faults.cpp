@@ -1,0 +1,167 @@
+// A project saved over an earlier one, killed before each of its file calls
+// and failed at each of them in turn: every file of the save is its old
+// content or its new one, whole, and the project is never lost; a failed
+// call leaves no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <platform/clock.h>
+#include <testsupport/capture_clock.h>
+#include <testsupport/capture_msgbox.h>
+#include <testsupport/dialog_runner.h>
+#include <testsupport/fault_calls.h>
+
+#include "dispatch_fixture.h"
+
+namespace exchange_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FaultCalls;
+
+// The files of a folder by name, with their bytes.
+using Files = std::map<std::string, std::string>;
+
+Files Snapshot(const std::string& folder) {
+  Files files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string bytes;
+    platform::ReadFileContents(entry.path().c_str(), &bytes);
+    files[entry.path().filename().string()] = bytes;
+  }
+  return files;
+}
+
+// The folder holds files and nothing else (written plainly: a test's
+// fixture needs no sync).
+void Restore(const std::string& folder, const Files& files) {
+  for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+  for (const auto& [name, bytes] : files) {
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << name;
+  }
+}
+
+// What is wrong with the folder after a save that was killed or failed, ""
+// when nothing is: a file of the save that is neither its old content nor
+// its new one, a file of the old save gone, or a file left that neither save
+// has, but for a temporary that a kill left, or whose removal failed.
+std::string Damage(const std::string& folder, const Files& before, const Files& after,
+                   const std::string& struck, bool killed) {
+  const Files now = Snapshot(folder);
+  std::string damage;
+  for (const auto& [name, bytes] : now) {
+    const auto old = before.find(name);
+    const auto made = after.find(name);
+    if (old == before.end() && made == after.end()) {
+      const bool removalFailed = struck == "remove " + folder + "/" + name;
+      if (name[0] != '.' || !(killed || removalFailed)) damage += " left " + name + ";";
+    } else if ((old == before.end() || old->second != bytes) &&
+               (made == after.end() || made->second != bytes)) {
+      damage += " torn " + name + " (" + std::to_string(bytes.size()) + " bytes);";
+    }
+  }
+  for (const auto& [name, bytes] : before)
+    if (now.count(name) == 0) damage += " lost " + name + ";";
+  return damage;
+}
+
+struct SaveCase {
+  const char* what;
+  int type;
+  bool throughArchive;  // Serialize with an archive, or KelvaroSave
+};
+
+class SaveFaultTest : public DispatchTest {
+ protected:
+  void SetUp() override {
+    DispatchTest::SetUp();
+    // The real LandXML export, so that every writer of the store is there.
+    railex::SetLandXmlWriter(nullptr);
+  }
+
+  // The host's save of the document over the project file of the folder.
+  void Save(const SaveCase& c) {
+    CFile host;
+    if (!host.Open(project_.c_str(), CFile::modeCreate | CFile::modeWrite)) return;
+    if (c.throughArchive) {
+      CArchive ar(&host, CArchive::store);
+      Serialize(&ar, &doc_, c.type, 0, 0, kRailway);
+    } else {
+      KelvaroSave(&host, &doc_, c.type, 0, 0, kRailway);
+    }
+  }
+
+  // The folder after an old save and after the new one over it, the folder
+  // laid out as after the old one, and the file calls of the new one.
+  std::vector<std::string> SaveOldAndNew(const SaveCase& c, Files* before, Files* after) {
+    doc_.ProjectText1 = "old project";
+    Save(c);
+    *before = Snapshot(dir_.Path());
+    doc_.ProjectText1 = "new project";
+    Save(c);
+    *after = Snapshot(dir_.Path());
+    EXPECT_NE(before->at(kProject), after->at(kProject));
+    Restore(dir_.Path(), *before);
+    FaultCalls counted;
+    Save(c);
+    return counted.Log();
+  }
+
+  static constexpr unsigned char kRailway = 1;
+  static constexpr const char* kProject = "project.SPW";
+  const std::string project_ = dir_.File(kProject);
+  testsupport::CaptureClock clock_{platform::DateTime{2024, 5, 17, 9, 30, 0}};
+  testsupport::CaptureMessageBox boxes_;
+  testsupport::ScriptedDialogRunner runner_;
+};
+
+const SaveCase kSaves[] = {
+    {"project file through Serialize", railex::kFileSpw, true},
+    {"every file through KelvaroSave", railex::kFileAll, false},
+};
+
+// A full disk fails a write (ENOSPC), a failing disk any call (EIO): the
+// save's handling of a failed call does not depend on its error.
+int ErrorOf(const std::string& call) { return call.rfind("write ", 0) == 0 ? ENOSPC : EIO; }
+
+TEST_F(SaveFaultTest, EachFileCallKilledOrFailedLeavesTheProjectWhole) {
+  for (const SaveCase& c : kSaves) {
+    SCOPED_TRACE(c.what);
+    Files before, after;
+    const std::vector<std::string> calls = SaveOldAndNew(c, &before, &after);
+    int damaged = 0;
+    const auto note = [&](const std::string& what, std::size_t at, const std::string& damage) {
+      if (!damage.empty() && ++damaged <= 5)
+        ADD_FAILURE() << what << " call " << at << " of " << calls.size() << " (" << calls[at - 1]
+                      << "):" << damage;
+    };
+    for (std::size_t at = 1; at <= calls.size(); ++at) {
+      Restore(dir_.Path(), before);
+      ASSERT_TRUE(testsupport::RunKilledAt(static_cast<int64_t>(at), [&] { Save(c); })) << at;
+      note("killed before", at, Damage(dir_.Path(), before, after, "", true));
+
+      Restore(dir_.Path(), before);
+      const int error = ErrorOf(calls[at - 1]);
+      std::string struck;
+      {
+        FaultCalls failing(FaultCalls::Action::kFail, static_cast<int64_t>(at), error);
+        Save(c);
+        struck = failing.Struck();
+      }
+      note(std::string(std::strerror(error)) + " at", at,
+           Damage(dir_.Path(), before, after, struck, false));
+    }
+    EXPECT_EQ(damaged, 0) << "of " << 2 * calls.size() << " kills and failures";
+  }
+}
+
+}  // namespace
+}  // namespace exchange_test
