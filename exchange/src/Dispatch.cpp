@@ -181,6 +181,9 @@ struct Store {
   CqTrackout trackout;
   QS_LinjePaalegg2 vertices{kVertexTolerance};
   DT_PointList points{1};
+  // The host's own file (its native name), which the user chose to replace
+  // when the host asked for the name.
+  std::string hostFile;
 };
 
 // How a writer's step ended.
@@ -208,6 +211,16 @@ StepOutcome KesoOutcome(int result, bool declined) {
 StepOutcome LandXmlOutcome(int result) {
   if (result == 0) return StepOutcome::kWritten;
   return result < 0 ? StepOutcome::kLeftAlone : StepOutcome::kFailed;
+}
+
+// A KESO writer's step. The host's own file is replaced without a second
+// question: the user chose to replace it when the host asked for the name.
+template <typename WriteKeso>
+StepOutcome RunKeso(Store& s, Streng& name, KesoFileHeader& header, WriteKeso write) {
+  bool declined = false;
+  const bool ask = platform::NativePath(name.c_str()) != s.hostFile;
+  const int result = write(&header, s.doc, name.c_str(), &declined, ask);
+  return KesoOutcome(result, declined);
 }
 
 // Runs one writer into the file name. When it fails, *failedFiles names
@@ -277,23 +290,17 @@ StepOutcome RunWriter(Store& s, Writer writer, Streng& name, std::string* failed
           t.WriteWinALC_VER(&doc->ResultAlignment, &s.vertices, &s.points, kWriterSpare));
     case Writer::kTdt: {
       KesoFileHeader header;
-      bool declined = false;
-      const int result = WriteKesoTDT(&header, doc, name.c_str(), &declined);
-      return KesoOutcome(result, declined);
+      return RunKeso(s, name, header, WriteKesoTDT);
     }
     case Writer::kHdt: {
       KesoFileHeader header;
-      bool declined = false;
-      const int result = WriteKesoHDT(&header, doc, name.c_str(), &declined);
-      return KesoOutcome(result, declined);
+      return RunKeso(s, name, header, WriteKesoHDT);
     }
     case Writer::kUdt: {
       KesoFileHeader header;
       header.ReferenceGauge = doc->Gauge;
       header.CantBase = doc->CantBase;
-      bool declined = false;
-      const int result = WriteKesoUDT(&header, doc, name.c_str(), &declined);
-      return KesoOutcome(result, declined);
+      return RunKeso(s, name, header, WriteKesoUDT);
     }
     case Writer::kXml: {
       const LandXmlWriter& installed = InstalledLandXmlWriter();
@@ -338,6 +345,7 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
   file->Close();
   if (length == 0 && !keptAsItWas) platform::RemoveFile(path.c_str());
 
+  s.hostFile = platform::NativePath(path.c_str());
   Streng hostName(path.c_str());
   s.trackout.SetFilename(&hostName);
   std::string project = doc->ProjectText1.str(), track = doc->ProjectText5.str(),

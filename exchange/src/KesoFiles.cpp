@@ -65,11 +65,11 @@ int CheckDocument(TrackDocument* document) {
 }
 
 // Whether the file may be written: it has a name, and when it exists the
-// user answers Yes to replacing it. *declined (when given) says whether the
-// user chose to keep it.
-bool MayWrite(const char* fileName, const char* caption, bool* declined) {
+// user answers Yes to replacing it (when asked). *declined (when given) says
+// whether the user chose to keep it.
+bool MayWrite(const char* fileName, const char* caption, bool* declined, bool ask) {
   bool may = fileName && *fileName, kept = false;
-  if (may && platform::PathExists(fileName)) {
+  if (may && ask && platform::PathExists(fileName)) {
     const std::string text =
         std::string("File <") + fileName + "> already exists!\nWould you like to overwrite...?";
     kept = platform::MessageBox(text.c_str(), caption,
@@ -186,9 +186,9 @@ int ChordSide(DT_Punkt* previous, DT_Punkt* point, DT_Punkt* next) {
 }
 
 int WriteKesoTDT(KesoFileHeader* /*header*/, TrackDocument* document, const char* fileName,
-                 bool* declined) {
+                 bool* declined, bool askBeforeReplacing) {
   if (const int check = CheckDocument(document); check != kWritten) return check;
-  if (!MayWrite(fileName, "Export KESO TDT", declined)) return kNotWritten;
+  if (!MayWrite(fileName, "Export KESO TDT", declined, askBeforeReplacing)) return kNotWritten;
   CqPolyLine& alignment = document->ResultAlignment;
   DirectionFinder directions(&alignment);
 
@@ -241,9 +241,9 @@ int WriteKesoTDT(KesoFileHeader* /*header*/, TrackDocument* document, const char
 }
 
 int WriteKesoHDT(KesoFileHeader* /*header*/, TrackDocument* document, const char* fileName,
-                 bool* declined) {
+                 bool* declined, bool askBeforeReplacing) {
   if (const int check = CheckDocument(document); check != kWritten) return check;
-  if (!MayWrite(fileName, "Export KESO HDT", declined)) return kNotWritten;
+  if (!MayWrite(fileName, "Export KESO HDT", declined, askBeforeReplacing)) return kNotWritten;
   std::vector<DT_Punkt*> points;
   DT_Nodeliste& list = document->PldPoints;
   for (HovedObjekt* o = list.AktiverForste(); o; o = list.AktiverNeste())
@@ -264,9 +264,9 @@ int WriteKesoHDT(KesoFileHeader* /*header*/, TrackDocument* document, const char
 }
 
 int WriteKesoUDT(KesoFileHeader* /*header*/, TrackDocument* document, const char* fileName,
-                 bool* declined) {
+                 bool* declined, bool askBeforeReplacing) {
   if (const int check = CheckDocument(document); check != kWritten) return check;
-  if (!MayWrite(fileName, "Export KESO UDT", declined)) return kNotWritten;
+  if (!MayWrite(fileName, "Export KESO UDT", declined, askBeforeReplacing)) return kNotWritten;
   const double base = document->CantBase > 0.0 ? document->CantBase : kDefaultRailBase;
   auto line = [&](double station, double left, double right) {
     return platform::FormatString("%15.4f %8.4f %8.4f %8.4f %8.4f %d\n", station, -base / 2.0, left,

@@ -239,8 +239,7 @@ TEST_F(DispatchStoreTest, WithoutDocumentOrFileNothingHappens) {
 
 // A writer whose file cannot be made (a folder stands in its place) shows
 // its message, and the next writer runs. A failed project file is shown
-// too: the host's file is already gone, and nothing else would say that the
-// project was not saved.
+// too: nothing else would say that the project was not saved.
 TEST_F(DispatchStoreTest, FailedWritersShowTheirMessagesAndTheNextRuns) {
   testsupport::CaptureMessageBox boxes;
   CFile host;
@@ -386,6 +385,30 @@ TEST_F(DispatchStoreTest, AKeptFileIsNoFailure) {
     ASSERT_TRUE(platform::ReadFileContents(WithExt(path, ext).c_str(), &kept)) << ext;
     EXPECT_EQ(kept, "old") << ext;
   }
+}
+
+// A KESO file saved over itself: the user chose to replace it when the host
+// asked for the name, and is not asked again; the old file stays until the
+// new one replaces it. Another KESO file of the store that exists is asked
+// about as before.
+TEST_F(DispatchStoreTest, AKesoFileSavedOverItselfIsReplacedWithoutASecondQuestion) {
+  testsupport::CaptureMessageBox boxes;
+  const std::string path = dir_.File("track.tdt");
+  ASSERT_TRUE(platform::ReplaceFileContents(path.c_str(), "old", false));
+  ASSERT_TRUE(platform::ReplaceFileContents(WithExt(path, "HDT").c_str(), "old", false));
+  CFile host;
+  OpenHost(host, "track.tdt");
+  CArchive ar(&host, CArchive::store);
+  boxes.Answer({platform::IDNO});
+  Serialize(&ar, &doc_, railex::kFileKeso, 0, 0, 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().caption, "Export KESO HDT");
+  std::string content;
+  ASSERT_TRUE(platform::ReadFileContents(path.c_str(), &content));
+  EXPECT_NE(content, "old");
+  EXPECT_FALSE(content.empty());
+  ASSERT_TRUE(platform::ReadFileContents(WithExt(path, "HDT").c_str(), &content));
+  EXPECT_EQ(content, "old");
 }
 
 // The element table's side file goes with the table: when it cannot be

@@ -257,7 +257,7 @@ TEST_F(KesoTest, TdtDirectionsAreTheBearingsOfTheCurve) {
 }
 
 TEST_F(KesoTest, WriterResultsAndTheOverwriteQuestion) {
-  using Writer = int (*)(KesoFileHeader*, TrackDocument*, const char*, bool*);
+  using Writer = int (*)(KesoFileHeader*, TrackDocument*, const char*, bool*, bool);
   const struct {
     Writer write;
     const char* caption;
@@ -268,8 +268,8 @@ TEST_F(KesoTest, WriterResultsAndTheOverwriteQuestion) {
     SCOPED_TRACE(w.caption);
     TrackDocument empty;
     const std::string path = Path(w.caption);
-    EXPECT_EQ(w.write(&header_, nullptr, path.c_str(), nullptr), -1);
-    EXPECT_EQ(w.write(&header_, &empty, path.c_str(), nullptr), -2);
+    EXPECT_EQ(w.write(&header_, nullptr, path.c_str(), nullptr, true), -1);
+    EXPECT_EQ(w.write(&header_, &empty, path.c_str(), nullptr, true), -2);
     EXPECT_FALSE(platform::PathExists(path.c_str()));
 
     TrackDocument doc;
@@ -278,7 +278,7 @@ TEST_F(KesoTest, WriterResultsAndTheOverwriteQuestion) {
     WriteBytes(path, "old");
     boxes_.Answer(platform::IDNO);
     bool declined = false;
-    EXPECT_EQ(w.write(&header_, &doc, path.c_str(), &declined), 0);
+    EXPECT_EQ(w.write(&header_, &doc, path.c_str(), &declined, true), 0);
     EXPECT_TRUE(declined);
     EXPECT_EQ(FileBytes(path), "old");
     ASSERT_GE(boxes_.Count(), 1u);
@@ -287,12 +287,18 @@ TEST_F(KesoTest, WriterResultsAndTheOverwriteQuestion) {
               "File <" + path + "> already exists!\nWould you like to overwrite...?");
     EXPECT_EQ(boxes_.Last().flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
     boxes_.Answer(platform::IDYES);
-    EXPECT_EQ(w.write(&header_, &doc, path.c_str(), &declined), 1);
+    EXPECT_EQ(w.write(&header_, &doc, path.c_str(), &declined, true), 1);
     EXPECT_FALSE(declined);
+    EXPECT_NE(FileBytes(path), "old");
+    // A file the user already chose to replace is not asked about.
+    const std::size_t asked = boxes_.Count();
+    WriteBytes(path, "old");
+    EXPECT_EQ(w.write(&header_, &doc, path.c_str(), &declined, false), 1);
+    EXPECT_EQ(boxes_.Count(), asked);
     EXPECT_NE(FileBytes(path), "old");
     // A file that cannot be written is no choice of the user's.
     declined = true;
-    EXPECT_EQ(w.write(&header_, &doc, Path("no/such/x.keso").c_str(), &declined), 0);
+    EXPECT_EQ(w.write(&header_, &doc, Path("no/such/x.keso").c_str(), &declined, true), 0);
     EXPECT_FALSE(declined);
   }
 }

@@ -26,13 +26,16 @@ namespace railex {
 // Writers: 1 written; 0 an overwrite refused or the file not written (an
 // existing file stays as it was), which *declined (when given) tells apart:
 // true when the user chose to keep the file; -1 no document; -2 the
-// document's result alignment has no elements.
+// document's result alignment has no elements. An existing file is replaced
+// only when the user answers Yes, unless askBeforeReplacing is false (a file
+// the user already chose to replace, such as the host's own file of a
+// store).
 int WriteKesoTDT(KesoFileHeader* header, TrackDocument* document, const char* fileName,
-                 bool* declined = nullptr);
+                 bool* declined = nullptr, bool askBeforeReplacing = true);
 int WriteKesoHDT(KesoFileHeader* header, TrackDocument* document, const char* fileName,
-                 bool* declined = nullptr);
+                 bool* declined = nullptr, bool askBeforeReplacing = true);
 int WriteKesoUDT(KesoFileHeader* header, TrackDocument* document, const char* fileName,
-                 bool* declined = nullptr);
+                 bool* declined = nullptr, bool askBeforeReplacing = true);
 
 // Readers: 1 read; 0 nothing to fill; -2 the file does not exist (the TDT
 // reader also reports it); -3 it cannot be read.
