@@ -44,6 +44,20 @@ class TransFit : public ::testing::Test {
   testsupport::CaptureMessageBox boxes;
 };
 
+// A series of 21 runs with its window, four at a time.
+class TransFitOnFourThreads : public TransFit {
+ protected:
+  void SetUp() override {
+    TransFit::SetUp();
+    ZPPluginParams(20, 5.0, 50.0, 500.0, 1);
+    Survey(&points_);
+  }
+  DT_Nodeliste points_{1};
+  testsupport::ScopedEnv threads_{plugins::kThreadsSetting, "4"};
+  testsupport::EnvFolder registry_{"TESSMAR_REGISTRY_DIR"};
+  testsupport::EnvFolder state_{"XDG_STATE_HOME"};
+};
+
 using plugins_testing::Lines;
 
 }  // namespace
@@ -204,13 +218,7 @@ TEST_F(TransFit, WindowAndSilenceGiveTheSameRecordsAndACancelKeepsTheBest) {
 // over none, even though the workers go on making the runs they had taken:
 // no lines, no best. Every run is held back until the window has been
 // pumped once, so that the cancel comes first on any scheduler.
-TEST_F(TransFit, CancelOnSeveralThreadsHandsOverNoRunMadeAfterIt) {
-  ZPPluginParams(20, 5.0, 50.0, 500.0, 1);
-  DT_Nodeliste points(1);
-  Survey(&points);
-  testsupport::ScopedEnv threads(plugins::kThreadsSetting, "4");
-  testsupport::EnvFolder registry{"TESSMAR_REGISTRY_DIR"};
-  testsupport::EnvFolder state{"XDG_STATE_HOME"};
+TEST_F(TransFitOnFourThreads, CancelOnSeveralThreadsHandsOverNoRunMadeAfterIt) {
   std::promise<void> pumped;
   std::shared_future<void> windowPumped = pumped.get_future().share();
   bool firstPump = true;
@@ -222,7 +230,7 @@ TEST_F(TransFit, CancelOnSeveralThreadsHandsOverNoRunMadeAfterIt) {
   auto previousObserver = plugins::SetRunMadeObserver([windowPumped](int) { windowPumped.wait(); });
   StrengListe cancelled(1);
   cancelled.LeggTilStreng("stale");
-  plugins::TransFitOutcome o = plugins::RunTransFit(0, &points, &cancelled);
+  plugins::TransFitOutcome o = plugins::RunTransFit(0, &points_, &cancelled);
   plugins::SetRunMadeObserver(previousObserver);
   plugins::CProgressWnd::SetInputSource(previousInput);
   EXPECT_EQ(o.runs, 0);
@@ -233,13 +241,7 @@ TEST_F(TransFit, CancelOnSeveralThreadsHandsOverNoRunMadeAfterIt) {
 // A cancel later in a series on several threads: whatever the threads made
 // by then, only runs made before the cancel was seen are handed over, in run
 // order from the first, and the caller gets the lines of the best of them.
-TEST_F(TransFit, CancelOnSeveralThreadsKeepsTheBestRunHandedOverBeforeIt) {
-  ZPPluginParams(20, 5.0, 50.0, 500.0, 1);
-  DT_Nodeliste points(1);
-  Survey(&points);
-  testsupport::ScopedEnv threads(plugins::kThreadsSetting, "4");
-  testsupport::EnvFolder registry{"TESSMAR_REGISTRY_DIR"};
-  testsupport::EnvFolder state{"XDG_STATE_HOME"};
+TEST_F(TransFitOnFourThreads, CancelOnSeveralThreadsKeepsTheBestRunHandedOverBeforeIt) {
   std::mutex mutex;
   std::set<int> made, madeBeforeCancel;
   int pumps = 0;
@@ -254,7 +256,7 @@ TEST_F(TransFit, CancelOnSeveralThreadsKeepsTheBestRunHandedOverBeforeIt) {
     made.insert(run);
   });
   StrengListe cancelled(1);
-  plugins::TransFitOutcome o = plugins::RunTransFit(0, &points, &cancelled);
+  plugins::TransFitOutcome o = plugins::RunTransFit(0, &points_, &cancelled);
   plugins::SetRunMadeObserver(previousObserver);
   plugins::CProgressWnd::SetInputSource(previousInput);
   if (pumps >= 3) {  // the cancel came: the series stopped at it
