@@ -2,9 +2,11 @@
 // a reader keeps the file open, the next writer then; two writers at once; an
 // open that the share modes refuse.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <testsupport/scoped_env.h>
@@ -192,6 +194,62 @@ TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersC
   EXPECT_EQ(found.size(), expected.size());
   EXPECT_TRUE(found == expected);
   EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
+}
+
+// A program that may only read the file (another user's, say) opens it
+// while a writer's journal lies beside it: the journal is the running
+// writer's, not one to roll back, and the reader's open goes ahead. One whose
+// writer is gone, which such a reader cannot undo, refuses its open until
+// someone who may write the file has rolled it back.
+TEST_F(SharedWritersTest, AReaderThatMayNotWriteTheFileLeavesARunningWritersJournalAlone) {
+  testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
+  constexpr uid_t kOrdinaryUser = 65534;
+  const std::string path = Path("shared.dat");
+  Records expected = MakeCommitted(path);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  // Whether an ordinary user's open of the file (deny none) goes ahead.
+  auto opensAsOrdinaryUser = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0) _exit(2);
+      CqTromakStatic f;
+      _exit(f.Open(path.c_str(), 1, 2, nullptr, 1, 0, keyedfile::kDenyNone, nullptr) == 1 ? 1 : 0);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  // Changes every committed record to value through a cache small enough
+  // that the changes reach the file under a journal.
+  auto change = [&](CqTromakStatic& f, int32_t value) {
+    if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr) != 1 ||
+        f.SetBufferSize(4, 8192) != 1)
+      return false;
+    for (int32_t key = 0; key < kCommittedKeys; ++key)
+      if (f.Write(0, &key, &value, 4) != 1) return false;
+    return true;
+  };
+  CqTromakStatic writer;
+  ASSERT_TRUE(change(writer, kNextWriters));
+  ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+  EXPECT_EQ(opensAsOrdinaryUser(), 1);
+  ASSERT_EQ(writer.Close(), 1);
+  for (auto& [key, record] : expected) record = kNextWriters;
+
+  // A writer that is gone, its journal left (its descriptors closed without
+  // a rollback, as a kill leaves them).
+  const pid_t gone = ::fork();
+  if (gone == 0) {
+    CqTromakStatic dead;
+    _exit(change(dead, kUncommitted) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+  EXPECT_EQ(opensAsOrdinaryUser(), 0);
+  EXPECT_TRUE(ReadAll(path) == expected);  // rolled back by one who may
+  EXPECT_EQ(opensAsOrdinaryUser(), 1);
 }
 
 // An open that another open's share refuses, or whose own share refuses
