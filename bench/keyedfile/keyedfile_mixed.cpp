@@ -34,6 +34,14 @@ class CountingIo : public keyedfile::FileIo {
   int64_t syncs = 0;
 };
 
+// Opens (or makes) the keyed file at path: int keys, 8-byte records.
+bool OpenKeyed(CqTromakStatic& f, const std::string& path) {
+  CqFileLayout layout;
+  layout.SetRegister(0, 1, kKeyBytes, 0, kRecordBytes);
+  layout.SetKeysPrBlock(0, kKeysPerBlock);
+  return f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout) == 1;
+}
+
 void BM_Keyed_MixedWrites(benchmark::State& state) {
   const int64_t keys = state.range(0);
   const bool committed = state.range(1) != 0;
@@ -46,10 +54,7 @@ void BM_Keyed_MixedWrites(benchmark::State& state) {
   int64_t syncs = 0;
   for (auto _ : state) {
     CqTromakStatic f;
-    CqFileLayout layout;
-    layout.SetRegister(0, 1, kKeyBytes, 0, kRecordBytes);
-    layout.SetKeysPrBlock(0, kKeysPerBlock);
-    if (!f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout)) {
+    if (!OpenKeyed(f, path)) {
       state.SkipWithError("cannot create the file");
       break;
     }
@@ -101,10 +106,7 @@ void BM_Keyed_InsertCommitSyncs(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove(path);
     CqTromakStatic f;
-    CqFileLayout layout;
-    layout.SetRegister(0, 1, kKeyBytes, 0, kRecordBytes);
-    layout.SetKeysPrBlock(0, kKeysPerBlock);
-    if (!f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout)) {
+    if (!OpenKeyed(f, path)) {
       state.SkipWithError("cannot create the file");
       break;
     }
