@@ -62,6 +62,20 @@ Records ReadAll(const std::string& path) {
   return records;
 }
 
+// Opens path for writing with share, through a cache small enough that the
+// changes reach the file under a journal.
+bool OpenWriter(CqTromakStatic& f, const std::string& path, int share) {
+  return f.Open(path.c_str(), 1, 2, nullptr, 1, 2, share, nullptr) == 1 &&
+         f.SetBufferSize(4, 8192) == 1;
+}
+
+// Writes value under every key of [from, to).
+bool WriteKeys(CqTromakStatic& f, int32_t from, int32_t to, int32_t value) {
+  for (int32_t key = from; key < to; ++key)
+    if (f.Write(0, &key, &value, 4) != 1) return false;
+  return true;
+}
+
 // A child process that opens path for writing with share, changes every
 // committed record and adds more, through a cache small enough that the
 // changes reach the file under a journal, then says so on the pipe and waits
@@ -73,11 +87,9 @@ pid_t StartKilledWriter(const std::string& path, int share, int& ready) {
   if (pid == 0) {
     ::close(ends[0]);
     CqTromakStatic f;
-    if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, share, nullptr) != 1 ||
-        f.SetBufferSize(4, 8192) != 1)
+    if (!OpenWriter(f, path, share) ||
+        !WriteKeys(f, 0, kCommittedKeys + kUncommittedKeys, kUncommitted))
       _exit(1);
-    for (int32_t key = 0; key < kCommittedKeys + kUncommittedKeys; ++key)
-      if (f.Write(0, &key, &kUncommitted, 4) != 1) _exit(1);
     const char done = 'w';
     if (::write(ends[1], &done, 1) != 1) _exit(1);
     for (;;) ::pause();
@@ -160,14 +172,10 @@ TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersC
     // killed before it commits again.
     char order = 0;
     CqTromakStatic f;
-    if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr) != 1 ||
-        f.SetBufferSize(4, 8192) != 1 || ::read(go[0], &order, 1) != 1)
+    if (!OpenWriter(f, path, keyedfile::kDenyNone) || ::read(go[0], &order, 1) != 1 ||
+        !WriteKeys(f, kCommittedKeys, kCommittedKeys + kAddedKeys, kCommitted) || f.Flush() != 1 ||
+        !WriteKeys(f, 0, kCommittedKeys + kAddedKeys + kUncommittedKeys, kUncommitted))
       _exit(1);
-    for (int32_t key = kCommittedKeys; key < kCommittedKeys + kAddedKeys; ++key)
-      if (f.Write(0, &key, &kCommitted, 4) != 1) _exit(1);
-    if (f.Flush() != 1) _exit(1);
-    for (int32_t key = 0; key < kCommittedKeys + kAddedKeys + kUncommittedKeys; ++key)
-      if (f.Write(0, &key, &kUncommitted, 4) != 1) _exit(1);
     if (::write(done[1], "w", 1) != 1) _exit(1);
     for (;;) ::pause();
   }
@@ -219,15 +227,9 @@ TEST_F(SharedWritersTest, AReaderThatMayNotWriteTheFileLeavesARunningWritersJour
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  // Changes every committed record to value through a cache small enough
-  // that the changes reach the file under a journal.
+  // Changes every committed record to value, under a journal.
   auto change = [&](CqTromakStatic& f, int32_t value) {
-    if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr) != 1 ||
-        f.SetBufferSize(4, 8192) != 1)
-      return false;
-    for (int32_t key = 0; key < kCommittedKeys; ++key)
-      if (f.Write(0, &key, &value, 4) != 1) return false;
-    return true;
+    return OpenWriter(f, path, keyedfile::kDenyNone) && WriteKeys(f, 0, kCommittedKeys, value);
   };
   CqTromakStatic writer;
   ASSERT_TRUE(change(writer, kNextWriters));
