@@ -152,7 +152,7 @@ class FaultIo : public keyedfile::FileIo {
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
     if (what == SyncOf::Folder) return S_ISDIR(st.st_mode);
-    return EndsWith(PathOf(fd), ".tmkjrn");
+    return IsJournal(fd);
   }
 
   Mode mode_;
