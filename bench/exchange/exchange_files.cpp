@@ -106,7 +106,11 @@ void BM_SpwRead(benchmark::State& state) {
 }
 BENCHMARK(BM_SpwRead)->Unit(benchmark::kMillisecond);
 
-template <int (*Write)(KesoFileHeader*, TrackDocument*, const char*)>
+// The writers' full signature: the last two arguments (whether the user kept
+// an existing file, and whether to ask before replacing one) are left at
+// their defaults; the file is removed after each write, so no question is
+// ever asked inside the timed loop.
+template <int (*Write)(KesoFileHeader*, TrackDocument*, const char*, bool*, bool)>
 void BM_Keso(benchmark::State& state) {
   TrackDocument doc;
   Fill(doc, 1000, 0);
@@ -114,7 +118,7 @@ void BM_Keso(benchmark::State& state) {
   platform::RemoveFile(path.c_str());  // no overwrite question on the first write
   KesoFileHeader header;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Write(&header, &doc, path.c_str()));
+    benchmark::DoNotOptimize(Write(&header, &doc, path.c_str(), nullptr, true));
     state.PauseTiming();
     platform::RemoveFile(path.c_str());
     state.ResumeTiming();
