@@ -77,6 +77,8 @@ int FileIo::RenameNoReplace(const std::string& from, const std::string& to) {
 
 void FileIo::Created(const std::string&) {}
 
+void FileIo::Opened(const std::string&) {}
+
 namespace {
 FileIo g_plainIo;
 FileIo* g_io = &g_plainIo;

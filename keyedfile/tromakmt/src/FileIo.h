@@ -38,6 +38,10 @@ class FileIo {
   // Told when the library has just made a new file; nothing is done. Tests
   // stop a process there, or widen a race.
   virtual void Created(const std::string& nativePath);
+  // Told when an open of the library has its descriptor and has not yet
+  // taken its share locks; nothing is done. Tests pause an open there, to
+  // let another open rebuild or replace the file in between.
+  virtual void Opened(const std::string& nativePath);
 };
 
 // The seam in use; SetFileIo(nullptr) restores the plain one. Returns the

@@ -265,6 +265,7 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
   int fd = ::open(nativePath.c_str(), flags, 0644);
   if (fd < 0) return -1;
   if (exclusive) Io().Created(nativePath);
+  Io().Opened(nativePath);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
