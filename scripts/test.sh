@@ -32,17 +32,24 @@ run_suite() {
 echo "=== formatting (clang-format, .clang-format) ==="
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 -r clang-format --dry-run --Werror
 
-# Each stage builds only what it runs: no benchmarks (they are built with
-# the target "benchmarks"). Debug information takes a quarter of a build and
-# only stack traces read it: the normal build has none (a failed test names
-# its file and line all the same), the sanitizer and fuzz builds line tables
-# only (-g1), which is what their reports' stack traces show.
+# The normal stage builds what a plain build of a fresh tree builds (tests and
+# benchmarks; the benchmarks cost little once their libraries are built), so
+# that nothing a user's build makes goes unbuilt here, and runs each benchmark
+# program once (scripts/bench_once.sh: each benchmark's first case, one
+# iteration), so that one that crashes or cannot find its data fails too.
+# The other stages build only what they run. Debug information takes a
+# quarter of a build and only stack traces read it: the normal build has none
+# (a failed test names its file and line all the same), the sanitizer and
+# fuzz builds line tables only (-g1), which is what their reports' stack
+# traces show.
 no_debug_info=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
                "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 line_tables=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
              "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 echo "=== normal build ==="
-run_suite build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo "${no_debug_info[@]}" -DTESSMAR_BENCH=OFF
+run_suite build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo "${no_debug_info[@]}" -DTESSMAR_BENCH=ON
+echo "=== benchmarks, each program once ==="
+bash scripts/bench_once.sh build/normal
 echo "=== AddressSanitizer + UndefinedBehaviorSanitizer build ==="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
