@@ -50,7 +50,7 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& id) {
   struct statx sx {};
   const int at = path.empty() ? fd : AT_FDCWD;
   const int flags = path.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
-  if (::statx(at, path.c_str(), flags, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) == 0) {
+  if (Io().Statx(at, path.c_str(), flags, STATX_TYPE | STATX_INO | STATX_BTIME, sx) == 0) {
     id.device = (uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor;
     id.inode = sx.stx_ino;
     id.regular = S_ISREG(sx.stx_mode);
