@@ -19,11 +19,11 @@
 
 #include <platform/cfile.h>
 #include <platform/textconv.h>
+#include <testsupport/as_user.h>
 #include <testsupport/fault_calls.h>
 #include <testsupport/scoped_env.h>
 #include <testsupport/tempdir.h>
 
-#include "as_user.h"
 #include "replacement_faults.h"
 
 namespace {
@@ -31,6 +31,9 @@ namespace {
 using platform::NativePath;
 using platform::OpenFile;
 
+using testsupport::AsUser;
+using testsupport::kOrdinaryGroup;
+using testsupport::kOrdinaryUser;
 using testsupport::ScopedEnv;
 
 std::string ReadBytes(const std::string& path) {

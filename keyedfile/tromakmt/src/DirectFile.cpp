@@ -908,8 +908,10 @@ int CqDirectFileStatic::FindFile(const char* name, int how, const char* envVar, 
       found = true;
     } else if (kind == 2) {
       // Probe whether a new file can be made here; only what the probe
-      // created, and no other open has, is removed again.
-      found = ProbeNewFile(native) == 0 || errno == EEXIST || errno == EACCES;
+      // created, and no other open has, is removed again. A name taken
+      // meanwhile, a file in use included, ends the search; a folder where
+      // no file can be made does not.
+      found = ProbeNewFile(native) == 0 || errno == EEXIST;
     }
     if (found) {
       path = Normalise(path);

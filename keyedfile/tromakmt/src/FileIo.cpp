@@ -79,6 +79,10 @@ void FileIo::Created(const std::string&) {}
 
 void FileIo::Opened(const std::string&) {}
 
+int FileIo::Statx(int dirFd, const char* path, int flags, unsigned int mask, struct statx& result) {
+  return ::statx(dirFd, path, flags, mask, &result);
+}
+
 namespace {
 FileIo g_plainIo;
 FileIo* g_io = &g_plainIo;

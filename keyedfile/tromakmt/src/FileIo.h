@@ -3,6 +3,7 @@
 // files: positioned reads and writes, sync, truncate, removal and renaming.
 // Tests put a replacement in place to cut writes short, fill the disk or stop
 // a process at a chosen change.
+#include <sys/stat.h>
 #include <sys/uio.h>
 
 #include <cstddef>
@@ -42,6 +43,12 @@ class FileIo {
   // taken its share locks; nothing is done. Tests pause an open there, to
   // let another open rebuild or replace the file in between.
   virtual void Opened(const std::string& nativePath);
+  // What statx(2) tells of a file (dirFd, path, flags and mask as statx
+  // takes them): 0, or -1 with errno set. The rebuild tells its files apart
+  // by it; tests make it answer as a file system that keeps no birth times,
+  // or that gives a new file the inode of one removed before.
+  virtual int Statx(int dirFd, const char* path, int flags, unsigned int mask,
+                    struct statx& result);
 };
 
 // The seam in use; SetFileIo(nullptr) restores the plain one. Returns the

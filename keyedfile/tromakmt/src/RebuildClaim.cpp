@@ -25,21 +25,37 @@ constexpr const char* kPrivateSuffix = ".tmkrbn";
 // and another rebuild make a new one: the open is tried again, this often.
 constexpr int kLockAttempts = 8;
 
-// Which file a name gives: device and inode, and the birth time where the
-// file system keeps one, so that a file that takes the inode of a removed
-// one is not taken for it.
+// Which file a name gives: device and inode; and, since a new file may take
+// the inode of one removed before it, the birth time where the file system
+// keeps one, and the time of the last change and the length.
 struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t bornSeconds = 0;
   uint32_t bornNanos = 0;
   bool born = false;
+  int64_t changedSeconds = 0;
+  uint32_t changedNanos = 0;
+  bool changeKnown = false;
+  int64_t length = 0;
   bool regular = false;
 
-  bool SameFile(const FileIdentity& other) const {
-    if (device != other.device || inode != other.inode) return false;
-    return !born || !other.born ||
-           (bornSeconds == other.bornSeconds && bornNanos == other.bornNanos);
+  // Two files that exist at once are the same when they have one inode
+  // (an open file's inode is nobody else's while it is open).
+  bool SameInode(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode;
+  }
+  // Whether this file, as it is now, is the one that recorded describes,
+  // taken earlier: the same inode, born at the same time; or, where either
+  // has no birth time, changed last at the same time and as long (a file
+  // made since, or changed since, has a later change time). Anything less
+  // proves nothing.
+  bool Is(const FileIdentity& recorded) const {
+    if (!SameInode(recorded)) return false;
+    if (born && recorded.born)
+      return bornSeconds == recorded.bornSeconds && bornNanos == recorded.bornNanos;
+    return changeKnown && recorded.changeKnown && changedSeconds == recorded.changedSeconds &&
+           changedNanos == recorded.changedNanos && length == recorded.length;
   }
 };
 
@@ -50,7 +66,8 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& id) {
   struct statx sx {};
   const int at = path.empty() ? fd : AT_FDCWD;
   const int flags = path.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
-  if (::statx(at, path.c_str(), flags, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) == 0) {
+  const unsigned int asked = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_CTIME | STATX_SIZE;
+  if (Io().Statx(at, path.c_str(), flags, asked, sx) == 0) {
     id.device = (uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor;
     id.inode = sx.stx_ino;
     id.regular = S_ISREG(sx.stx_mode);
@@ -58,6 +75,12 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& id) {
     if (id.born) {
       id.bornSeconds = sx.stx_btime.tv_sec;
       id.bornNanos = sx.stx_btime.tv_nsec;
+    }
+    id.changeKnown = (sx.stx_mask & (STATX_CTIME | STATX_SIZE)) == (STATX_CTIME | STATX_SIZE);
+    if (id.changeKnown) {
+      id.changedSeconds = sx.stx_ctime.tv_sec;
+      id.changedNanos = sx.stx_ctime.tv_nsec;
+      id.length = static_cast<int64_t>(sx.stx_size);
     }
     return true;
   }
@@ -67,35 +90,47 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& id) {
   id.device = (uint64_t{major(st.st_dev)} << 32) | minor(st.st_dev);
   id.inode = st.st_ino;
   id.regular = S_ISREG(st.st_mode);
+  id.changeKnown = true;
+  id.changedSeconds = st.st_ctim.tv_sec;
+  id.changedNanos = static_cast<uint32_t>(st.st_ctim.tv_nsec);
+  id.length = st.st_size;
   return true;
 }
 
 // The mark's record: a tag, the temporary's identity, a checksum; once the
 // rebuild is about to put the temporary in place of its target, also the
 // target's own identity and name. A record cut short by a crash, or a mark
-// of an older build (empty), names no file.
+// of an older build (empty, or a record without change times, which proves
+// nothing where there are no birth times), names no file.
 struct Record {
   FileIdentity temporary;
   bool replacing = false;
   FileIdentity replaced;
   std::string target;
 };
-constexpr char kRecordTag[8] = {'T', 'M', 'K', 'R', 'B', 'D', '0', '1'};
-constexpr char kReplacingTag[8] = {'T', 'M', 'K', 'R', 'B', 'D', '0', '2'};
+constexpr char kRecordTag[8] = {'T', 'M', 'K', 'R', 'B', 'D', '0', '3'};
+constexpr char kReplacingTag[8] = {'T', 'M', 'K', 'R', 'B', 'D', '0', '4'};
 constexpr std::size_t kTagBytes = 8;
-constexpr std::size_t kIdentityBytes = 32;
+// An identity: device, inode, birth time (seconds, nanoseconds), what is
+// known of it, change time (seconds, nanoseconds), length.
+constexpr std::size_t kIdentityBytes = 52;
 constexpr std::size_t kRecordBytes = kTagBytes + kIdentityBytes + 4;
 // A replacing record: tag, two identities, the target's length and name.
 constexpr std::size_t kReplacingHead = kTagBytes + 2 * kIdentityBytes + 4;
 constexpr std::size_t kLongestRecord = kReplacingHead + PATH_MAX + 4;
+// Bits of an identity's word of what is known.
 constexpr int32_t kBornKnown = 1;
+constexpr int32_t kChangeKnown = 2;
 
 void StoreIdentity(unsigned char* at, const FileIdentity& id) {
   Store64(at, static_cast<int64_t>(id.device));
   Store64(at + 8, static_cast<int64_t>(id.inode));
   Store64(at + 16, id.bornSeconds);
   StoreWord(at + 24, static_cast<int32_t>(id.bornNanos));
-  StoreWord(at + 28, id.born ? kBornKnown : 0);
+  StoreWord(at + 28, (id.born ? kBornKnown : 0) | (id.changeKnown ? kChangeKnown : 0));
+  Store64(at + 32, id.changedSeconds);
+  StoreWord(at + 40, static_cast<int32_t>(id.changedNanos));
+  Store64(at + 44, id.length);
 }
 
 FileIdentity LoadIdentity(const unsigned char* at) {
@@ -104,7 +139,12 @@ FileIdentity LoadIdentity(const unsigned char* at) {
   id.inode = static_cast<uint64_t>(Load64(at + 8));
   id.bornSeconds = Load64(at + 16);
   id.bornNanos = static_cast<uint32_t>(LoadWord(at + 24));
-  id.born = LoadWord(at + 28) == kBornKnown;
+  const int32_t known = LoadWord(at + 28);
+  id.born = (known & kBornKnown) != 0;
+  id.changeKnown = (known & kChangeKnown) != 0;
+  id.changedSeconds = Load64(at + 32);
+  id.changedNanos = static_cast<uint32_t>(LoadWord(at + 40));
+  id.length = Load64(at + 44);
   return id;
 }
 
@@ -159,12 +199,12 @@ bool ReadRecord(int markFd, Record& record) {
 
 // Whether the file at path is a leftover that record names: the very file,
 // and, when the rebuild was about to replace its target, the target still
-// in its place (the rename never happened).
+// in its place (the rename never happened), each as the record proves it.
 bool NamesLeftover(const Record& record, const FileIdentity& present) {
-  if (!present.regular || !present.SameFile(record.temporary)) return false;
+  if (!present.regular || !present.Is(record.temporary)) return false;
   if (!record.replacing) return true;
   FileIdentity target;
-  return IdentityOf(-1, record.target, target) && target.SameFile(record.replaced);
+  return IdentityOf(-1, record.target, target) && target.Is(record.replaced);
 }
 
 // Takes an exclusive lock on the whole mark, without waiting: 0, or an
@@ -203,7 +243,7 @@ int HoldLeftover(const std::string& path, const FileIdentity& recorded, int& fd)
   if (fd < 0) return errno;
   FileIdentity opened;
   int error = 0;
-  if (!IdentityOf(fd, std::string(), opened) || !opened.SameFile(recorded)) {
+  if (!IdentityOf(fd, std::string(), opened) || !opened.Is(recorded)) {
     error = EEXIST;
   } else {
     RollBackFile(path);
@@ -245,7 +285,7 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
     // one opened here before the lock was had.
     FileIdentity opened, named;
     if (!IdentityOf(fd, std::string(), opened) || !IdentityOf(-1, mark, named) ||
-        !opened.SameFile(named)) {
+        !opened.SameInode(named)) {
       ::close(fd);
       fd = -1;
     }
@@ -274,11 +314,10 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
       return error;
     }
     m_path = nativePath;
-    // The mark names it as this claim's temporary, whatever it was to
-    // replace before.
+    // The mark names it as this claim's temporary, as it is now that it is
+    // emptied, whatever it was to replace before.
     Record taken;
-    taken.temporary = recorded.temporary;
-    if (recorded.replacing && WriteRecord(fd, taken) != 0) {
+    if (!IdentityOf(m_fileFd, std::string(), taken.temporary) || WriteRecord(fd, taken) != 0) {
       Abandon();
       return kNotWritten;
     }

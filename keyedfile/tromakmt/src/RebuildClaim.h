@@ -14,9 +14,11 @@ namespace keyedfile {
 //   has given up); a mark that another process holds locked is another
 //   rebuild's, running, and its name is passed over.
 // - The mark records which file the temporary is (device, inode and, where
-//   the file system keeps one, birth time), before the temporary is given
-//   its name: the temporary is made under the private name
-//   "<temporary>.tmkrbn" and renamed to its own without replacing anything.
+//   the file system keeps one, birth time; otherwise change time and
+//   length, since a new file may take the inode of a removed one), before
+//   the temporary is given its name: the temporary is made under the
+//   private name "<temporary>.tmkrbn" and renamed to its own without
+//   replacing anything.
 // - The rebuild holds its temporary open, deny read and write, from its
 //   making until it has replaced the old file, so that no other open can
 //   take it or put something else under its name meanwhile.
@@ -24,12 +26,13 @@ namespace keyedfile {
 //   the temporary replaces: once the rename may have happened, the
 //   temporary is the live file, and a mark left by a crash must not take it
 //   for a leftover should it come to stand under the temporary's name again.
-// - Whoever holds the lock of a mark whose record names the very file
-//   under the temporary's name (and, for a rebuild that was about to
-//   replace a file, finds that file still in its place) holds the leftover
-//   of a rebuild that a crash cut off: it is taken over (a journal beside it
-//   rolled back, emptied). Any other file of that name is someone's own and
-//   is never touched; a mark that names no file there is stale and goes.
+// - Whoever holds the lock of a mark whose record proves the file under the
+//   temporary's name to be the very file it recorded (and, for a rebuild
+//   that was about to replace a file, that file still in its place) holds
+//   the leftover of a rebuild that a crash cut off: it is taken over (a
+//   journal beside it rolled back, emptied). Any other file of that name is
+//   someone's own and is never touched, its name passed over; a mark that
+//   proves no file there is stale and goes.
 class TemporaryClaim {
  public:
   TemporaryClaim() = default;

@@ -542,7 +542,14 @@ int ProbeNewFile(const std::string& nativePath) {
   // Held deny read and write while it exists, so that no open takes it
   // meanwhile; an open that took it first keeps it.
   const int fd = OpenShared(nativePath, true, kDenyReadWrite, true, true);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    // A share refusal leaves the file this probe made to the open that took
+    // it first: the name is taken. A refusal of the making itself (a folder
+    // this user may not write) leaves no file, and no name is taken.
+    const int error = errno;
+    errno = error == EACCES && IsRegularFile(nativePath) ? EEXIST : error;
+    return -1;
+  }
   Io().Remove(nativePath);
   CloseShared(fd);
   return 0;

@@ -140,8 +140,10 @@ int SyncFolder(const std::string& nativePath);
 // True when nativePath names an existing regular file.
 bool IsRegularFile(const std::string& nativePath);
 // Whether a new file can be made under a name: makes it exclusively and
-// removes it again. 0, or -1 with errno set (EEXIST when the name is taken,
-// EACCES when another open took the new file first, which leaves it be).
+// removes it again. 0, or -1 with errno set: EEXIST when the name is taken,
+// also by the new file when another open took it first (which leaves it
+// be); any other errno when no file can be made there (EACCES in a folder
+// that may not be written).
 int ProbeNewFile(const std::string& nativePath);
 // The length of an open descriptor's file, 0 when it cannot be had.
 int64_t LengthOf(int fd);

@@ -2,6 +2,7 @@
 // name, started together in two processes; what a rebuild killed at any
 // point leaves, and what the next rebuild does with it; a user's own file
 // under a temporary's name.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,6 +26,7 @@
 #include "Heading.h"
 #include "Library.h"
 #include "RebuildClaim.h"
+#include "Stream.h"
 #include "fault_io.h"
 #include "keyed_fixture.h"
 
@@ -703,6 +706,186 @@ TEST_F(RebuildNamesTest, AMarkLeftByAKilledRebuildNeverTakesTheFileItRenamed) {
     EXPECT_TRUE(failure.empty()) << failure;
   }
   EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"ORDERS2.DAT", "ORDERS_A.DAT"}));
+}
+
+// A file system that keeps no birth times, and that gives a new file the
+// inode of one removed before it: which real inode is reported as which the
+// test says. Syncs cost nothing. Told so, it kills its process just before
+// a rebuilt file replaces the old one, or just before a mark's removal.
+class WithoutBirthTimesIo : public keyedfile::FileIo {
+ public:
+  enum class Kill { kNever, kBeforeReplacing, kBeforeRemovingTheMark };
+  explicit WithoutBirthTimesIo(Kill kill = Kill::kNever) : m_kill(kill) {}
+  std::map<uint64_t, uint64_t> reportedInodes;
+
+  int Sync(int) override { return 0; }
+  int Rename(const std::string& from, const std::string& to) override {
+    if (m_kill == Kill::kBeforeReplacing) raise(SIGKILL);
+    return FileIo::Rename(from, to);
+  }
+  int Remove(const std::string& path) override {
+    if (m_kill == Kill::kBeforeRemovingTheMark && EndsWith(path, ".tmkrbd")) raise(SIGKILL);
+    return FileIo::Remove(path);
+  }
+  int Statx(int dirFd, const char* path, int flags, unsigned int mask,
+            struct statx& result) override {
+    if (FileIo::Statx(dirFd, path, flags, mask, result) != 0) return -1;
+    result.stx_mask &= ~static_cast<unsigned int>(STATX_BTIME);
+    result.stx_btime = {};
+    const auto reported = reportedInodes.find(result.stx_ino);
+    if (reported != reportedInodes.end()) result.stx_ino = reported->second;
+    return 0;
+  }
+
+ private:
+  Kill m_kill;
+};
+
+// The inode of the file at path.
+uint64_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Returns once the clock that file times are taken from has moved on: a
+// file changed from then on has a later change time than any changed
+// before.
+void LetTheFileClockTick() {
+  struct timespec then = {}, now = {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &then);
+  do {
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  } while (now.tv_sec == then.tv_sec && now.tv_nsec == then.tv_nsec);
+}
+
+// What the user does after a compaction of ORDERS1.DAT was killed.
+enum class UsersFiles {
+  // Nothing.
+  kNone,
+  // ORDERS1.DAT put back from a copy made before the compaction, and a file
+  // of the user's own named ORDERS_A.DAT, with other content ...
+  kOwnFile,
+  // ... or a copy of the compacted ORDERS1.DAT.
+  kCopyOfTheCompactedFile,
+};
+
+// On a file system that keeps no birth times, a compaction of ORDERS1.DAT is
+// killed, and then ORDERS2.DAT, which rebuilds through the same temporary
+// name, is compacted:
+// - killed just before its rebuilt file replaced ORDERS1.DAT, it leaves a
+//   temporary that its mark names as it is: the next compaction takes it
+//   over, and nothing is left beside the files;
+// - killed after that, just before its mark's removal: the user puts
+//   ORDERS1.DAT back from a copy and makes a file of the temporary's name.
+//   The two new files take the inodes of the replaced file and of the
+//   rebuilt one, which the mark names; they are the user's all the same,
+//   and the next compaction leaves them whole and builds under another
+//   name.
+TEST_F(RebuildNamesTest, WithoutBirthTimesAMarkTakesOnlyTheFileItRecorded) {
+  const std::string first = Path("ORDERS1.DAT"), second = Path("ORDERS2.DAT");
+  const std::string temporary = Path("ORDERS_A.DAT");
+  struct Case {
+    WithoutBirthTimesIo::Kill kill;
+    UsersFiles users;
+  };
+  for (const Case& c :
+       {Case{WithoutBirthTimesIo::Kill::kBeforeReplacing, UsersFiles::kNone},
+        Case{WithoutBirthTimesIo::Kill::kBeforeRemovingTheMark, UsersFiles::kOwnFile},
+        Case{WithoutBirthTimesIo::Kill::kBeforeRemovingTheMark,
+             UsersFiles::kCopyOfTheCompactedFile}}) {
+    SCOPED_TRACE(testing::Message() << "user's files " << static_cast<int>(c.users));
+    for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+    const Records firstRecords = MakeFile(first, 1, 40);
+    const Records secondRecords = MakeFile(second, 1000, 53);
+    const std::vector<unsigned char> copy = Bytes(first);
+    // The files the mark names are held, so that no new file really takes
+    // their inodes: the seam says which does.
+    const int replaced = ::open(first.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(replaced, 0);
+    const uint64_t replacedInode = InodeOf(first);
+    WithoutBirthTimesIo killer(c.kill);
+    ASSERT_EQ(CompactInChild(first, killer), -SIGKILL);
+    ASSERT_TRUE(std::ifstream(temporary + ".tmkrbd").good());
+    const int rebuilt = ::open(first.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(rebuilt, 0);
+    const uint64_t rebuiltInode = InodeOf(first);
+    std::vector<std::string> expectedFiles = {"ORDERS1.DAT", "ORDERS2.DAT"};
+    WithoutBirthTimesIo io;
+    std::string usersContent;
+    if (c.users != UsersFiles::kNone) {
+      const std::vector<unsigned char> compacted = Bytes(first);
+      usersContent = c.users == UsersFiles::kOwnFile
+                         ? std::string("the user's own file, not a keyed file\n")
+                         : std::string(compacted.begin(), compacted.end());
+      LetTheFileClockTick();
+      ASSERT_EQ(std::remove(first.c_str()), 0);
+      std::ofstream(first, std::ios::binary)
+          .write(reinterpret_cast<const char*>(copy.data()),
+                 static_cast<std::streamsize>(copy.size()));
+      std::ofstream(temporary, std::ios::binary) << usersContent;
+      io.reportedInodes[InodeOf(first)] = replacedInode;
+      io.reportedInodes[InodeOf(temporary)] = rebuiltInode;
+      expectedFiles.push_back("ORDERS_A.DAT");
+    }
+
+    keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
+    CqTromakStatic f;
+    ASSERT_TRUE(OpenOld(f, second));
+    EXPECT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
+    EXPECT_EQ(f.Close(), 1);
+    keyedfile::SetFileIo(previous);
+    ::close(replaced);
+    ::close(rebuilt);
+    if (c.users != UsersFiles::kNone) {
+      const std::string found = Text(temporary);
+      EXPECT_TRUE(found == usersContent) << "the user's ORDERS_A.DAT holds " << found.size()
+                                         << " bytes of its " << usersContent.size();
+    }
+    for (const auto& [file, records] : {std::pair{first, firstRecords}, {second, secondRecords}}) {
+      std::string failure;
+      EXPECT_TRUE(ReadFile(file, failure) == records) << file << " lost its records";
+      EXPECT_TRUE(failure.empty()) << failure;
+    }
+    EXPECT_EQ(Files(dir.Path()), expectedFiles);
+  }
+}
+
+// A rebuild of the build before, cut off while it built its temporary, left
+// a mark whose record names that file by device, inode and birth time
+// alone, which is no proof where a file system keeps no birth time. Such a
+// record is not taken for one: the file under the temporary's name is left
+// as it is, the stale mark goes, and the compaction builds under another
+// name.
+TEST_F(RebuildNamesTest, AMarkOfTheBuildBeforeNeverTakesAFile) {
+  const std::string path = Path("ORDERS1.DAT"), temporary = Path("ORDERS_A.DAT");
+  const Records expected = MakeFile(path, 1, 40);
+  const std::string content = "what the rebuild of the build before left, or the user's own\n";
+  { std::ofstream(temporary, std::ios::binary) << content; }
+  struct statx sx = {};
+  ASSERT_EQ(::statx(AT_FDCWD, temporary.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx),
+            0);
+  // The record as that build wrote it: a tag, the device, inode, birth time
+  // and whether it is known, and a checksum of all that.
+  unsigned char record[44] = {'T', 'M', 'K', 'R', 'B', 'D', '0', '1'};
+  keyedfile::Store64(record + 8,
+                     static_cast<int64_t>((uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor));
+  keyedfile::Store64(record + 16, static_cast<int64_t>(sx.stx_ino));
+  keyedfile::Store64(record + 24, sx.stx_btime.tv_sec);
+  keyedfile::StoreWord(record + 32, static_cast<int32_t>(sx.stx_btime.tv_nsec));
+  keyedfile::StoreWord(record + 36, (sx.stx_mask & STATX_BTIME) != 0 ? 1 : 0);
+  keyedfile::StoreWord(record + 40, static_cast<int32_t>(keyedfile::Checksum(record, 40)));
+  std::ofstream(temporary + ".tmkrbd", std::ios::binary)
+      .write(reinterpret_cast<const char*>(record), sizeof record);
+
+  CqTromakStatic f;
+  ASSERT_TRUE(OpenOld(f, path));
+  ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
+  ASSERT_EQ(f.Close(), 1);
+  EXPECT_EQ(Text(temporary), content);
+  std::string failure;
+  EXPECT_TRUE(ReadFile(path, failure) == expected);
+  EXPECT_TRUE(failure.empty()) << failure;
+  EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"ORDERS1.DAT", "ORDERS_A.DAT"}));
 }
 
 }  // namespace

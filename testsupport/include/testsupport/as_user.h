@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace testsupport {
+
 // The body's result as the child's exit code (0 to 255), or -1 when the
 // child could not become the user or ended otherwise.
 inline int AsUser(uid_t user, gid_t group, const std::vector<gid_t>& groups,
@@ -31,3 +33,5 @@ inline int AsUser(uid_t user, gid_t group, const std::vector<gid_t>& groups,
 // Nobody, as the tests' ordinary user.
 inline constexpr uid_t kOrdinaryUser = 65534;
 inline constexpr gid_t kOrdinaryGroup = 65534;
+
+}  // namespace testsupport
