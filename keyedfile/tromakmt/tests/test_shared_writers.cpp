@@ -16,9 +16,11 @@
 #include "Library.h"
 #include "fault_io.h"
 #include "keyed_fixture.h"
+#include "shared_files.h"
 
 namespace {
 
+using namespace shared_files;
 using SharedWritersTest = KeyedTest;
 
 constexpr int32_t kCommittedKeys = 3000;
@@ -26,54 +28,11 @@ constexpr int32_t kUncommittedKeys = 1000;
 constexpr int32_t kCommitted = 1, kUncommitted = 2, kNextWriters = 3;
 constexpr int32_t kNextWritersKey = 50000;
 
-// Keys and their records.
-using Records = std::map<int32_t, int32_t>;
-
-CqFileLayout IntKeys() {
-  CqFileLayout layout;
-  layout.SetRegister(0, keyedfile::kKeyInt, 4, keyedfile::kFixedRecords, 4);
-  layout.SetKeysPrBlock(0, 8);
-  return layout;
-}
-
 // The committed file: every key below kCommittedKeys holds kCommitted.
 Records MakeCommitted(const std::string& path) {
-  Records records;
-  CqTromakStatic f;
-  CqFileLayout layout = IntKeys();
-  EXPECT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1);
-  for (int32_t key = 0; key < kCommittedKeys; ++key) {
-    EXPECT_EQ(f.Write(0, &key, &kCommitted, 4), 1);
-    records[key] = kCommitted;
-  }
-  EXPECT_EQ(f.Close(), 1);
+  Records records = MakeKeyed(path, kCommittedKeys, kCommitted);
+  EXPECT_EQ(records.size(), static_cast<std::size_t>(kCommittedKeys));
   return records;
-}
-
-// What the file holds, read by a new open; empty when it does not open.
-Records ReadAll(const std::string& path) {
-  Records records;
-  CqTromakStatic f;
-  if (f.Open(path.c_str(), 1, 2, nullptr, 1, 0, -1, nullptr) != 1) return records;
-  int32_t key = 0, record = 0;
-  for (long got = f.GetFirst(0, &key, &record); got > 0; got = f.GetNext(0, &key, &record))
-    records[key] = record;
-  f.Close();
-  return records;
-}
-
-// Opens path for writing with share, through a cache small enough that the
-// changes reach the file under a journal.
-bool OpenWriter(CqTromakStatic& f, const std::string& path, int share) {
-  return f.Open(path.c_str(), 1, 2, nullptr, 1, 2, share, nullptr) == 1 &&
-         f.SetBufferSize(4, 8192) == 1;
-}
-
-// Writes value under every key of [from, to).
-bool WriteKeys(CqTromakStatic& f, int32_t from, int32_t to, int32_t value) {
-  for (int32_t key = from; key < to; ++key)
-    if (f.Write(0, &key, &value, 4) != 1) return false;
-  return true;
 }
 
 // A child process that opens path for writing with share, changes every
