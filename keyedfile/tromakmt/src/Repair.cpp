@@ -161,7 +161,7 @@ int CqTromakStatic::RebuildInto(const char* pattern, CqFileLayout& layout, long&
     target->SetBufferSize(BufferCount(), m_buffers[0]->Size());
   // The new file takes over the claim's hold on the temporary (read and
   // write, deny read and write): nobody else opens it until it is in place.
-  target->m_stream = StreamOn(claim.TakeFile(), native);
+  target->m_stream = StreamOn(claim.TakeFile(), native, kDenyReadWrite);
   target->m_access = kAccessReadWrite;
   target->m_share = kDenyReadWrite;
   target->m_size = target->m_stream->diskEnd;
@@ -287,7 +287,7 @@ int CqTromakStatic::Repair() {
   // The file, the old one or the rebuilt one, is open with its own share
   // again.
   const bool replaced = !m_stream || m_stream->fd != oldFd;
-  if (m_stream) SetShare(m_stream->fd, write, share);
+  if (m_stream) SetShare(*m_stream, write, share);
   if (!replaced) return ErrCode(status);
   if (leftOut > 0) {
     // The rebuilt file is in place, but it lacks records: that is no

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <keyedfile/CqTromakStatic.h>
@@ -57,6 +59,17 @@ inline Records ReadAll(const std::string& path) {
     records[key] = record;
   f.Close();
   return records;
+}
+
+// The file holds the records expected and nothing else, none of them
+// uncommitted (the value a killed writer wrote).
+inline void ExpectHolds(const std::string& path, const Records& expected, int32_t uncommitted) {
+  const Records found = ReadAll(path);
+  int left = 0;
+  for (const auto& [key, record] : found) left += record == uncommitted;
+  EXPECT_EQ(left, 0) << "records of the killed writer in the file";
+  EXPECT_EQ(found.size(), expected.size());
+  EXPECT_TRUE(found == expected);
 }
 
 // Opens path for writing with share, through a cache small enough that the

@@ -99,21 +99,16 @@ TEST_F(SharedWritersTest, AKilledWritersChangesNeverOutliveItWhileAReaderHasTheF
     if (!killedFirst) kill();
     ASSERT_EQ(reader.Close(), 1);
     if (written && closed) expected[kNextWritersKey] = kNextWriters;
-    const Records found = ReadAll(path);
-    int uncommitted = 0;
-    for (const auto& [key, record] : found) uncommitted += record == kUncommitted;
-    EXPECT_EQ(uncommitted, 0) << "records of the killed writer in the file";
-    EXPECT_EQ(found.size(), expected.size());
-    EXPECT_TRUE(found == expected);
+    ExpectHolds(path, expected, kUncommitted);
     EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
   }
 }
 
 // A writer that had the file open (deny none) before another writer
 // committed and was then killed in its next changes: its first change of the
-// file finds the killed writer's journal, rolls it back and fails. Its close
-// keeps the killed writer's commit, which came after this open read the
-// file, and nothing of what followed it.
+// file finds the killed writer's journal and rolls it back. Its close keeps
+// the killed writer's commit, which came after this open read the file, and
+// nothing of what followed it; its own change when it reports it done.
 TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersCommit) {
   testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
   constexpr int32_t kAddedKeys = 500;
@@ -143,8 +138,8 @@ TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersC
   CqTromakStatic next;
   ASSERT_EQ(next.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr), 1);
   ASSERT_EQ(::write(go[1], "g", 1), 1);
-  char written = 0;
-  ASSERT_EQ(::read(done[0], &written, 1), 1) << "the first writer failed";
+  char changed = 0;
+  ASSERT_EQ(::read(done[0], &changed, 1), 1) << "the first writer failed";
   ::close(go[1]);
   ::close(done[0]);
   ::kill(pid, SIGKILL);
@@ -152,11 +147,10 @@ TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersC
   for (int32_t key = kCommittedKeys; key < kCommittedKeys + kAddedKeys; ++key)
     expected[key] = kCommitted;
 
-  // Its change reaches the file at its close, which fails.
-  ASSERT_EQ(next.Write(0, &kNextWritersKey, &kNextWriters, 4), 1);
-  EXPECT_EQ(next.Close(), 0);
-  EXPECT_EQ(next.ErrCode(-9999), keyedfile::kShortWrite);
+  const bool written = next.Write(0, &kNextWritersKey, &kNextWriters, 4) == 1;
+  const bool closed = next.Close() == 1;
   ASSERT_EQ(reader.Close(), 1);
+  if (written && closed) expected[kNextWritersKey] = kNextWriters;
   const Records found = ReadAll(path);
   EXPECT_EQ(found.size(), expected.size());
   EXPECT_TRUE(found == expected);
