@@ -114,6 +114,10 @@ bool StillNew(int fd, const std::string& nativePath) {
   return Named(fd, nativePath) && LengthOf(fd) == 0;
 }
 
+// An open that finds, once it holds its share locks, that its descriptor is
+// no longer the named file opens the name again, at most this often.
+constexpr int kOpenAttempts = 8;
+
 // The file as fd shows it now. A later change is stamped no earlier than the
 // clock read before the look: a view whose last change is stamped that late
 // too, or in whole seconds, cannot tell a later change in that tick.
@@ -422,29 +426,39 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   if (create) flags |= O_CREAT;
   if (exclusive) flags |= O_EXCL;
-  int fd = ::open(nativePath.c_str(), flags, 0644);
-  if (fd < 0) return -1;
-  if (exclusive) Io().Created(nativePath);
-  Io().Opened(nativePath);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  for (int attempt = 1;; ++attempt) {
+    int fd = ::open(nativePath.c_str(), flags, 0644);
+    if (fd < 0) return -1;
+    if (exclusive) Io().Created(nativePath);
+    Io().Opened(nativePath);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      errno = EISDIR;
+      return -1;
+    }
+    if (!ApplyShare(fd, write, share)) {
+      // Even a file this open made is left: the open that refuses this one
+      // has it now.
+      ::close(fd);
+      errno = EACCES;
+      return -1;
+    }
+    if (exclusive && !StillNew(fd, nativePath)) {
+      ::close(fd);
+      errno = EEXIST;
+      return -1;
+    }
+    // Until the share locks were taken nobody held this open's file: a
+    // rebuild may have put another file under the name meanwhile and closed
+    // this one, which nobody would ever see again. The name is opened anew.
+    if (exclusive || Named(fd, nativePath)) return fd;
     ::close(fd);
-    errno = EISDIR;
-    return -1;
+    if (attempt == kOpenAttempts) {
+      errno = EAGAIN;
+      return -1;
+    }
   }
-  if (!ApplyShare(fd, write, share)) {
-    // Even a file this open made is left: the open that refuses this one
-    // has it now.
-    ::close(fd);
-    errno = EACCES;
-    return -1;
-  }
-  if (exclusive && !StillNew(fd, nativePath)) {
-    ::close(fd);
-    errno = EEXIST;
-    return -1;
-  }
-  return fd;
 }
 
 OpenStream* StreamOn(int fd, const std::string& nativePath, int share) {

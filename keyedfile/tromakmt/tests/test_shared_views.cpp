@@ -292,6 +292,38 @@ TEST_F(SharedViewsTest, BytesReadBeforeAnotherOpensRollbackAreNeverCommitted) {
   }
 }
 
+// An open that has its descriptor but not yet its share locks when another
+// open compacts the file (nobody holds the old file then, so the compaction
+// goes ahead and renames the rebuilt file over it): it opens again, on the
+// rebuilt file, and its records go there.
+TEST_F(SharedViewsTest, AnOpenThatACompactionOvertakesWorksOnTheRebuiltFile) {
+  constexpr int32_t kKeys = 300, kLateKey = 5000, kLate = 9;
+  const std::string path = Path("shared.dat");
+  Records expected = MakeKeyed(path, kKeys, kCommitted);
+  CqTromakStatic compacting, late;
+  {
+    HookIo io;
+    bool compacted = false;
+    io.opened = [&](const std::string& name) {
+      if (compacted || !EndsWith(name, "/shared.dat")) return;
+      compacted = true;
+      ASSERT_TRUE(OpenShared(compacting, path));
+      ASSERT_EQ(compacting.Compact(), 1);
+    };
+    ASSERT_TRUE(OpenShared(late, path));
+    ASSERT_TRUE(compacted);
+  }
+  EXPECT_EQ(late.Write(0, &kLateKey, &kLate, 4), 1);
+  EXPECT_EQ(late.Flush(), 1);
+  EXPECT_EQ(late.Close(), 1);
+  EXPECT_EQ(compacting.Close(), 1);
+  expected[kLateKey] = kLate;
+  const Records found = ReadAll(path);
+  EXPECT_EQ(found.size(), expected.size());
+  EXPECT_TRUE(found == expected);
+  EXPECT_TRUE(PassesCheck(path));
+}
+
 // A writer is killed with its journal beside the file; the user then puts a
 // copy of an older file in the file's place. The journal was made for the
 // file that is gone: the next open leaves the copy as it is and drops the
