@@ -9,9 +9,11 @@
 #include "Library.h"
 #include "Stream.h"
 
-inline int CqDirectFileStatic::BeginChange() {
+inline int CqDirectFileStatic::BeginChange(bool forRebuild) {
   bool stale = false;
-  if (keyedfile::BeginChange(*m_stream, stale) != 0) return keyedfile::kShortWrite;
+  const int begun = forRebuild ? keyedfile::BeginRebuild(*m_stream, CanUpdate() != 0, stale)
+                               : keyedfile::BeginChange(*m_stream, stale);
+  if (begun != 0) return keyedfile::kShortWrite;
   // The file changed under this open since it last saw it: what the cache
   // holds of it goes, and its length is the file's now.
   if (stale) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BeginChange.h"
 #include "FileBuffers.h"
 #include "FileIo.h"
 #include "Heading.h"
@@ -262,9 +263,14 @@ int CqTromakStatic::Repair() {
   if (!HoldAlone(oldFd, write, share)) return ErrCode(LibraryErrno(EACCES));
   long leftOut = 0;
   const int status = [&] {
+    // A killed writer's journal beside the file is rolled back first: the
+    // rebuild copies the last commit, and no journal of the old file
+    // outlives it. What this open read of the file may be stale by then.
+    if (BeginChange(true) != kOk) return ErrCode(kShortWrite);
     // A file marked by a forced close is read as it stands; the old file is
     // not changed, the rebuilt one carries the consistent mark.
-    if (m_headingState != kHeadingValid && !ReadHeading(true)) return ErrCode(-9999);
+    if ((m_headingState != kHeadingValid || m_headingView != m_stream->views) && !ReadHeading(true))
+      return ErrCode(-9999);
     if (write && !Flush()) return ErrCode(-9999);
     CqFileLayout layout;
     for (int i = 0; i < kRegisters; ++i) {

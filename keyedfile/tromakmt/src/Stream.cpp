@@ -522,6 +522,20 @@ int BeginChange(OpenStream& s, bool& stale) {
   return 0;
 }
 
+int BeginRebuild(OpenStream& s, bool write, bool& stale) {
+  if (write) return BeginChange(s, stale);
+  // An open that only reads rolls a journal back through a descriptor of its
+  // own; it holds the file alone, so nobody else waits for the journal.
+  const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
+  if (journal && RollBackFile(s.nativePath, true) != 0) return -1;
+  stale = journal || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
+  if (stale) {
+    s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
+    ++s.views;
+  }
+  return 0;
+}
+
 void CloseStream(OpenStream* s) {
   if (!s) return;
   if (s->journalFd >= 0) ::close(s->journalFd);

@@ -114,6 +114,12 @@ void SetShare(OpenStream& stream, bool write, int share);
 // errno EACCES while another open's changes run (nothing is changed), or
 // after a journal that could not be rolled back (the stream is failed).
 int BeginChange(OpenStream& stream, bool& stale);
+// The same before a rebuild, which holds the file alone: a journal beside it
+// is a killed writer's, and it is rolled back so that the rebuild copies
+// only what was committed (an open that only reads rolls it back through a
+// descriptor of its own). A writer's transaction so begun is committed by
+// the rebuild's flush. 0, or -1 when the journal stays.
+int BeginRebuild(OpenStream& stream, bool write, bool& stale);
 
 // Bytes about to be written over [start, end) of the file, from memory.
 struct Stretch {

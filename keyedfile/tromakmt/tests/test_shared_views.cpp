@@ -344,6 +344,29 @@ TEST_F(SharedViewsTest, AJournalIsAppliedOnlyToTheFileItWasMadeFor) {
   EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
 }
 
+// An open (deny none, for reading and writing or for reading only) compacts
+// the file beside the journal of a writer that was killed: the compaction
+// copies the last commit, not the killed writer's changes, and no journal
+// of the old file outlives it.
+TEST_F(SharedViewsTest, ACompactionRollsBackAKilledWritersJournalFirst) {
+  constexpr int32_t kKeys = 2700, kRewritten = 270;
+  for (const int access : {2, 0}) {
+    SCOPED_TRACE(access == 2 ? "the compacting open reads and writes" : "it only reads");
+    const std::string path = Path("shared.dat");
+    std::remove(path.c_str());
+    const Records expected = MakeKeyed(path, kKeys, kCommitted);
+    CqTromakStatic compacting;
+    ASSERT_EQ(
+        compacting.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr), 1);
+    KilledWriter(path, keyedfile::kDenyNone, kRewritten, kUncommitted);
+    EXPECT_EQ(compacting.Compact(), 1);
+    EXPECT_EQ(compacting.Close(), 1);
+    ExpectHolds(path, expected, kUncommitted);
+    EXPECT_TRUE(PassesCheck(path));
+    EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
+  }
+}
+
 // A reader's open sees a running writer's journal and, just as the writer
 // commits, looks whether its writer is gone. Whatever it finds then, the
 // writer's next change, flush and close go through.
