@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BeginChange.h"
 #include "FileBuffers.h"
 #include "FileIo.h"
 #include "Library.h"
@@ -672,6 +673,7 @@ int CqDirectFileStatic::Write(const void* buffer, long address, long count) {
   if (!CheckErrorDF(1, 1, 0)) return 0;
   if (count <= 0) return ErrCode(kOk);
   if (address < 0) return ErrCode(kOutside);
+  if (const int begun = BeginChange(); begun != kOk) return ErrCode(begun);
   m_updated = 1;
   ++m_cache->generation;
   m_size = std::max<int64_t>(m_size, int64_t(address) + count);
@@ -874,6 +876,7 @@ long CqDirectFileStatic::GetSize() { return m_stream ? static_cast<long>(m_size)
 
 int CqDirectFileStatic::Empty() {
   if (!CheckErrorDF(1, 1, 0)) return 0;
+  if (const int begun = BeginChange(); begun != kOk) return ErrCode(begun);
   // The old content stays on disk until the next flush commits the empty
   // file, so an interrupted rebuild leaves the file as it was.
   DropCache();
@@ -985,7 +988,7 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   // open that is still running is left to it. A journal that cannot be
   // rolled back (the disk failing) stays for a later open, and nobody reads
   // or writes the file until then.
-  if (fd >= 0 && RollBackFile(native) != 0) {
+  if (fd >= 0 && RollBackFile(native, share == kDenyReadWrite || share == kDenyWrite) != 0) {
     CloseShared(fd);
     Log("'%s' NOT opened. Its journal could not be rolled back.\n", m_fileName);
     m_fileName[0] = '\0';
@@ -998,14 +1001,23 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
     m_fileName[0] = '\0';
     return ErrCode(number);
   }
-  OpenStream* s = StreamOn(fd, native);
+  OpenStream* s = StreamOn(fd, native, share);
   m_stream = s;
   m_access = access;
   m_share = share;
   m_size = s->diskEnd;
   m_cache->heldLimit = HeldLimit();
-  // A new file starts empty; the old content is cut at the first flush.
+  // A new file starts empty; the old content is cut at the first flush. The
+  // emptying is this open's first change: another open's changes that run
+  // refuse it, and the file is left as it is.
   if (mode == 2) {
+    if (BeginChange() != kOk) {
+      CloseStream(m_stream);
+      m_stream = nullptr;
+      Log("'%s' NOT opened. Another open changes it.\n", m_fileName);
+      ResetFile();
+      return ErrCode(kShortWrite);
+    }
     s->validEnd = 0;
     m_size = 0;
   }

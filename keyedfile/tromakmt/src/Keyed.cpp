@@ -6,6 +6,7 @@
 #include <keyedfile/CqTromakStatic.h>
 #include <vector>
 
+#include "BeginChange.h"
 #include "FileBuffers.h"
 #include "Heading.h"
 #include "Library.h"
@@ -456,7 +457,7 @@ int CqTromakStatic::IsEOF(int reg) {
 }
 
 int CqTromakStatic::SetMarked(int reg, const void* key, bool deleted) {
-  if (!CheckError(1, 1, reg)) return 0;
+  if (!CheckChange(1, reg)) return 0;
   int32_t given[kMaxKeyWords];
   int32_t address = 0;
   int entry = 0;
@@ -484,7 +485,7 @@ int CqTromakStatic::IsDeleted(int reg, const void* key) {
 }
 
 int CqTromakStatic::Write(int reg, const void* key, const void* record, long length) {
-  if (!CheckError(1, 1, reg)) return 0;
+  if (!CheckChange(1, reg)) return 0;
   const int k = KeyWords(reg);
   int32_t given[kMaxKeyWords];
   std::memcpy(given, key, 4 * k);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BeginChange.h"
 #include "FileBuffers.h"
 #include "FileIo.h"
 #include "Heading.h"
@@ -161,7 +162,7 @@ int CqTromakStatic::RebuildInto(const char* pattern, CqFileLayout& layout, long&
     target->SetBufferSize(BufferCount(), m_buffers[0]->Size());
   // The new file takes over the claim's hold on the temporary (read and
   // write, deny read and write): nobody else opens it until it is in place.
-  target->m_stream = StreamOn(claim.TakeFile(), native);
+  target->m_stream = StreamOn(claim.TakeFile(), native, kDenyReadWrite);
   target->m_access = kAccessReadWrite;
   target->m_share = kDenyReadWrite;
   target->m_size = target->m_stream->diskEnd;
@@ -262,9 +263,14 @@ int CqTromakStatic::Repair() {
   if (!HoldAlone(oldFd, write, share)) return ErrCode(LibraryErrno(EACCES));
   long leftOut = 0;
   const int status = [&] {
+    // A killed writer's journal beside the file is rolled back first: the
+    // rebuild copies the last commit, and no journal of the old file
+    // outlives it. What this open read of the file may be stale by then.
+    if (BeginChange(true) != kOk) return ErrCode(kShortWrite);
     // A file marked by a forced close is read as it stands; the old file is
     // not changed, the rebuilt one carries the consistent mark.
-    if (m_headingState != kHeadingValid && !ReadHeading(true)) return ErrCode(-9999);
+    if ((m_headingState != kHeadingValid || m_headingView != m_stream->views) && !ReadHeading(true))
+      return ErrCode(-9999);
     if (write && !Flush()) return ErrCode(-9999);
     CqFileLayout layout;
     for (int i = 0; i < kRegisters; ++i) {
@@ -287,7 +293,7 @@ int CqTromakStatic::Repair() {
   // The file, the old one or the rebuilt one, is open with its own share
   // again.
   const bool replaced = !m_stream || m_stream->fd != oldFd;
-  if (m_stream) SetShare(m_stream->fd, write, share);
+  if (m_stream) SetShare(*m_stream, write, share);
   if (!replaced) return ErrCode(status);
   if (leftOut > 0) {
     // The rebuilt file is in place, but it lacks records: that is no

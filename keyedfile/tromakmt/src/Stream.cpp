@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +22,21 @@ namespace {
 // Share modes are kept as shared locks on four bytes far beyond any data:
 // who reads, who writes, who denies reading, who denies writing. An open
 // fails when what it wants is denied by, or what it denies is used by,
-// another open description (another process, or another open here). A fifth
-// byte is locked exclusively by the writer whose journal lies beside the
-// file, from before it makes the journal until it has removed it.
+// another open description (another process, or another open here). Two
+// more bytes are locked exclusively by the open whose changes run, from
+// their beginning until they are committed or rolled back: one says that
+// changes run (kChanging); the other gives the right to the journal beside
+// the file (kJournal), which another open also takes for a moment, to roll
+// back a killed writer's journal or to see that there is none.
 constexpr off_t kLockBase = 0x7FFFFFFF00000000LL;
-enum LockByte { kUsesRead = 0, kUsesWrite = 1, kDeniesRead = 2, kDeniesWrite = 3, kJournal = 4 };
+enum LockByte {
+  kUsesRead = 0,
+  kUsesWrite = 1,
+  kDeniesRead = 2,
+  kDeniesWrite = 3,
+  kJournal = 4,
+  kChanging = 5
+};
 
 struct flock ByteLock(short type, LockByte byte) {
   struct flock lock = {};
@@ -45,6 +56,14 @@ bool Taken(int fd, LockByte byte) {
 bool Take(int fd, LockByte byte, short type = F_RDLCK) {
   struct flock lock = ByteLock(type, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Takes a lock that its holder keeps only for a moment, waiting for it.
+bool TakeWaiting(int fd, LockByte byte, short type) {
+  struct flock lock = ByteLock(type, byte);
+  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0)
+    if (errno != EINTR) return false;
+  return true;
 }
 
 void Release(int fd, LockByte byte) {
@@ -77,14 +96,52 @@ bool ApplyShare(int fd, bool write, int share) {
            (denyRead && Taken(fd, kUsesRead)) || (denyWrite && Taken(fd, kUsesWrite)));
 }
 
+// Whether an open with share lets other opens write the file.
+bool AdmitsWriters(int share) { return share != kDenyReadWrite && share != kDenyWrite; }
+
+// Whether the descriptor fd is the file that nativePath names now.
+bool Named(int fd, const std::string& nativePath) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::stat(nativePath.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 // A file made by an open is its own only while, once its share locks are
 // taken, it is still empty and under its name: another open may have come
 // between the making and the locks, written it and gone, or put another file
 // under the name. Such a file is the other's, and is left to it.
 bool StillNew(int fd, const std::string& nativePath) {
-  struct stat held, named;
-  return ::fstat(fd, &held) == 0 && held.st_size == 0 && ::stat(nativePath.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  return Named(fd, nativePath) && LengthOf(fd) == 0;
+}
+
+// An open that finds, once it holds its share locks, that its descriptor is
+// no longer the named file opens the name again, at most this often.
+constexpr int kOpenAttempts = 8;
+
+// The file as fd shows it now. A later change is stamped no earlier than the
+// clock read before the look: a view whose last change is stamped that late
+// too, or in whole seconds, cannot tell a later change in that tick.
+FileView ViewOf(int fd) {
+  FileView view;
+  struct timespec before {};
+  struct stat st;
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &before) != 0 || ::fstat(fd, &st) != 0) return view;
+  view.size = st.st_size;
+  view.modifiedSeconds = st.st_mtim.tv_sec;
+  view.modifiedNanos = st.st_mtim.tv_nsec;
+  view.changedSeconds = st.st_ctim.tv_sec;
+  view.changedNanos = st.st_ctim.tv_nsec;
+  const bool earlier = st.st_ctim.tv_sec < before.tv_sec ||
+                       (st.st_ctim.tv_sec == before.tv_sec && st.st_ctim.tv_nsec < before.tv_nsec);
+  view.unsure = !earlier || st.st_ctim.tv_nsec == 0;
+  return view;
+}
+
+// Whether the file may have changed between an earlier view and now.
+bool Changed(const FileView& was, const FileView& now) {
+  return was.unsure || was.size != now.size || was.modifiedSeconds != now.modifiedSeconds ||
+         was.modifiedNanos != now.modifiedNanos || was.changedSeconds != now.changedSeconds ||
+         was.changedNanos != now.changedNanos;
 }
 
 std::string JournalPath(const std::string& nativePath) { return nativePath + ".tmkjrn"; }
@@ -97,9 +154,17 @@ std::string FolderOf(const std::string& nativePath) {
 }
 
 // Journal: a header, then entries of old content, each with a checksum so
-// that an entry cut short by a crash is recognised and ignored.
-constexpr char kMagic[8] = {'T', 'M', 'K', 'J', 'R', 'N', 'L', '1'};
+// that an entry cut short by a crash is recognised and ignored. The header
+// holds the committed length and a print of the committed file's first and
+// last bytes, by which the journal is known for the file it was made for; a
+// journal of the previous build ("TMKJRNL1") has no print.
+constexpr char kMagic[8] = {'T', 'M', 'K', 'J', 'R', 'N', 'L', '2'};
+constexpr char kUnprintedMagic[8] = {'T', 'M', 'K', 'J', 'R', 'N', 'L', '1'};
 constexpr int kHeaderBytes = 24;
+constexpr int kPrintAt = 16;
+constexpr int kSummed = 20;
+constexpr int kUnprintedSummed = 16;
+constexpr int64_t kPrinted = 4096;
 constexpr int kEntryHead = 16;
 constexpr int64_t kPiece = 512;
 // The largest entry written, in pieces (1 MB); a rollback takes entries of up
@@ -107,52 +172,204 @@ constexpr int64_t kPiece = 512;
 constexpr int64_t kEntryPieces = 2048;
 constexpr int32_t kLargestEntry = 1 << 24;
 
-int ApplyJournalAt(int fd, const std::string& path);
-int RemoveJournal(const std::string& path, const std::string& nativePath);
+// The bytes of a committed file that a journal's header vouches for: the
+// first and the last kPrinted bytes (all of a shorter file), one after the
+// other.
+struct Printed {
+  explicit Printed(int64_t committed)
+      : end(committed),
+        headEnd(std::min(committed, kPrinted)),
+        tailStart(std::max(headEnd, committed - kPrinted)) {}
+  std::size_t Size() const { return static_cast<std::size_t>(headEnd + (end - tailStart)); }
+  // The printed bytes as the file fd holds them, bytes past its end read as
+  // zeros: 0, or -1 when it cannot be read.
+  int Read(int fd, std::vector<unsigned char>& bytes) const {
+    bytes.assign(Size(), 0);
+    const bool read = Io().Read(fd, bytes.data(), static_cast<std::size_t>(headEnd), 0) >= 0 &&
+                      Io().Read(fd, bytes.data() + headEnd,
+                                static_cast<std::size_t>(end - tailStart), tailStart) >= 0;
+    return read ? 0 : -1;
+  }
+  // Puts count bytes that belong at offset of the file over the printed
+  // bytes that they cover.
+  void Overlay(std::vector<unsigned char>& bytes, int64_t offset, const unsigned char* data,
+               int64_t count) const {
+    const int64_t spans[2][3] = {{0, headEnd, 0}, {tailStart, end, headEnd}};
+    for (const auto& span : spans) {
+      const int64_t from = std::max(offset, span[0]), to = std::min(offset + count, span[1]);
+      if (from < to)
+        std::memcpy(bytes.data() + span[2] + (from - span[0]), data + (from - offset),
+                    static_cast<std::size_t>(to - from));
+    }
+  }
+  int64_t end, headEnd, tailStart;
+};
 
-// Whether the journal beside the file is this open's to write: it holds the
-// journal's lock, taken now when no other open holds it. A journal found
-// beside the file once the lock is taken is a killed writer's: it is rolled
-// back, and the open's transaction fails, since what it read may hold the
-// killed writer's changes. 0, or -1 (errno EACCES while another open's
-// journal runs).
-int HoldJournal(OpenStream& s) {
-  if (s.holdsJournal) return 0;
-  if (!Take(s.fd, kJournal, F_WRLCK)) {
-    errno = EACCES;
-    return -1;
+// Calls use(offset, bytes, count) for each whole entry of the journal in
+// order, up to the first one that a crash cut short. 0, or -1 when the
+// journal cannot be read or use fails.
+template <class Use>
+int EachEntry(int journal, Use&& use) {
+  int64_t at = kHeaderBytes;
+  std::vector<unsigned char> data;
+  for (;;) {
+    unsigned char entry[kEntryHead];
+    const int64_t read = Io().Read(journal, entry, kEntryHead, at);
+    if (read < 0) return -1;
+    if (read != kEntryHead) return 0;
+    const int64_t offset = Load64(entry);
+    const int32_t count = LoadWord(entry + 8);
+    if (offset < 0 || count <= 0 || count > kLargestEntry) return 0;
+    data.resize(static_cast<std::size_t>(count));
+    const int64_t readData = Io().Read(journal, data.data(), data.size(), at + kEntryHead);
+    if (readData < 0) return -1;
+    if (readData != count) return 0;
+    uint32_t sum = Checksum(entry, 12);
+    sum = Checksum(data.data(), data.size(), sum);
+    if (sum != static_cast<uint32_t>(LoadWord(entry + 12))) return 0;
+    if (!use(offset, data.data(), count)) return -1;
+    at += kEntryHead + count;
   }
-  s.holdsJournal = true;
-  const std::string path = JournalPath(s.nativePath);
-  if (::access(path.c_str(), F_OK) != 0) return 0;
-  // The killed writer's journal goes once the file holds the last commit
-  // again, whose length this open's rollback then keeps (the length this
-  // open knew may be older than a commit the killed writer made); a journal
-  // that cannot be applied stays, with its lock, for this open's close to
-  // roll back.
-  if (ApplyJournalAt(s.fd, path) == 0 && RemoveJournal(path, s.nativePath) == 0) {
-    s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
-  }
-  return -1;
 }
 
-// The journal is gone: another writer may start one.
+// What a journal is to a file.
+enum class Journal {
+  kUnreadable,
+  // Its header was cut short by a crash, before anything changed the file:
+  // nothing to undo.
+  kNothingToUndo,
+  kOfThisFile,
+  // Made for a file that a rename has since taken from this one's name: it
+  // says nothing of this file.
+  kOfAnotherFile,
+};
+
+// Reads the journal's header and tells what the journal is to the file fd,
+// and the committed length. The file with the journal's entries put back is
+// the committed file, whose print the header holds when the journal was
+// made for this file.
+Journal Examine(int fd, int journal, int64_t& committed) {
+  unsigned char head[kHeaderBytes];
+  const int64_t got = Io().Read(journal, head, kHeaderBytes, 0);
+  if (got < 0) return Journal::kUnreadable;
+  if (got != kHeaderBytes) return Journal::kNothingToUndo;
+  committed = Load64(head + 8);
+  if (std::memcmp(head, kUnprintedMagic, 8) == 0)
+    return static_cast<uint32_t>(LoadWord(head + kUnprintedSummed)) ==
+                   Checksum(head, kUnprintedSummed)
+               ? Journal::kOfThisFile
+               : Journal::kNothingToUndo;
+  if (std::memcmp(head, kMagic, 8) != 0 ||
+      static_cast<uint32_t>(LoadWord(head + kSummed)) != Checksum(head, kSummed))
+    return Journal::kNothingToUndo;
+  if (committed < 0) return Journal::kOfAnotherFile;
+  const Printed printed(committed);
+  std::vector<unsigned char> bytes;
+  if (printed.Read(fd, bytes) != 0) return Journal::kUnreadable;
+  const int walked =
+      EachEntry(journal, [&](int64_t offset, const unsigned char* data, int32_t count) {
+        printed.Overlay(bytes, offset, data, count);
+        return true;
+      });
+  if (walked != 0) return Journal::kUnreadable;
+  return Checksum(bytes.data(), bytes.size()) == static_cast<uint32_t>(LoadWord(head + kPrintAt))
+             ? Journal::kOfThisFile
+             : Journal::kOfAnotherFile;
+}
+
+// Puts the journal's old content back into the file, cuts it to the
+// committed length and syncs it; a journal with nothing to undo, or made for
+// another file, leaves the file as it is. 0, or -1 when the journal cannot be
+// read or a write, the cut or the sync failed: the journal is then still
+// needed.
+int ApplyJournal(int fd, int journal) {
+  int64_t committed = 0;
+  const Journal found = Examine(fd, journal, committed);
+  if (found != Journal::kOfThisFile) return found == Journal::kUnreadable ? -1 : 0;
+  const int applied =
+      EachEntry(journal, [&](int64_t offset, const unsigned char* data, int32_t count) {
+        return Io().Write(fd, data, static_cast<std::size_t>(count), offset) == count;
+      });
+  if (applied != 0) return -1;
+  return Io().Truncate(fd, committed) == 0 && Io().Sync(fd) == 0 ? 0 : -1;
+}
+
+// Applies the journal at path, if there is one, to the open file fd. 0, or
+// -1 when the journal is still needed.
+int ApplyJournalAt(int fd, const std::string& path) {
+  const int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (journal < 0) return errno == ENOENT ? 0 : -1;
+  const int applied = ApplyJournal(fd, journal);
+  ::close(journal);
+  return applied;
+}
+
+// Whether the journal at path holds something to undo in the file fd (or
+// cannot be read, which leaves that open).
+bool Undoes(int fd, const std::string& path) {
+  const int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (journal < 0) return errno != ENOENT;
+  int64_t committed = 0;
+  const Journal found = Examine(fd, journal, committed);
+  ::close(journal);
+  return found == Journal::kOfThisFile || found == Journal::kUnreadable;
+}
+
+// Removes a journal once its file holds the last commit again. 0 or -1.
+int RemoveJournal(const std::string& path, const std::string& nativePath) {
+  if (Io().Remove(path) != 0) return errno == ENOENT ? 0 : -1;
+  SyncFolder(nativePath);
+  return 0;
+}
+
+// Rolls back the journal beside the file at nativePath into fd, whose open
+// holds the journal's lock (so the journal's writer is gone), and removes
+// it. 1 when there was one, 0 when there was none, -1 when it stays (it could
+// not be applied or removed).
+int SettleJournal(int fd, const std::string& nativePath) {
+  const std::string path = JournalPath(nativePath);
+  if (::access(path.c_str(), F_OK) != 0) return 0;
+  if (ApplyJournalAt(fd, path) != 0 || RemoveJournal(path, nativePath) != 0) return -1;
+  return 1;
+}
+
+// The open's changes are done, committed or rolled back: the file as it is
+// now is what the open has seen, and another open may change it.
 void LetJournalGo(OpenStream& s) {
+  if (!s.holdsJournal) return;
+  s.view = ViewOf(s.fd);
   Release(s.fd, kJournal);
+  Release(s.fd, kChanging);
   s.holdsJournal = false;
 }
 
 int StartJournal(OpenStream& s) {
   if (s.journalFd >= 0) return 0;
-  if (HoldJournal(s) != 0) return -1;
+  // Changes begin with BeginChange, which gives them the journal.
+  if (!s.holdsJournal) {
+    errno = EACCES;
+    return -1;
+  }
   std::string path = JournalPath(s.nativePath);
+  // Nothing of the transaction has reached the file yet: the print is that
+  // of the last commit. A file that cannot be read now gets a journal
+  // without a print, which is applied to whatever file has its name, as the
+  // previous build's were.
+  const Printed printed(s.committedEnd);
+  std::vector<unsigned char> committed;
+  const bool print = printed.Read(s.fd, committed) == 0;
   // Never a journal that another open made.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   unsigned char head[kHeaderBytes] = {};
-  std::memcpy(head, kMagic, 8);
+  std::memcpy(head, print ? kMagic : kUnprintedMagic, 8);
   Store64(head + 8, s.committedEnd);
-  StoreWord(head + 16, static_cast<int32_t>(Checksum(head, 16)));
+  if (print) {
+    StoreWord(head + kPrintAt, static_cast<int32_t>(Checksum(committed.data(), committed.size())));
+    StoreWord(head + kSummed, static_cast<int32_t>(Checksum(head, kSummed)));
+  } else {
+    StoreWord(head + kUnprintedSummed, static_cast<int32_t>(Checksum(head, kUnprintedSummed)));
+  }
   if (Io().Write(fd, head, kHeaderBytes, 0) != kHeaderBytes || Io().Sync(fd) != 0) {
     ::close(fd);
     Io().Remove(path);
@@ -178,59 +395,6 @@ int WriteUnwritten(OpenStream& s) {
     return -1;
   s.journalEnd += static_cast<int64_t>(s.unwritten.size());
   s.unwritten.clear();
-  return 0;
-}
-
-// Puts the journal's old content back into the file, cuts it to the
-// committed length and syncs it. A journal whose header a crash cut short
-// was made before anything changed the file: nothing to do. 0, or -1 when
-// the journal cannot be read or a write, the cut or the sync failed: the
-// journal is then still needed.
-int ApplyJournal(int fd, int journal) {
-  unsigned char head[kHeaderBytes];
-  const int64_t got = Io().Read(journal, head, kHeaderBytes, 0);
-  if (got < 0) return -1;
-  if (got != kHeaderBytes || std::memcmp(head, kMagic, 8) != 0 ||
-      static_cast<uint32_t>(LoadWord(head + 16)) != Checksum(head, 16))
-    return 0;
-  const int64_t committed = Load64(head + 8);
-  int64_t at = kHeaderBytes;
-  std::vector<unsigned char> data;
-  for (;;) {
-    unsigned char entry[kEntryHead];
-    const int64_t read = Io().Read(journal, entry, kEntryHead, at);
-    if (read < 0) return -1;
-    if (read != kEntryHead) break;
-    const int64_t offset = Load64(entry);
-    const int32_t count = LoadWord(entry + 8);
-    if (offset < 0 || count <= 0 || count > kLargestEntry) break;
-    data.resize(static_cast<std::size_t>(count));
-    const int64_t readData = Io().Read(journal, data.data(), data.size(), at + kEntryHead);
-    if (readData < 0) return -1;
-    if (readData != count) break;
-    uint32_t sum = Checksum(entry, 12);
-    sum = Checksum(data.data(), data.size(), sum);
-    if (sum != static_cast<uint32_t>(LoadWord(entry + 12))) break;
-    if (Io().Write(fd, data.data(), data.size(), offset) != count) return -1;
-    at += kEntryHead + count;
-  }
-  return Io().Truncate(fd, committed) == 0 && Io().Sync(fd) == 0 ? 0 : -1;
-}
-
-// Applies the journal at path, if there is one, to the open file fd. 0, or
-// -1 when the journal is still needed.
-int ApplyJournalAt(int fd, const std::string& path) {
-  const int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (journal < 0) return errno == ENOENT ? 0 : -1;
-  const int applied = ApplyJournal(fd, journal);
-  ::close(journal);
-  return applied;
-}
-
-// Removes a journal once its file holds the last commit again. 0 or -1.
-int RemoveJournal(const std::string& path, const std::string& nativePath) {
-  if (Io().Remove(path) != 0) return errno == ENOENT ? 0 : -1;
-  SyncFolder(nativePath);
   return 0;
 }
 
@@ -262,36 +426,48 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   if (create) flags |= O_CREAT;
   if (exclusive) flags |= O_EXCL;
-  int fd = ::open(nativePath.c_str(), flags, 0644);
-  if (fd < 0) return -1;
-  if (exclusive) Io().Created(nativePath);
-  Io().Opened(nativePath);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  for (int attempt = 1;; ++attempt) {
+    int fd = ::open(nativePath.c_str(), flags, 0644);
+    if (fd < 0) return -1;
+    if (exclusive) Io().Created(nativePath);
+    Io().Opened(nativePath);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      errno = EISDIR;
+      return -1;
+    }
+    if (!ApplyShare(fd, write, share)) {
+      // Even a file this open made is left: the open that refuses this one
+      // has it now.
+      ::close(fd);
+      errno = EACCES;
+      return -1;
+    }
+    if (exclusive && !StillNew(fd, nativePath)) {
+      ::close(fd);
+      errno = EEXIST;
+      return -1;
+    }
+    // Until the share locks were taken nobody held this open's file: a
+    // rebuild may have put another file under the name meanwhile and closed
+    // this one, which nobody would ever see again. The name is opened anew.
+    if (exclusive || Named(fd, nativePath)) return fd;
     ::close(fd);
-    errno = EISDIR;
-    return -1;
+    if (attempt == kOpenAttempts) {
+      errno = EAGAIN;
+      return -1;
+    }
   }
-  if (!ApplyShare(fd, write, share)) {
-    // Even a file this open made is left: the open that refuses this one
-    // has it now.
-    ::close(fd);
-    errno = EACCES;
-    return -1;
-  }
-  if (exclusive && !StillNew(fd, nativePath)) {
-    ::close(fd);
-    errno = EEXIST;
-    return -1;
-  }
-  return fd;
 }
 
-OpenStream* StreamOn(int fd, const std::string& nativePath) {
+OpenStream* StreamOn(int fd, const std::string& nativePath, int share) {
   auto* s = new OpenStream;
   s->fd = fd;
   s->nativePath = nativePath;
-  s->diskEnd = s->committedEnd = s->validEnd = LengthOf(fd);
+  s->othersMayWrite = AdmitsWriters(share);
+  s->view = ViewOf(fd);
+  s->diskEnd = s->committedEnd = s->validEnd = s->view.size >= 0 ? s->view.size : 0;
   return s;
 }
 
@@ -303,7 +479,62 @@ bool HoldAlone(int fd, bool write, int share) {
   return false;
 }
 
-void SetShare(int fd, bool write, int share) { SetShareLocks(fd, write, share); }
+void SetShare(OpenStream& s, bool write, int share) {
+  SetShareLocks(s.fd, write, share);
+  s.othersMayWrite = AdmitsWriters(share);
+  s.view = ViewOf(s.fd);
+}
+
+int BeginChange(OpenStream& s, bool& stale) {
+  stale = false;
+  if (s.holdsJournal) return 0;
+  // One open's changes at a time: another's run until they are committed or
+  // rolled back.
+  if (!Take(s.fd, kChanging, F_WRLCK)) {
+    errno = EACCES;
+    return -1;
+  }
+  // Whoever else holds the journal's lock now holds it only for a moment, to
+  // roll back a killed writer's journal or to see that there is none.
+  if (!TakeWaiting(s.fd, kJournal, F_WRLCK)) {
+    const int error = errno;
+    Release(s.fd, kChanging);
+    errno = error;
+    return -1;
+  }
+  s.holdsJournal = true;
+  // A journal beside the file now is a killed writer's: the file goes back
+  // to its last commit before this open changes anything. One that cannot
+  // be applied stays, with the lock, for this open's close to roll back.
+  const int settled = SettleJournal(s.fd, s.nativePath);
+  if (settled < 0) {
+    s.failed = true;
+    return -1;
+  }
+  // The transaction starts from the file as committed now: what this open
+  // saw of it may predate another open's commit or rollback.
+  const FileView now = ViewOf(s.fd);
+  stale = settled > 0 || (s.othersMayWrite && Changed(s.view, now));
+  if (stale) {
+    s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
+    ++s.views;
+  }
+  return 0;
+}
+
+int BeginRebuild(OpenStream& s, bool write, bool& stale) {
+  if (write) return BeginChange(s, stale);
+  // An open that only reads rolls a journal back through a descriptor of its
+  // own; it holds the file alone, so nobody else waits for the journal.
+  const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
+  if (journal && RollBackFile(s.nativePath, true) != 0) return -1;
+  stale = journal || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
+  if (stale) {
+    s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
+    ++s.views;
+  }
+  return 0;
+}
 
 void CloseStream(OpenStream* s) {
   if (!s) return;
@@ -418,8 +649,12 @@ int CommitStream(OpenStream& s) {
     // What the cut removes is journaled first, like any old content that is
     // changed: a commit cut off after the cut leaves the whole old file.
     if (StartJournal(s) != 0 || JournalOldContent(s, s.validEnd, s.diskEnd - s.validEnd) != 0 ||
-        Io().Truncate(s.fd, s.validEnd) != 0)
+        Io().Truncate(s.fd, s.validEnd) != 0) {
+      // The journal may name pieces it does not hold, or miss what the cut
+      // took: these changes can only be rolled back now.
+      s.failed = true;
       return -1;
+    }
     s.diskEnd = s.validEnd;
   }
   // A sync that failed may have dropped what it was to write and a second
@@ -433,6 +668,7 @@ int CommitStream(OpenStream& s) {
     }
     s.written = false;
     s.committedEnd = s.diskEnd;
+    LetJournalGo(s);
     return SyncFolderOnceMore(s);
   }
   if (Io().Sync(s.fd) != 0) {
@@ -468,7 +704,8 @@ int RollBack(OpenStream& s) {
   }
   // The journal is undone by the open that made it, or, when its writer was
   // killed, by whoever comes first; another open's running journal is left
-  // alone, and so are bytes past the committed end that are not this open's.
+  // alone, and so are bytes past the committed end that are not this open's
+  // (the committed end is that of this open's transaction's start).
   const bool own = s.holdsJournal;
   if (!own && Take(s.fd, kJournal, F_WRLCK)) s.holdsJournal = true;
   const std::string path = JournalPath(s.nativePath);
@@ -502,26 +739,29 @@ int RollBack(OpenStream& s) {
   return removed;
 }
 
-int RollBackFile(const std::string& nativePath) {
-  std::string path = JournalPath(nativePath);
+int RollBackFile(const std::string& nativePath, bool deniesWriting) {
+  const std::string path = JournalPath(nativePath);
   if (::access(path.c_str(), F_OK) != 0) return 0;
+  // A file this process may not write is looked at through a descriptor for
+  // reading: a journal that needs undoing and whose writer is gone cannot be
+  // undone here.
   int fd = ::open(nativePath.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    // A file this process may not write: a journal of a writer that still
-    // runs is left to it; any other cannot be undone here.
-    const int reader = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool running = reader >= 0 && Taken(reader, kJournal);
-    if (reader >= 0) ::close(reader);
-    return running ? 0 : -1;
+  const bool write = fd >= 0;
+  if (!write) fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  // The journal of a writer that still runs is its own. An open that denies
+  // writing has no writer beside it: the lock's holder is rolling the
+  // journal back, and this open waits for it. The lock, which goes with the
+  // descriptor, is held until the journal is gone, and taken before the
+  // journal is looked at again: it may be gone, its writer having committed.
+  const short type = write ? F_WRLCK : F_RDLCK;
+  int result = 0;
+  if (deniesWriting ? TakeWaiting(fd, kJournal, type) : Take(fd, kJournal, type)) {
+    if (write)
+      result = SettleJournal(fd, nativePath) < 0 ? -1 : 0;
+    else if (::access(path.c_str(), F_OK) == 0 && Undoes(fd, path))
+      result = -1;
   }
-  // The journal of a writer that still runs is its own. The lock, which goes
-  // with the descriptor, is held until the journal is gone.
-  if (!Take(fd, kJournal, F_WRLCK)) {
-    ::close(fd);
-    return 0;
-  }
-  const int applied = ApplyJournalAt(fd, path);
-  const int result = applied == 0 ? RemoveJournal(path, nativePath) : -1;
   ::close(fd);
   return result;
 }

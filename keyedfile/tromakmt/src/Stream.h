@@ -28,6 +28,17 @@ class PieceSet {
   std::vector<uint64_t> m_words;
 };
 
+// What an open last saw of its file, taken while nobody could change it: its
+// length and the times of its last change. A view taken in the same tick of
+// the clock as that change (or on a file system that keeps whole seconds)
+// could not tell a later change in that tick from none: it is unsure.
+struct FileView {
+  int64_t size = -1;
+  int64_t modifiedSeconds = 0, modifiedNanos = 0;
+  int64_t changedSeconds = 0, changedNanos = 0;
+  bool unsure = true;
+};
+
 struct OpenStream {
   int fd = -1;
   std::string nativePath;
@@ -54,9 +65,20 @@ struct OpenStream {
   bool failed = false;
   // Something was written since the last commit.
   bool written = false;
-  // This open holds the journal's lock: the journal beside the file, while
-  // there is one, is this open's own.
+  // This open's changes run, from their beginning (BeginChange) to their
+  // commit or rollback: it holds the file for them, so that no other open
+  // commits or rolls back meanwhile, and the journal beside the file, while
+  // there is one, is its own.
   bool holdsJournal = false;
+  // The share lets other opens write the file: it may change between this
+  // open's transactions.
+  bool othersMayWrite = false;
+  // The file as this open last saw it: at its open, at the end of its last
+  // transaction, or after a rebuild.
+  FileView view;
+  // Counts the times the file was found changed under this open: what it
+  // read of the file before (its cache, its heading) is stale.
+  uint64_t views = 0;
   // The folder's sync after a commit's removal of the journal failed: until
   // the folder is synced again, a power failure may bring the journal back
   // and undo that commit, so no later commit is reported before it is.
@@ -67,9 +89,9 @@ struct OpenStream {
 // descriptor, or -1 with errno set (EACCES for a share conflict); a refused
 // open changes nothing of the file.
 int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive);
-// A new stream on a descriptor from OpenShared, its lengths those of the
-// file.
-OpenStream* StreamOn(int fd, const std::string& nativePath);
+// A new stream on a descriptor from OpenShared with share, its lengths and
+// its view those of the file.
+OpenStream* StreamOn(int fd, const std::string& nativePath, int share);
 void CloseStream(OpenStream* stream);
 // Closes a descriptor from OpenShared, and with it its share locks.
 void CloseShared(int fd);
@@ -78,8 +100,26 @@ bool OthersUse(int fd);
 // Holds the file of fd (opened with write and share) deny read and write,
 // when no other open has it: true; otherwise its share stays as it was.
 bool HoldAlone(int fd, bool write, int share);
-// Gives fd the share locks of an open with write and share.
-void SetShare(int fd, bool write, int share);
+// Gives the stream the share locks of an open with write and share, and the
+// file as it is now for its view (a rebuild, which held the file alone, has
+// put it there).
+void SetShare(OpenStream& stream, bool write, int share);
+
+// Begins a transaction, before the first change after a commit or a
+// rollback (nothing when one runs): the open holds the file for its changes
+// from now until it commits or rolls back, a journal beside the file (a
+// killed writer's) is rolled back, and stale tells whether the file changed
+// since the open last saw it. The stream's lengths are then those of the
+// file, and what the open read of it before must be read anew. 0; -1 with
+// errno EACCES while another open's changes run (nothing is changed), or
+// after a journal that could not be rolled back (the stream is failed).
+int BeginChange(OpenStream& stream, bool& stale);
+// The same before a rebuild, which holds the file alone: a journal beside it
+// is a killed writer's, and it is rolled back so that the rebuild copies
+// only what was committed (an open that only reads rolls it back through a
+// descriptor of its own). A writer's transaction so begun is committed by
+// the rebuild's flush. 0, or -1 when the journal stays.
+int BeginRebuild(OpenStream& stream, bool write, bool& stale);
 
 // Bytes about to be written over [start, end) of the file, from memory.
 struct Stretch {
@@ -121,10 +161,14 @@ int CommitStream(OpenStream& stream);
 // a journal not applied leaves the stream failed.
 int RollBack(OpenStream& stream);
 // Same for a file that is not open, or that others have open: used before an
-// open. Only a journal whose writer no longer runs is rolled back. 0 (also
-// when there is no journal, or a running writer's), or -1 when a journal
-// that no writer runs is still beside the file.
-int RollBackFile(const std::string& nativePath);
+// open. Only a journal whose writer no longer runs is rolled back, checked
+// once its lock is held (a journal made for another file, which a rename
+// took away from its name, is dropped unapplied). An open that denies
+// writing (deniesWriting) has no writer beside it: whoever holds the lock is
+// rolling such a journal back, and it waits until that is done. 0 (also when
+// there is no journal, or a running writer's), or -1 when a journal that no
+// writer runs is still beside the file.
+int RollBackFile(const std::string& nativePath, bool deniesWriting = false);
 
 // Removes a file that is done with (one deleted at its close), and then its
 // journal, which a rollback that failed left and which would otherwise be

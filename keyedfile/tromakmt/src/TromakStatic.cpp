@@ -6,6 +6,7 @@
 #include <platform/files.h>
 #include <string>
 
+#include "BeginChange.h"
 #include "FileBuffers.h"
 #include "Heading.h"
 #include "Library.h"
@@ -59,6 +60,12 @@ void CqTromakStatic::ResetKeyed() {
 
 int CqTromakStatic::CheckError(int needHeading, int needWrite, int reg) {
   if (!CheckErrorDF(1, needWrite, 0)) return 0;
+  // The file changed under this open since it read the heading (another
+  // open's commit or rollback): the heading is read anew.
+  if (m_headingState == kHeadingValid && m_headingView != m_stream->views && !ReadHeading()) {
+    m_headingState = kNoHeading;
+    return 0;
+  }
   if (needHeading) {
     if (m_headingState != kHeadingValid) return ErrCode(kBadHeading);
     if (reg < 0 || reg >= kRegisters) return ErrCode(kBadRegister);
@@ -84,7 +91,7 @@ int CqTromakStatic::InitFile(CqFileLayout& layout) {
 }
 
 int CqTromakStatic::InitRegister(int reg, CqFileLayout& layout) {
-  if (!CheckErrorDF(1, 1, 0)) return 0;
+  if (!CheckChange(0, 0)) return 0;
   if (reg < 0 || reg >= kRegisters) return ErrCode(kBadRegister);
   const int type = layout.GetKeyType(reg);
   const int keyBytes = layout.GetKeyLength(reg);
@@ -157,6 +164,7 @@ int CqTromakStatic::InitRegister(int reg, CqFileLayout& layout) {
   if (!WriteWord(type, kWordKeyType + reg)) return 0;
   m_dataFile[reg] = this;
   m_headingState = kHeadingValid;
+  m_headingView = m_stream->views;
   return ErrCode(kOk);
 }
 
@@ -214,6 +222,7 @@ int CqTromakStatic::ReadHeading(bool acceptForcedMark) {
     m_dataFile[i] = in ? this : nullptr;
   }
   m_headingState = kHeadingValid;
+  m_headingView = m_stream->views;
   return ErrCode(kOk);
 }
 
@@ -340,12 +349,12 @@ int CqTromakStatic::ForceClose() {
 
 int CqTromakStatic::Empty(int reg) {
   if (reg == -1) {
-    if (!CheckError(1, 1, 0) && ErrCode(-9999) != kUndefinedRegister) return 0;
+    if (!CheckChange(1, 0) && ErrCode(-9999) != kUndefinedRegister) return 0;
     for (int i = 0; i < m_registerCount; ++i)
       if (m_keyType[i] != 0 && !WriteWord(0, m_rootCell[i])) return 0;
     return ErrCode(kOk);
   }
-  if (!CheckError(1, 1, reg)) return 0;
+  if (!CheckChange(1, reg)) return 0;
   if (!WriteWord(0, m_rootCell[reg])) return 0;
   return ErrCode(kOk);
 }
@@ -397,7 +406,7 @@ int CqTromakStatic::GetFileLayout(CqFileLayout* layout) {
 }
 
 int CqTromakStatic::SetFileLayout(CqFileLayout& layout) {
-  if (!CheckError(1, 0, 0)) return 0;
+  if (!(m_access == kAccessReadWrite ? CheckChange(1, 0) : CheckError(1, 0, 0))) return 0;
   // Blocks read before are read otherwise now.
   m_stepRegister = -1;
   for (int i = 0; i < kRegisters; ++i) {

@@ -167,9 +167,9 @@ class FaultIo : public keyedfile::FileIo {
 };
 
 // A seam that calls the test back where another program may step in: just
-// after a file is made, and just before and after a rename. Syncs cost
-// nothing. Told so, it cannot rename without replacing, as some network
-// shares cannot.
+// after a file is made, when an open has its descriptor and not yet its
+// share locks, and just before and after a rename. Syncs cost nothing. Told so, it cannot rename
+// without replacing, as some network shares cannot.
 class HookIo : public keyedfile::FileIo {
  public:
   HookIo() { previous_ = keyedfile::SetFileIo(this); }
@@ -177,13 +177,16 @@ class HookIo : public keyedfile::FileIo {
   HookIo(const HookIo&) = delete;
   HookIo& operator=(const HookIo&) = delete;
 
-  std::function<void(const std::string& path)> created;
+  std::function<void(const std::string&path)> created, opened;
   std::function<void(const std::string&from, const std::string&to)> beforeRenaming, afterRenaming;
   bool renamesWithoutReplacing = true;
 
   int Sync(int) override { return 0; }
   void Created(const std::string& path) override {
     if (created) created(path);
+  }
+  void Opened(const std::string& path) override {
+    if (opened) opened(path);
   }
   int Rename(const std::string& from, const std::string& to) override {
     return Renamed(from, to, FileIo::Rename(Before(from, to), to));

@@ -16,9 +16,11 @@
 #include "Library.h"
 #include "fault_io.h"
 #include "keyed_fixture.h"
+#include "shared_files.h"
 
 namespace {
 
+using namespace shared_files;
 using SharedWritersTest = KeyedTest;
 
 constexpr int32_t kCommittedKeys = 3000;
@@ -26,54 +28,11 @@ constexpr int32_t kUncommittedKeys = 1000;
 constexpr int32_t kCommitted = 1, kUncommitted = 2, kNextWriters = 3;
 constexpr int32_t kNextWritersKey = 50000;
 
-// Keys and their records.
-using Records = std::map<int32_t, int32_t>;
-
-CqFileLayout IntKeys() {
-  CqFileLayout layout;
-  layout.SetRegister(0, keyedfile::kKeyInt, 4, keyedfile::kFixedRecords, 4);
-  layout.SetKeysPrBlock(0, 8);
-  return layout;
-}
-
 // The committed file: every key below kCommittedKeys holds kCommitted.
 Records MakeCommitted(const std::string& path) {
-  Records records;
-  CqTromakStatic f;
-  CqFileLayout layout = IntKeys();
-  EXPECT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1);
-  for (int32_t key = 0; key < kCommittedKeys; ++key) {
-    EXPECT_EQ(f.Write(0, &key, &kCommitted, 4), 1);
-    records[key] = kCommitted;
-  }
-  EXPECT_EQ(f.Close(), 1);
+  Records records = MakeKeyed(path, kCommittedKeys, kCommitted);
+  EXPECT_EQ(records.size(), static_cast<std::size_t>(kCommittedKeys));
   return records;
-}
-
-// What the file holds, read by a new open; empty when it does not open.
-Records ReadAll(const std::string& path) {
-  Records records;
-  CqTromakStatic f;
-  if (f.Open(path.c_str(), 1, 2, nullptr, 1, 0, -1, nullptr) != 1) return records;
-  int32_t key = 0, record = 0;
-  for (long got = f.GetFirst(0, &key, &record); got > 0; got = f.GetNext(0, &key, &record))
-    records[key] = record;
-  f.Close();
-  return records;
-}
-
-// Opens path for writing with share, through a cache small enough that the
-// changes reach the file under a journal.
-bool OpenWriter(CqTromakStatic& f, const std::string& path, int share) {
-  return f.Open(path.c_str(), 1, 2, nullptr, 1, 2, share, nullptr) == 1 &&
-         f.SetBufferSize(4, 8192) == 1;
-}
-
-// Writes value under every key of [from, to).
-bool WriteKeys(CqTromakStatic& f, int32_t from, int32_t to, int32_t value) {
-  for (int32_t key = from; key < to; ++key)
-    if (f.Write(0, &key, &value, 4) != 1) return false;
-  return true;
 }
 
 // A child process that opens path for writing with share, changes every
@@ -140,21 +99,16 @@ TEST_F(SharedWritersTest, AKilledWritersChangesNeverOutliveItWhileAReaderHasTheF
     if (!killedFirst) kill();
     ASSERT_EQ(reader.Close(), 1);
     if (written && closed) expected[kNextWritersKey] = kNextWriters;
-    const Records found = ReadAll(path);
-    int uncommitted = 0;
-    for (const auto& [key, record] : found) uncommitted += record == kUncommitted;
-    EXPECT_EQ(uncommitted, 0) << "records of the killed writer in the file";
-    EXPECT_EQ(found.size(), expected.size());
-    EXPECT_TRUE(found == expected);
+    ExpectHolds(path, expected, kUncommitted);
     EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
   }
 }
 
 // A writer that had the file open (deny none) before another writer
 // committed and was then killed in its next changes: its first change of the
-// file finds the killed writer's journal, rolls it back and fails. Its close
-// keeps the killed writer's commit, which came after this open read the
-// file, and nothing of what followed it.
+// file finds the killed writer's journal and rolls it back. Its close keeps
+// the killed writer's commit, which came after this open read the file, and
+// nothing of what followed it; its own change when it reports it done.
 TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersCommit) {
   testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
   constexpr int32_t kAddedKeys = 500;
@@ -184,8 +138,8 @@ TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersC
   CqTromakStatic next;
   ASSERT_EQ(next.Open(path.c_str(), 1, 2, nullptr, 1, 2, keyedfile::kDenyNone, nullptr), 1);
   ASSERT_EQ(::write(go[1], "g", 1), 1);
-  char written = 0;
-  ASSERT_EQ(::read(done[0], &written, 1), 1) << "the first writer failed";
+  char changed = 0;
+  ASSERT_EQ(::read(done[0], &changed, 1), 1) << "the first writer failed";
   ::close(go[1]);
   ::close(done[0]);
   ::kill(pid, SIGKILL);
@@ -193,11 +147,10 @@ TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersC
   for (int32_t key = kCommittedKeys; key < kCommittedKeys + kAddedKeys; ++key)
     expected[key] = kCommitted;
 
-  // Its change reaches the file at its close, which fails.
-  ASSERT_EQ(next.Write(0, &kNextWritersKey, &kNextWriters, 4), 1);
-  EXPECT_EQ(next.Close(), 0);
-  EXPECT_EQ(next.ErrCode(-9999), keyedfile::kShortWrite);
+  const bool written = next.Write(0, &kNextWritersKey, &kNextWriters, 4) == 1;
+  const bool closed = next.Close() == 1;
   ASSERT_EQ(reader.Close(), 1);
+  if (written && closed) expected[kNextWritersKey] = kNextWriters;
   const Records found = ReadAll(path);
   EXPECT_EQ(found.size(), expected.size());
   EXPECT_TRUE(found == expected);

@@ -78,6 +78,14 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
   int Commit();
   // Empties every buffer and drops the held blocks without writing them.
   void DropCache();
+  // Before the first change of a transaction, or (forRebuild) before a
+  // rebuild of the file held alone: the stream takes the file for this open's
+  // changes and rolls a killed writer's journal back, and what this open
+  // holds of the file is dropped when the file changed since it saw it.
+  // Status code: kShortWrite while another open's changes run, or when a
+  // journal could not be rolled back. Inline and defined where it is used,
+  // so that it stays inside the library.
+  inline int BeginChange(bool forRebuild = false);
 
   int64_t m_size = 0;
   int32_t m_access = 0;

@@ -86,6 +86,10 @@ class TROMAKMT_API CqTromakStatic : public CqDirectFileStatic {
  private:
   struct BlockRef;
   void ResetKeyed();
+  // CheckError for a change, which begins first, so that a heading that the
+  // file's change under this open made stale is read anew before the check.
+  // Inline, as BeginChange.
+  inline int CheckChange(int needHeading, int reg);
   int KeyWords(int reg) const { return (m_keyBytes[reg] + 3) / 4; }
   int BlockSize(int reg) const;
   int Compare(int reg, const int32_t* key, const int32_t* block, int entry) const;
@@ -144,4 +148,7 @@ class TROMAKMT_API CqTromakStatic : public CqDirectFileStatic {
   int32_t m_stepRegister = -1;
   int32_t m_stepLeaf = 0;
   uint64_t m_stepGeneration = 0;
+  // The stream's count of changes under this open when the heading was read:
+  // while it is the same, the heading in memory is the file's.
+  uint64_t m_headingView = 0;
 };
