@@ -1,13 +1,17 @@
-// A project saved over an earlier one, killed before each of its file calls
-// and failed at each of them in turn: every file of the save is its old
-// content or its new one, whole, and the project is never lost; a failed
-// call leaves no temporary file behind.
+// A project saved over an earlier one, killed before each of its file calls,
+// failed at each of them in turn and out of memory at each of its
+// allocations: every file of the save is its old content or its new one,
+// whole, and the project is never lost; a failed call leaves no temporary
+// file behind.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,11 +23,78 @@
 
 #include "dispatch_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// The test program's own operator new: while a thread has it armed, it
+// counts that thread's allocations and fails the chosen one, as a process
+// that has run out of memory would (the throwing forms throw, the others
+// give NULL). Otherwise it allocates as the usual one does.
+namespace {
+
+thread_local bool tArmed = false;
+thread_local int64_t tAllocations = 0;
+thread_local int64_t tFailAt = 0;
+
+// NULL for the allocation that is to fail, and when there is no memory.
+void* AllocateOrNull(std::size_t size) {
+  if (tArmed && ++tAllocations == tFailAt) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* Allocate(std::size_t size) {
+  if (void* p = AllocateOrNull(size)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
 namespace exchange_test {
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::FaultCalls;
+
+// This thread's allocations counted while the object lives, the at-th of
+// them failed (none when at is 0). What the code under test leaks when an
+// allocation fails is not what the tests look at: the leak checker does not
+// count it.
+class FailingAllocation {
+ public:
+  explicit FailingAllocation(int64_t at) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    tAllocations = 0;
+    tFailAt = at;
+    tArmed = true;
+  }
+  ~FailingAllocation() {
+    tArmed = false;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  FailingAllocation(const FailingAllocation&) = delete;
+  FailingAllocation& operator=(const FailingAllocation&) = delete;
+  int64_t Count() const { return tAllocations; }
+};
 
 // The files of a folder by name, with their bytes.
 using Files = std::map<std::string, std::string>;
@@ -161,6 +232,44 @@ TEST_F(SaveFaultTest, EachFileCallKilledOrFailedLeavesTheProjectWhole) {
     }
     EXPECT_EQ(damaged, 0) << "of " << 2 * calls.size() << " kills and failures";
   }
+}
+
+// Memory running out at any allocation of a project save, the exception
+// thrown past the host's code: the project is its old content or its new
+// one, whole, and nothing is left beside it.
+TEST_F(SaveFaultTest, AnAllocationThatFailsAnywhereLeavesTheProjectWhole) {
+  const SaveCase c{"project file through KelvaroSave", railex::kFileSpw, false};
+  doc_.ProjectText1 = "old project";
+  Save(c);
+  const Files before = Snapshot(dir_.Path());
+  doc_.ProjectText1 = "new project";
+  Save(c);
+  const Files after = Snapshot(dir_.Path());
+  Restore(dir_.Path(), before);
+  int64_t allocations = 0;
+  {
+    FailingAllocation counted(0);
+    Save(c);
+    allocations = counted.Count();
+  }
+  ASSERT_GT(allocations, 0);
+  int damaged = 0, thrown = 0;
+  for (int64_t at = 1; at <= allocations; ++at) {
+    Restore(dir_.Path(), before);
+    {
+      FailingAllocation failing(at);
+      try {
+        Save(c);
+      } catch (const std::bad_alloc&) {
+        ++thrown;
+      }
+    }
+    const std::string damage = Damage(dir_.Path(), before, after, "", false);
+    if (!damage.empty() && ++damaged <= 5)
+      ADD_FAILURE() << "allocation " << at << " of " << allocations << " failed:" << damage;
+  }
+  EXPECT_EQ(damaged, 0) << "of " << allocations << " allocations, " << thrown << " thrown";
+  EXPECT_GT(thrown, 0);
 }
 
 }  // namespace

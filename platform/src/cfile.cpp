@@ -18,7 +18,15 @@
 
 CFile::CFile() = default;
 
-CFile::~CFile() { Close(); }
+// Only a Close that the host calls puts a replacement in place: an object
+// that goes without one, thrown past by an exception or simply left, may
+// hold a part of what was to be written, and the old file must stay whole.
+CFile::~CFile() {
+  if (replacement_)
+    DropReplacement();
+  else
+    Close();
+}
 
 namespace {
 

@@ -450,10 +450,12 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   } else {
     perm = 0666 & ~CurrentUmask();
   }
+  // The bytes are made before the temporary: nothing may fail between its
+  // making and its removal or renaming.
+  const std::string bytes = FileBytes(data, textMode);
   detail::Replacement replacement;
   if (!detail::BeginReplacement(path, exists ? &target : nullptr, perm, &replacement)) return false;
   FileCalls& calls = CurrentFileCalls();
-  const std::string bytes = FileBytes(data, textMode);
   bool ok = WriteAll(replacement.fd, bytes.data(), bytes.size());
   if (ok) ok = calls.Sync(replacement.fd) == 0;
   if (calls.Close(replacement.fd) != 0) ok = false;

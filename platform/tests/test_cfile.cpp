@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,37 @@ TEST(CFileTest, FailedOrKilledReplacementNeverTearsTheFile) {
     return file.Close();
   };
   CheckEveryCallFailedAndKilled(path, older, newer, replace);
+}
+
+// Only a Close that the host calls puts a replacement in place: an object
+// that goes without one, thrown past by the host's own exception or simply
+// destroyed, drops what was written, and the old file stays whole.
+TEST(CFileTest, AReplacementNeverClosedLeavesTheOldFileWhole) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("survey.kof");
+  const std::string older(4000, 'o'), half(2000, 'n');
+  struct Case {
+    const char* what;
+    bool throws;
+  };
+  for (const Case& c : {Case{"an exception while the host writes", true},
+                        Case{"destroyed without a close", false}}) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, older);
+    bool opened = false;
+    try {
+      CFile file;
+      opened = file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+      if (opened) std::fwrite(half.data(), 1, half.size(), file.Stream());
+      // As the host's own code may: no code of ours throws.
+      if (c.throws) throw std::runtime_error("the host gave up");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(opened);
+    const std::string now = ReadBytes(path);
+    EXPECT_TRUE(now == older) << "the file holds " << now.size() << " bytes";
+    EXPECT_EQ(CountEntries(dir.Path()), 1u);
+  }
 }
 
 TEST(CArchiveTest, ReadsLinesWithoutTheirLineEnds) {

@@ -23,8 +23,10 @@ class PLATFORM_API CFile {
   // emptied: what is written goes to a temporary file beside it, which
   // replaces it whole at Close (keeping its mode, and its owner and group
   // where the system allows), so that the old file stays as it was until
-  // then, whatever happens. Such a file that may not be written, or whose
-  // folder may not be written, is not opened.
+  // then, whatever happens. Only Close puts it in place: an object
+  // destroyed without one (an exception thrown past it, for one) drops it.
+  // Such a file that may not be written, or whose folder may not be
+  // written, is not opened.
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
     modeWrite = 0x0001,
@@ -35,7 +37,9 @@ class PLATFORM_API CFile {
   static constexpr uint64_t kNoLength = ~uint64_t{0};
 
   CFile();
-  virtual ~CFile();  // closes the file
+  // Closes the file; a replacement (see modeCreate) is dropped, not put in
+  // place.
+  virtual ~CFile();
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
