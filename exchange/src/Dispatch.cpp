@@ -324,8 +324,13 @@ void ShowFailure(const StoreStep& step, const std::string& failedFiles) {
 // before the file), NULL for KelvaroSave.
 void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsigned char spwFlag,
                    unsigned char railwayMode) {
-  if (OneOf(type, kRefusedStoreTypes)) return;
-  if (doc == nullptr) return;
+  // A store that writes nothing leaves the host's file open for the host to
+  // close, and the user's file as it was: made anew over it, the host's
+  // file would otherwise put an empty file in its place at that close.
+  if (OneOf(type, kRefusedStoreTypes) || doc == nullptr) {
+    if (file != nullptr) file->KeepOldFileIfLeftEmpty();
+    return;
+  }
   Store s;
   s.doc = doc;
   s.spwFlag = spwFlag;

@@ -2,7 +2,8 @@
 // failed at each of them in turn and out of memory at each of its
 // allocations: every file of the save is its old content or its new one,
 // whole, and the project is never lost; a failed call leaves no temporary
-// file behind.
+// file behind. A store that refuses its type leaves the host's file as it
+// was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -144,6 +145,9 @@ std::string Damage(const std::string& folder, const Files& before, const Files& 
   return damage;
 }
 
+// The user's file before a save over it.
+const std::string kOlderFile = "old content of the user's file, 41 bytes.";
+
 struct SaveCase {
   const char* what;
   int type;
@@ -184,6 +188,15 @@ class SaveFaultTest : public DispatchTest {
     FaultCalls counted;
     Save(c);
     return counted.Log();
+  }
+
+  // The user's file before a save over it, alone in the folder.
+  void LayOlderFile() { Restore(dir_.Path(), Files{{kProject, kOlderFile}}); }
+  void ExpectOlderFileAlone() {
+    const Files now = Snapshot(dir_.Path());
+    EXPECT_EQ(now, (Files{{kProject, kOlderFile}}))
+        << now.size() << " files, the user's of "
+        << (now.count(kProject) ? now.at(kProject).size() : 0) << " bytes";
   }
 
   static constexpr unsigned char kRailway = 1;
@@ -270,6 +283,45 @@ TEST_F(SaveFaultTest, AnAllocationThatFailsAnywhereLeavesTheProjectWhole) {
   }
   EXPECT_EQ(damaged, 0) << "of " << allocations << " allocations, " << thrown << " thrown";
   EXPECT_GT(thrown, 0);
+}
+
+// A store that refuses its type, or that has no document, leaves the user's
+// file as it was, content and all, when the host closes it, and says
+// nothing; the host's file is left open for the host to close.
+TEST_F(SaveFaultTest, ARefusedStoreLeavesTheUsersFileAsItWas) {
+  ASSERT_EQ(kOlderFile.size(), 41u);
+  struct Case {
+    const char* what;
+    int type;
+    bool document;
+  };
+  const Case cases[] = {
+      {"PXY", railex::kFilePxy, true},          {"MIC", railex::kFileMic, true},
+      {"GPS", railex::kFileGps, true},          {"SPO", railex::kFileSpo, true},
+      {"no document", railex::kFileSpw, false},
+  };
+  for (const Case& c : cases) {
+    for (bool throughArchive : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (throughArchive ? " through Serialize" : " through KelvaroSave"));
+      LayOlderFile();
+      testsupport::CaptureMessageBox boxes;
+      CFile host;
+      ASSERT_TRUE(host.Open(project_.c_str(), CFile::modeCreate | CFile::modeWrite));
+      TrackDocument* doc = c.document ? &doc_ : nullptr;
+      if (throughArchive) {
+        CArchive ar(&host, CArchive::store);
+        Serialize(&ar, doc, c.type, 0, 0, kRailway);
+        EXPECT_EQ(ar.GetFile(), &host);
+      } else {
+        KelvaroSave(&host, doc, c.type, 0, 0, kRailway);
+      }
+      EXPECT_TRUE(host.IsOpen());
+      EXPECT_TRUE(host.Close());
+      ExpectOlderFileAlone();
+      EXPECT_EQ(boxes.Count(), 0u);
+    }
+  }
 }
 
 }  // namespace

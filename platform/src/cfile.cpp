@@ -85,6 +85,7 @@ std::FILE* BinaryStream(int fd, const char* mode) {
 
 bool CFile::Open(const char* name, unsigned flags) {
   Close();
+  keepOldFileIfLeftEmpty_ = false;
   path_ = name;
   const bool create = (flags & modeCreate) != 0;
   const bool both = (flags & modeReadWrite) != 0;
@@ -140,6 +141,7 @@ bool CFile::Open(const char* name, unsigned flags) {
 
 bool CFile::Close() {
   if (file_ == nullptr) return true;
+  if (keepOldFileIfLeftEmpty_ && GetLength() == 0 && DropReplacement()) return true;
   // A write that failed earlier leaves only the stream's error mark.
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
   if (ok && replacement_) ok = platform::CurrentFileCalls().Sync(fd_) == 0;
@@ -166,6 +168,12 @@ bool CFile::DropReplacement() {
   writable_ = false;
   platform::detail::DropTemporary(*replacement_);
   replacement_.reset();
+  return true;
+}
+
+bool CFile::KeepOldFileIfLeftEmpty() {
+  if (file_ == nullptr || !replacement_) return false;
+  keepOldFileIfLeftEmpty_ = true;
   return true;
 }
 

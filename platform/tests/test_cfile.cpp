@@ -144,6 +144,32 @@ TEST(CFileTest, DroppedReplacementLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadBytes(fresh), "");
 }
 
+// A replacement marked to keep the old file when left empty is dropped at
+// its Close when nothing was written into it, and put in place when
+// something was; a file that replaces nothing is not marked.
+TEST(CFileTest, AReplacementMarkedToKeepTheOldFileIsDroppedWhenLeftEmpty) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("points.pxy");
+  for (bool written : {false, true}) {
+    SCOPED_TRACE(written ? "written" : "left empty");
+    WriteBytes(path, "old contents");
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+    EXPECT_TRUE(file.KeepOldFileIfLeftEmpty());
+    EXPECT_TRUE(file.IsOpen());
+    if (written) std::fputs("new", file.Stream());
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadBytes(path), written ? "new" : "old contents");
+    EXPECT_EQ(CountEntries(dir.Path()), 1u);
+  }
+  const std::string fresh = dir.File("new.pxy");
+  CFile file;
+  ASSERT_TRUE(file.Open(fresh.c_str(), CFile::modeCreate | CFile::modeWrite));
+  EXPECT_FALSE(file.KeepOldFileIfLeftEmpty());
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes(fresh), "");
+}
+
 // Each file call of a replacement through the host's file failed in turn,
 // and the process killed before each: the file is the old one whole until
 // the rename and the new one whole after it; Open or Close reports the

@@ -58,6 +58,12 @@ class PLATFORM_API CFile {
   // nothing (it is not open, was opened without modeCreate or on a new
   // name).
   bool DropReplacement();
+  // Marks a file that replaces an existing one (see modeCreate) so that its
+  // Close drops it, as DropReplacement does, when nothing has been written
+  // into it by then: the existing file stays as it was. The file stays open
+  // until that Close. For one who hands the file to code that may decline
+  // to write it. false, and nothing marked, when the file replaces nothing.
+  bool KeepOldFileIfLeftEmpty();
   bool IsOpen() const { return file_ != nullptr; }
 
   // The path as it was given to Open, and its last component (after the
@@ -85,6 +91,7 @@ class PLATFORM_API CFile {
   std::unique_ptr<platform::detail::Replacement> replacement_;  // see modeCreate
   CString path_;
   bool writable_ = false;
+  bool keepOldFileIfLeftEmpty_ = false;
 };
 
 class PLATFORM_API CArchive {
