@@ -3,7 +3,7 @@
 // allocations: every file of the save is its old content or its new one,
 // whole, and the project is never lost; a failed call leaves no temporary
 // file behind. A store that refuses its type leaves the host's file as it
-// was.
+// was, and one whose host file cannot be put in place says so.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -321,6 +321,41 @@ TEST_F(SaveFaultTest, ARefusedStoreLeavesTheUsersFileAsItWas) {
       ExpectOlderFileAlone();
       EXPECT_EQ(boxes.Count(), 0u);
     }
+  }
+}
+
+// A store that only closes the host's file, which replaces the user's and
+// cannot be put in place: the failure is shown, naming the file, as the
+// writers' are, and the host's own close reports it too. What the host
+// wrote is never taken for nothing written; the user's file stays whole.
+TEST_F(SaveFaultTest, AHostFileThatCannotBePutInPlaceIsShownAndReported) {
+  const std::string written(2000, 'n');
+  const auto open = [&](CFile& host) {
+    LayOlderFile();
+    ASSERT_TRUE(host.Open(project_.c_str(), CFile::modeCreate | CFile::modeWrite));
+    std::fwrite(written.data(), 1, written.size(), host.Stream());
+  };
+  std::vector<std::string> calls;
+  {
+    CFile host;
+    open(host);
+    FaultCalls counted;
+    KelvaroSave(&host, &doc_, railex::kFilePrf, 0, 0, kRailway);
+    calls = counted.Log();
+    ASSERT_EQ(Snapshot(dir_.Path()), (Files{{kProject, written}}));
+  }
+  for (const testsupport::CloseFailure& failure : testsupport::kCloseFailures) {
+    SCOPED_TRACE(failure.what);
+    testsupport::CaptureMessageBox boxes;
+    CFile host;
+    open(host);
+    ASSERT_TRUE(testsupport::RunWithFailure(
+        failure, calls, [&] { KelvaroSave(&host, &doc_, railex::kFilePrf, 0, 0, kRailway); }));
+    EXPECT_FALSE(host.Close());
+    ExpectOlderFileAlone();
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.Boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"Write file failed:\n" + project_});
   }
 }
 

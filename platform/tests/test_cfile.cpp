@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <platform/files.h>
+#include <testsupport/fault_calls.h>
 #include <testsupport/tempdir.h>
 
 #include "replacement_faults.h"
@@ -215,6 +217,58 @@ TEST(CFileTest, AReplacementNeverClosedLeavesTheOldFileWhole) {
     const std::string now = ReadBytes(path);
     EXPECT_TRUE(now == older) << "the file holds " << now.size() << " bytes";
     EXPECT_EQ(CountEntries(dir.Path()), 1u);
+  }
+}
+
+// A replacement that could not be put in place is never taken for an
+// empty file, and is reported by the close that failed and by every later
+// one; a reopen, whose close of the earlier file failed, opens nothing and
+// says so. The old file stays whole, and no temporary is left.
+TEST(CFileTest, AFailedCloseIsReportedByEveryLaterClose) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("survey.kof"), other = dir.File("other.kof");
+  const std::string older(4000, 'o'), newer(2000, 'n');
+  const auto open = [&](CFile& file) {
+    WriteBytes(path, older);
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+    std::fwrite(newer.data(), 1, newer.size(), file.Stream());
+  };
+  // The host measures what it wrote, then closes the file or opens another.
+  uint64_t length = 0;
+  bool closed = false;
+  const auto close = [&](CFile& file, bool reopen) {
+    length = file.GetLength();
+    closed = reopen ? file.Open(other.c_str(), CFile::modeCreate | CFile::modeWrite) : file.Close();
+  };
+  std::vector<std::string> log;
+  {
+    CFile file;
+    open(file);
+    testsupport::FaultCalls counted;
+    close(file, false);
+    log = counted.Log();
+    ASSERT_TRUE(closed);
+    ASSERT_EQ(length, newer.size());
+  }
+  for (const testsupport::CloseFailure& failure : testsupport::kCloseFailures) {
+    for (bool reopen : {false, true}) {
+      SCOPED_TRACE(std::string(failure.what) + (reopen ? ", closed by a reopen" : ""));
+      CFile file;
+      open(file);
+      ASSERT_TRUE(testsupport::RunWithFailure(failure, log, [&] { close(file, reopen); }));
+      EXPECT_NE(length, 0u);
+      EXPECT_FALSE(closed);
+      EXPECT_FALSE(file.IsOpen());
+      EXPECT_FALSE(file.Close()) << "a later close";
+      EXPECT_FALSE(file.Close()) << "a close after that";
+      const std::string now = ReadBytes(path);
+      EXPECT_TRUE(now == older) << "the file holds " << now.size() << " bytes";
+      EXPECT_EQ(CountEntries(dir.Path()), 1u);
+      // Opened again, the object starts afresh.
+      ASSERT_TRUE(file.Open(other.c_str(), CFile::modeCreate | CFile::modeWrite));
+      EXPECT_TRUE(file.Close());
+      std::filesystem::remove(other);
+    }
   }
 }
 

@@ -45,12 +45,16 @@ class PLATFORM_API CFile {
 
   // Opens name (a Windows-style name, through platform::OpenFile); a file
   // already open is closed first. false when it cannot be opened; the
-  // object is then closed.
+  // object is then closed. false too, with nothing opened, when the file
+  // open until then could not be closed whole (see Close): no one else
+  // would hear of it.
   bool Open(const char* name, unsigned flags);
-  // Closes the file (a file not open is left so); false when what was
-  // written could not all reach it. A replacement (see modeCreate) is
-  // synced, renamed over the file it replaces and its folder synced; when
-  // that fails before the rename, the old file stays as it was.
+  // Closes the file; false when what was written could not all reach it. A
+  // replacement (see modeCreate) is synced, renamed over the file it
+  // replaces and its folder synced; when that fails before the rename, the
+  // old file stays as it was. On a file not open it says again how the
+  // last close went (true when there was none), so that a close made for
+  // the caller (by the store of a file) is heard by the caller's own.
   bool Close();
   // Closes a file that replaces an existing one (see modeCreate) without
   // putting it in place: what was written is dropped and the existing file
@@ -72,7 +76,8 @@ class PLATFORM_API CFile {
   CString GetFileName() const;
 
   // Size in bytes (what was written is flushed first); kNoLength when the
-  // file is closed or cannot be measured.
+  // file is closed or cannot be measured, and when what was written could
+  // not all reach it (a full disk): never 0 for a file that is not empty.
   uint64_t GetLength() const;
 
   // A text-mode stream (CR LF read as "\n") over a duplicate of the file's
@@ -92,6 +97,7 @@ class PLATFORM_API CFile {
   CString path_;
   bool writable_ = false;
   bool keepOldFileIfLeftEmpty_ = false;
+  bool lastCloseFailed_ = false;  // what Close says once the file is closed
 };
 
 class PLATFORM_API CArchive {
