@@ -92,6 +92,22 @@ int FaultCalls::Lock(int fd, int operation) {
   return Strike("lock " + NameOf(fd)) ? -1 : FileCalls::Lock(fd, operation);
 }
 
+ssize_t FaultCalls::ListAttributes(const std::string& path, char* names, std::size_t size) {
+  return Strike("listxattr " + path) ? -1 : FileCalls::ListAttributes(path, names, size);
+}
+
+ssize_t FaultCalls::GetAttribute(const std::string& path, const char* name, void* value,
+                                 std::size_t size) {
+  return Strike("getxattr " + path + " " + name) ? -1
+                                                 : FileCalls::GetAttribute(path, name, value, size);
+}
+
+int FaultCalls::SetAttribute(int fd, const char* name, const void* value, std::size_t size) {
+  return Strike("setxattr " + NameOf(fd) + " " + name)
+             ? -1
+             : FileCalls::SetAttribute(fd, name, value, size);
+}
+
 int64_t FirstCallStartingWith(const std::vector<std::string>& log, const std::string& start) {
   for (std::size_t i = 0; i < log.size(); ++i)
     if (log[i].rfind(start, 0) == 0) return static_cast<int64_t>(i + 1);

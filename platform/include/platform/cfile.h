@@ -21,12 +21,12 @@ class PLATFORM_API CFile {
   // Open flags, combined with |: read (the default), write or both, and
   // create. Create makes the file anew, but an existing regular file is not
   // emptied: what is written goes to a temporary file beside it, which
-  // replaces it whole at Close (keeping its mode, and its owner and group
-  // where the system allows), so that the old file stays as it was until
-  // then, whatever happens. Only Close puts it in place: an object
-  // destroyed without one (an exception thrown past it, for one) drops it.
-  // Such a file that may not be written, or whose folder may not be
-  // written, is not opened.
+  // replaces it whole at Close (keeping its mode, its access list and
+  // extended attributes, and its owner and group, where the system allows),
+  // so that the old file stays as it was until then, whatever happens. Only
+  // Close puts it in place: an object destroyed without one (an exception
+  // thrown past it, for one) drops it. Such a file that may not be written,
+  // or whose folder may not be written, is not opened.
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
     modeWrite = 0x0001,

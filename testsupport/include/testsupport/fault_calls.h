@@ -45,6 +45,10 @@ class FaultCalls : public platform::FileCalls {
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int Lock(int fd, int operation) override;
+  ssize_t ListAttributes(const std::string& path, char* names, std::size_t size) override;
+  ssize_t GetAttribute(const std::string& path, const char* name, void* value,
+                       std::size_t size) override;
+  int SetAttribute(int fd, const char* name, const void* value, std::size_t size) override;
 
  private:
   // Notes the call; kills the process when it is the one to kill at; true
