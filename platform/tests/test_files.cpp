@@ -846,7 +846,9 @@ TEST(ReplaceFileContents, KeepsTheAccessListAndTheUsersAttributes) {
     std::filesystem::remove(p);
     WriteBytes(p, "old");
     ASSERT_EQ(chmod(p.c_str(), 0660), 0);
-    ASSERT_EQ(setxattr(p.c_str(), kAccessList, list.data(), list.size(), 0), 0) << errno;
+    const int listed = setxattr(p.c_str(), kAccessList, list.data(), list.size(), 0);
+    if (listed != 0 && errno == ENOTSUP) GTEST_SKIP() << "the file system keeps no access lists";
+    ASSERT_EQ(listed, 0) << errno;
     ASSERT_EQ(setxattr(p.c_str(), "user.origin", origin.data(), origin.size(), 0), 0) << errno;
     ASSERT_TRUE(mayWrite()) << "the list does not let the user write the file";
     ASSERT_TRUE(door.save());
@@ -869,9 +871,11 @@ TEST(ReplaceFileContents, AnAttributeThatIsRefusedIsLeftOutAndAFailedOneFailsThe
   const std::string p = dir.File("track.dat"), origin = "survey of 2024";
   const auto lay = [&] {
     WriteBytes(p, "old");
-    ASSERT_EQ(setxattr(p.c_str(), "user.origin", origin.data(), origin.size(), 0), 0) << errno;
+    return setxattr(p.c_str(), "user.origin", origin.data(), origin.size(), 0);
   };
-  lay();
+  const int laid = lay();
+  if (laid != 0 && errno == ENOTSUP) GTEST_SKIP() << "the file system keeps no extended attributes";
+  ASSERT_EQ(laid, 0) << errno;
   std::vector<std::string> log;
   {
     testsupport::FaultCalls counted;
@@ -892,7 +896,7 @@ TEST(ReplaceFileContents, AnAttributeThatIsRefusedIsLeftOutAndAFailedOneFailsThe
     SCOPED_TRACE(std::string(c.call) + std::strerror(c.error));
     const int64_t at = testsupport::FirstCallStartingWith(log, c.call);
     ASSERT_GT(at, 0);
-    lay();
+    ASSERT_EQ(lay(), 0) << errno;
     bool saved = false;
     {
       testsupport::FaultCalls failing(testsupport::FaultCalls::Action::kFail, at, c.error);
