@@ -56,6 +56,10 @@ constexpr int kKesoWritten = 1;
 constexpr int kKesoNotWritten = 0;
 // The extension of the element table's segments file.
 constexpr const char* kSegmentsExtension = "SEG";
+// Shown, with the file's name, when the host's own file could not be
+// closed whole: what the host wrote did not all reach it, or it could not
+// be put in place of the file it replaces.
+constexpr const char* kHostFileFailure = "Write file failed";
 
 // railex_LoadFile's file dialog.
 constexpr const char* kLoadDefaultExt = "KOF-files";
@@ -312,11 +316,11 @@ StepOutcome RunWriter(Store& s, Writer writer, Streng& name, std::string* failed
   return StepOutcome::kFailed;
 }
 
-// Tells the user that a step could not write its file, in the same plain box
-// for every writer.
-void ShowFailure(const StoreStep& step, const std::string& failedFiles) {
-  std::string text = step.failure;
-  if (step.failureText == kNamesFiles) text += ":\n" + failedFiles;
+// Tells the user that a file could not be written, in the same plain box
+// for every writer and for the host's own file.
+void ShowFailure(const char* failure, FailureText failureText, const std::string& failedFiles) {
+  std::string text = failure;
+  if (failureText == kNamesFiles) text += ":\n" + failedFiles;
   platform::MessageBox(text.c_str(), "", platform::MB_OK);
 }
 
@@ -324,8 +328,13 @@ void ShowFailure(const StoreStep& step, const std::string& failedFiles) {
 // before the file), NULL for KelvaroSave.
 void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsigned char spwFlag,
                    unsigned char railwayMode) {
-  if (OneOf(type, kRefusedStoreTypes)) return;
-  if (doc == nullptr) return;
+  // A store that writes nothing leaves the host's file open for the host to
+  // close, and the user's file as it was: made anew over it, the host's
+  // file would otherwise put an empty file in its place at that close.
+  if (OneOf(type, kRefusedStoreTypes) || doc == nullptr) {
+    if (file != nullptr) file->KeepOldFileIfLeftEmpty();
+    return;
+  }
   Store s;
   s.doc = doc;
   s.spwFlag = spwFlag;
@@ -342,7 +351,9 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
   const uint64_t length = file->GetLength();
   if (ar != nullptr) ar->Close();
   const bool keptAsItWas = length == 0 && file->DropReplacement();
-  file->Close();
+  // What the host wrote and could not keep is shown as a writer's failure
+  // is; the host's own Close says so again.
+  if (!file->Close()) ShowFailure(kHostFileFailure, kNamesFiles, path.c_str());
   if (length == 0 && !keptAsItWas) platform::RemoveFile(path.c_str());
 
   s.hostFile = platform::NativePath(path.c_str());
@@ -370,7 +381,7 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
       observer(step.extensionType, name.c_str());
     std::string failedFiles;
     if (RunWriter(s, step.writer, name, &failedFiles) == StepOutcome::kFailed)
-      ShowFailure(step, failedFiles);
+      ShowFailure(step.failure, step.failureText, failedFiles);
   }
 }
 

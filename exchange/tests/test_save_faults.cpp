@@ -1,13 +1,18 @@
-// A project saved over an earlier one, killed before each of its file calls
-// and failed at each of them in turn: every file of the save is its old
-// content or its new one, whole, and the project is never lost; a failed
-// call leaves no temporary file behind.
+// A project saved over an earlier one, killed before each of its file calls,
+// failed at each of them in turn and out of memory at each of its
+// allocations: every file of the save is its old content or its new one,
+// whole, and the project is never lost; a failed call leaves no temporary
+// file behind. A store that refuses its type leaves the host's file as it
+// was, and one whose host file cannot be put in place says so.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,11 +24,78 @@
 
 #include "dispatch_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// The test program's own operator new: while a thread has it armed, it
+// counts that thread's allocations and fails the chosen one, as a process
+// that has run out of memory would (the throwing forms throw, the others
+// give NULL). Otherwise it allocates as the usual one does.
+namespace {
+
+thread_local bool tArmed = false;
+thread_local int64_t tAllocations = 0;
+thread_local int64_t tFailAt = 0;
+
+// NULL for the allocation that is to fail, and when there is no memory.
+void* AllocateOrNull(std::size_t size) {
+  if (tArmed && ++tAllocations == tFailAt) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* Allocate(std::size_t size) {
+  if (void* p = AllocateOrNull(size)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
 namespace exchange_test {
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::FaultCalls;
+
+// This thread's allocations counted while the object lives, the at-th of
+// them failed (none when at is 0). What the code under test leaks when an
+// allocation fails is not what the tests look at: the leak checker does not
+// count it.
+class FailingAllocation {
+ public:
+  explicit FailingAllocation(int64_t at) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    tAllocations = 0;
+    tFailAt = at;
+    tArmed = true;
+  }
+  ~FailingAllocation() {
+    tArmed = false;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+  }
+  FailingAllocation(const FailingAllocation&) = delete;
+  FailingAllocation& operator=(const FailingAllocation&) = delete;
+  int64_t Count() const { return tAllocations; }
+};
 
 // The files of a folder by name, with their bytes.
 using Files = std::map<std::string, std::string>;
@@ -73,6 +145,9 @@ std::string Damage(const std::string& folder, const Files& before, const Files& 
   return damage;
 }
 
+// The user's file before a save over it.
+const std::string kOlderFile = "old content of the user's file, 41 bytes.";
+
 struct SaveCase {
   const char* what;
   int type;
@@ -113,6 +188,15 @@ class SaveFaultTest : public DispatchTest {
     FaultCalls counted;
     Save(c);
     return counted.Log();
+  }
+
+  // The user's file before a save over it, alone in the folder.
+  void LayOlderFile() { Restore(dir_.Path(), Files{{kProject, kOlderFile}}); }
+  void ExpectOlderFileAlone() {
+    const Files now = Snapshot(dir_.Path());
+    EXPECT_EQ(now, (Files{{kProject, kOlderFile}}))
+        << now.size() << " files, the user's of "
+        << (now.count(kProject) ? now.at(kProject).size() : 0) << " bytes";
   }
 
   static constexpr unsigned char kRailway = 1;
@@ -160,6 +244,118 @@ TEST_F(SaveFaultTest, EachFileCallKilledOrFailedLeavesTheProjectWhole) {
            Damage(dir_.Path(), before, after, struck, false));
     }
     EXPECT_EQ(damaged, 0) << "of " << 2 * calls.size() << " kills and failures";
+  }
+}
+
+// Memory running out at any allocation of a project save, the exception
+// thrown past the host's code: the project is its old content or its new
+// one, whole, and nothing is left beside it.
+TEST_F(SaveFaultTest, AnAllocationThatFailsAnywhereLeavesTheProjectWhole) {
+  const SaveCase c{"project file through KelvaroSave", railex::kFileSpw, false};
+  doc_.ProjectText1 = "old project";
+  Save(c);
+  const Files before = Snapshot(dir_.Path());
+  doc_.ProjectText1 = "new project";
+  Save(c);
+  const Files after = Snapshot(dir_.Path());
+  Restore(dir_.Path(), before);
+  int64_t allocations = 0;
+  {
+    FailingAllocation counted(0);
+    Save(c);
+    allocations = counted.Count();
+  }
+  ASSERT_GT(allocations, 0);
+  int damaged = 0, thrown = 0;
+  for (int64_t at = 1; at <= allocations; ++at) {
+    Restore(dir_.Path(), before);
+    {
+      FailingAllocation failing(at);
+      try {
+        Save(c);
+      } catch (const std::bad_alloc&) {
+        ++thrown;
+      }
+    }
+    const std::string damage = Damage(dir_.Path(), before, after, "", false);
+    if (!damage.empty() && ++damaged <= 5)
+      ADD_FAILURE() << "allocation " << at << " of " << allocations << " failed:" << damage;
+  }
+  EXPECT_EQ(damaged, 0) << "of " << allocations << " allocations, " << thrown << " thrown";
+  EXPECT_GT(thrown, 0);
+}
+
+// A store that refuses its type, or that has no document, leaves the user's
+// file as it was, content and all, when the host closes it, and says
+// nothing; the host's file is left open for the host to close.
+TEST_F(SaveFaultTest, ARefusedStoreLeavesTheUsersFileAsItWas) {
+  ASSERT_EQ(kOlderFile.size(), 41u);
+  struct Case {
+    const char* what;
+    int type;
+    bool document;
+  };
+  const Case cases[] = {
+      {"PXY", railex::kFilePxy, true},          {"MIC", railex::kFileMic, true},
+      {"GPS", railex::kFileGps, true},          {"SPO", railex::kFileSpo, true},
+      {"no document", railex::kFileSpw, false},
+  };
+  for (const Case& c : cases) {
+    for (bool throughArchive : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (throughArchive ? " through Serialize" : " through KelvaroSave"));
+      LayOlderFile();
+      testsupport::CaptureMessageBox boxes;
+      CFile host;
+      ASSERT_TRUE(host.Open(project_.c_str(), CFile::modeCreate | CFile::modeWrite));
+      TrackDocument* doc = c.document ? &doc_ : nullptr;
+      if (throughArchive) {
+        CArchive ar(&host, CArchive::store);
+        Serialize(&ar, doc, c.type, 0, 0, kRailway);
+        EXPECT_EQ(ar.GetFile(), &host);
+      } else {
+        KelvaroSave(&host, doc, c.type, 0, 0, kRailway);
+      }
+      EXPECT_TRUE(host.IsOpen());
+      EXPECT_TRUE(host.Close());
+      ExpectOlderFileAlone();
+      EXPECT_EQ(boxes.Count(), 0u);
+    }
+  }
+}
+
+// A store that only closes the host's file, which replaces the user's and
+// cannot be put in place: the failure is shown, naming the file, as the
+// writers' are, and the host's own close reports it too. What the host
+// wrote is never taken for nothing written; the user's file stays whole.
+TEST_F(SaveFaultTest, AHostFileThatCannotBePutInPlaceIsShownAndReported) {
+  const std::string written(2000, 'n');
+  const auto open = [&](CFile& host) {
+    LayOlderFile();
+    ASSERT_TRUE(host.Open(project_.c_str(), CFile::modeCreate | CFile::modeWrite));
+    std::fwrite(written.data(), 1, written.size(), host.Stream());
+  };
+  std::vector<std::string> calls;
+  {
+    CFile host;
+    open(host);
+    FaultCalls counted;
+    KelvaroSave(&host, &doc_, railex::kFilePrf, 0, 0, kRailway);
+    calls = counted.Log();
+    ASSERT_EQ(Snapshot(dir_.Path()), (Files{{kProject, written}}));
+  }
+  for (const testsupport::CloseFailure& failure : testsupport::kCloseFailures) {
+    SCOPED_TRACE(failure.what);
+    testsupport::CaptureMessageBox boxes;
+    CFile host;
+    open(host);
+    ASSERT_TRUE(testsupport::RunWithFailure(
+        failure, calls, [&] { KelvaroSave(&host, &doc_, railex::kFilePrf, 0, 0, kRailway); }));
+    EXPECT_FALSE(host.Close());
+    ExpectOlderFileAlone();
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.Boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"Write file failed:\n" + project_});
   }
 }
 

@@ -18,7 +18,15 @@
 
 CFile::CFile() = default;
 
-CFile::~CFile() { Close(); }
+// Only a Close that the host calls puts a replacement in place: an object
+// that goes without one, thrown past by an exception or simply left, may
+// hold a part of what was to be written, and the old file must stay whole.
+CFile::~CFile() {
+  if (replacement_)
+    DropReplacement();
+  else
+    Close();
+}
 
 namespace {
 
@@ -76,7 +84,9 @@ std::FILE* BinaryStream(int fd, const char* mode) {
 }  // namespace
 
 bool CFile::Open(const char* name, unsigned flags) {
-  Close();
+  if (file_ != nullptr && !Close()) return false;
+  lastCloseFailed_ = false;
+  keepOldFileIfLeftEmpty_ = false;
   path_ = name;
   const bool create = (flags & modeCreate) != 0;
   const bool both = (flags & modeReadWrite) != 0;
@@ -131,7 +141,8 @@ bool CFile::Open(const char* name, unsigned flags) {
 }
 
 bool CFile::Close() {
-  if (file_ == nullptr) return true;
+  if (file_ == nullptr) return !lastCloseFailed_;
+  if (keepOldFileIfLeftEmpty_ && GetLength() == 0 && DropReplacement()) return true;
   // A write that failed earlier leaves only the stream's error mark.
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
   if (ok && replacement_) ok = platform::CurrentFileCalls().Sync(fd_) == 0;
@@ -139,13 +150,15 @@ bool CFile::Close() {
   file_ = nullptr;
   fd_ = -1;
   writable_ = false;
-  if (!replacement_) return ok;
-  const std::unique_ptr<platform::detail::Replacement> replacement = std::move(replacement_);
-  if (!ok) {
-    platform::detail::DropTemporary(*replacement);
-    return false;
+  if (replacement_) {
+    const std::unique_ptr<platform::detail::Replacement> replacement = std::move(replacement_);
+    if (ok)
+      ok = platform::detail::PutInPlace(*replacement);
+    else
+      platform::detail::DropTemporary(*replacement);
   }
-  return platform::detail::PutInPlace(*replacement);
+  lastCloseFailed_ = !ok;
+  return ok;
 }
 
 bool CFile::DropReplacement() {
@@ -158,6 +171,13 @@ bool CFile::DropReplacement() {
   writable_ = false;
   platform::detail::DropTemporary(*replacement_);
   replacement_.reset();
+  lastCloseFailed_ = false;
+  return true;
+}
+
+bool CFile::KeepOldFileIfLeftEmpty() {
+  if (file_ == nullptr || !replacement_) return false;
+  keepOldFileIfLeftEmpty_ = true;
   return true;
 }
 
@@ -169,7 +189,9 @@ CString CFile::GetFileName() const {
 
 uint64_t CFile::GetLength() const {
   if (file_ == nullptr) return kNoLength;
-  if (writable_) std::fflush(file_);
+  // What could not all be written is no length: measured, it would pass for
+  // the part that reached the file, or for nothing written at all.
+  if (writable_ && (std::fflush(file_) != 0 || std::ferror(file_))) return kNoLength;
   struct stat st;
   if (fstat(fd_, &st) != 0) return kNoLength;
   return static_cast<uint64_t>(st.st_size);

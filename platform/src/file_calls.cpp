@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,6 +43,19 @@ int FileCalls::ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileCalls::ChangeOwner(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 
 int FileCalls::Lock(int fd, int operation) { return ::flock(fd, operation); }
+
+ssize_t FileCalls::ListAttributes(const std::string& path, char* names, std::size_t size) {
+  return ::listxattr(path.c_str(), names, size);
+}
+
+ssize_t FileCalls::GetAttribute(const std::string& path, const char* name, void* value,
+                                std::size_t size) {
+  return ::getxattr(path.c_str(), name, value, size);
+}
+
+int FileCalls::SetAttribute(int fd, const char* name, const void* value, std::size_t size) {
+  return ::fsetxattr(fd, name, value, size, 0);
+}
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/file_calls.h>
@@ -364,6 +365,96 @@ bool TakeOwner(int fd, const struct stat& existing) {
   return errno == EPERM || errno == EINVAL;
 }
 
+// The access list of a file, which the system keeps as an extended
+// attribute, and the user's own attributes: carried over to a file's
+// replacement unless the system refuses them.
+constexpr const char* kAccessListAttribute = "system.posix_acl_access";
+constexpr const char* kUserAttributePrefix = "user.";
+// The one attribute never carried over: a grant of privileges belongs to
+// the content it was given for, not to whatever replaces it.
+constexpr const char* kCapabilitiesAttribute = "security.capability";
+// The room first offered for a file's attribute names and for one value,
+// and how often a read is tried again with more room while the attributes
+// grow under it.
+constexpr std::size_t kAttributeRoom = 1024;
+constexpr int kAttributeReadTries = 4;
+
+// A file system without extended attributes, or a refusal to read or set
+// one: the temporary goes without it, as it goes without an owner that it
+// may not have.
+bool AttributeNotAllowed(int error) {
+  return error == ENOTSUP || error == EOPNOTSUPP || error == EPERM || error == EACCES;
+}
+
+// Reads into buffer through read (a call that answers the size it needs when
+// given no room, as listxattr and getxattr do), giving it more room while
+// what it reads does not fit. The size read, or -1 with errno set.
+template <typename Read>
+ssize_t ReadAttributeData(std::vector<char>& buffer, Read read) {
+  for (int tries = 0; tries < kAttributeReadTries; ++tries) {
+    const ssize_t n = read(buffer.data(), buffer.size());
+    if (n >= 0 || errno != ERANGE) return n;
+    const ssize_t needed = read(nullptr, 0);
+    if (needed < 0) return -1;
+    buffer.resize(static_cast<std::size_t>(needed) + kAttributeRoom);
+  }
+  errno = ERANGE;
+  return -1;
+}
+
+// One extended attribute of a file, read to be given to its replacement.
+struct Attribute {
+  std::string name;
+  std::vector<char> value;
+  bool kept;  // the access list or a user's own: its loss fails the replacement
+};
+
+// Reads the extended attributes of the file to be replaced, before its
+// temporary is made (no allocation is to come between the temporary's
+// making and its removal): its access list and the user's own attributes, and any
+// other that the system lets us read. A file system without them, or a
+// refusal, leaves them out; any other failure with the access list or a
+// user's attribute fails the replacement, as a failed change of owner does.
+bool ReadAttributes(const std::string& target, std::vector<Attribute>* attributes) {
+  FileCalls& calls = CurrentFileCalls();
+  std::vector<char> names(kAttributeRoom);
+  const ssize_t listed = ReadAttributeData(names, [&](char* room, std::size_t size) {
+    return calls.ListAttributes(target, room, size);
+  });
+  if (listed < 0) return AttributeNotAllowed(errno);
+  const std::size_t end = static_cast<std::size_t>(listed);
+  for (std::size_t at = 0; at < end;) {
+    Attribute a;
+    a.name.assign(names.data() + at, strnlen(names.data() + at, end - at));
+    at += a.name.size() + 1;
+    if (a.name.empty() || a.name == kCapabilitiesAttribute) continue;
+    a.kept = a.name == kAccessListAttribute || a.name.rfind(kUserAttributePrefix, 0) == 0;
+    a.value.resize(kAttributeRoom);
+    const ssize_t size = ReadAttributeData(a.value, [&](char* room, std::size_t roomSize) {
+      return calls.GetAttribute(target, a.name.c_str(), room, roomSize);
+    });
+    if (size < 0) {
+      // One removed since the list was read (ENODATA) is no longer the file's.
+      if (errno != ENODATA && a.kept && !AttributeNotAllowed(errno)) return false;
+      continue;
+    }
+    a.value.resize(static_cast<std::size_t>(size));
+    attributes->push_back(std::move(a));
+  }
+  return true;
+}
+
+// Gives the temporary the attributes read: those the system refuses it go,
+// as for reading them.
+bool GiveAttributes(int fd, const std::vector<Attribute>& attributes) {
+  FileCalls& calls = CurrentFileCalls();
+  for (const Attribute& a : attributes)
+    if (calls.SetAttribute(fd, a.name.c_str(), a.value.data(), a.value.size()) != 0 && a.kept &&
+        !AttributeNotAllowed(errno))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 namespace detail {
@@ -387,11 +478,16 @@ bool BeginReplacement(const std::string& path, const struct stat* existing, mode
   // would be refused: its folder deciding instead would bypass the user's
   // protection of the file.
   if (existing && faccessat(AT_FDCWD, r.target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  std::vector<Attribute> attributes;
+  if (existing && !ReadAttributes(r.target, &attributes)) return false;
   FileCalls& calls = CurrentFileCalls();
   r.temporary = (r.folder == "/" ? "" : r.folder) + "/." + base + ".XXXXXX";
   r.fd = calls.MakeUnique(r.temporary);
   if (r.fd < 0) return false;
-  if ((existing && !TakeOwner(r.fd, *existing)) || calls.ChangeMode(r.fd, mode) != 0) {
+  // The mode comes last: a change of owner clears the set-id bits, and an
+  // access list sets the group's.
+  if ((existing && (!TakeOwner(r.fd, *existing) || !GiveAttributes(r.fd, attributes))) ||
+      calls.ChangeMode(r.fd, mode) != 0) {
     const int e = errno;
     calls.Close(r.fd);
     r.fd = -1;
@@ -450,10 +546,12 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   } else {
     perm = 0666 & ~CurrentUmask();
   }
+  // The bytes are made before the temporary: nothing may fail between its
+  // making and its removal or renaming.
+  const std::string bytes = FileBytes(data, textMode);
   detail::Replacement replacement;
   if (!detail::BeginReplacement(path, exists ? &target : nullptr, perm, &replacement)) return false;
   FileCalls& calls = CurrentFileCalls();
-  const std::string bytes = FileBytes(data, textMode);
   bool ok = WriteAll(replacement.fd, bytes.data(), bytes.size());
   if (ok) ok = calls.Sync(replacement.fd) == 0;
   if (calls.Close(replacement.fd) != 0) ok = false;

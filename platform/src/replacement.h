@@ -19,7 +19,10 @@ struct Replacement {
 
 // Starts replacing path, a native name: an existing regular file when
 // existing holds its status, else a new name. The temporary gets mode and,
-// where the system allows, the owner and group of the file it replaces.
+// where the system allows, the owner and group, the access list and the
+// extended attributes of the file it replaces (read before the temporary
+// is made, so that no allocation, which may throw, comes between its making
+// and its renaming or removal).
 // false, with errno set and nothing left behind, when the file may not be
 // written (EACCES, as opening it would say), or when no temporary can be
 // made beside it: in a folder we may not write an existing file is not

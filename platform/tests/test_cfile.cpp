@@ -8,12 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <platform/files.h>
+#include <testsupport/fault_calls.h>
 #include <testsupport/tempdir.h>
 
 #include "replacement_faults.h"
@@ -143,6 +146,32 @@ TEST(CFileTest, DroppedReplacementLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadBytes(fresh), "");
 }
 
+// A replacement marked to keep the old file when left empty is dropped at
+// its Close when nothing was written into it, and put in place when
+// something was; a file that replaces nothing is not marked.
+TEST(CFileTest, AReplacementMarkedToKeepTheOldFileIsDroppedWhenLeftEmpty) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("points.pxy");
+  for (bool written : {false, true}) {
+    SCOPED_TRACE(written ? "written" : "left empty");
+    WriteBytes(path, "old contents");
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+    EXPECT_TRUE(file.KeepOldFileIfLeftEmpty());
+    EXPECT_TRUE(file.IsOpen());
+    if (written) std::fputs("new", file.Stream());
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadBytes(path), written ? "new" : "old contents");
+    EXPECT_EQ(CountEntries(dir.Path()), 1u);
+  }
+  const std::string fresh = dir.File("new.pxy");
+  CFile file;
+  ASSERT_TRUE(file.Open(fresh.c_str(), CFile::modeCreate | CFile::modeWrite));
+  EXPECT_FALSE(file.KeepOldFileIfLeftEmpty());
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes(fresh), "");
+}
+
 // Each file call of a replacement through the host's file failed in turn,
 // and the process killed before each: the file is the old one whole until
 // the rename and the new one whole after it; Open or Close reports the
@@ -158,6 +187,89 @@ TEST(CFileTest, FailedOrKilledReplacementNeverTearsTheFile) {
     return file.Close();
   };
   CheckEveryCallFailedAndKilled(path, older, newer, replace);
+}
+
+// Only a Close that the host calls puts a replacement in place: an object
+// that goes without one, thrown past by the host's own exception or simply
+// destroyed, drops what was written, and the old file stays whole.
+TEST(CFileTest, AReplacementNeverClosedLeavesTheOldFileWhole) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("survey.kof");
+  const std::string older(4000, 'o'), half(2000, 'n');
+  struct Case {
+    const char* what;
+    bool throws;
+  };
+  for (const Case& c : {Case{"an exception while the host writes", true},
+                        Case{"destroyed without a close", false}}) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, older);
+    bool opened = false;
+    try {
+      CFile file;
+      opened = file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+      if (opened) std::fwrite(half.data(), 1, half.size(), file.Stream());
+      // As the host's own code may: no code of ours throws.
+      if (c.throws) throw std::runtime_error("the host gave up");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(opened);
+    const std::string now = ReadBytes(path);
+    EXPECT_TRUE(now == older) << "the file holds " << now.size() << " bytes";
+    EXPECT_EQ(CountEntries(dir.Path()), 1u);
+  }
+}
+
+// A replacement that could not be put in place is never taken for an
+// empty file, and is reported by the close that failed and by every later
+// one; a reopen, whose close of the earlier file failed, opens nothing and
+// says so. The old file stays whole, and no temporary is left.
+TEST(CFileTest, AFailedCloseIsReportedByEveryLaterClose) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("survey.kof"), other = dir.File("other.kof");
+  const std::string older(4000, 'o'), newer(2000, 'n');
+  const auto open = [&](CFile& file) {
+    WriteBytes(path, older);
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+    std::fwrite(newer.data(), 1, newer.size(), file.Stream());
+  };
+  // The host measures what it wrote, then closes the file or opens another.
+  uint64_t length = 0;
+  bool closed = false;
+  const auto close = [&](CFile& file, bool reopen) {
+    length = file.GetLength();
+    closed = reopen ? file.Open(other.c_str(), CFile::modeCreate | CFile::modeWrite) : file.Close();
+  };
+  std::vector<std::string> log;
+  {
+    CFile file;
+    open(file);
+    testsupport::FaultCalls counted;
+    close(file, false);
+    log = counted.Log();
+    ASSERT_TRUE(closed);
+    ASSERT_EQ(length, newer.size());
+  }
+  for (const testsupport::CloseFailure& failure : testsupport::kCloseFailures) {
+    for (bool reopen : {false, true}) {
+      SCOPED_TRACE(std::string(failure.what) + (reopen ? ", closed by a reopen" : ""));
+      CFile file;
+      open(file);
+      ASSERT_TRUE(testsupport::RunWithFailure(failure, log, [&] { close(file, reopen); }));
+      EXPECT_NE(length, 0u);
+      EXPECT_FALSE(closed);
+      EXPECT_FALSE(file.IsOpen());
+      EXPECT_FALSE(file.Close()) << "a later close";
+      EXPECT_FALSE(file.Close()) << "a close after that";
+      const std::string now = ReadBytes(path);
+      EXPECT_TRUE(now == older) << "the file holds " << now.size() << " bytes";
+      EXPECT_EQ(CountEntries(dir.Path()), 1u);
+      // Opened again, the object starts afresh.
+      ASSERT_TRUE(file.Open(other.c_str(), CFile::modeCreate | CFile::modeWrite));
+      EXPECT_TRUE(file.Close());
+      std::filesystem::remove(other);
+    }
+  }
 }
 
 TEST(CArchiveTest, ReadsLinesWithoutTheirLineEnds) {

@@ -2,17 +2,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -763,6 +768,148 @@ TEST(ReplaceFileContents, KeepsOwnerAndGroupWhereAllowed) {
   ASSERT_EQ(stat(p.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, kSaver);
   EXPECT_EQ(st.st_gid, kShared);
+}
+
+// The system's name of a file's access list, and the list, as the system
+// keeps it, of a 0660 file that also lets one more user read and write it.
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+std::string AccessListGranting(uid_t user) {
+  struct Entry {
+    uint16_t tag;
+    uint16_t permissions;
+    uint32_t id;
+  };
+  constexpr uint16_t kReadWrite = ACL_READ | ACL_WRITE;
+  constexpr uint32_t kNoId = static_cast<uint32_t>(ACL_UNDEFINED_ID);
+  const Entry entries[] = {
+      {ACL_USER_OBJ, kReadWrite, kNoId},
+      {ACL_USER, kReadWrite, user},
+      {ACL_GROUP_OBJ, kReadWrite, kNoId},
+      {ACL_MASK, kReadWrite, kNoId},
+      {ACL_OTHER, 0, kNoId},
+  };
+  const uint32_t version = POSIX_ACL_XATTR_VERSION;
+  std::string list(reinterpret_cast<const char*>(&version), sizeof version);
+  for (const Entry& e : entries) {
+    char bytes[8];
+    std::memcpy(bytes, &e.tag, 2);
+    std::memcpy(bytes + 2, &e.permissions, 2);
+    std::memcpy(bytes + 4, &e.id, 4);
+    list.append(bytes, sizeof bytes);
+  }
+  return list;
+}
+
+// An extended attribute of the file; "<none>" when it has none of that name.
+std::string Attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(n));
+}
+
+// A replaced file keeps its access list and the user's extended attributes,
+// through either door: a user whom the list lets write the file may still
+// write it after a save.
+TEST(ReplaceFileContents, KeepsTheAccessListAndTheUsersAttributes) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run a child as the user the list names";
+  constexpr uid_t kListedUser = 1000;
+  constexpr gid_t kListedUsersGroup = 1000;
+  testsupport::TempDir dir;
+  const std::string folder = dir.File("shared"), p = folder + "/track.tit";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  const std::string list = AccessListGranting(kListedUser), origin = "survey of 2024";
+  const auto mayWrite = [&] {
+    return AsUser(kListedUser, kListedUsersGroup, {}, [&] {
+             const int fd = open(p.c_str(), O_WRONLY | O_CLOEXEC);
+             if (fd < 0) return 1;
+             close(fd);
+             return 0;
+           }) == 0;
+  };
+  struct Door {
+    const char* what;
+    std::function<bool()> save;
+  };
+  const Door doors[] = {
+      {"ReplaceFileContents",
+       [&] { return platform::ReplaceFileContents(p.c_str(), "new", false); }},
+      {"the host's file",
+       [&] {
+         CFile file;
+         if (!file.Open(p.c_str(), CFile::modeCreate | CFile::modeWrite)) return false;
+         std::fputs("new", file.Stream());
+         return file.Close();
+       }},
+  };
+  for (const Door& door : doors) {
+    SCOPED_TRACE(door.what);
+    std::filesystem::remove(p);
+    WriteBytes(p, "old");
+    ASSERT_EQ(chmod(p.c_str(), 0660), 0);
+    const int listed = setxattr(p.c_str(), kAccessList, list.data(), list.size(), 0);
+    if (listed != 0 && errno == ENOTSUP) GTEST_SKIP() << "the file system keeps no access lists";
+    ASSERT_EQ(listed, 0) << errno;
+    ASSERT_EQ(setxattr(p.c_str(), "user.origin", origin.data(), origin.size(), 0), 0) << errno;
+    ASSERT_TRUE(mayWrite()) << "the list does not let the user write the file";
+    ASSERT_TRUE(door.save());
+    EXPECT_EQ(ReadBytes(p), "new");
+    EXPECT_TRUE(mayWrite());
+    EXPECT_EQ(Attribute(p, kAccessList), list);
+    EXPECT_EQ(Attribute(p, "user.origin"), origin);
+    struct stat st;
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+  }
+}
+
+// Where the file system has no extended attributes, or refuses to let one
+// be read or set, the replaced file goes without it, as it goes without an
+// owner it may not have; any other failure to carry over a user's attribute
+// fails the save and leaves the old file as it was.
+TEST(ReplaceFileContents, AnAttributeThatIsRefusedIsLeftOutAndAFailedOneFailsTheSave) {
+  testsupport::TempDir dir;
+  const std::string p = dir.File("track.dat"), origin = "survey of 2024";
+  const auto lay = [&] {
+    WriteBytes(p, "old");
+    return setxattr(p.c_str(), "user.origin", origin.data(), origin.size(), 0);
+  };
+  const int laid = lay();
+  if (laid != 0 && errno == ENOTSUP) GTEST_SKIP() << "the file system keeps no extended attributes";
+  ASSERT_EQ(laid, 0) << errno;
+  std::vector<std::string> log;
+  {
+    testsupport::FaultCalls counted;
+    ASSERT_TRUE(platform::ReplaceFileContents(p.c_str(), "new", false));
+    log = counted.Log();
+  }
+  struct Case {
+    const char* call;
+    int error;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"listxattr ", ENOTSUP, true}, {"listxattr ", EIO, false}, {"getxattr ", EACCES, true},
+      {"getxattr ", EIO, false},     {"setxattr ", EPERM, true}, {"setxattr ", EOPNOTSUPP, true},
+      {"setxattr ", ENOSPC, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + std::strerror(c.error));
+    const int64_t at = testsupport::FirstCallStartingWith(log, c.call);
+    ASSERT_GT(at, 0);
+    ASSERT_EQ(lay(), 0) << errno;
+    bool saved = false;
+    {
+      testsupport::FaultCalls failing(testsupport::FaultCalls::Action::kFail, at, c.error);
+      saved = platform::ReplaceFileContents(p.c_str(), "new", false);
+    }
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(ReadBytes(p), c.saved ? "new" : "old");
+    EXPECT_EQ(Attribute(p, "user.origin"), c.saved ? "<none>" : origin);
+    EXPECT_EQ(CountEntries(dir.Path()), 1u);
+  }
 }
 
 // Every call of a replacement failed in turn, and the process killed

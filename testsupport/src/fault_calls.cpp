@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include <testsupport/failing_writes.h>
+
 namespace testsupport {
 
 namespace {
@@ -88,6 +90,48 @@ int FaultCalls::ChangeOwner(int fd, uid_t owner, gid_t group) {
 
 int FaultCalls::Lock(int fd, int operation) {
   return Strike("lock " + NameOf(fd)) ? -1 : FileCalls::Lock(fd, operation);
+}
+
+ssize_t FaultCalls::ListAttributes(const std::string& path, char* names, std::size_t size) {
+  return Strike("listxattr " + path) ? -1 : FileCalls::ListAttributes(path, names, size);
+}
+
+ssize_t FaultCalls::GetAttribute(const std::string& path, const char* name, void* value,
+                                 std::size_t size) {
+  return Strike("getxattr " + path + " " + name) ? -1
+                                                 : FileCalls::GetAttribute(path, name, value, size);
+}
+
+int FaultCalls::SetAttribute(int fd, const char* name, const void* value, std::size_t size) {
+  return Strike("setxattr " + NameOf(fd) + " " + name)
+             ? -1
+             : FileCalls::SetAttribute(fd, name, value, size);
+}
+
+int64_t FirstCallStartingWith(const std::vector<std::string>& log, const std::string& start) {
+  for (std::size_t i = 0; i < log.size(); ++i)
+    if (log[i].rfind(start, 0) == 0) return static_cast<int64_t>(i + 1);
+  return 0;
+}
+
+const CloseFailure kCloseFailures[3] = {
+    {"a full disk", nullptr},
+    {"the temporary's sync failing", "sync "},
+    {"the rename failing", "rename "},
+};
+
+bool RunWithFailure(const CloseFailure& failure, const std::vector<std::string>& log,
+                    const std::function<void()>& body) {
+  if (failure.call == nullptr) {
+    FailingWrites fullDisk;
+    body();
+    return true;
+  }
+  const int64_t at = FirstCallStartingWith(log, failure.call);
+  if (at == 0) return false;
+  FaultCalls failing(FaultCalls::Action::kFail, at, EIO);
+  body();
+  return true;
 }
 
 bool RunKilledAt(int64_t at, const std::function<void()>& body) {

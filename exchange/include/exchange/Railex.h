@@ -56,7 +56,11 @@ extern "C" {
 // writer of the type writes a file of its own named after it with the
 // writer's extension: type 9 every writer but TXT and the line file, the
 // track-machine files (LFT, ALC, CSV, GEO, VER) only with railwayMode; PXY,
-// MIC, GPS and SPO are refused (the file left as it is). In load mode the
+// MIC, GPS and SPO are refused, as is a store without a document (the
+// host's file left open, and the user's file that it would replace kept as
+// it was when the host closes it with nothing written). A host file that
+// cannot be closed whole is shown ("Write file failed" and its name), and
+// the host's own Close of it returns false. In load mode the
 // point files (KOF, PXY, MIC, GPS, GTD, XML) are appended to the point
 // lists, an SPW file is read into the document. spwFlag: the project file
 // is the document's SpwImage instead of the file; showCodeDialog: the

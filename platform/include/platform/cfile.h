@@ -21,10 +21,12 @@ class PLATFORM_API CFile {
   // Open flags, combined with |: read (the default), write or both, and
   // create. Create makes the file anew, but an existing regular file is not
   // emptied: what is written goes to a temporary file beside it, which
-  // replaces it whole at Close (keeping its mode, and its owner and group
-  // where the system allows), so that the old file stays as it was until
-  // then, whatever happens. Such a file that may not be written, or whose
-  // folder may not be written, is not opened.
+  // replaces it whole at Close (keeping its mode, its access list and
+  // extended attributes, and its owner and group, where the system allows),
+  // so that the old file stays as it was until then, whatever happens. Only
+  // Close puts it in place: an object destroyed without one (an exception
+  // thrown past it, for one) drops it. Such a file that may not be written,
+  // or whose folder may not be written, is not opened.
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
     modeWrite = 0x0001,
@@ -35,18 +37,24 @@ class PLATFORM_API CFile {
   static constexpr uint64_t kNoLength = ~uint64_t{0};
 
   CFile();
-  virtual ~CFile();  // closes the file
+  // Closes the file; a replacement (see modeCreate) is dropped, not put in
+  // place.
+  virtual ~CFile();
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
   // Opens name (a Windows-style name, through platform::OpenFile); a file
   // already open is closed first. false when it cannot be opened; the
-  // object is then closed.
+  // object is then closed. false too, with nothing opened, when the file
+  // open until then could not be closed whole (see Close): no one else
+  // would hear of it.
   bool Open(const char* name, unsigned flags);
-  // Closes the file (a file not open is left so); false when what was
-  // written could not all reach it. A replacement (see modeCreate) is
-  // synced, renamed over the file it replaces and its folder synced; when
-  // that fails before the rename, the old file stays as it was.
+  // Closes the file; false when what was written could not all reach it. A
+  // replacement (see modeCreate) is synced, renamed over the file it
+  // replaces and its folder synced; when that fails before the rename, the
+  // old file stays as it was. On a file not open it says again how the
+  // last close went (true when there was none), so that a close made for
+  // the caller (by the store of a file) is heard by the caller's own.
   bool Close();
   // Closes a file that replaces an existing one (see modeCreate) without
   // putting it in place: what was written is dropped and the existing file
@@ -54,6 +62,12 @@ class PLATFORM_API CFile {
   // nothing (it is not open, was opened without modeCreate or on a new
   // name).
   bool DropReplacement();
+  // Marks a file that replaces an existing one (see modeCreate) so that its
+  // Close drops it, as DropReplacement does, when nothing has been written
+  // into it by then: the existing file stays as it was. The file stays open
+  // until that Close. For one who hands the file to code that may decline
+  // to write it. false, and nothing marked, when the file replaces nothing.
+  bool KeepOldFileIfLeftEmpty();
   bool IsOpen() const { return file_ != nullptr; }
 
   // The path as it was given to Open, and its last component (after the
@@ -62,7 +76,8 @@ class PLATFORM_API CFile {
   CString GetFileName() const;
 
   // Size in bytes (what was written is flushed first); kNoLength when the
-  // file is closed or cannot be measured.
+  // file is closed or cannot be measured, and when what was written could
+  // not all reach it (a full disk): never 0 for a file that is not empty.
   uint64_t GetLength() const;
 
   // A text-mode stream (CR LF read as "\n") over a duplicate of the file's
@@ -81,6 +96,8 @@ class PLATFORM_API CFile {
   std::unique_ptr<platform::detail::Replacement> replacement_;  // see modeCreate
   CString path_;
   bool writable_ = false;
+  bool keepOldFileIfLeftEmpty_ = false;
+  bool lastCloseFailed_ = false;  // what Close says once the file is closed
 };
 
 class PLATFORM_API CArchive {

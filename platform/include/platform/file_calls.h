@@ -2,9 +2,10 @@
 // The one seam through which the file replacement (ReplaceFileContents and
 // ReadFileContents, RemoveFile and RenameFile), the host's file object
 // (CFile) and the settings store (Registry) reach the system's files: every open, read, write,
-// sync, close, rename, removal, lock and change of mode or owner. Each call does what the system
-// call of its name does and reports as it does (-1 with errno set). Tests put a replacement in
-// place to fail a chosen call, as a full or failing disk would, or to stop the process at it.
+// sync, close, rename, removal, lock, change of mode or owner, and every read and change of
+// extended attributes. Each call does what the system call of its name does and reports as it
+// does (-1 with errno set). Tests put a replacement in place to fail a chosen call, as a full or
+// failing disk would, or to stop the process at it.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -36,6 +37,13 @@ class PLATFORM_API FileCalls {
   virtual int ChangeOwner(int fd, uid_t owner, gid_t group);
   // flock(2).
   virtual int Lock(int fd, int operation);
+  // listxattr(2) of a native path: the names of its extended attributes.
+  virtual ssize_t ListAttributes(const std::string& path, char* names, std::size_t size);
+  // getxattr(2) of a native path.
+  virtual ssize_t GetAttribute(const std::string& path, const char* name, void* value,
+                               std::size_t size);
+  // fsetxattr(2) with no flags: the attribute is made or replaced.
+  virtual int SetAttribute(int fd, const char* name, const void* value, std::size_t size);
 };
 
 // The seam in use. SetFileCalls(nullptr) puts the plain one back; it

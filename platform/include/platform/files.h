@@ -65,7 +65,9 @@ PLATFORM_API std::string AppDataFolder();
 // the permission bits of permissionsFrom when that names a readable file,
 // else those of the file it replaces, else 0666 less the umask; it keeps the
 // owner and group of the file it replaces where the system allows (one who
-// may not give a file away keeps at least its group, when a member of it).
+// may not give a file away keeps at least its group, when a member of it),
+// and its access list and extended attributes (a file system without them,
+// or a refusal, leaves them out).
 // The old file is untouched on any failure before the rename. Refused
 // (false, nothing changed): an existing file that may not be written
 // (EACCES, as opening it would be), an existing file in a folder we may not

@@ -45,6 +45,10 @@ class FaultCalls : public platform::FileCalls {
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int Lock(int fd, int operation) override;
+  ssize_t ListAttributes(const std::string& path, char* names, std::size_t size) override;
+  ssize_t GetAttribute(const std::string& path, const char* name, void* value,
+                       std::size_t size) override;
+  int SetAttribute(int fd, const char* name, const void* value, std::size_t size) override;
 
  private:
   // Notes the call; kills the process when it is the one to kill at; true
@@ -57,6 +61,26 @@ class FaultCalls : public platform::FileCalls {
   std::vector<std::string> log_;
   platform::FileCalls* previous_;
 };
+
+// Which call of a seam's log starts with start (1 for the first); 0 when
+// none does.
+int64_t FirstCallStartingWith(const std::vector<std::string>& log, const std::string& start);
+
+// How the close of a file that replaces another fails: a full disk fails
+// the writes of what is still to be written; a failing disk the
+// temporary's sync, or the rename that would put it in place.
+struct CloseFailure {
+  const char* what;
+  const char* call;  // the failed call's start in the seam's log; none for the full disk
+};
+extern const CloseFailure kCloseFailures[3];
+
+// Runs body with the failure in place: every write failing (FailingWrites)
+// for the full disk, else, with EIO, the first call that starts with
+// failure.call in log, the calls of the same body run without a failure.
+// false, body not run, when log has no such call.
+bool RunWithFailure(const CloseFailure& failure, const std::vector<std::string>& log,
+                    const std::function<void()>& body);
 
 // Runs body in a child process whose seam kills it just before its at-th
 // file call. true when the kill came; false when body ended before (a
