@@ -79,6 +79,8 @@ void FileIo::Created(const std::string&) {}
 
 void FileIo::Opened(const std::string&) {}
 
+void FileIo::LockingJournal(int) {}
+
 namespace {
 FileIo g_plainIo;
 FileIo* g_io = &g_plainIo;

@@ -42,6 +42,11 @@ class FileIo {
   // taken its share locks; nothing is done. Tests pause an open there, to
   // let another open rebuild or replace the file in between.
   virtual void Opened(const std::string& nativePath);
+  // Told just before an open tries to take the lock of the journal beside
+  // the file of fd: to start a journal of its own, or to roll back one whose
+  // writer may be gone. Nothing is done. Tests pause an open there, to let
+  // another open commit or start its journal in between.
+  virtual void LockingJournal(int fd);
 };
 
 // The seam in use; SetFileIo(nullptr) restores the plain one. Returns the

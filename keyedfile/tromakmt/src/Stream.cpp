@@ -43,6 +43,7 @@ bool Taken(int fd, LockByte byte) {
 }
 
 bool Take(int fd, LockByte byte, short type = F_RDLCK) {
+  if (byte == kJournal) Io().LockingJournal(fd);
   struct flock lock = ByteLock(type, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
