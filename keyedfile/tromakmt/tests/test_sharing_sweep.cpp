@@ -1156,10 +1156,10 @@ class Sharing {
         if (out.status == kShareRefused && !ShareConflict(a))
           Fail(std::string(1, a.name) + "'s open was refused (13) though no open held the file " +
                "in a share that refuses it");
-        else if (out.status == keyedfile::kShortWrite && !m_failedSyncs)
+        else if (out.status == keyedfile::kShortWrite && !m_failedSyncs && !m_writersGone)
           Fail(std::string(1, a.name) +
-               "'s open was refused (-18) though no sync failed that could keep a journal from "
-               "being rolled back");
+               "'s open was refused (-18) though no writer was gone and no sync failed that could "
+               "keep a journal from being rolled back");
         else if (out.status != kShareRefused && out.status != keyedfile::kShortWrite)
           Fail(std::string(1, a.name) + "'s open failed with status " + std::to_string(out.status));
         return;
