@@ -49,6 +49,11 @@ class FileIo {
   // or that gives a new file the inode of one removed before.
   virtual int Statx(int dirFd, const char* path, int flags, unsigned int mask,
                     struct statx& result);
+  // Told just before an open tries to take the lock of the journal beside
+  // the file of fd: to start a journal of its own, or to roll back one whose
+  // writer may be gone. Nothing is done. Tests pause an open there, to let
+  // another open commit or start its journal in between.
+  virtual void LockingJournal(int fd);
 };
 
 // The seam in use; SetFileIo(nullptr) restores the plain one. Returns the

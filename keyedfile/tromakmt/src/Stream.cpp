@@ -54,12 +54,14 @@ bool Taken(int fd, LockByte byte) {
 }
 
 bool Take(int fd, LockByte byte, short type = F_RDLCK) {
+  if (byte == kJournal) Io().LockingJournal(fd);
   struct flock lock = ByteLock(type, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 // Takes a lock that its holder keeps only for a moment, waiting for it.
 bool TakeWaiting(int fd, LockByte byte, short type) {
+  if (byte == kJournal) Io().LockingJournal(fd);
   struct flock lock = ByteLock(type, byte);
   while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0)
     if (errno != EINTR) return false;
