@@ -54,14 +54,14 @@ bool Taken(int fd, LockByte byte) {
 }
 
 bool Take(int fd, LockByte byte, short type = F_RDLCK) {
-  if (byte == kJournal) Io().LockingJournal(fd);
+  if (byte == kJournal) Io().LockingJournal(fd, false);
   struct flock lock = ByteLock(type, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 // Takes a lock that its holder keeps only for a moment, waiting for it.
 bool TakeWaiting(int fd, LockByte byte, short type) {
-  if (byte == kJournal) Io().LockingJournal(fd);
+  if (byte == kJournal) Io().LockingJournal(fd, true);
   struct flock lock = ByteLock(type, byte);
   while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0)
     if (errno != EINTR) return false;
@@ -474,6 +474,8 @@ OpenStream* StreamOn(int fd, const std::string& nativePath, int share) {
 }
 
 bool OthersUse(int fd) { return Taken(fd, kUsesRead); }
+
+bool OthersHoldJournal(int fd) { return Taken(fd, kJournal); }
 
 bool HoldAlone(int fd, bool write, int share) {
   if (SetShareLocks(fd, write, kDenyReadWrite) && !OthersUse(fd)) return true;

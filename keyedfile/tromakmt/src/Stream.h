@@ -97,6 +97,11 @@ void CloseStream(OpenStream* stream);
 void CloseShared(int fd);
 // True when another open (of this or another process) has the file open.
 bool OthersUse(int fd);
+// True when another open holds the lock of the journal beside the file of
+// fd: its changes run, or it holds the lock for a moment, to roll back a
+// journal or to see that there is none. Tests ask it, so that an open that
+// would wait for the lock is let go on only once its holder has let it go.
+bool OthersHoldJournal(int fd);
 // Holds the file of fd (opened with write and share) deny read and write,
 // when no other open has it: true; otherwise its share stays as it was.
 bool HoldAlone(int fd, bool write, int share);

@@ -28,6 +28,7 @@
 // TESSMAR_KEYED_SHARING_SEEDS sets how many seeds run (1 .. n);
 // TESSMAR_KEYED_SHARING_SEED=n runs seed n alone and prints its steps.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +54,7 @@
 
 #include "Heading.h"
 #include "Library.h"
+#include "Stream.h"
 #include "fault_io.h"
 #include "keyed_fixture.h"
 
@@ -150,9 +152,10 @@ constexpr uint32_t kReaderOpenBesideJournal = 15;
 
 // Where a step may stop while other opens take steps.
 enum class Point : int32_t {
-  kOpened,          // an open has its descriptor, not yet its share locks
-  kLockingJournal,  // an open is about to take the journal's lock
-  kMade,            // a file made
+  kOpened,             // an open has its descriptor, not yet its share locks
+  kLockingJournal,     // an open is about to take the journal's lock, if it is free
+  kWaitingForJournal,  // an open is about to take it, waiting while another holds it
+  kMade,               // a file made
   kWrite,
   kSync,
   kCut,
@@ -166,6 +169,8 @@ std::string PointText(Point point, const std::string& where) {
       return "the open of " + where + " between open(2) and its share locks";
     case Point::kLockingJournal:
       return "the taking of the lock of " + where + "'s journal";
+    case Point::kWaitingForJournal:
+      return "the wait for the lock of " + where + "'s journal";
     case Point::kMade:
       return "the making of " + where;
     case Point::kWrite:
@@ -220,7 +225,9 @@ class SweepIo : public keyedfile::FileIo {
   }
   void Created(const std::string& path) override { FailsAt(Point::kMade, path); }
   void Opened(const std::string& path) override { FailsAt(Point::kOpened, path); }
-  void LockingJournal(int fd) override { FailsAt(Point::kLockingJournal, PathOf(fd)); }
+  void LockingJournal(int fd, bool waits) override {
+    FailsAt(waits ? Point::kWaitingForJournal : Point::kLockingJournal, PathOf(fd));
+  }
 
  private:
   bool FailsAt(Point point, std::string name) {
@@ -524,8 +531,10 @@ struct Actor {
   bool parked = false, paused = false;
   Point at = Point::kWrite;
   // Its step came to the taking of the journal's lock; and has gone on
-  // past it since.
-  bool lockAsked = false, lockTaken = false;
+  // past it since. For a moment: a take of an open that holds the lock only
+  // for a moment, to roll back a journal whose writer is gone or to see that
+  // there is none, not the beginning of its own changes.
+  bool lockAsked = false, lockTaken = false, forAMoment = false;
   std::vector<Change> pending;
   // A call of this open failed since it opened; and whether another writer,
   // a kill or a failed sync of its own could have been the cause.
@@ -548,6 +557,11 @@ struct Actor {
   }
   bool Busy() const { return running.has_value(); }
   bool Waits() const { return parked || paused; }
+  // Its step may hold the journal's lock for a moment while it waits: any
+  // open that would wait for the lock would wait for this step.
+  bool MayHoldJournalForAMoment() const { return lockTaken && forAMoment; }
+  // It waits where its step would wait for the journal's lock.
+  bool WaitsForJournal() const { return Waits() && at == Point::kWaitingForJournal; }
 };
 
 // How often the schedule met the moments that the sweep is for, over every
@@ -723,6 +737,26 @@ class Sharing {
     return false;
   }
   bool JournalBeside() const { return Exists(m_path + kJournalTail); }
+  // Whether an open holds the journal's lock now: an open that waits for it
+  // would wait until its holder, stopped at a seam call, goes on.
+  bool JournalLocked() const {
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = keyedfile::OthersHoldJournal(fd);
+    ::close(fd);
+    return locked;
+  }
+  // An open of this process stops at a seam call while it may hold the
+  // journal's lock for a moment: no open of this process takes a step then,
+  // since one that came to wait for the lock would wait on the same stack as
+  // its holder, for good.
+  bool HereHoldsJournal() const {
+    for (const Actor& a : m_actors)
+      if (a.paused && a.MayHoldJournalForAMoment()) return true;
+    return false;
+  }
+  // Whether the waiting step of a may go on now.
+  bool MayGoOn(const Actor& a) const { return !a.WaitsForJournal() || !JournalLocked(); }
   // A journal lies beside the file that, as far as the sweep can tell, a
   // killed writer left: a writer was killed since a check last found none,
   // and no other open that lives has changes under way or a failed
@@ -777,14 +811,16 @@ class Sharing {
 
   bool OneStep() {
     std::vector<Choice> choices;
+    const bool hereHolds = HereHoldsJournal();
     for (Actor& a : m_actors) {
       if (a.paused) continue;  // its call waits on the stack below
       if (a.parked) {
-        choices.push_back({&a, Choice::kResume, Op::kOpen, kGoOnWeight});
+        if (MayGoOn(a)) choices.push_back({&a, Choice::kResume, Op::kOpen, kGoOnWeight});
         choices.push_back({&a, Choice::kKill, Op::kOpen, kKillWaitingWeight});
         continue;
       }
       if (a.Busy()) continue;
+      if (hereHolds && !a.spec.child) continue;
       AddSteps(choices, a);
       if (a.spec.child && a.open)
         choices.push_back({&a, Choice::kKill, Op::kOpen, kKillIdleWeight});
@@ -923,7 +959,7 @@ class Sharing {
         ++m_reached.emptiesBeside;
     }
     a.running = c;
-    a.lockAsked = a.lockTaken = false;
+    a.lockAsked = a.lockTaken = a.forAMoment = false;
     if (!a.spec.child) {
       m_here.push_back(&a);
       const Outcome out = Perform(*a.object, m_kind, a.spec, c, m_path);
@@ -970,7 +1006,10 @@ class Sharing {
         return;
       }
       NotePoint(a, m.point);
-      switch (Decide(a, m.point, false)) {
+      // The lock is held by an open stopped at a seam call: the child would
+      // wait for it there, and so it waits here until the lock is free.
+      const bool blocked = m.point == Point::kWaitingForJournal && JournalLocked();
+      switch (blocked ? Blocked() : Decide(a, m.point, false)) {
         case Decision::kKill:
           Trace(std::string(1, a.name) + " is killed at " + PointText(m.point, m.where));
           Kill(a);
@@ -994,19 +1033,33 @@ class Sharing {
 
   void NotePoint(Actor& a, Point point) {
     a.lockTaken = a.lockTaken || a.lockAsked;
-    a.lockAsked = a.lockAsked || point == Point::kLockingJournal;
+    if (point != Point::kLockingJournal && point != Point::kWaitingForJournal) return;
+    a.lockAsked = true;
+    // An open, or a compaction that only reads, takes the lock to roll back
+    // a journal and lets it go; a change takes it, waiting, for its
+    // transaction; any other take is for a moment too (a close).
+    const Op op = a.running ? a.running->op : Op::kOpen;
+    a.forAMoment = a.forAMoment || point == Point::kLockingJournal || op == Op::kOpen ||
+                   (op == Op::kCompact && !a.spec.writer);
   }
 
   enum class Decision { kGoOn, kWait, kKill };
 
+  // A child that would wait for the journal's lock while another open holds
+  // it: it waits at the seam call, or is killed there.
+  Decision Blocked() {
+    if (Failed() || m_finishing || m_draining || !Chance(kKillElsewhere)) return Decision::kWait;
+    return Decision::kKill;
+  }
+
   Decision Decide(Actor& a, Point point, bool here) {
-    if (Failed() || m_finishing) return Decision::kGoOn;
+    if (Failed() || m_finishing || m_draining) return Decision::kGoOn;
     const bool committing = a.running && Commits(a.running->op);
     if (!here && Chance(committing ? kKillInCommit : kKillElsewhere)) return Decision::kKill;
     uint32_t wait = kWaitElsewhere;
     if (point == Point::kOpened)
       wait = kWaitAtOpened;
-    else if (point == Point::kLockingJournal)
+    else if (point == Point::kLockingJournal || point == Point::kWaitingForJournal)
       wait = kWaitAtJournalLock;
     else if (a.running && a.running->op == Op::kOpen)
       wait = a.lockTaken ? kWaitInOpenPastJournalLock : kWaitInOpen;
@@ -1044,7 +1097,36 @@ class Sharing {
       a.paused = false;
       Trace(std::string(1, a.name) + " goes on");
     }
+    if (point == Point::kWaitingForJournal) FreeJournal(a);
     return Failing(a, point, where) ? Answer::kFail : Answer::kGoOn;
+  }
+
+  // The open of this process a is about to wait for the journal's lock,
+  // which only a child stopped at a seam call can hold: no open of this
+  // process that holds it waits below (none takes a step then). The
+  // children that wait go on, one after another, until the lock is free.
+  void FreeJournal(Actor& a) {
+    m_draining = true;
+    while (JournalLocked()) {
+      Actor* holder = nullptr;
+      for (Actor& c : m_actors)
+        if (c.parked && !c.WaitsForJournal()) {
+          holder = &c;
+          break;
+        }
+      if (!holder) {
+        // Nothing can free the lock: the wait would last for good, and the
+        // sweep ends here rather than hang.
+        Fail(std::string(1, a.name) + " would wait for the journal's lock, which no open that " +
+             "goes on holds");
+        std::fprintf(stderr, "%s\n", m_failure.c_str());
+        std::abort();
+      }
+      Trace(std::string(1, holder->name) + " goes on before " + a.name);
+      Continue(*holder, Answer::kGoOn);
+      Check();
+    }
+    m_draining = false;
   }
 
   void Kill(Actor& a) {
@@ -1426,12 +1508,21 @@ class Sharing {
   // the next user opens the file.
   void Finish() {
     m_finishing = true;
-    for (Actor& a : m_actors)
-      while (!Failed() && a.parked) {
-        Trace(std::string(1, a.name) + " goes on");
-        Continue(a, Answer::kGoOn);
-        Check();
-      }
+    while (!Failed()) {
+      // One that waits for the journal's lock goes on once its holder has.
+      Actor* next = nullptr;
+      for (Actor& a : m_actors)
+        if (a.parked && MayGoOn(a)) {
+          next = &a;
+          break;
+        }
+      if (!next) break;
+      Trace(std::string(1, next->name) + " goes on");
+      Continue(*next, Answer::kGoOn);
+      Check();
+    }
+    for (const Actor& a : m_actors)
+      if (a.parked) Fail(std::string(1, a.name) + " waits for the journal's lock for good");
     for (Actor& a : m_actors)
       if (!Failed() && a.open) {
         Start(a, MakeCommand(a, Op::kClose));
@@ -1472,6 +1563,9 @@ class Sharing {
   std::vector<Actor*> m_here;
   int m_depth = 0;
   bool m_finishing = false;
+  // Children go on, with no waits, to free the journal's lock for an open of
+  // this process.
+  bool m_draining = false;
   int m_step = 0;
   int32_t m_values = 0;
   State m_committed;
