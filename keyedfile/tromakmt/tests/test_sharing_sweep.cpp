@@ -1315,7 +1315,22 @@ class Sharing {
 
   void NoteFailedCommit(const Actor& a) { m_extras.push_back(View(a)); }
 
+  // a's change went through, so a holds the file for its changes: another
+  // open's commit under way has let the file go, its changes in place, and
+  // only syncs the folder or looks for a journal at its close still. It is
+  // the last commit from now on, whatever its call reports.
+  void CommittedBeforeItsReport(const Actor& a) {
+    for (Actor& other : m_actors) {
+      if (&other == &a || other.pending.empty() || !other.running) continue;
+      if (other.running->op != Op::kFlush && other.running->op != Op::kClose) continue;
+      Adopt(View(other));
+      other.pending.clear();
+      ++m_commits;
+    }
+  }
+
   void Accepted(Actor& a, const Command& c) {
+    CommittedBeforeItsReport(a);
     Change change;
     if (m_kind == FileKind::kKeyed) {
       change.key = Key{c.key};
