@@ -1184,11 +1184,22 @@ class Sharing {
   void Judge(Actor& a, Op op, const Outcome& out) {
     if (a.failed) return;
     a.failed = true;
-    if (a.excused) return;
+    if (a.excused || WriterOnItsWayIn(a)) return;
     Fail(std::string(1, a.name) + "'s " + Name(op) + " was refused (status " +
          std::to_string(out.status) +
          ") though no other writer had the file since it opened, no journal of a writer that is "
          "gone was left to roll back and no sync of its own failed");
+  }
+
+  // Another writer's open under way past its share locks: it may hold the
+  // file for a change of its own already (a keyed file's open rewrites a
+  // word of it when its length is no whole number of kilobytes).
+  bool WriterOnItsWayIn(const Actor& a) const {
+    for (const Actor& b : m_actors)
+      if (&b != &a && b.spec.writer && b.running && b.running->op == Op::kOpen &&
+          !(b.Waits() && b.at == Point::kOpened))
+        return true;
+    return false;
   }
 
   // Another open that would refuse a's open by its share, or whose use a's
