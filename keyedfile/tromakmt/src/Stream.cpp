@@ -335,6 +335,13 @@ int SettleJournal(int fd, const std::string& nativePath) {
   return 1;
 }
 
+// The file changed under the open since it last saw it: its lengths are the
+// file's now, and what it read of the file before is stale.
+void SeenAnew(OpenStream& s) {
+  s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
+  ++s.views;
+}
+
 // The open's changes are done, committed or rolled back: the file as it is
 // now is what the open has seen, and another open may change it.
 void LetJournalGo(OpenStream& s) {
@@ -517,12 +524,8 @@ int BeginChange(OpenStream& s, bool& stale) {
   }
   // The transaction starts from the file as committed now: what this open
   // saw of it may predate another open's commit or rollback.
-  const FileView now = ViewOf(s.fd);
-  stale = settled > 0 || (s.othersMayWrite && Changed(s.view, now));
-  if (stale) {
-    s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
-    ++s.views;
-  }
+  stale = settled > 0 || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
+  if (stale) SeenAnew(s);
   return 0;
 }
 
@@ -533,11 +536,19 @@ int BeginRebuild(OpenStream& s, bool write, bool& stale) {
   const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
   if (journal && RollBackFile(s.nativePath, true) != 0) return -1;
   stale = journal || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
-  if (stale) {
-    s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
-    ++s.views;
-  }
+  if (stale) SeenAnew(s);
   return 0;
+}
+
+bool FoundBesideChanges(OpenStream& s) {
+  if (s.holdsJournal || !s.othersMayWrite) return false;
+  const FileView now = ViewOf(s.fd);
+  if (Changed(s.view, now)) {
+    SeenAnew(s);
+    s.view = now;
+    return true;
+  }
+  return Taken(s.fd, kChanging);
 }
 
 void CloseStream(OpenStream* s) {

@@ -463,4 +463,49 @@ TEST_F(SharedViewsTest, AFlushThatReportsAnEmptiedFileLeavesItEmpty) {
   EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"words.dat"});
 }
 
+// An open (deny none) reads records through a small cache; another open
+// then adds records before them and commits, which moves the blocks that
+// the first open holds. What the first open then finds amiss, its old
+// blocks beside new ones, is no damage: it never marks or closes the file,
+// a read reports at most a short write (-18), and read again it gives the
+// record. A reader and a writer alike.
+TEST_F(SharedViewsTest, BlocksReadBeforeAnotherOpensCommitAreNoDamage) {
+  constexpr int32_t kKeys = 300, kAdded = 2000, kEvery = 7;
+  constexpr int kSmallCacheBuffers = 2;
+  constexpr long kSmallCacheBytes = 1024;
+  constexpr int kAccessRead = 0, kAccessWrite = 2;
+  for (const int access : {kAccessWrite, kAccessRead}) {
+    SCOPED_TRACE(access == kAccessWrite ? "a writer" : "a reader");
+    const std::string path = Path("shared.dat");
+    std::remove(path.c_str());
+    Records expected = MakeKeyed(path, kKeys, kCommitted);
+    CqTromakStatic first;
+    ASSERT_EQ(first.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr), 1);
+    ASSERT_EQ(first.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes), 1);
+    int32_t record = 0;
+    for (int32_t key = 0; key < kKeys; key += kEvery) ASSERT_EQ(first.Get(0, &key, &record), 4);
+    {
+      CqTromakStatic other;
+      ASSERT_TRUE(OpenShared(other, path));
+      ASSERT_TRUE(WriteKeys(other, -kAdded, 0, kOthers));
+      ASSERT_EQ(other.Close(), 1);
+      for (int32_t key = -kAdded; key < 0; ++key) expected[key] = kOthers;
+    }
+    int damaged = 0, missed = 0;
+    for (int32_t key = 0; key < kKeys; key += kEvery) {
+      long got = first.Get(0, &key, &record);
+      if (got != 4 && first.ErrCode(-9999) == keyedfile::kShortWrite)
+        got = first.Get(0, &key, &record);
+      damaged += first.ErrCode(-9999) == keyedfile::kDamaged;
+      missed += got != 4 || record != kCommitted;
+    }
+    EXPECT_EQ(damaged, 0) << "reads that reported damage";
+    EXPECT_EQ(missed, 0) << "records not read";
+    EXPECT_TRUE(first.IsOpen()) << "the open lost its file";
+    first.Close();
+    EXPECT_TRUE(PassesCheck(path));
+    EXPECT_TRUE(ReadAll(path) == expected);
+  }
+}
+
 }  // namespace
