@@ -542,13 +542,16 @@ int BeginRebuild(OpenStream& s, bool write, bool& stale) {
 
 bool FoundBesideChanges(OpenStream& s) {
   if (s.holdsJournal || !s.othersMayWrite) return false;
+  // A journal beside the file is that of changes written in part: a running
+  // writer's, or a killed writer's, which is rolled back now (where this
+  // process may write the file), as an open would.
+  const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
+  if (journal) RollBackFile(s.nativePath);
   const FileView now = ViewOf(s.fd);
-  if (Changed(s.view, now)) {
-    SeenAnew(s);
-    s.view = now;
-    return true;
-  }
-  return Taken(s.fd, kChanging);
+  if (!journal && !Changed(s.view, now)) return Taken(s.fd, kChanging);
+  SeenAnew(s);
+  s.view = now;
+  return true;
 }
 
 void CloseStream(OpenStream* s) {

@@ -128,10 +128,11 @@ int BeginRebuild(OpenStream& stream, bool write, bool& stale);
 
 // Whether what the open found amiss in the file, reading it outside its own
 // changes while others may write it, may be another open's doing rather
-// than damage: the file changed since the open last saw it (what it read
-// before, its cached blocks or its heading, is then stale: the stream's
-// lengths and its view become the file's now, and its count of views goes
-// up), or another open's changes run, perhaps written in part.
+// than damage: the file changed since the open last saw it, or another
+// open's changes run, or a journal lies beside the file (that of a killed
+// writer is rolled back first, as an open does). What the open read before,
+// its cached blocks or its heading, is then stale: the stream's lengths and
+// its view become the file's now, and its count of views goes up.
 bool FoundBesideChanges(OpenStream& stream);
 
 // Bytes about to be written over [start, end) of the file, from memory.
