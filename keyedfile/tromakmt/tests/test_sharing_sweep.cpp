@@ -8,11 +8,13 @@
 // its open(2) and its share locks, an open about to take the journal's
 // lock), whether the step goes on, whether other opens take steps first,
 // whether a sync fails, or whether the child is killed there. A child is
-// also killed between its steps. The schedule leans towards the moments
-// where opens meet: a compaction while another open is on its way in, a
-// writer's flush while another open waits inside its open, a compaction or
-// an emptying beside a killed writer's journal, a flush right after an
-// emptying or a failed flush.
+// also killed between its steps. An open that would wait for the journal's
+// lock while another open, stopped at a seam call, holds it for a moment
+// goes on only once that open has let it go. The schedule leans towards the
+// moments where opens meet: a compaction while another open is on its way
+// in, a writer's flush while another open waits inside its open or stands
+// at the journal's lock, a compaction or an emptying beside a killed
+// writer's journal, a flush right after an emptying or a failed flush.
 // A model of the committed file is the oracle. After every step a copy of
 // the file and its journal, opened as the next user of a crashed system
 // would open it (the journal rolled back), must pass the check and hold the
@@ -68,7 +70,7 @@ using keyedfile::model::RecordBytes;
 
 constexpr const char* kSeedsSetting = "TESSMAR_KEYED_SHARING_SEEDS";
 constexpr const char* kSeedSetting = "TESSMAR_KEYED_SHARING_SEED";
-constexpr int kDefaultSeeds = 600;
+constexpr int kDefaultSeeds = 800;
 // Steps a seed's schedule takes at its top; steps taken while an open in
 // this process waits at a seam call come on top of them, up to the most.
 constexpr int kTopSteps = 60;
@@ -147,7 +149,7 @@ constexpr uint32_t kGoOnWeight = 8, kKillWaitingWeight = 3, kKillIdleWeight = 2;
 constexpr uint32_t kLeanWhileOpening = 4;
 constexpr uint32_t kFlushAfterEmptying = 40, kFlushAfterFailure = 18, kFlushWhileReaderLocks = 24;
 constexpr uint32_t kCloseBesideUnlockedOpen = 9, kCompactBesideUnlockedOpen = 20;
-constexpr uint32_t kCompactBesideDeadJournal = 8, kEmptyBesideDeadJournal = 12;
+constexpr uint32_t kCompactBesideDeadJournal = 8, kEmptyBesideDeadJournal = 40;
 constexpr uint32_t kReaderOpenBesideJournal = 15;
 
 // Where a step may stop while other opens take steps.
@@ -540,6 +542,10 @@ struct Actor {
   // a kill or a failed sync of its own could have been the cause.
   bool failed = false, excused = false;
   bool flushFailed = false;
+  // Its transaction emptied the file beside a killed writer's journal; it
+  // committed while a reader's open, having seen its journal, stood at the
+  // journal's lock.
+  bool emptiesBesideDeadJournal = false, committedBesideReader = false;
   // The commits made when its view of the file was taken (its open, its
   // last commit).
   int64_t viewCommits = 0;
@@ -575,10 +581,10 @@ struct Reached {
   // compactions with no changes of their own beside a killed writer's
   // journal.
   int opensAcross = 0, compactsBeside = 0;
-  // Changes, flushes and closes of a lone writer while a reader's open
-  // waited past the taking of the journal's lock.
+  // Changes, flushes and closes of a lone writer after it committed while
+  // a reader's open, having seen its journal, stood at the journal's lock.
   int readersAcross = 0;
-  // Flushes and closes of an emptied word file beside a killed writer's
+  // Flushes and closes of a word file emptied beside a killed writer's
   // journal.
   int emptiesBeside = 0;
   int kills = 0, failedSyncs = 0, waits = 0, steps = 0, checks = 0;
@@ -715,9 +721,13 @@ class Sharing {
       if (a.Waits() && a.at == point) return true;
     return false;
   }
-  bool ReaderHoldsJournalLock() const {
+  // A reader's open stands at the journal's lock, having seen a journal
+  // beside the file.
+  bool ReaderAtJournalLock() const {
     for (const Actor& a : m_actors)
-      if (!a.spec.writer && a.Waits() && a.lockTaken) return true;
+      if (!a.spec.writer && a.Waits() && a.running && a.running->op == Op::kOpen &&
+          (a.at == Point::kLockingJournal || a.at == Point::kWaitingForJournal))
+        return true;
     return false;
   }
   bool AnyWaitsInOpen() const {
@@ -797,10 +807,10 @@ class Sharing {
     const bool emptied = !a.pending.empty() && a.pending.back().kind == Change::kEmpty;
     add(Op::kWrite, kWriteWeight * lean);
     add(Op::kRead, kReadWeight);
-    add(Op::kFlush, lean * (ReaderHoldsJournalLock() ? kFlushWhileReaderLocks
-                            : emptied                ? kFlushAfterEmptying
-                            : a.flushFailed          ? kFlushAfterFailure
-                                                     : kFlushWeight));
+    add(Op::kFlush, lean * (ReaderAtJournalLock() ? kFlushWhileReaderLocks
+                            : emptied             ? kFlushAfterEmptying
+                            : a.flushFailed       ? kFlushAfterFailure
+                                                  : kFlushWeight));
     add(Op::kClose, unlocked ? kCloseBesideUnlockedOpen : kCloseWeight);
     if (m_kind == FileKind::kKeyed) {
       add(Op::kDelete, kDeleteWeight);
@@ -955,9 +965,11 @@ class Sharing {
     Trace(std::string(1, a.name) + ": " + Describe(c));
     if (DeadJournal(a)) {
       if (c.op == Op::kCompact && a.pending.empty()) ++m_reached.compactsBeside;
-      if ((c.op == Op::kFlush || c.op == Op::kClose) && HasEmpty(a) && !a.failed)
-        ++m_reached.emptiesBeside;
+      if (c.op == Op::kEmpty) a.emptiesBesideDeadJournal = true;
     }
+    if ((c.op == Op::kFlush || c.op == Op::kClose) && a.emptiesBesideDeadJournal && HasEmpty(a) &&
+        !a.failed)
+      ++m_reached.emptiesBeside;
     a.running = c;
     a.lockAsked = a.lockTaken = a.forAMoment = false;
     if (!a.spec.child) {
@@ -1156,6 +1168,7 @@ class Sharing {
   }
 
   void NewTransaction(Actor& a) {
+    a.emptiesBesideDeadJournal = false;
     a.transaction = ++m_transactions;
     a.readBeside.clear();
     a.viewCommits = m_commits;
@@ -1223,15 +1236,17 @@ class Sharing {
           (out.status != 0 ? " (status " + std::to_string(out.status) + ")" : ""));
     if (Failed()) return;
     const bool writer = a.spec.writer;
-    if (writer && !a.excused && c.op != Op::kOpen && c.op != Op::kRead)
-      for (const Actor& r : m_actors)
-        if (!r.spec.writer && r.Waits() && r.lockTaken) ++m_reached.readersAcross;
+    if (writer && !a.excused && a.committedBesideReader && out.result == 1 && c.op != Op::kOpen &&
+        c.op != Op::kRead && c.op != Op::kCompact) {
+      ++m_reached.readersAcross;
+      a.committedBesideReader = false;
+    }
     switch (c.op) {
       case Op::kOpen:
         if (out.result == 1) {
           a.open = true;
           a.pending.clear();
-          a.failed = a.flushFailed = false;
+          a.failed = a.flushFailed = a.committedBesideReader = false;
           NewTransaction(a);
           // The journal of a writer that is gone may still lie beside the
           // file, or be rolled back by another open under way, which holds
@@ -1275,6 +1290,7 @@ class Sharing {
         if (!writer) return;
         if (out.result == 1) {
           Committed(a);
+          a.committedBesideReader = ReaderAtJournalLock();
         } else {
           NoteFailedCommit(a);
           a.flushFailed = true;
@@ -1648,9 +1664,10 @@ TEST_F(SharingSweep, OpensSharingAFileKeepEveryCommitAndFailOnlyWithACause) {
       "syncs\n[ sharing  ] reached: %d rollbacks after another open's commit; %d records added "
       "on an older view; %d commits after a read beside changes later rolled back; %d "
       "compactions while an open stood before its locks; %d compactions beside a killed "
-      "writer's journal; %d changes, flushes and closes of a lone writer while a reader's open "
-      "held the journal's lock; %d flushes and closes of an emptied file beside a killed writer's "
-      "journal\n[ sharing  ] %d reads of a reader reported damage of a sound file\n",
+      "writer's journal; %d changes, flushes and closes of a lone writer after its commit while a "
+      "reader's open stood at the journal's lock; %d flushes and closes of a file emptied beside a "
+      "killed writer's journal\n[ sharing  ] %d reads of a reader reported damage of a sound "
+      "file\n",
       seeds, reached.steps, reached.checks, reached.waits, reached.kills, reached.failedSyncs,
       reached.staleRollbacks, reached.staleInserts, reached.dirtyCommits, reached.opensAcross,
       reached.compactsBeside, reached.readersAcross, reached.emptiesBeside, reached.readerDamage);
