@@ -481,114 +481,88 @@ TEST_F(SharedViewsTest, AFlushThatReportsAnEmptiedFileLeavesItEmpty) {
   EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"words.dat"});
 }
 
-// An open (deny none) reads records through a small cache; another open
-// then adds records before them and commits, which moves the blocks that
-// the first open holds. What the first open then finds amiss, its old
-// blocks beside new ones, is no damage: it never marks or closes the file,
-// a read reports at most a short write (-18), and read again it gives the
-// record. A reader and a writer alike.
-TEST_F(SharedViewsTest, BlocksReadBeforeAnotherOpensCommitAreNoDamage) {
-  constexpr int32_t kKeys = 300, kAdded = 2000, kEvery = 7;
+// An open (deny none) has read a keyed file through a small cache when
+// another open changes the file: it adds records before them and commits,
+// which moves the blocks that the first open holds; or it is killed in the
+// middle of its changes, some of them written back to the file, beside its
+// journal, as they left its own small cache. What the first open then finds
+// amiss (its old blocks beside new ones, or changes written in part) is no
+// damage: it neither marks nor closes the file, it rolls a killed writer's
+// journal back, a read reports at most a short write (-18), and read again
+// it gives the committed record. A reader and a writer alike.
+TEST_F(SharedViewsTest, WhatAReadMeetsOfAnotherOpensChangesIsNoDamage) {
+  constexpr int32_t kKeys = 3000, kEvery = 7, kAdded = 2000, kRewritten = 176;
   constexpr int kSmallCacheBuffers = 2;
   constexpr long kSmallCacheBytes = 1024;
   constexpr int kAccessRead = 0, kAccessWrite = 2;
-  for (const int access : {kAccessWrite, kAccessRead}) {
-    SCOPED_TRACE(access == kAccessWrite ? "a writer" : "a reader");
-    const std::string path = Path("shared.dat");
-    std::remove(path.c_str());
-    Records expected = MakeKeyed(path, kKeys, kCommitted);
-    CqTromakStatic first;
-    ASSERT_EQ(first.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr), 1);
-    ASSERT_EQ(first.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes), 1);
-    int32_t record = 0;
-    for (int32_t key = 0; key < kKeys; key += kEvery) ASSERT_EQ(first.Get(0, &key, &record), 4);
-    {
-      CqTromakStatic other;
-      ASSERT_TRUE(OpenShared(other, path));
-      ASSERT_TRUE(WriteKeys(other, -kAdded, 0, kOthers));
-      ASSERT_EQ(other.Close(), 1);
-      for (int32_t key = -kAdded; key < 0; ++key) expected[key] = kOthers;
-    }
-    int damaged = 0, missed = 0;
-    for (int32_t key = 0; key < kKeys; key += kEvery) {
-      long got = first.Get(0, &key, &record);
-      if (got != 4 && first.ErrCode(-9999) == keyedfile::kShortWrite)
-        got = first.Get(0, &key, &record);
-      damaged += first.ErrCode(-9999) == keyedfile::kDamaged;
-      missed += got != 4 || record != kCommitted;
-    }
-    EXPECT_EQ(damaged, 0) << "reads that reported damage";
-    EXPECT_EQ(missed, 0) << "records not read";
-    EXPECT_TRUE(first.IsOpen()) << "the open lost its file";
-    first.Close();
-    EXPECT_TRUE(PassesCheck(path));
-    EXPECT_TRUE(ReadAll(path) == expected);
-  }
-}
-
-// A writer (deny none) is killed in the middle of its changes, some of them
-// written back to the file through a small cache: the file holds them in
-// part, beside the writer's journal. An open that reads the file then is
-// neither told of damage nor closed, and marks nothing: it rolls the killed
-// writer's journal back, a read reports at most a short write (-18), and
-// read again it gives the committed record. A reader and a writer alike.
-TEST_F(SharedViewsTest, AKilledWritersChangesWrittenInPartAreNoDamage) {
-  constexpr int32_t kKeys = 3000, kEvery = 7, kRewritten = 176;
-  constexpr int kSmallCacheBuffers = 2;
-  constexpr long kSmallCacheBytes = 1024;
-  constexpr int kAccessRead = 0, kAccessWrite = 2;
-  for (const int access : {kAccessWrite, kAccessRead}) {
-    SCOPED_TRACE(access == kAccessWrite ? "a writer" : "a reader");
-    const std::string path = Path("shared.dat");
-    std::remove(path.c_str());
-    Records expected;
-    {
-      CqTromakStatic f;
-      CqFileLayout layout = IntKeys();
-      ASSERT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1);
-      for (int32_t key = 0; key < kKeys; key += kEvery) {
-        ASSERT_EQ(f.Write(0, &key, &kCommitted, 4), 1);
-        expected[key] = kCommitted;
+  enum class Meanwhile { kCommitted, kKilled };
+  for (const Meanwhile meanwhile : {Meanwhile::kCommitted, Meanwhile::kKilled}) {
+    for (const int access : {kAccessWrite, kAccessRead}) {
+      SCOPED_TRACE(testing::Message()
+                   << (access == kAccessWrite ? "a writer" : "a reader") << ", "
+                   << (meanwhile == Meanwhile::kCommitted ? "another open's commit"
+                                                          : "a killed writer's changes"));
+      const std::string path = Path("shared.dat");
+      std::remove(path.c_str());
+      Records expected;
+      {
+        CqTromakStatic f;
+        CqFileLayout layout = IntKeys();
+        ASSERT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1);
+        for (int32_t key = 0; key < kKeys; key += kEvery) {
+          ASSERT_EQ(f.Write(0, &key, &kCommitted, 4), 1);
+          expected[key] = kCommitted;
+        }
+        ASSERT_EQ(f.Close(), 1);
       }
-      ASSERT_EQ(f.Close(), 1);
+      CqTromakStatic first;
+      ASSERT_EQ(first.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr),
+                1);
+      ASSERT_EQ(first.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes), 1);
+      int32_t record = 0;
+      for (int32_t key = 0; key < kKeys; key += kEvery) ASSERT_EQ(first.Get(0, &key, &record), 4);
+      if (meanwhile == Meanwhile::kCommitted) {
+        CqTromakStatic other;
+        ASSERT_TRUE(OpenShared(other, path));
+        ASSERT_TRUE(WriteKeys(other, -kAdded, 0, kOthers));
+        ASSERT_EQ(other.Close(), 1);
+        for (int32_t key = -kAdded; key < 0; ++key) expected[key] = kOthers;
+      } else {
+        // The killed writer adds keys between the committed ones.
+        Child writer([&](Child& parent) {
+          setenv("TESSMAR_TROMAK_HELD_KB", "0", 1);
+          CqTromakStatic f;
+          if (!OpenShared(f, path) || f.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes) != 1)
+            _exit(1);
+          for (int32_t key = 0; key < kRewritten; ++key)
+            if (key % kEvery != 0 && f.Write(0, &key, &kUncommitted, 4) != 1) _exit(1);
+          parent.Tell('w');
+          parent.Await();
+          _exit(2);
+        });
+        ASSERT_EQ(writer.Await(), 'w') << "the writer failed";
+        writer.Kill();
+        ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+      }
+      // A look at the file within the clock's tick of its last change does
+      // not trust what it sees: the reads come once the tick is past, when
+      // the open can tell whether the file changed since it looked.
+      PassTheTickOfLastChange(path);
+      int damaged = 0, missed = 0;
+      for (int32_t key = 0; key < kKeys; key += kEvery) {
+        long got = first.Get(0, &key, &record);
+        if (got != 4 && first.ErrCode(-9999) == keyedfile::kShortWrite)
+          got = first.Get(0, &key, &record);
+        damaged += first.ErrCode(-9999) == keyedfile::kDamaged;
+        missed += got != 4 || record != kCommitted;
+      }
+      EXPECT_EQ(damaged, 0) << "reads that reported damage";
+      EXPECT_EQ(missed, 0) << "records not read";
+      EXPECT_TRUE(first.IsOpen()) << "the open lost its file";
+      first.Close();
+      EXPECT_TRUE(PassesCheck(path));
+      EXPECT_TRUE(ReadAll(path) == expected);
     }
-    CqTromakStatic first;
-    ASSERT_EQ(first.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr), 1);
-    // The killed writer adds keys between the committed ones; its changed
-    // blocks go to the file as they leave its small cache.
-    Child writer([&](Child& parent) {
-      setenv("TESSMAR_TROMAK_HELD_KB", "0", 1);
-      CqTromakStatic f;
-      if (!OpenShared(f, path) || f.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes) != 1)
-        _exit(1);
-      for (int32_t key = 0; key < kRewritten; ++key)
-        if (key % kEvery != 0 && f.Write(0, &key, &kUncommitted, 4) != 1) _exit(1);
-      parent.Tell('w');
-      parent.Await();
-      _exit(2);
-    });
-    ASSERT_EQ(writer.Await(), 'w') << "the writer failed";
-    writer.Kill();
-    ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
-    // A look at the file within the clock's tick of its last change does not
-    // trust what it sees: the reads come once the tick is past, when the
-    // open can tell that the file has not changed since.
-    PassTheTickOfLastChange(path);
-    int damaged = 0, missed = 0;
-    int32_t record = 0;
-    for (int32_t key = 0; key < kKeys; key += kEvery) {
-      long got = first.Get(0, &key, &record);
-      if (got != 4 && first.ErrCode(-9999) == keyedfile::kShortWrite)
-        got = first.Get(0, &key, &record);
-      damaged += first.ErrCode(-9999) == keyedfile::kDamaged;
-      missed += got != 4 || record != kCommitted;
-    }
-    EXPECT_EQ(damaged, 0) << "reads that reported damage";
-    EXPECT_EQ(missed, 0) << "records not read";
-    EXPECT_TRUE(first.IsOpen()) << "the open lost its file";
-    first.Close();
-    EXPECT_TRUE(PassesCheck(path));
-    EXPECT_TRUE(ReadAll(path) == expected);
   }
 }
 
