@@ -61,7 +61,7 @@ export TESSMAR_KEYED_KILLS=18
 # cut runs the work through the library again, and every change but the
 # making of a file is still cut by some kind.
 export TESSMAR_KEYED_CUT_EVERY=3
-# Its sharing sweep runs a twentieth of its seeds: each kill forks again, and
+# Its sharing sweep runs 30 of its 800 seeds: each kill forks again, and
 # each step pipes and checks a copy of the file, which the sanitizers make
 # slow; the memory checks are what this stage adds.
 export TESSMAR_KEYED_SHARING_SEEDS=30
