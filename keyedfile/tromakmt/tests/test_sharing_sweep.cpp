@@ -1343,13 +1343,15 @@ class Sharing {
   void NoteFailedCommit(const Actor& a) { m_extras.push_back(View(a)); }
 
   // a's change went through, so a holds the file for its changes: another
-  // open's commit under way has let the file go, its changes in place, and
-  // only syncs the folder or looks for a journal at its close still. It is
-  // the last commit from now on, whatever its call reports.
+  // open's changes are in the file as committed, since until they are
+  // committed or rolled back that open holds the file. Its commit has let
+  // the file go and only syncs the folder or looks for a journal at its
+  // close still, or its call reported that the folder's sync failed once
+  // the commit had let the file go. They are the last commit from now on,
+  // whatever that open's calls report.
   void CommittedBeforeItsReport(const Actor& a) {
     for (Actor& other : m_actors) {
-      if (&other == &a || other.pending.empty() || !other.running) continue;
-      if (other.running->op != Op::kFlush && other.running->op != Op::kClose) continue;
+      if (&other == &a || other.pending.empty()) continue;
       Adopt(View(other));
       other.pending.clear();
       ++m_commits;
