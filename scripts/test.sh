@@ -61,9 +61,13 @@ export TESSMAR_KEYED_KILLS=18
 # cut runs the work through the library again, and every change but the
 # making of a file is still cut by some kind.
 export TESSMAR_KEYED_CUT_EVERY=3
+# Its sharing sweep runs 30 of its 800 seeds: each kill forks again, and
+# each step pipes and checks a copy of the file, which the sanitizers make
+# slow; the memory checks are what this stage adds.
+export TESSMAR_KEYED_SHARING_SEEDS=30
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
     -DTESSMAR_SANITIZE=ON -DTESSMAR_BENCH=OFF
-unset TESSMAR_KEYED_KILLS TESSMAR_KEYED_CUT_EVERY
+unset TESSMAR_KEYED_KILLS TESSMAR_KEYED_CUT_EVERY TESSMAR_KEYED_SHARING_SEEDS
 
 # The tests that run calculations side by side, under ThreadSanitizer: only
 # their programs are built, and only the tests whose names say threads run.

@@ -14,13 +14,13 @@ inline int CqDirectFileStatic::BeginChange(bool forRebuild) {
   const int begun = forRebuild ? keyedfile::BeginRebuild(*m_stream, CanUpdate() != 0, stale)
                                : keyedfile::BeginChange(*m_stream, stale);
   if (begun != 0) return keyedfile::kShortWrite;
-  // The file changed under this open since it last saw it: what the cache
-  // holds of it goes, and its length is the file's now.
-  if (stale) {
-    DropCache();
-    m_size = m_stream->diskEnd;
-  }
+  if (stale) DropStaleView();
   return keyedfile::kOk;
+}
+
+inline void CqDirectFileStatic::DropStaleView() {
+  DropCache();
+  m_size = m_stream->diskEnd;
 }
 
 inline int CqTromakStatic::CheckChange(int needHeading, int reg) {

@@ -83,6 +83,8 @@ int FileIo::Statx(int dirFd, const char* path, int flags, unsigned int mask, str
   return ::statx(dirFd, path, flags, mask, &result);
 }
 
+void FileIo::LockingJournal(int, bool) {}
+
 namespace {
 FileIo g_plainIo;
 FileIo* g_io = &g_plainIo;

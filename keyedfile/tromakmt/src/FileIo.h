@@ -49,6 +49,14 @@ class FileIo {
   // or that gives a new file the inode of one removed before.
   virtual int Statx(int dirFd, const char* path, int flags, unsigned int mask,
                     struct statx& result);
+  // Told just before an open tries to take the lock of the journal beside
+  // the file of fd: to start a journal of its own, or to roll back one whose
+  // writer may be gone. Nothing is done. waits: the open waits for the lock
+  // while another open holds it (for a moment, to roll back or look); else
+  // it goes on without it. Tests pause an open there, to let another open
+  // commit or start its journal in between, and let an open that holds the
+  // lock go on before one that would wait for it.
+  virtual void LockingJournal(int fd, bool waits);
 };
 
 // The seam in use; SetFileIo(nullptr) restores the plain one. Returns the

@@ -54,12 +54,14 @@ bool Taken(int fd, LockByte byte) {
 }
 
 bool Take(int fd, LockByte byte, short type = F_RDLCK) {
+  if (byte == kJournal) Io().LockingJournal(fd, false);
   struct flock lock = ByteLock(type, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 // Takes a lock that its holder keeps only for a moment, waiting for it.
 bool TakeWaiting(int fd, LockByte byte, short type) {
+  if (byte == kJournal) Io().LockingJournal(fd, true);
   struct flock lock = ByteLock(type, byte);
   while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0)
     if (errno != EINTR) return false;
@@ -333,6 +335,13 @@ int SettleJournal(int fd, const std::string& nativePath) {
   return 1;
 }
 
+// The file changed under the open since it last saw it: its lengths are the
+// file's now, and what it read of the file before is stale.
+void SeenAnew(OpenStream& s) {
+  s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
+  ++s.views;
+}
+
 // The open's changes are done, committed or rolled back: the file as it is
 // now is what the open has seen, and another open may change it.
 void LetJournalGo(OpenStream& s) {
@@ -473,6 +482,8 @@ OpenStream* StreamOn(int fd, const std::string& nativePath, int share) {
 
 bool OthersUse(int fd) { return Taken(fd, kUsesRead); }
 
+bool OthersHoldJournal(int fd) { return Taken(fd, kJournal); }
+
 bool HoldAlone(int fd, bool write, int share) {
   if (SetShareLocks(fd, write, kDenyReadWrite) && !OthersUse(fd)) return true;
   SetShareLocks(fd, write, share);
@@ -513,12 +524,8 @@ int BeginChange(OpenStream& s, bool& stale) {
   }
   // The transaction starts from the file as committed now: what this open
   // saw of it may predate another open's commit or rollback.
-  const FileView now = ViewOf(s.fd);
-  stale = settled > 0 || (s.othersMayWrite && Changed(s.view, now));
-  if (stale) {
-    s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
-    ++s.views;
-  }
+  stale = settled > 0 || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
+  if (stale) SeenAnew(s);
   return 0;
 }
 
@@ -529,11 +536,22 @@ int BeginRebuild(OpenStream& s, bool write, bool& stale) {
   const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
   if (journal && RollBackFile(s.nativePath, true) != 0) return -1;
   stale = journal || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
-  if (stale) {
-    s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
-    ++s.views;
-  }
+  if (stale) SeenAnew(s);
   return 0;
+}
+
+bool FoundBesideChanges(OpenStream& s) {
+  if (s.holdsJournal || !s.othersMayWrite) return false;
+  // A journal beside the file is that of changes written in part: a running
+  // writer's, or a killed writer's, which is rolled back now (where this
+  // process may write the file), as an open would.
+  const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
+  if (journal) RollBackFile(s.nativePath);
+  const FileView now = ViewOf(s.fd);
+  if (!journal && !Changed(s.view, now)) return Taken(s.fd, kChanging);
+  SeenAnew(s);
+  s.view = now;
+  return true;
 }
 
 void CloseStream(OpenStream* s) {

@@ -97,6 +97,11 @@ void CloseStream(OpenStream* stream);
 void CloseShared(int fd);
 // True when another open (of this or another process) has the file open.
 bool OthersUse(int fd);
+// True when another open holds the lock of the journal beside the file of
+// fd: its changes run, or it holds the lock for a moment, to roll back a
+// journal or to see that there is none. Tests ask it, so that an open that
+// would wait for the lock is let go on only once its holder has let it go.
+bool OthersHoldJournal(int fd);
 // Holds the file of fd (opened with write and share) deny read and write,
 // when no other open has it: true; otherwise its share stays as it was.
 bool HoldAlone(int fd, bool write, int share);
@@ -120,6 +125,15 @@ int BeginChange(OpenStream& stream, bool& stale);
 // descriptor of its own). A writer's transaction so begun is committed by
 // the rebuild's flush. 0, or -1 when the journal stays.
 int BeginRebuild(OpenStream& stream, bool write, bool& stale);
+
+// Whether what the open found amiss in the file, reading it outside its own
+// changes while others may write it, may be another open's doing rather
+// than damage: the file changed since the open last saw it, or another
+// open's changes run, or a journal lies beside the file (that of a killed
+// writer is rolled back first, as an open does). What the open read before,
+// its cached blocks or its heading, is then stale: the stream's lengths and
+// its view become the file's now, and its count of views goes up.
+bool FoundBesideChanges(OpenStream& stream);
 
 // Bytes about to be written over [start, end) of the file, from memory.
 struct Stretch {

@@ -311,6 +311,15 @@ int CqTromakStatic::Damaged() {
   // misses or finds amiss is no damage of the file, which is whole at its
   // last commit. It is a short write, and the file is not marked.
   if (m_stream && m_stream->failed) return ErrCode(kShortWrite);
+  // Blocks read before another open changed the file, found beside blocks
+  // read after, or the changes of another open, running or killed, written
+  // in part: what a read outside this open's own changes met is no damage
+  // of the file, which is neither marked nor closed. The call fails as a
+  // short write, and the next one reads the file anew.
+  if (m_stream && FoundBesideChanges(*m_stream)) {
+    DropStaleView();
+    return ErrCode(kShortWrite);
+  }
   if (m_stream) {
     DropCache();
     // Back to the last flush, then only the mark changes on disk.

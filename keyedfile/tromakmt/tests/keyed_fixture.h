@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,17 @@
 #include <vector>
 
 #include "FileIo.h"
+
+// A positive whole number from the environment variable name (the size of
+// a randomised test's run), fallback when it is unset or not one.
+inline int EnvNumber(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return static_cast<int>(fallback);
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return *end == '\0' && value > 0 && value < INT_MAX ? static_cast<int>(value)
+                                                      : static_cast<int>(fallback);
+}
 
 // Syncs cost much and prove nothing outside the tests of durability, which
 // put their own seam in place.

@@ -809,15 +809,6 @@ int64_t RollbackChanges(const std::string& path, const std::string& copy, std::s
   return changes;
 }
 
-int EnvNumber(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  if (!text || !*text) return static_cast<int>(fallback);
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  return *end == '\0' && value > 0 && value < INT_MAX ? static_cast<int>(value)
-                                                      : static_cast<int>(fallback);
-}
-
 // Where the kills landed, and what they left.
 struct Tally {
   int landed[kPhases][2] = {};   // [phase][exact]

@@ -3,9 +3,11 @@
 // a rollback of another open, a compaction, or a user's copy put in the
 // file's place changes the file under an open, which must never then undo,
 // overwrite or commit anything on the strength of what it saw before.
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,6 +119,22 @@ void KilledWriter(const std::string& path, int share, int32_t count, int32_t val
   ASSERT_EQ(writer.Await(), 'w') << "the writer failed";
   writer.Kill();
   ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+}
+
+// Returns once the coarse clock, by which an open tells whether its look at
+// a file came after the file's last change, has passed the change time of
+// the file at path.
+void PassTheTickOfLastChange(const std::string& path) {
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  for (;;) {
+    struct timespec now {};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME_COARSE, &now), 0);
+    if (now.tv_sec > st.st_ctim.tv_sec ||
+        (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
+      return;
+    ::sched_yield();
+  }
 }
 
 // The committed word file of the tests on bytes: kWordBytes of 'A'.
@@ -461,6 +479,91 @@ TEST_F(SharedViewsTest, AFlushThatReportsAnEmptiedFileLeavesItEmpty) {
   EXPECT_EQ(emptying.Close(), 1);
   EXPECT_EQ(Bytes(path).size(), 0u);
   EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"words.dat"});
+}
+
+// An open (deny none) has read a keyed file through a small cache when
+// another open changes the file: it adds records before them and commits,
+// which moves the blocks that the first open holds; or it is killed in the
+// middle of its changes, some of them written back to the file, beside its
+// journal, as they left its own small cache. What the first open then finds
+// amiss (its old blocks beside new ones, or changes written in part) is no
+// damage: it neither marks nor closes the file, it rolls a killed writer's
+// journal back, a read reports at most a short write (-18), and read again
+// it gives the committed record. A reader and a writer alike.
+TEST_F(SharedViewsTest, WhatAReadMeetsOfAnotherOpensChangesIsNoDamage) {
+  constexpr int32_t kKeys = 3000, kEvery = 7, kAdded = 2000, kRewritten = 176;
+  constexpr int kSmallCacheBuffers = 2;
+  constexpr long kSmallCacheBytes = 1024;
+  constexpr int kAccessRead = 0, kAccessWrite = 2;
+  enum class Meanwhile { kCommitted, kKilled };
+  for (const Meanwhile meanwhile : {Meanwhile::kCommitted, Meanwhile::kKilled}) {
+    for (const int access : {kAccessWrite, kAccessRead}) {
+      SCOPED_TRACE(testing::Message()
+                   << (access == kAccessWrite ? "a writer" : "a reader") << ", "
+                   << (meanwhile == Meanwhile::kCommitted ? "another open's commit"
+                                                          : "a killed writer's changes"));
+      const std::string path = Path("shared.dat");
+      std::remove(path.c_str());
+      Records expected;
+      {
+        CqTromakStatic f;
+        CqFileLayout layout = IntKeys();
+        ASSERT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1);
+        for (int32_t key = 0; key < kKeys; key += kEvery) {
+          ASSERT_EQ(f.Write(0, &key, &kCommitted, 4), 1);
+          expected[key] = kCommitted;
+        }
+        ASSERT_EQ(f.Close(), 1);
+      }
+      CqTromakStatic first;
+      ASSERT_EQ(first.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr),
+                1);
+      ASSERT_EQ(first.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes), 1);
+      int32_t record = 0;
+      for (int32_t key = 0; key < kKeys; key += kEvery) ASSERT_EQ(first.Get(0, &key, &record), 4);
+      if (meanwhile == Meanwhile::kCommitted) {
+        CqTromakStatic other;
+        ASSERT_TRUE(OpenShared(other, path));
+        ASSERT_TRUE(WriteKeys(other, -kAdded, 0, kOthers));
+        ASSERT_EQ(other.Close(), 1);
+        for (int32_t key = -kAdded; key < 0; ++key) expected[key] = kOthers;
+      } else {
+        // The killed writer adds keys between the committed ones.
+        Child writer([&](Child& parent) {
+          setenv("TESSMAR_TROMAK_HELD_KB", "0", 1);
+          CqTromakStatic f;
+          if (!OpenShared(f, path) || f.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes) != 1)
+            _exit(1);
+          for (int32_t key = 0; key < kRewritten; ++key)
+            if (key % kEvery != 0 && f.Write(0, &key, &kUncommitted, 4) != 1) _exit(1);
+          parent.Tell('w');
+          parent.Await();
+          _exit(2);
+        });
+        ASSERT_EQ(writer.Await(), 'w') << "the writer failed";
+        writer.Kill();
+        ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+      }
+      // A look at the file within the clock's tick of its last change does
+      // not trust what it sees: the reads come once the tick is past, when
+      // the open can tell whether the file changed since it looked.
+      PassTheTickOfLastChange(path);
+      int damaged = 0, missed = 0;
+      for (int32_t key = 0; key < kKeys; key += kEvery) {
+        long got = first.Get(0, &key, &record);
+        if (got != 4 && first.ErrCode(-9999) == keyedfile::kShortWrite)
+          got = first.Get(0, &key, &record);
+        damaged += first.ErrCode(-9999) == keyedfile::kDamaged;
+        missed += got != 4 || record != kCommitted;
+      }
+      EXPECT_EQ(damaged, 0) << "reads that reported damage";
+      EXPECT_EQ(missed, 0) << "records not read";
+      EXPECT_TRUE(first.IsOpen()) << "the open lost its file";
+      first.Close();
+      EXPECT_TRUE(PassesCheck(path));
+      EXPECT_TRUE(ReadAll(path) == expected);
+    }
+  }
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ class TROMAKMT_API CqDirectFileStatic : public CqTromak {
   // journal could not be rolled back. Inline and defined where it is used,
   // so that it stays inside the library.
   inline int BeginChange(bool forRebuild = false);
+  // The file changed under this open since it last saw it: what the cache
+  // holds of it goes, and its length is the file's now. Inline, as
+  // BeginChange.
+  inline void DropStaleView();
 
   int64_t m_size = 0;
   int32_t m_access = 0;
