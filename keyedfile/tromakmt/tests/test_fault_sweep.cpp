@@ -677,11 +677,7 @@ class Sweep {
   std::vector<std::string> m_descriptions;
 };
 
-int CutEvery() {
-  const char* text = std::getenv("TESSMAR_KEYED_CUT_EVERY");
-  const long every = text ? std::strtol(text, nullptr, 10) : 1;
-  return every >= 1 && every < INT_MAX ? static_cast<int>(every) : 1;
-}
+int CutEvery() { return EnvNumber("TESSMAR_KEYED_CUT_EVERY", 1); }
 
 // Cuts every change of the work with every kind of cut that applies to it
 // (or the sample that TESSMAR_KEYED_CUT_EVERY asks for); every failure is

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <testsupport/as_user.h>
 #include <testsupport/scoped_env.h>
 #include <vector>
 
@@ -164,21 +165,16 @@ TEST_F(SharedWritersTest, AWriterThatFindsAKilledWritersJournalKeepsThatWritersC
 // someone who may write the file has rolled it back.
 TEST_F(SharedWritersTest, AReaderThatMayNotWriteTheFileLeavesARunningWritersJournalAlone) {
   testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
-  constexpr uid_t kOrdinaryUser = 65534;
   const std::string path = Path("shared.dat");
   Records expected = MakeCommitted(path);
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
   // Whether an ordinary user's open of the file (deny none) goes ahead.
   auto opensAsOrdinaryUser = [&] {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0) _exit(2);
+    return testsupport::AsUser(testsupport::kOrdinaryUser, testsupport::kOrdinaryGroup, {}, [&] {
       CqTromakStatic f;
-      _exit(f.Open(path.c_str(), 1, 2, nullptr, 1, 0, keyedfile::kDenyNone, nullptr) == 1 ? 1 : 0);
-    }
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return f.Open(path.c_str(), 1, 2, nullptr, 1, 0, keyedfile::kDenyNone, nullptr) == 1 ? 1 : 0;
+    });
   };
   // Changes every committed record to value, under a journal.
   auto change = [&](CqTromakStatic& f, int32_t value) {
