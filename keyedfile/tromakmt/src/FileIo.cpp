@@ -83,6 +83,8 @@ int FileIo::Statx(int dirFd, const char* path, int flags, unsigned int mask, str
   return ::statx(dirFd, path, flags, mask, &result);
 }
 
+int FileIo::Fstat(int fd, struct stat& result) { return ::fstat(fd, &result); }
+
 void FileIo::LockingJournal(int, bool) {}
 
 namespace {

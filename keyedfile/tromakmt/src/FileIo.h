@@ -49,6 +49,10 @@ class FileIo {
   // or that gives a new file the inode of one removed before.
   virtual int Statx(int dirFd, const char* path, int flags, unsigned int mask,
                     struct statx& result);
+  // What fstat(2) tells of the open file fd: 0, or -1 with errno set. The
+  // stream tells by its times and length whether another open changed the
+  // file; tests make it answer as a file system that keeps whole seconds.
+  virtual int Fstat(int fd, struct stat& result);
   // Told just before an open tries to take the lock of the journal beside
   // the file of fd: to start a journal of its own, or to roll back one whose
   // writer may be gone. Nothing is done. waits: the open waits for the lock

@@ -86,7 +86,7 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& id) {
   }
   if (errno != ENOSYS) return false;
   struct stat st {};
-  if ((path.empty() ? ::fstat(fd, &st) : ::lstat(path.c_str(), &st)) != 0) return false;
+  if ((path.empty() ? Io().Fstat(fd, st) : ::lstat(path.c_str(), &st)) != 0) return false;
   id.device = (uint64_t{major(st.st_dev)} << 32) | minor(st.st_dev);
   id.inode = st.st_ino;
   id.regular = S_ISREG(st.st_mode);

@@ -104,7 +104,7 @@ bool AdmitsWriters(int share) { return share != kDenyReadWrite && share != kDeny
 // Whether the descriptor fd is the file that nativePath names now.
 bool Named(int fd, const std::string& nativePath) {
   struct stat held, named;
-  return ::fstat(fd, &held) == 0 && ::stat(nativePath.c_str(), &named) == 0 &&
+  return Io().Fstat(fd, held) == 0 && ::stat(nativePath.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -127,7 +127,7 @@ FileView ViewOf(int fd) {
   FileView view;
   struct timespec before {};
   struct stat st;
-  if (::clock_gettime(CLOCK_REALTIME_COARSE, &before) != 0 || ::fstat(fd, &st) != 0) return view;
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &before) != 0 || Io().Fstat(fd, st) != 0) return view;
   view.size = st.st_size;
   view.modifiedSeconds = st.st_mtim.tv_sec;
   view.modifiedNanos = st.st_mtim.tv_nsec;
@@ -441,7 +441,7 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
     if (exclusive) Io().Created(nativePath);
     Io().Opened(nativePath);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (Io().Fstat(fd, st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
       errno = EISDIR;
       return -1;
@@ -753,7 +753,7 @@ int RollBack(OpenStream& s) {
   s.journalEnd = s.journalSynced = 0;
   s.failed = false;
   struct stat st;
-  if (::fstat(s.fd, &st) == 0) s.diskEnd = s.committedEnd = s.validEnd = st.st_size;
+  if (Io().Fstat(s.fd, st) == 0) s.diskEnd = s.committedEnd = s.validEnd = st.st_size;
   return removed;
 }
 
@@ -815,7 +815,7 @@ int ProbeNewFile(const std::string& nativePath) {
 
 int64_t LengthOf(int fd) {
   struct stat st;
-  return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  return Io().Fstat(fd, st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 }
 
 int JoinUsers(const std::string& nativePath, bool& first) {
