@@ -47,6 +47,18 @@ inline std::vector<unsigned char> Gathered(const struct iovec* parts, int count)
   return bytes;
 }
 
+// What a file system that keeps times in whole seconds and no birth times
+// (ext4 with small inodes, many network shares) answers: a seam's Fstat and
+// Statx pass what they read through these.
+inline void AsWholeSecondsWithoutBirthTimes(struct stat& st) {
+  st.st_atim.tv_nsec = st.st_mtim.tv_nsec = st.st_ctim.tv_nsec = 0;
+}
+inline void AsWholeSecondsWithoutBirthTimes(struct statx& sx) {
+  sx.stx_mask &= ~static_cast<unsigned int>(STATX_BTIME);
+  sx.stx_btime = {};
+  sx.stx_atime.tv_nsec = sx.stx_mtime.tv_nsec = sx.stx_ctime.tv_nsec = 0;
+}
+
 class FaultIo : public keyedfile::FileIo {
  public:
   enum class Mode { Count, Crash, DiskFull };
