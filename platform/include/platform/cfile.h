@@ -23,10 +23,10 @@ class PLATFORM_API CFile {
   // emptied: what is written goes to a temporary file beside it, which
   // replaces it whole at Close (keeping its mode, its access list and
   // extended attributes, and its owner and group, where the system allows),
-  // so that the old file stays as it was until then, whatever happens. Only
-  // Close puts it in place: an object destroyed without one (an exception
-  // thrown past it, for one) drops it. Such a file that may not be written,
-  // or whose folder may not be written, is not opened.
+  // so that the old file stays as it was until then, whatever happens.
+  // Close, or the destructor, puts it in place; an exception thrown past the
+  // object drops it. Such a file that may not be written, or whose folder
+  // may not be written, is not opened.
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
     modeWrite = 0x0001,
@@ -37,8 +37,9 @@ class PLATFORM_API CFile {
   static constexpr uint64_t kNoLength = ~uint64_t{0};
 
   CFile();
-  // Closes the file; a replacement (see modeCreate) is dropped, not put in
-  // place.
+  // Closes the file as Close does, but that a replacement (see modeCreate)
+  // is dropped, not put in place, while an exception thrown after the Open
+  // unwinds past the object.
   virtual ~CFile();
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
@@ -98,6 +99,7 @@ class PLATFORM_API CFile {
   bool writable_ = false;
   bool keepOldFileIfLeftEmpty_ = false;
   bool lastCloseFailed_ = false;  // what Close says once the file is closed
+  int uncaughtAtOpen_ = 0;        // exceptions on their way when the file was opened
 };
 
 class PLATFORM_API CArchive {
