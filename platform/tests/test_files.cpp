@@ -706,7 +706,10 @@ TEST(ReplaceFileContents, ReadOnlyFileIsLeftAsItWas) {
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
   WriteBytes(p, "protected");
-  ASSERT_EQ(chown(p.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  // Not root, the test's user saves a read-only file of its own.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(p.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  }
   ASSERT_EQ(chmod(p.c_str(), 0444), 0);
   const int refused = AsUser(kOrdinaryUser, kOrdinaryGroup, {}, [&] {
     int code = 0;
