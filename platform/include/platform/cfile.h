@@ -22,11 +22,14 @@ class PLATFORM_API CFile {
   // create. Create makes the file anew, but an existing regular file is not
   // emptied: what is written goes to a temporary file beside it, which
   // replaces it whole at Close (keeping its mode, its access list and
-  // extended attributes, and its owner and group, where the system allows),
-  // so that the old file stays as it was until then, whatever happens.
-  // Close, or the destructor, puts it in place; an exception thrown past the
-  // object drops it. Such a file that may not be written, or whose folder
-  // may not be written, is not opened.
+  // extended attributes, and its owner and group), so that the old file
+  // stays as it was until then, whatever happens. Where the temporary may
+  // not have the old file's owner and group, Close writes it into the file
+  // in place, the old bytes kept in a copy beside it until the new ones are
+  // whole. Close, or the destructor, puts it in place; an exception thrown
+  // past the object drops it. Such a file that may not be written, or whose
+  // folder may not be written, is not opened. Through a link whose file is
+  // not made yet, the file it names is made, as a plain open makes it.
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
     modeWrite = 0x0001,
@@ -52,8 +55,8 @@ class PLATFORM_API CFile {
   bool Open(const char* name, unsigned flags);
   // Closes the file; false when what was written could not all reach it. A
   // replacement (see modeCreate) is synced, renamed over the file it
-  // replaces and its folder synced; when that fails before the rename, the
-  // old file stays as it was. On a file not open it says again how the
+  // replaces and its folder synced (or written into it in place); when that
+  // fails, the old file stays as it was. On a file not open it says again how the
   // last close went (true when there was none), so that a close made for
   // the caller (by the store of a file) is heard by the caller's own.
   bool Close();
