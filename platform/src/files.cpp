@@ -294,6 +294,16 @@ int RemoveFile(const char* name) {
   return CurrentFileCalls().Remove(NativePath(name));
 }
 
+int RemoveFileKeepingLinks(const char* name) {
+  if (!name) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::string named;
+  if (!FollowLinks(NativePath(name), &named)) return -1;
+  return CurrentFileCalls().Remove(named);
+}
+
 int RenameFile(const char* from, const char* to) {
   if (!from || !to) {
     errno = EINVAL;
