@@ -7,7 +7,6 @@
 #include <sys/time.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -91,29 +90,17 @@ void ZolkCallText(int32_t number, char* buf, int32_t len, int32_t& status) {
 
 // ---- System routines -------------------------------------------------------
 
+// The copy replaces the destination whole, as every rewritten file is
+// replaced: a copy that fails part way (a full disk) leaves the
+// destination as it was, and a file copied onto itself keeps its bytes.
 int32_t ZolkCopyFile(const char* from, const char* to, const int32_t& failIfExists) {
   if (failIfExists && platform::PathExists(to)) return EEXIST;
-  std::FILE* in = platform::OpenFile(from, "rb");
-  if (!in) return errno ? errno : ENOENT;
-  std::FILE* out = platform::OpenFile(to, "wb");
-  if (!out) {
-    const int32_t e = errno ? errno : EACCES;
-    std::fclose(in);
-    return e;
-  }
-  char block[8192];
-  size_t n;
-  int32_t rc = 0;
-  while ((n = std::fread(block, 1, sizeof block, in)) > 0) {
-    if (std::fwrite(block, 1, n, out) != n) {
-      rc = errno ? errno : EIO;
-      break;
-    }
-  }
-  if (std::ferror(in) && rc == 0) rc = EIO;
-  std::fclose(in);
-  if (std::fclose(out) != 0 && rc == 0) rc = errno ? errno : EIO;
-  return rc;
+  std::string bytes;
+  errno = 0;
+  if (!platform::ReadFileContents(from, &bytes)) return errno ? errno : ENOENT;
+  errno = 0;
+  if (!platform::ReplaceFileContents(to, bytes, false)) return errno ? errno : EIO;
+  return 0;
 }
 
 void ZolkDeleteFiles(const char* pattern, int32_t, int16_t& result) {

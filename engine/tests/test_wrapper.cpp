@@ -3,10 +3,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <platform/files.h>
+#include <testsupport/failing_writes.h>
+#include <testsupport/fault_calls.h>
 #include <testsupport/tempdir.h>
 #include <engine/testing/zolk_engine.h>
 #include "zolk_storage.h"
@@ -159,4 +165,67 @@ TEST(ZolkSystemRoutines, FilesEnvironmentAndClock) {
   zolk::ZolkGetTime(hm, sh);
   EXPECT_LT(hm >> 8, 24);
   EXPECT_LT(sh & 0xFF, 100);
+}
+
+// A copy over an existing file that cannot be written whole (a full disk:
+// the file size limit, or the file-call seam failing a write) reports the
+// error and leaves the destination as it was, with nothing beside it; so
+// does a copy of a file onto itself, which keeps it. A copy that goes
+// through replaces the destination whole.
+TEST(ZolkSystemRoutines, ACopyThatFailsLeavesTheDestinationAsItWas) {
+  testsupport::TempDir dir;
+  const std::string from = dir.File("A.DAT"), to = dir.File("B.DAT");
+  const std::string source(20000, 's'), older = "the destination's own bytes";
+  const auto bytes = [](const std::string& path) {
+    std::string data;
+    return platform::ReadFileContents(path.c_str(), &data) ? data : "<missing>";
+  };
+  const auto entries = [&] {
+    return std::distance(std::filesystem::directory_iterator(dir.Path()),
+                         std::filesystem::directory_iterator());
+  };
+  const int32_t replaceExisting = 0;
+  const auto lay = [&] {
+    ASSERT_TRUE(platform::ReplaceFileContents(from.c_str(), source, false));
+    ASSERT_TRUE(platform::ReplaceFileContents(to.c_str(), older, false));
+  };
+  // The file calls of a copy over the destination, to fail its first write.
+  lay();
+  std::vector<std::string> calls;
+  {
+    testsupport::FaultCalls counted;
+    EXPECT_EQ(zolk::ZolkCopyFile(from.c_str(), to.c_str(), replaceExisting), 0);
+    calls = counted.Log();
+  }
+  struct Case {
+    const char* what;
+    std::function<int32_t()> copy;
+  };
+  const Case cases[] = {
+      {"a full disk",
+       [&] {
+         testsupport::FailingWrites fullDisk;
+         return zolk::ZolkCopyFile(from.c_str(), to.c_str(), replaceExisting);
+       }},
+      {"a write that fails",
+       [&] {
+         testsupport::FaultCalls failing(testsupport::FaultCalls::Action::kFail,
+                                         testsupport::FirstCallStartingWith(calls, "write "),
+                                         ENOSPC);
+         return zolk::ZolkCopyFile(from.c_str(), to.c_str(), replaceExisting);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lay();
+    EXPECT_NE(c.copy(), 0);
+    const std::string now = bytes(to);
+    EXPECT_TRUE(now == older) << "the destination holds " << now.size() << " bytes";
+    EXPECT_EQ(entries(), 2);
+  }
+  EXPECT_EQ(zolk::ZolkCopyFile(to.c_str(), to.c_str(), replaceExisting), 0);
+  EXPECT_EQ(bytes(to), older);
+  EXPECT_EQ(zolk::ZolkCopyFile(from.c_str(), to.c_str(), replaceExisting), 0);
+  EXPECT_TRUE(bytes(to) == source);
+  EXPECT_EQ(entries(), 2);
 }

@@ -344,9 +344,12 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
   // opened names nothing to write beside.
   if (file == nullptr || file->GetFilePath().IsEmpty()) return;
   // The host's own file is closed, and removed when nothing was written into
-  // it. An existing file that the host opened to make anew is not: nothing
-  // written over it, it stays as it was until its own writer below
-  // replaces it whole.
+  // it: the file it made (through a link, the file the link names; the link
+  // stays). An existing file that the host opened to make anew is kept as it
+  // was while the writers run, so that one of them that writes its name
+  // replaces it whole, or leaves it as it was when it fails; when none
+  // writes it, it is removed after them, as the same save to a new name
+  // leaves no file.
   const CString path = file->GetFilePath();
   const uint64_t length = file->GetLength();
   if (ar != nullptr) ar->Close();
@@ -354,7 +357,7 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
   // What the host wrote and could not keep is shown as a writer's failure
   // is; the host's own Close says so again.
   if (!file->Close()) ShowFailure(kHostFileFailure, kNamesFiles, path.c_str());
-  if (length == 0 && !keptAsItWas) platform::RemoveFile(path.c_str());
+  if (length == 0 && !keptAsItWas) platform::RemoveFileKeepingLinks(path.c_str());
 
   s.hostFile = platform::NativePath(path.c_str());
   Streng hostName(path.c_str());
@@ -368,10 +371,14 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
        h = doc->MeasuredPoints.AktiverNeste())
     s.points.LeggTil(new DT_Punkt(static_cast<DT_Punkt*>(h)));
 
+  // A section the user cancelled writes nothing, and leaves the user's
+  // file, kept as it was above, as it is.
   if (OneOf(type, kSectionTypes) &&
       s.trackout.SetSection(&doc->SectionFrom, &doc->SectionTo, true) == 0)
     return;
 
+  // Whether a writer wrote the host's own name, or failed to and said so.
+  bool hostFileWritten = false;
   for (const StoreStep& step : kStoreSteps) {
     if (!OneOf(type, step.runsFor)) continue;
     if (step.railwayOnly && !True(railwayMode)) continue;
@@ -380,9 +387,12 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
     if (const StoreStepObserver& observer = InstalledObserver())
       observer(step.extensionType, name.c_str());
     std::string failedFiles;
-    if (RunWriter(s, step.writer, name, &failedFiles) == StepOutcome::kFailed)
-      ShowFailure(step.failure, step.failureText, failedFiles);
+    const StepOutcome outcome = RunWriter(s, step.writer, name, &failedFiles);
+    if (outcome == StepOutcome::kFailed) ShowFailure(step.failure, step.failureText, failedFiles);
+    if (outcome != StepOutcome::kLeftAlone && platform::NativePath(name.c_str()) == s.hostFile)
+      hostFileWritten = true;
   }
+  if (keptAsItWas && !hostFileWritten) platform::RemoveFileKeepingLinks(path.c_str());
 }
 
 CqSporopPoint* NewPoint(const PointRecord& r) {

@@ -67,6 +67,15 @@ class DispatchTest : public RailexTest {
     return path.substr(0, path.rfind('.') + 1) + ext;
   }
   bool Exists(const std::string& path) { return platform::PathExists(path.c_str()); }
+  // The project name of the project file path, loaded as the host loads it.
+  static std::string LoadedProjectName(const std::string& path) {
+    TrackDocument back;
+    CFile file;
+    if (!file.Open(path.c_str(), CFile::modeRead)) return "<not opened>";
+    CArchive load(&file, CArchive::load);
+    Serialize(&load, &back, railex::kFileSpw, 0, 0, 0);
+    return back.ProjectText1.str();
+  }
 
   testsupport::TempDir dir_;
   TrackDocument doc_;

@@ -2,21 +2,26 @@
 // which order, into which files; the host's file closed and removed when
 // empty; the failures that are shown and those that are not.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <base/Streng.h>
 #include <geometry/SegmentType.h>
+#include <platform/clock.h>
 #include <platform/dialog.h>
+#include <testsupport/capture_clock.h>
 #include <testsupport/capture_msgbox.h>
 #include <testsupport/dialog_runner.h>
 #include <testsupport/failing_writes.h>
 #include <testsupport/scoped_env.h>
 
 #include "dispatch_fixture.h"
+#include "exchange_file_helpers.h"
 
 namespace exchange_test {
 namespace {
@@ -171,8 +176,8 @@ TEST_F(DispatchStoreTest, TypesWithoutWriterOnlyCloseTheHostFile) {
       EXPECT_EQ(Exists(path), !empty);
       platform::RemoveFile(path.c_str());
     }
-    // An existing file made anew with nothing written into it stays as it
-    // was: the store never empties it.
+    // An existing file made anew with nothing written into it ends as a
+    // new one does: no writer writes its name, and it goes.
     const std::string path = dir_.File("track.spw");
     ASSERT_TRUE(platform::ReplaceFileContents(path.c_str(), "old project", false));
     CFile host;
@@ -180,14 +185,115 @@ TEST_F(DispatchStoreTest, TypesWithoutWriterOnlyCloseTheHostFile) {
     CArchive ar(&host, CArchive::store);
     Serialize(&ar, &doc_, type, 0, 0, 1);
     EXPECT_FALSE(host.IsOpen());
-    std::string bytes;
-    EXPECT_TRUE(platform::ReadFileContents(path.c_str(), &bytes));
-    EXPECT_EQ(bytes, "old project");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
-                            std::filesystem::directory_iterator()),
-              1);
-    platform::RemoveFile(path.c_str());
+    EXPECT_TRUE(host.Close());
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
     EXPECT_TRUE(steps_.empty());
+  }
+}
+
+// The files of a folder by name, with their bytes; a link by name, with
+// what it names.
+std::map<std::string, std::string> Files(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (entry.is_symlink())
+      files[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file())
+      files[name] = FileBytes(entry.path().string());
+  }
+  return files;
+}
+
+// A save over an existing file into which the host wrote nothing ends as
+// the same save to a new name ends: the file goes when no writer of the
+// store writes its name (no writer for the type, or nothing to write), and
+// holds what its writer wrote when one does. Nothing is shown, and the
+// host's close says all went well.
+TEST_F(DispatchStoreTest, AnEmptySaveOverAFileEndsAsTheSameSaveToANewName) {
+  testsupport::CaptureClock clock{platform::DateTime{2024, 5, 17, 9, 30, 0}};
+  railex::SetLandXmlWriter(nullptr);
+  TrackDocument empty;
+  struct Case {
+    const char* what;
+    int type;
+    TrackDocument* doc;
+    const char* host;
+  };
+  const Case cases[] = {
+      {"no writer", railex::kFilePrf, &doc_, "track.PRF"},
+      {"TXT of an alignment without elements", railex::kFileTxt, &empty, "track.TXT"},
+      {"KESO TDT of an empty document", railex::kFileTdt, &empty, "track.TDT"},
+      {"LandXML of an empty document", railex::kFileXml, &empty, "track.XML"},
+      {"the project, whose writer writes the name", railex::kFileSpw, &doc_, "track.SPW"},
+      {"TXT of an alignment", railex::kFileTxt, &doc_, "track.TXT"},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> afterNewName;
+    for (bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (existing ? ", over a file" : ", to a new name"));
+      testsupport::TempDir folder;
+      testsupport::CaptureMessageBox boxes;
+      if (existing) WriteBytes(folder.File(c.host), "old content of the file");
+      CFile host;
+      OpenHostIn(folder, host, c.host);
+      KelvaroSave(&host, c.doc, c.type, 0, 0, 0);
+      EXPECT_TRUE(host.Close());
+      EXPECT_EQ(boxes.Count(), 0u);
+      const std::map<std::string, std::string> files = Files(folder.Path());
+      if (!existing) {
+        afterNewName = files;
+      } else {
+        EXPECT_EQ(files, afterNewName);
+      }
+    }
+  }
+}
+
+// A save through a link whose file is not made yet writes the file the
+// link names and keeps the link, as a save through a link to a file does;
+// one that ends with no file leaves none where the link points. Where the
+// link's folder is missing the host's file cannot be opened, and nothing
+// is made.
+TEST_F(DispatchStoreTest, ASaveThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
+  struct Case {
+    const char* what;
+    int type;
+    const char* linkTo;
+    const char* before;  // what the file the link names holds; none when null
+    bool opened;
+    bool named;  // the file the link names is there after the save
+  };
+  const Case cases[] = {
+      {"a project, its file not made yet", railex::kFileSpw, "there/P.SPW", nullptr, true, true},
+      {"no writer, its file not made yet", railex::kFilePrf, "there/P.SPW", nullptr, true, false},
+      {"no writer, its file there", railex::kFilePrf, "there/P.SPW", "old", true, false},
+      {"a project, its folder missing", railex::kFileSpw, "gone/P.SPW", nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir folder;
+    testsupport::CaptureMessageBox boxes;
+    ASSERT_TRUE(std::filesystem::create_directory(folder.File("there")));
+    ASSERT_EQ(symlink(c.linkTo, folder.File("P.SPW").c_str()), 0);
+    if (c.before != nullptr) WriteBytes(folder.File(c.linkTo), c.before);
+    doc_.ProjectText1 = "through the link";
+    CFile host;
+    EXPECT_EQ(host.Open(folder.File("P.SPW").c_str(), CFile::modeCreate | CFile::modeWrite),
+              c.opened);
+    if (c.opened) KelvaroSave(&host, &doc_, c.type, 0, 0, 0);
+    EXPECT_TRUE(host.Close());
+    EXPECT_EQ(boxes.Count(), 0u);
+    std::map<std::string, std::string> expected = {{"P.SPW", std::string("-> ") + c.linkTo},
+                                                   {"there", ""}};
+    std::map<std::string, std::string> files = Files(folder.Path());
+    files["there"] = "";
+    if (c.named) {
+      ASSERT_EQ(files.count(c.linkTo), 1u);
+      expected[c.linkTo] = files[c.linkTo];
+      EXPECT_EQ(LoadedProjectName(folder.File("P.SPW")), "through the link");
+    }
+    EXPECT_EQ(files, expected);
   }
 }
 
@@ -213,12 +319,7 @@ TEST_F(DispatchStoreTest, SavingOverAProjectKeepsItsSpelling) {
   std::filesystem::rename(dir_.File("lower.SPW"), dir_.File("lower.spw"));
   save("second");
   EXPECT_EQ(names(), std::vector<std::string>{"lower.spw"});
-  TrackDocument back;
-  CFile file;
-  ASSERT_TRUE(file.Open(dir_.File("lower.spw").c_str(), CFile::modeRead));
-  CArchive load(&file, CArchive::load);
-  Serialize(&load, &back, railex::kFileSpw, 0, 0, 0);
-  EXPECT_EQ(std::string(back.ProjectText1), "second");
+  EXPECT_EQ(LoadedProjectName(dir_.File("lower.spw")), "second");
 }
 
 TEST_F(DispatchStoreTest, WithoutDocumentOrFileNothingHappens) {

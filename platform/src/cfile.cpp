@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -18,11 +19,12 @@
 
 CFile::CFile() = default;
 
-// Only a Close that the host calls puts a replacement in place: an object
-// that goes without one, thrown past by an exception or simply left, may
-// hold a part of what was to be written, and the old file must stay whole.
+// An object that an exception unwinds past may hold a part of what was to
+// be written: its replacement is dropped, and the old file stays whole.
+// Otherwise the host left the file to be closed here, as hosts do, and it
+// is closed as by Close.
 CFile::~CFile() {
-  if (replacement_)
+  if (replacement_ && std::uncaught_exceptions() > uncaughtAtOpen_)
     DropReplacement();
   else
     Close();
@@ -87,6 +89,7 @@ bool CFile::Open(const char* name, unsigned flags) {
   if (file_ != nullptr && !Close()) return false;
   lastCloseFailed_ = false;
   keepOldFileIfLeftEmpty_ = false;
+  uncaughtAtOpen_ = std::uncaught_exceptions();
   path_ = name;
   const bool create = (flags & modeCreate) != 0;
   const bool both = (flags & modeReadWrite) != 0;

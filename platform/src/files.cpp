@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +135,32 @@ bool MakeFolders(const std::string& path) {
 std::string StripTrailingSlashes(std::string p) {
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   return p;
+}
+
+// The most links followed from one name, as the system follows them.
+constexpr int kMaxLinksFollowed = 40;
+
+// The name that path stands for: through a symbolic link, or a chain of
+// them, the name that the last one gives, which need not exist yet (each
+// relative one read from its link's folder). false, errno set (ELOOP for a
+// chain that does not end), when a link cannot be read.
+bool FollowLinks(std::string path, std::string* named) {
+  for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *named = path;
+      return true;
+    }
+    char to[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), to, sizeof to - 1);
+    if (n <= 0) return false;
+    std::string next(to, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    path = next;
+  }
+  errno = ELOOP;
+  return false;
 }
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
@@ -265,6 +294,16 @@ int RemoveFile(const char* name) {
   return CurrentFileCalls().Remove(NativePath(name));
 }
 
+int RemoveFileKeepingLinks(const char* name) {
+  if (!name) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::string named;
+  if (!FollowLinks(NativePath(name), &named)) return -1;
+  return CurrentFileCalls().Remove(named);
+}
+
 int RenameFile(const char* from, const char* to) {
   if (!from || !to) {
     errno = EINVAL;
@@ -352,17 +391,24 @@ bool WriteInPlace(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
-// Gives the temporary the owner and group of the file it replaces, as far
-// as the system lets us: one who may not give a file away (EPERM) keeps at
-// least its group when a member of it; a file system without owners
-// (EINVAL, EPERM) keeps its own. Done before the mode is set, since a change
+// Whether the temporary could be given the owner and group of the file it
+// replaces.
+enum class Ownership {
+  kGiven,
+  kRefused,  // the saver may not give a file away: the file is written in place
+  kFailed,
+};
+
+// Gives the temporary the owner and group of the file it replaces. One who
+// may not give a file away (EPERM: not root, and so not the file's owner,
+// or not a member of its group), or whose system cannot name that owner
+// (EINVAL), is refused: renamed over the file, the temporary would take it
+// from its owner or its group. Done before the mode is set, since a change
 // of owner clears the set-id bits.
-bool TakeOwner(int fd, const struct stat& existing) {
-  FileCalls& calls = CurrentFileCalls();
-  if (calls.ChangeOwner(fd, existing.st_uid, existing.st_gid) == 0) return true;
-  if (errno != EPERM && errno != EINVAL) return false;
-  if (calls.ChangeOwner(fd, static_cast<uid_t>(-1), existing.st_gid) == 0) return true;
-  return errno == EPERM || errno == EINVAL;
+Ownership TakeOwner(int fd, const struct stat& existing) {
+  if (CurrentFileCalls().ChangeOwner(fd, existing.st_uid, existing.st_gid) == 0)
+    return Ownership::kGiven;
+  return errno == EPERM || errno == EINVAL ? Ownership::kRefused : Ownership::kFailed;
 }
 
 // The access list of a file, which the system keeps as an extended
@@ -445,14 +491,168 @@ bool ReadAttributes(const std::string& target, std::vector<Attribute>* attribute
 }
 
 // Gives the temporary the attributes read: those the system refuses it go,
-// as for reading them.
-bool GiveAttributes(int fd, const std::vector<Attribute>& attributes) {
+// as for reading them. *listGiven says whether the access list was among
+// those given.
+bool GiveAttributes(int fd, const std::vector<Attribute>& attributes, bool* listGiven) {
   FileCalls& calls = CurrentFileCalls();
-  for (const Attribute& a : attributes)
-    if (calls.SetAttribute(fd, a.name.c_str(), a.value.data(), a.value.size()) != 0 && a.kept &&
-        !AttributeNotAllowed(errno))
+  *listGiven = false;
+  for (const Attribute& a : attributes) {
+    if (calls.SetAttribute(fd, a.name.c_str(), a.value.data(), a.value.size()) == 0) {
+      if (a.name == kAccessListAttribute) *listGiven = true;
+    } else if (a.kept && !AttributeNotAllowed(errno)) {
       return false;
+    }
+  }
   return true;
+}
+
+// The permissions of a file that mkostemp makes: the owner's alone.
+constexpr mode_t kTemporaryMode = S_IRUSR | S_IWUSR;
+
+// A folder's default access list comes into every file made in it, the
+// temporary too. A replacement of a file without a list of its own is to
+// have none, or it would let in whom the old file kept out (and keep out
+// its group): the temporary is given a list that says no more than its
+// mode, which the system keeps as no list at all. A file system without
+// access lists has none to drop.
+bool DropInheritedAccessList(int fd) {
+  struct Entry {
+    uint16_t tag;
+    mode_t shift;  // of the entry's permission bits in the mode
+  };
+  constexpr Entry kEntries[] = {{ACL_USER_OBJ, 6}, {ACL_GROUP_OBJ, 3}, {ACL_OTHER, 0}};
+  constexpr uint32_t kVersion = POSIX_ACL_XATTR_VERSION;
+  constexpr uint32_t kNoId = static_cast<uint32_t>(ACL_UNDEFINED_ID);
+  constexpr std::size_t kEntrySize = 8;
+  char list[sizeof kVersion + std::size(kEntries) * kEntrySize];
+  std::memcpy(list, &kVersion, sizeof kVersion);
+  char* at = list + sizeof kVersion;
+  for (const Entry& e : kEntries) {
+    const uint16_t permissions = static_cast<uint16_t>((kTemporaryMode >> e.shift) & 07);
+    std::memcpy(at, &e.tag, 2);
+    std::memcpy(at + 2, &permissions, 2);
+    std::memcpy(at + 4, &kNoId, 4);
+    at += kEntrySize;
+  }
+  if (CurrentFileCalls().SetAttribute(fd, kAccessListAttribute, list, sizeof list) == 0)
+    return true;
+  return errno == ENOTSUP || errno == EOPNOTSUPP;
+}
+
+// The folder opened and synced, so that the names made or changed in it
+// outlive a power loss. A folder that cannot be synced at all (EINVAL, as
+// on some file systems) has nothing to report.
+bool SyncFolder(const std::string& folder) {
+  FileCalls& calls = CurrentFileCalls();
+  const int fd = calls.Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool synced = calls.Sync(fd) == 0 || errno == EINVAL;
+  const bool closed = calls.Close(fd) == 0;
+  return synced && closed;
+}
+
+// The old bytes of a file written in place wait in a copy beside it, named
+// after the file with this and six characters more, until the new bytes are
+// whole: a kill leaves them there for the user to take back.
+constexpr const char* kCopyOfOldBytes = ".old-";
+// How much of a file one read and one write of a copy take.
+constexpr std::size_t kCopyBlock = 65536;
+
+// Every byte from the descriptor from, read to its end, written to to.
+bool CopyBytes(int from, int to) {
+  FileCalls& calls = CurrentFileCalls();
+  char block[kCopyBlock];
+  for (;;) {
+    const ssize_t n = calls.Read(from, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    if (!WriteAll(to, block, static_cast<std::size_t>(n))) return false;
+  }
+}
+
+// Closes each descriptor that is open after work that went as ok says: a
+// close that fails fails the work too, though one of a file only read loses
+// nothing, as every failed call is heard. errno is that of the first failure.
+bool ClosedAfter(bool ok, std::initializer_list<int> descriptors) {
+  FileCalls& calls = CurrentFileCalls();
+  int e = errno;
+  for (const int fd : descriptors) {
+    if (fd >= 0 && calls.Close(fd) != 0 && ok) {
+      ok = false;
+      e = errno;
+    }
+  }
+  errno = e;
+  return ok;
+}
+
+// The bytes of the file from written into the file to, which keeps its
+// inode (emptied first), and synced.
+bool CopyInto(const std::string& from, const std::string& to) {
+  FileCalls& calls = CurrentFileCalls();
+  const int in = calls.Open(from, O_RDONLY | O_CLOEXEC, 0);
+  if (in < 0) return false;
+  const int out = calls.Open(to, O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
+  return ClosedAfter(out >= 0 && CopyBytes(in, out) && calls.Sync(out) == 0, {out, in});
+}
+
+// The length of the unique part at the end of a name that mkostemp makes.
+constexpr std::size_t kUniquePart = 6;
+
+// Copies the old bytes of the file a replacement is written into to the
+// copy that keeps them meanwhile: first under a temporary name, which a
+// kill may leave as it leaves any temporary, then, whole and synced, under
+// the copy's own name, so that a file under that name always holds the old
+// bytes whole. The copy's name takes the temporary's unique part, and is
+// never one that exists (EEXIST). false, nothing left, when it fails.
+bool KeepCopyOfOldBytes(detail::Replacement& r) {
+  FileCalls& calls = CurrentFileCalls();
+  const int copy = calls.MakeUnique(r.copying);
+  if (copy < 0) return false;
+  const int old = calls.Open(r.target, O_RDONLY | O_CLOEXEC, 0);
+  bool ok = ClosedAfter(old >= 0 && CopyBytes(old, copy) && calls.Sync(copy) == 0, {old, copy});
+  int e = errno;
+  std::copy(r.copying.end() - kUniquePart, r.copying.end(), r.copy.end() - kUniquePart);
+  struct stat st;
+  if (ok && lstat(r.copy.c_str(), &st) == 0) {
+    ok = false;
+    e = EEXIST;
+  }
+  if (!ok || calls.Rename(r.copying, r.copy) != 0) {
+    if (ok) e = errno;
+    calls.Remove(r.copying);
+    errno = e;
+    return false;
+  }
+  if (!SyncFolder(r.folder)) {
+    e = errno;
+    calls.Remove(r.copy);
+    errno = e;
+    return false;
+  }
+  return true;
+}
+
+// Writes a replacement into the file it replaces, which keeps its inode
+// and so its owner, group, mode, access list, attributes and other names:
+// the old bytes go first to a copy beside it, synced, then the new ones
+// into the file. A failure puts the old bytes back from the copy; a kill
+// leaves them in the copy. The copy and the temporary go once it is done.
+bool WriteInPlaceKeepingACopy(detail::Replacement& r) {
+  FileCalls& calls = CurrentFileCalls();
+  bool ok = KeepCopyOfOldBytes(r);
+  if (ok) {
+    ok = CopyInto(r.temporary, r.target);
+    const int e = errno;
+    // Put back, the old bytes need their copy no more; else it stays, the
+    // one place that holds them.
+    if (ok || CopyInto(r.copy, r.target)) calls.Remove(r.copy);
+    errno = e;
+  }
+  const int e = errno;
+  detail::DropTemporary(r);
+  errno = e;
+  return ok;
 }
 
 }  // namespace
@@ -464,9 +664,13 @@ bool BeginReplacement(const std::string& path, const struct stat* existing, mode
   Replacement& r = *replacement;
   r = Replacement();
   r.target = path;
-  // Through a link, the file it names is replaced and the link stays.
+  // Through a link, the file it names is replaced and the link stays; one
+  // whose file is not made yet names it all the same.
   char real[PATH_MAX];
-  if (realpath(path.c_str(), real)) r.target = real;
+  if (realpath(path.c_str(), real))
+    r.target = real;
+  else if (!FollowLinks(path, &r.target))
+    return false;
   const std::size_t slash = r.target.rfind('/');
   r.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : r.target.substr(0, slash));
   const std::string base = slash == std::string::npos ? r.target : r.target.substr(slash + 1);
@@ -481,13 +685,29 @@ bool BeginReplacement(const std::string& path, const struct stat* existing, mode
   std::vector<Attribute> attributes;
   if (existing && !ReadAttributes(r.target, &attributes)) return false;
   FileCalls& calls = CurrentFileCalls();
-  r.temporary = (r.folder == "/" ? "" : r.folder) + "/." + base + ".XXXXXX";
+  const std::string beside = (r.folder == "/" ? "" : r.folder) + "/";
+  r.temporary = beside + "." + base + ".XXXXXX";
+  if (existing) {
+    r.copying = r.temporary;
+    r.copy = beside + base + kCopyOfOldBytes + "XXXXXX";
+  }
   r.fd = calls.MakeUnique(r.temporary);
   if (r.fd < 0) return false;
-  // The mode comes last: a change of owner clears the set-id bits, and an
-  // access list sets the group's.
-  if ((existing && (!TakeOwner(r.fd, *existing) || !GiveAttributes(r.fd, attributes))) ||
-      calls.ChangeMode(r.fd, mode) != 0) {
+  // A temporary that cannot have the old file's owner holds the new bytes
+  // until they are written into the file in place: it keeps the saver's
+  // owner and mkostemp's mode, the saver's alone. The mode comes last: a
+  // change of owner clears the set-id bits, and an access list sets the
+  // group's.
+  bool ok = true;
+  if (existing) {
+    const Ownership owner = TakeOwner(r.fd, *existing);
+    r.inPlace = owner == Ownership::kRefused;
+    bool listGiven = false;
+    ok = owner != Ownership::kFailed &&
+         (r.inPlace || GiveAttributes(r.fd, attributes, &listGiven)) &&
+         (listGiven || DropInheritedAccessList(r.fd));
+  }
+  if (!ok || (!r.inPlace && calls.ChangeMode(r.fd, mode) != 0)) {
     const int e = errno;
     calls.Close(r.fd);
     r.fd = -1;
@@ -498,7 +718,8 @@ bool BeginReplacement(const std::string& path, const struct stat* existing, mode
   return true;
 }
 
-bool PutInPlace(const Replacement& replacement) {
+bool PutInPlace(Replacement& replacement) {
+  if (replacement.inPlace) return WriteInPlaceKeepingACopy(replacement);
   FileCalls& calls = CurrentFileCalls();
   if (calls.Rename(replacement.temporary, replacement.target) != 0) {
     const int e = errno;
@@ -506,13 +727,8 @@ bool PutInPlace(const Replacement& replacement) {
     errno = e;
     return false;
   }
-  // The rename itself made durable. A folder that cannot be synced at all
-  // (EINVAL, as on some file systems) has nothing to report.
-  const int fd = calls.Open(replacement.folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool synced = calls.Sync(fd) == 0 || errno == EINVAL;
-  const bool closed = calls.Close(fd) == 0;
-  return synced && closed;
+  // The rename itself made durable.
+  return SyncFolder(replacement.folder);
 }
 
 void DropTemporary(const Replacement& replacement) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -189,33 +190,67 @@ TEST(CFileTest, FailedOrKilledReplacementNeverTearsTheFile) {
   CheckEveryCallFailedAndKilled(path, older, newer, replace);
 }
 
-// Only a Close that the host calls puts a replacement in place: an object
-// that goes without one, thrown past by the host's own exception or simply
-// destroyed, drops what was written, and the old file stays whole.
-TEST(CFileTest, AReplacementNeverClosedLeavesTheOldFileWhole) {
+// A replacement is dropped only while an exception thrown past the host's
+// code unwinds past the file object: the old file stays whole. A file
+// object simply left to its destructor, as hosts leave it, is closed and
+// put in place, as a Close would; so is one opened and destroyed while an
+// exception was already on its way (in a destructor that runs during
+// unwinding), since no exception is thrown past it.
+TEST(CFileTest, TheDestructorDropsAReplacementOnlyWhileAnExceptionUnwindsPastIt) {
   testsupport::TempDir dir;
   const std::string path = dir.File("survey.kof");
-  const std::string older(4000, 'o'), half(2000, 'n');
+  const std::string older(4000, 'o'), newer(2000, 'n');
+  // What the host does with the file: opens it over the old one, writes
+  // and leaves it, without a Close.
+  bool opened = false;
+  const auto writeAndLeave = [&] {
+    CFile file;
+    opened = file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    if (opened) std::fwrite(newer.data(), 1, newer.size(), file.Stream());
+  };
+  // Runs the host's code in the destructor of an object thrown past.
+  struct DuringUnwinding {
+    std::function<void()> body;
+    ~DuringUnwinding() { body(); }
+  };
   struct Case {
     const char* what;
-    bool throws;
+    std::function<void()> run;
+    bool putInPlace;
   };
-  for (const Case& c : {Case{"an exception while the host writes", true},
-                        Case{"destroyed without a close", false}}) {
+  const Case cases[] = {
+      {"left to its destructor", writeAndLeave, true},
+      {"an exception thrown past it",
+       [&] {
+         try {
+           CFile file;
+           opened = file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+           if (opened) std::fwrite(newer.data(), 1, newer.size(), file.Stream());
+           // As the host's own code may: no code of ours throws.
+           throw std::runtime_error("the host gave up");
+         } catch (const std::runtime_error&) {
+         }
+       },
+       false},
+      {"opened and left while another exception unwinds",
+       [&] {
+         try {
+           DuringUnwinding unwinding{writeAndLeave};
+           throw std::runtime_error("the host gave up elsewhere");
+         } catch (const std::runtime_error&) {
+         }
+       },
+       true},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(path, older);
-    bool opened = false;
-    try {
-      CFile file;
-      opened = file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-      if (opened) std::fwrite(half.data(), 1, half.size(), file.Stream());
-      // As the host's own code may: no code of ours throws.
-      if (c.throws) throw std::runtime_error("the host gave up");
-    } catch (const std::runtime_error&) {
-    }
+    opened = false;
+    c.run();
     EXPECT_TRUE(opened);
     const std::string now = ReadBytes(path);
-    EXPECT_TRUE(now == older) << "the file holds " << now.size() << " bytes";
+    EXPECT_TRUE(now == (c.putInPlace ? newer : older))
+        << "the file holds " << now.size() << " bytes";
     EXPECT_EQ(CountEntries(dir.Path()), 1u);
   }
 }

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/posix_acl.h>
-#include <linux/posix_acl_xattr.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,6 +27,7 @@
 #include <testsupport/scoped_env.h>
 #include <testsupport/tempdir.h>
 
+#include "access_lists.h"
 #include "replacement_faults.h"
 
 namespace {
@@ -706,7 +705,10 @@ TEST(ReplaceFileContents, ReadOnlyFileIsLeftAsItWas) {
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
   ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
   WriteBytes(p, "protected");
-  ASSERT_EQ(chown(p.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  // Not root, the test's user saves a read-only file of its own.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(p.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+  }
   ASSERT_EQ(chmod(p.c_str(), 0444), 0);
   const int refused = AsUser(kOrdinaryUser, kOrdinaryGroup, {}, [&] {
     int code = 0;
@@ -725,10 +727,9 @@ TEST(ReplaceFileContents, ReadOnlyFileIsLeftAsItWas) {
   }
 }
 
-// The new file keeps the owner and group of the one it replaces where the
-// system allows: an administrator's save gives the file back to its owner;
-// a member of the file's group saving it keeps the group, though the file
-// becomes the saver's.
+// The file keeps the owner and group of the one it replaces: an
+// administrator's save gives the new file back to its owner; a member of
+// the file's group, who may not give a file away, saves it in place.
 TEST(ReplaceFileContents, KeepsOwnerAndGroupWhereAllowed) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can make files of other users";
   constexpr uid_t kOwner = 4444, kSaver = 4545;
@@ -756,7 +757,7 @@ TEST(ReplaceFileContents, KeepsOwnerAndGroupWhereAllowed) {
             0);
   EXPECT_EQ(ReadBytes(p), "by a member");
   ASSERT_EQ(stat(p.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, kSaver);
+  EXPECT_EQ(st.st_uid, kOwner);
   EXPECT_EQ(st.st_gid, kShared);
   EXPECT_EQ(st.st_mode & 07777, 0664u);
 
@@ -766,46 +767,8 @@ TEST(ReplaceFileContents, KeepsOwnerAndGroupWhereAllowed) {
   std::fputs("through the host", file.Stream());
   ASSERT_TRUE(file.Close());
   ASSERT_EQ(stat(p.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, kSaver);
+  EXPECT_EQ(st.st_uid, kOwner);
   EXPECT_EQ(st.st_gid, kShared);
-}
-
-// The system's name of a file's access list, and the list, as the system
-// keeps it, of a 0660 file that also lets one more user read and write it.
-constexpr const char* kAccessList = "system.posix_acl_access";
-
-std::string AccessListGranting(uid_t user) {
-  struct Entry {
-    uint16_t tag;
-    uint16_t permissions;
-    uint32_t id;
-  };
-  constexpr uint16_t kReadWrite = ACL_READ | ACL_WRITE;
-  constexpr uint32_t kNoId = static_cast<uint32_t>(ACL_UNDEFINED_ID);
-  const Entry entries[] = {
-      {ACL_USER_OBJ, kReadWrite, kNoId},
-      {ACL_USER, kReadWrite, user},
-      {ACL_GROUP_OBJ, kReadWrite, kNoId},
-      {ACL_MASK, kReadWrite, kNoId},
-      {ACL_OTHER, 0, kNoId},
-  };
-  const uint32_t version = POSIX_ACL_XATTR_VERSION;
-  std::string list(reinterpret_cast<const char*>(&version), sizeof version);
-  for (const Entry& e : entries) {
-    char bytes[8];
-    std::memcpy(bytes, &e.tag, 2);
-    std::memcpy(bytes + 2, &e.permissions, 2);
-    std::memcpy(bytes + 4, &e.id, 4);
-    list.append(bytes, sizeof bytes);
-  }
-  return list;
-}
-
-// An extended attribute of the file; "<none>" when it has none of that name.
-std::string Attribute(const std::string& path, const char* name) {
-  char value[256];
-  const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
-  return n < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(n));
 }
 
 // A replaced file keeps its access list and the user's extended attributes,

@@ -22,11 +22,14 @@ class PLATFORM_API CFile {
   // create. Create makes the file anew, but an existing regular file is not
   // emptied: what is written goes to a temporary file beside it, which
   // replaces it whole at Close (keeping its mode, its access list and
-  // extended attributes, and its owner and group, where the system allows),
-  // so that the old file stays as it was until then, whatever happens. Only
-  // Close puts it in place: an object destroyed without one (an exception
-  // thrown past it, for one) drops it. Such a file that may not be written,
-  // or whose folder may not be written, is not opened.
+  // extended attributes, and its owner and group), so that the old file
+  // stays as it was until then, whatever happens. Where the temporary may
+  // not have the old file's owner and group, Close writes it into the file
+  // in place, the old bytes kept in a copy beside it until the new ones are
+  // whole. Close, or the destructor, puts it in place; an exception thrown
+  // past the object drops it. Such a file that may not be written, or whose
+  // folder may not be written, is not opened. Through a link whose file is
+  // not made yet, the file it names is made, as a plain open makes it.
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
     modeWrite = 0x0001,
@@ -37,8 +40,9 @@ class PLATFORM_API CFile {
   static constexpr uint64_t kNoLength = ~uint64_t{0};
 
   CFile();
-  // Closes the file; a replacement (see modeCreate) is dropped, not put in
-  // place.
+  // Closes the file as Close does, but that a replacement (see modeCreate)
+  // is dropped, not put in place, while an exception thrown after the Open
+  // unwinds past the object.
   virtual ~CFile();
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
@@ -51,8 +55,8 @@ class PLATFORM_API CFile {
   bool Open(const char* name, unsigned flags);
   // Closes the file; false when what was written could not all reach it. A
   // replacement (see modeCreate) is synced, renamed over the file it
-  // replaces and its folder synced; when that fails before the rename, the
-  // old file stays as it was. On a file not open it says again how the
+  // replaces and its folder synced (or written into it in place); when that
+  // fails, the old file stays as it was. On a file not open it says again how the
   // last close went (true when there was none), so that a close made for
   // the caller (by the store of a file) is heard by the caller's own.
   bool Close();
@@ -98,6 +102,7 @@ class PLATFORM_API CFile {
   bool writable_ = false;
   bool keepOldFileIfLeftEmpty_ = false;
   bool lastCloseFailed_ = false;  // what Close says once the file is closed
+  int uncaughtAtOpen_ = 0;        // exceptions on their way when the file was opened
 };
 
 class PLATFORM_API CArchive {

@@ -34,6 +34,11 @@ PLATFORM_API bool PathExists(const char* name);
 // remove/rename through NativePath; 0 on success as the C functions.
 PLATFORM_API int RemoveFile(const char* name);
 PLATFORM_API int RenameFile(const char* from, const char* to);
+// Removes the file that name (through NativePath) stands for, as a save
+// that leaves nothing under that name ends: through a symbolic link, or a
+// chain of them, the file the last one names, and the links stay. 0 on
+// success as remove; -1 with errno set (ENOENT when there is no such file).
+PLATFORM_API int RemoveFileKeepingLinks(const char* name);
 
 // Creates a new, unique, empty file in folder (mkstemp; "" means the
 // temporary folder) whose name starts with prefix; returns its native path,
@@ -61,21 +66,26 @@ PLATFORM_API std::string AppDataFolder();
 // The one way a file is rewritten: data goes to a new file in the same
 // folder (text mode turns "\n" into CR LF), which is synced and renamed over
 // name; the folder is synced after the rename. A symbolic link keeps
-// pointing at the file it names, which is the one replaced. The new file gets
-// the permission bits of permissionsFrom when that names a readable file,
-// else those of the file it replaces, else 0666 less the umask; it keeps the
-// owner and group of the file it replaces where the system allows (one who
-// may not give a file away keeps at least its group, when a member of it),
-// and its access list and extended attributes (a file system without them,
-// or a refusal, leaves them out).
+// pointing at the file it names, which is the one replaced (made, when the
+// link names a file not made yet). The new file gets the permission bits of
+// permissionsFrom when that names a readable file, else those of the file
+// it replaces, else 0666 less the umask; it keeps the owner and group of
+// the file it replaces, and its access list (none when it had none) and
+// extended attributes (a file system without them, or a refusal, leaves
+// them out). One who may not give the new file that owner and group (not
+// root, and the file not theirs in a group of theirs) writes it in place
+// instead, so that it keeps owner, group, mode, list, attributes and other
+// names: the old bytes go first to a copy beside it ("<name>.old-" and six
+// characters), synced, and are put back from there if the writing fails;
+// a kill while it writes leaves them in that copy.
 // The old file is untouched on any failure before the rename. Refused
 // (false, nothing changed): an existing file that may not be written
 // (EACCES, as opening it would be), an existing file in a folder we may not
 // write (written in place, it would be cut short before the new content is
-// safe), a folder. A device, a FIFO or a link to one is opened and written
-// in place, as a plain "w" open would. Returns true on success; false also
-// when the folder cannot be synced after the rename (the new file is then
-// in place, but may not outlive a power loss).
+// safe), a folder, a link into a folder that is missing. A device, a FIFO or a link to one is
+// opened and written in place, as a plain "w" open would. Returns true on success; false also when
+// the folder cannot be synced after the rename (the new file is then in place, but may not outlive
+// a power loss).
 PLATFORM_API bool ReplaceFileContents(const char* name, const std::string& data, bool textMode,
                                       const char* permissionsFrom = nullptr);
 // Every byte of the file name (through NativePath) into data. false, data
