@@ -294,13 +294,14 @@ class CutIo : public keyedfile::FileIo {
   }
   // A removal or a rename that takes the name path from a file: the file's
   // content then is what it holds from then on, as far as a power failure
-  // can tell, and its inode may be another file's later.
+  // can tell, and, once no other name gives it (a rebuild's temporary has
+  // two), its inode may be another file's later.
   int Replacing(const std::string& path, const std::function<int()>& does) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return does();
     m_gone[IdOf(st)] = ReadPath(path);
     const int done = does();
-    if (done == 0) m_ids.erase({st.st_dev, st.st_ino});
+    if (done == 0 && st.st_nlink <= 1) m_ids.erase({st.st_dev, st.st_ino});
     return done;
   }
   Image Left(int loss, const NameIds& current) const {
@@ -768,8 +769,8 @@ TEST_F(FaultSweep, ACompaction) {
 }
 
 // A compaction killed just before it syncs its rebuilt temporary leaves the
-// temporary, the temporary's journal and its mark; the next compaction takes
-// them over.
+// temporary (under its name and its private one), the temporary's journal
+// and its mark; the next compaction takes them over.
 TEST_F(FaultSweep, ATakeoverOfAKilledCompaction) {
   Work work = KeyedWork("a takeover", true);
   work.temporaries = "ORDERS_";
@@ -794,9 +795,11 @@ TEST_F(FaultSweep, ATakeoverOfAKilledCompaction) {
   Restore(folder, work.initial);
   work.prepare();
   const Image left = Snapshot(folder);
-  for (const char* name : {"ORDERS_B.DAT", "ORDERS_B.DAT.tmkjrn", "ORDERS_B.DAT.tmkrbd"})
+  const char* const leftovers[] = {"ORDERS_B.DAT", "ORDERS_B.DAT.tmkjrn", "ORDERS_B.DAT.tmkrbd",
+                                   "ORDERS_B.DAT.tmkrbn"};
+  for (const char* name : leftovers)
     EXPECT_EQ(left.count(name), 1u) << name << " is not left by the killed compaction";
-  EXPECT_EQ(left.size(), work.initial.size() + 3);
+  EXPECT_EQ(left.size(), work.initial.size() + std::size(leftovers));
   Sweep sweep(folder, std::move(work));
   std::string failure;
   ASSERT_TRUE(sweep.Reference(failure)) << failure;
