@@ -65,9 +65,13 @@ export TESSMAR_KEYED_CUT_EVERY=3
 # each step pipes and checks a copy of the file, which the sanitizers make
 # slow; the memory checks are what this stage adds.
 export TESSMAR_KEYED_SHARING_SEEDS=30
+# Of its 200 seeds on a file system of whole seconds without birth times,
+# 5: the normal stage runs those; here each costs as much as above.
+export TESSMAR_KEYED_SHARING_WHOLE_SECOND_SEEDS=5
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
     -DTESSMAR_SANITIZE=ON -DTESSMAR_BENCH=OFF
-unset TESSMAR_KEYED_KILLS TESSMAR_KEYED_CUT_EVERY TESSMAR_KEYED_SHARING_SEEDS
+unset TESSMAR_KEYED_KILLS TESSMAR_KEYED_CUT_EVERY TESSMAR_KEYED_SHARING_SEEDS \
+    TESSMAR_KEYED_SHARING_WHOLE_SECOND_SEEDS
 
 # The tests that run calculations side by side, under ThreadSanitizer: only
 # their programs are built, and only the tests whose names say threads run.

@@ -46,14 +46,21 @@ struct FileIdentity {
     return device == other.device && inode == other.inode;
   }
   // Whether this file, as it is now, is the one that recorded describes,
-  // taken earlier: the same inode, born at the same time; or, where either
-  // has no birth time, changed last at the same time and as long (a file
-  // made since, or changed since, has a later change time). Anything less
-  // proves nothing.
+  // taken earlier, by what the file system keeps: the same inode, born at
+  // the same time. Without birth times nothing proves it: a file made since
+  // may have taken the inode of a removed one.
+  bool BornAs(const FileIdentity& recorded) const {
+    return SameInode(recorded) && born && recorded.born && bornSeconds == recorded.bornSeconds &&
+           bornNanos == recorded.bornNanos;
+  }
+  // Whether this file is the one that recorded describes, as a file that
+  // nobody has changed since: born at the same time, or, where either has
+  // no birth time, changed last at the same time and as long (a file made
+  // since, or changed since, has a later change time, in a later tick of
+  // the clock that stamps it).
   bool Is(const FileIdentity& recorded) const {
     if (!SameInode(recorded)) return false;
-    if (born && recorded.born)
-      return bornSeconds == recorded.bornSeconds && bornNanos == recorded.bornNanos;
+    if (born && recorded.born) return BornAs(recorded);
     return changeKnown && recorded.changeKnown && changedSeconds == recorded.changedSeconds &&
            changedNanos == recorded.changedNanos && length == recorded.length;
   }
@@ -98,10 +105,10 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& id) {
 }
 
 // The mark's record: a tag, the temporary's identity, a checksum; once the
-// rebuild is about to put the temporary in place of its target, also the
-// target's own identity and name. A record cut short by a crash, or a mark
-// of an older build (empty, or a record without change times, which proves
-// nothing where there are no birth times), names no file.
+// rebuild is about to put the temporary in place of its target (its tag
+// says so), also the target's own identity and name. A record cut short by
+// a crash, or a mark of an older build (empty, or a record without change
+// times), names no file.
 struct Record {
   FileIdentity temporary;
   bool replacing = false;
@@ -197,14 +204,39 @@ bool ReadRecord(int markFd, Record& record) {
   return true;
 }
 
-// Whether the file at path is a leftover that record names: the very file,
-// and, when the rebuild was about to replace its target, the target still
-// in its place (the rename never happened), each as the record proves it.
-bool NamesLeftover(const Record& record, const FileIdentity& present) {
-  if (!present.regular || !present.Is(record.temporary)) return false;
-  if (!record.replacing) return true;
+// Whether the target that record names is still the file that the
+// rebuild was about to replace, unchanged: the rename over it never
+// happened.
+bool TargetInPlace(const Record& record) {
   FileIdentity target;
   return IdentityOf(-1, record.target, target) && target.Is(record.replaced);
+}
+
+// Whether file, under a temporary's name, is the leftover of a rebuild that
+// a crash cut off: record names its inode, and the private name beside it
+// still gives that inode (the two exist at once, so one inode is one file,
+// and the private name kept the inode from being freed and taken by
+// another file since the record was made), or, where the file system has no
+// hard links, the file was born when record says. Where record says that
+// the rebuild was about to replace its target, only while that target is
+// still in place: once the rename may have happened, the file under the
+// temporary's name may be the rebuilt file come back, or someone's own.
+// record is null for a mark without a record (an older build's, or cut
+// short), which proves nothing.
+bool ProvesLeftover(const FileIdentity& file, const std::string& privatePath,
+                    const Record* record) {
+  if (!record || !file.regular || !file.SameInode(record->temporary)) return false;
+  if (record->replacing && !TargetInPlace(*record)) return false;
+  FileIdentity linked;
+  return (IdentityOf(-1, privatePath, linked) && linked.SameInode(file)) ||
+         file.BornAs(record->temporary);
+}
+
+// Removes the file of the private name beside a temporary: what a rebuild
+// left there that no temporary of this claim's keeps.
+void RemoveStray(const std::string& privatePath) {
+  FileIdentity stray;
+  if (IdentityOf(-1, privatePath, stray)) Io().Remove(privatePath);
 }
 
 // Takes an exclusive lock on the whole mark, without waiting: 0, or an
@@ -234,16 +266,18 @@ int MakeHeld(const std::string& path, int& fd, FileIdentity& id) {
   return error;
 }
 
-// Opens the leftover at path that record names, held as a new temporary is,
-// and empties it, a journal beside it rolled back first: its descriptor in
-// fd. 0, or an errno (EACCES when another open has it; EEXIST when the name
-// gives another file by now), or kNotWritten when it cannot be emptied.
-int HoldLeftover(const std::string& path, const FileIdentity& recorded, int& fd) {
+// Opens the leftover at path, held as a new temporary is, and empties it,
+// a journal beside it rolled back first, once the proof holds for the file
+// opened (a file held open keeps its inode): its descriptor in fd. 0, or an
+// errno (EACCES when another open has it; EEXIST when the name gives
+// another file by now), or kNotWritten when it cannot be emptied.
+int HoldLeftover(const std::string& path, const std::string& privatePath, const Record* record,
+                 int& fd) {
   fd = OpenShared(path, true, kDenyReadWrite, false, false);
   if (fd < 0) return errno;
   FileIdentity opened;
   int error = 0;
-  if (!IdentityOf(fd, std::string(), opened) || !opened.Is(recorded)) {
+  if (!IdentityOf(fd, std::string(), opened) || !ProvesLeftover(opened, privatePath, record)) {
     error = EEXIST;
   } else {
     RollBackFile(path);
@@ -254,6 +288,34 @@ int HoldLeftover(const std::string& path, const FileIdentity& recorded, int& fd)
     fd = -1;
   }
   return error;
+}
+
+// Gives the file at from the second name to, never replacing: 0, or an
+// errno (EEXIST when to is taken).
+int Link(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Passes the hold of a temporary just made, and given its own name as a
+// second one, from the private name's descriptor fd to one of its own name,
+// which the rebuild writes through: 0, the new descriptor in fd; or an errno
+// (EEXIST when another open came between before the new descriptor had its
+// share locks, and took the file, wrote it or put another under the name:
+// it is that open's), fd then -1.
+int HoldUnderItsName(const std::string& path, const FileIdentity& made, int& fd) {
+  CloseShared(fd);
+  fd = OpenShared(path, true, kDenyReadWrite, false, false);
+  FileIdentity held;
+  if (fd >= 0 && IdentityOf(fd, std::string(), held) && held.SameInode(made) && LengthOf(fd) == 0)
+    return 0;
+  const int error = fd < 0 && errno != EACCES ? errno : EEXIST;
+  CloseShared(fd);
+  fd = -1;
+  return error;
+}
+
+bool CannotLink(int error) {
+  return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 bool CannotRenameWithoutReplacing(int error) {
@@ -292,18 +354,21 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
   }
   m_markFd = fd;
   m_mark = mark;
+  m_private = nativePath + kPrivateSuffix;
 
   Record recorded;
-  const bool hasRecord = ReadRecord(fd, recorded);
+  const Record* record = ReadRecord(fd, recorded) ? &recorded : nullptr;
   FileIdentity present;
   if (IdentityOf(-1, nativePath, present)) {
-    if (!hasRecord || !NamesLeftover(recorded, present)) {
-      // Someone's own file: the mark names nothing under the name.
+    if (!ProvesLeftover(present, m_private, record)) {
+      // Someone's own file: nothing proves it a leftover. What the private
+      // name gives is no temporary's any more.
+      RemoveStray(m_private);
       End();
       return EEXIST;
     }
     // What a rebuild cut off by a crash left: taken over and emptied.
-    const int error = HoldLeftover(nativePath, recorded.temporary, m_fileFd);
+    const int error = HoldLeftover(nativePath, m_private, record, m_fileFd);
     if (error == EACCES) {
       // Another open has it: whatever it is, it is left as it is.
       Leave();
@@ -314,10 +379,22 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
       return error;
     }
     m_path = nativePath;
-    // The mark names it as this claim's temporary, as it is now that it is
-    // emptied, whatever it was to replace before.
+    // The private name gives it from now on, if it did not (a leftover
+    // that its birth time proved); the mark names it as this claim's
+    // temporary, as it is now that it is emptied, whatever it was to
+    // replace before.
     Record taken;
-    if (!IdentityOf(m_fileFd, std::string(), taken.temporary) || WriteRecord(fd, taken) != 0) {
+    FileIdentity linked;
+    if (!IdentityOf(m_fileFd, std::string(), taken.temporary)) {
+      Abandon();
+      return kNotWritten;
+    }
+    m_linked = IdentityOf(-1, m_private, linked) && linked.SameInode(taken.temporary);
+    if (!m_linked) {
+      RemoveStray(m_private);
+      m_linked = Link(nativePath, m_private) == 0;
+    }
+    if (WriteRecord(fd, taken) != 0) {
       Abandon();
       return kNotWritten;
     }
@@ -329,49 +406,72 @@ int TemporaryClaim::Claim(const std::string& nativePath) {
     return error;
   }
 
-  // A new temporary: made under the private name (what a claim cut off
-  // before it named its temporary left there goes first), recorded, then
-  // given its name, which fails rather than replace a file that someone
-  // made there meanwhile. It is held from its making.
-  const std::string made = nativePath + kPrivateSuffix;
-  if (::access(made.c_str(), F_OK) == 0) Io().Remove(made);
-  Record record;
-  int error = MakeHeld(made, m_fileFd, record.temporary);
-  if (error == 0 && WriteRecord(fd, record) != 0) error = kNotWritten;
+  // A new temporary: made under the private name (what a rebuild left
+  // there goes first) and recorded, then given its own name as a second
+  // one, which fails rather than replace a file that someone made there
+  // meanwhile. It is held from its making.
+  RemoveStray(m_private);
+  Record made;
+  int error = MakeHeld(m_private, m_fileFd, made.temporary);
+  if (error == 0 && WriteRecord(fd, made) != 0) error = kNotWritten;
   if (error != 0) {
-    if (m_fileFd >= 0) Io().Remove(made);
+    if (m_fileFd >= 0) Io().Remove(m_private);
     End();
     return error;
   }
-  if (Io().RenameNoReplace(made, nativePath) == 0) {
+  error = Link(m_private, nativePath);
+  if (error == 0) {
+    Io().Created(nativePath);
+    m_linked = true;
+    error = HoldUnderItsName(nativePath, made.temporary, m_fileFd);
+    if (error == 0) {
+      m_path = nativePath;
+      return 0;
+    }
+    // Another open has the temporary, or put a file under its name: that is
+    // its own. A temporary that no descriptor could be had for is nobody's,
+    // and goes.
+    if (error != EEXIST) Io().Remove(nativePath);
+    End();
+    return error;
+  }
+  if (!CannotLink(error)) {
+    Io().Remove(m_private);
+    End();
+    return error;
+  }
+  // A file system without hard links: the temporary is renamed to its own
+  // name, and only its birth time, where the file system keeps one, proves
+  // a leftover.
+  if (Io().RenameNoReplace(m_private, nativePath) == 0) {
     m_path = nativePath;
     return 0;
   }
   error = errno;
   if (!CannotRenameWithoutReplacing(error)) {
-    Io().Remove(made);
+    Io().Remove(m_private);
     End();
     return error;
   }
-  // A file system that cannot rename without replacing: the temporary is
-  // made under its own name. The record goes first, since the file it names
-  // is removed and a later file could take its inode; a crash between the
-  // making and the new record leaves a temporary that no mark names, whose
-  // name is lost to rebuilds but which is never taken for someone's file.
-  if (Io().Truncate(fd, 0) != 0 || Io().Sync(fd) != 0 || Io().Remove(made) != 0) {
+  // Nor can it rename without replacing: the temporary is made under its
+  // own name. The record goes first, since the file it names is removed and
+  // a later file could take its inode; a crash between the making and the
+  // new record leaves a temporary that no mark names, whose name is lost to
+  // rebuilds but which is never taken for someone's file.
+  if (Io().Truncate(fd, 0) != 0 || Io().Sync(fd) != 0 || Io().Remove(m_private) != 0) {
     End();
     return kNotWritten;
   }
   CloseShared(m_fileFd);
   m_fileFd = -1;
-  error = MakeHeld(nativePath, m_fileFd, record.temporary);
+  error = MakeHeld(nativePath, m_fileFd, made.temporary);
   if (error != 0) {
     End();
     // A file that another open took as soon as it was made is its own.
     return error == EACCES ? EEXIST : error;
   }
   m_path = nativePath;
-  if (WriteRecord(fd, record) != 0) {
+  if (WriteRecord(fd, made) != 0) {
     Abandon();
     return kNotWritten;
   }
@@ -395,14 +495,26 @@ TemporaryClaim::Replaced TemporaryClaim::Replace(const std::string& target) {
       record.target.size() > PATH_MAX || WriteRecord(m_markFd, record) != 0)
     return Replaced::kNotRenamed;
   if (Io().Rename(m_path, target) != 0) return Replaced::kNotRenamed;
-  // The temporary is the file now; the mark goes once that is durable.
+  // The temporary is the file now. Its private name goes, before the
+  // folder's sync that makes both changes durable; the mark goes once they
+  // are. A private name that cannot be removed still gives the live file:
+  // the mark stays then, its record saying that the target was being
+  // replaced, so that no rebuild takes the file for a leftover should it
+  // come to stand under the temporary's name.
   m_path.clear();
+  const bool unlinked = !m_linked || Io().Remove(m_private) == 0;
+  m_linked = false;
   const bool durable = SyncFolder(target) == 0;
-  End();
+  if (unlinked)
+    End();
+  else
+    Leave();
   return durable ? Replaced::kDone : Replaced::kNotDurable;
 }
 
 void TemporaryClaim::Abandon() {
+  // The temporary's name goes before its private one, which proves a
+  // leftover as long as the other stays.
   if (!m_path.empty()) Io().Remove(m_path);
   m_path.clear();
   End();
@@ -410,6 +522,7 @@ void TemporaryClaim::Abandon() {
 
 void TemporaryClaim::End() {
   if (m_markFd >= 0) {
+    if (m_linked) Io().Remove(m_private);
     // Removed while still locked: a rebuild that opened it meanwhile finds
     // it gone once it has the lock, and opens the name anew.
     Io().Remove(m_mark);
@@ -422,9 +535,11 @@ void TemporaryClaim::Leave() {
   // the file between.
   CloseShared(m_fileFd);
   m_fileFd = -1;
+  m_linked = false;
   if (m_markFd >= 0) ::close(m_markFd);
   m_markFd = -1;
   m_mark.clear();
+  m_private.clear();
 }
 
 }  // namespace keyedfile

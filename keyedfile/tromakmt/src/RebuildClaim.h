@@ -13,12 +13,16 @@ namespace keyedfile {
 //   exists until the rebuilt file has replaced the old one (or the rebuild
 //   has given up); a mark that another process holds locked is another
 //   rebuild's, running, and its name is passed over.
-// - The mark records which file the temporary is (device, inode and, where
-//   the file system keeps one, birth time; otherwise change time and
-//   length, since a new file may take the inode of a removed one), before
-//   the temporary is given its name: the temporary is made under the
-//   private name "<temporary>.tmkrbn" and renamed to its own without
-//   replacing anything.
+// - The temporary is made under the private name "<temporary>.tmkrbn",
+//   recorded in the mark (device, inode and, where the file system keeps
+//   one, birth time), then given its own name as a second one, without
+//   replacing anything. The private name stays on it until the rebuilt file
+//   has replaced the old one: since the two names exist at once, one inode
+//   under both is one file, whatever times the file system keeps, and
+//   nobody but a rebuild gives a file that name. Where the file system has
+//   no hard links, the temporary is renamed to its own name instead, and
+//   only its birth time, where there is one, tells it from a file that took
+//   its inode later.
 // - The rebuild holds its temporary open, deny read and write, from its
 //   making until it has replaced the old file, so that no other open can
 //   take it or put something else under its name meanwhile.
@@ -26,13 +30,14 @@ namespace keyedfile {
 //   the temporary replaces: once the rename may have happened, the
 //   temporary is the live file, and a mark left by a crash must not take it
 //   for a leftover should it come to stand under the temporary's name again.
-// - Whoever holds the lock of a mark whose record proves the file under the
-//   temporary's name to be the very file it recorded (and, for a rebuild
-//   that was about to replace a file, that file still in its place) holds
-//   the leftover of a rebuild that a crash cut off: it is taken over (a
-//   journal beside it rolled back, emptied). Any other file of that name is
-//   someone's own and is never touched, its name passed over; a mark that
-//   proves no file there is stale and goes.
+// - Whoever holds the lock of a mark, and finds the file under the
+//   temporary's name proved a leftover of a rebuild that a crash cut off
+//   (the record names its inode, and the private name gives it or the
+//   record names its birth time; and, for a rebuild that was about to
+//   replace a file, that file still in its place, unchanged), takes it over
+//   (a journal beside it rolled back, emptied). Any other file of that name is someone's own and is
+//   never touched, its name passed over; a mark that proves no file there is stale and goes, and so
+//   does what the private name gives then.
 class TemporaryClaim {
  public:
   TemporaryClaim() = default;
@@ -78,7 +83,9 @@ class TemporaryClaim {
   int m_markFd = -1;  // holds the mark's lock
   int m_fileFd = -1;  // holds the temporary until the rebuild takes it
   std::string m_mark;
-  std::string m_path;  // the claimed temporary, while it has its name
+  std::string m_path;     // the claimed temporary, while it has its name
+  std::string m_private;  // its private name
+  bool m_linked = false;  // the private name gives the temporary
 };
 
 }  // namespace keyedfile

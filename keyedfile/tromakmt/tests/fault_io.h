@@ -59,6 +59,52 @@ inline void AsWholeSecondsWithoutBirthTimes(struct statx& sx) {
   sx.stx_atime.tv_nsec = sx.stx_mtime.tv_nsec = sx.stx_ctime.tv_nsec = 0;
 }
 
+// How the file system under a test keeps the times of files: as the disk
+// under it does, or without birth times, to the nanosecond or in whole
+// seconds.
+enum class FileTimes { kOfTheDisk, kWithoutBirthTimes, kWholeSecondsWithoutBirthTimes };
+inline const char* FileTimesText(FileTimes times) {
+  switch (times) {
+    case FileTimes::kWithoutBirthTimes:
+      return "without birth times";
+    case FileTimes::kWholeSecondsWithoutBirthTimes:
+      return "in whole seconds, without birth times";
+    default:
+      return "as the disk keeps them";
+  }
+}
+
+// A file seam whose Statx and Fstat answer as a file system that keeps the
+// times it is told; seams of tests that look at such file systems derive
+// from it.
+class TimesIo : public keyedfile::FileIo {
+ public:
+  explicit TimesIo(FileTimes times = FileTimes::kOfTheDisk) : times_(times) {}
+  void AnswerTimes(FileTimes times) { times_ = times; }
+  FileTimes Times() const { return times_; }
+
+  int Statx(int dirFd, const char* path, int flags, unsigned int mask,
+            struct statx& result) override {
+    if (FileIo::Statx(dirFd, path, flags, mask, result) != 0) return -1;
+    if (times_ == FileTimes::kWholeSecondsWithoutBirthTimes) {
+      AsWholeSecondsWithoutBirthTimes(result);
+    } else if (times_ == FileTimes::kWithoutBirthTimes) {
+      result.stx_mask &= ~static_cast<unsigned int>(STATX_BTIME);
+      result.stx_btime = {};
+    }
+    return 0;
+  }
+  int Fstat(int fd, struct stat& result) override {
+    if (FileIo::Fstat(fd, result) != 0) return -1;
+    if (times_ == FileTimes::kWholeSecondsWithoutBirthTimes)
+      AsWholeSecondsWithoutBirthTimes(result);
+    return 0;
+  }
+
+ private:
+  FileTimes times_;
+};
+
 class FaultIo : public keyedfile::FileIo {
  public:
   enum class Mode { Count, Crash, DiskFull };

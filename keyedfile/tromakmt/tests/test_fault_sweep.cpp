@@ -19,7 +19,9 @@
 // commit that was running at the cut, or that reported a failure, leaves;
 // its journal is gone after the open; the user's files beside it are as
 // they were, and nothing else lies there but what a killed compaction may
-// leave. TESSMAR_KEYED_CUT_EVERY=n makes each kind of cut only at every n-th
+// leave. Each work is swept twice: with times as the disk keeps them, and
+// as a file system that keeps whole seconds and no birth times.
+// TESSMAR_KEYED_CUT_EVERY=n makes each kind of cut only at every n-th
 // change, each kind at other changes (the sanitizer build's sample).
 #include <dirent.h>
 #include <fcntl.h>
@@ -152,11 +154,12 @@ std::string Name(int loss) {
 // Files are told apart by an identity of their own, so that a new file on
 // the inode of a removed one is another file. Syncs do nothing more: the
 // seam's record of them is what a power failure keeps. Once the program is
-// cut off, nothing it does reaches the files any more.
-class CutIo : public keyedfile::FileIo {
+// cut off, nothing it does reaches the files any more. Times are answered
+// as the work's file system keeps them.
+class CutIo : public TimesIo {
  public:
-  CutIo(const std::string& folder, int64_t cutAt, Cut cut)
-      : m_folder(folder), m_cutAt(cutAt), m_cut(cut) {
+  CutIo(const std::string& folder, FileTimes times, int64_t cutAt, Cut cut)
+      : TimesIo(times), m_folder(folder), m_cutAt(cutAt), m_cut(cut) {
     m_syncedNames = Names();
     for (const auto& [name, id] : m_syncedNames) m_synced[id] = ReadPath(Full(name));
     m_previous = keyedfile::SetFileIo(this);
@@ -294,13 +297,14 @@ class CutIo : public keyedfile::FileIo {
   }
   // A removal or a rename that takes the name path from a file: the file's
   // content then is what it holds from then on, as far as a power failure
-  // can tell, and its inode may be another file's later.
+  // can tell, and, once no other name gives it (a rebuild's temporary has
+  // two), its inode may be another file's later.
   int Replacing(const std::string& path, const std::function<int()>& does) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return does();
     m_gone[IdOf(st)] = ReadPath(path);
     const int done = does();
-    if (done == 0) m_ids.erase({st.st_dev, st.st_ino});
+    if (done == 0 && st.st_nlink <= 1) m_ids.erase({st.st_dev, st.st_ino});
     return done;
   }
   Image Left(int loss, const NameIds& current) const {
@@ -347,6 +351,21 @@ class CutIo : public keyedfile::FileIo {
   std::vector<Image> m_atCut;
 };
 
+// The seam of the next user, who opens the file after a cut: times as the
+// work's file system keeps them; syncs cost nothing, as in the tests that do
+// not look at durability.
+class NextUserIo : public TimesIo {
+ public:
+  explicit NextUserIo(FileTimes times) : TimesIo(times), m_previous(keyedfile::SetFileIo(this)) {}
+  ~NextUserIo() override { keyedfile::SetFileIo(m_previous); }
+  NextUserIo(const NextUserIo&) = delete;
+  NextUserIo& operator=(const NextUserIo&) = delete;
+  int Sync(int) override { return 0; }
+
+ private:
+  keyedfile::FileIo* m_previous;
+};
+
 // A commit call of the work: the changes before and after it, and whether
 // it reported the commit saved.
 struct CommitCall {
@@ -387,6 +406,8 @@ struct Work {
   // A rebuild's temporaries, their journals and marks begin so; empty when
   // the work makes none.
   std::string temporaries;
+  // How the file system keeps the times of files.
+  FileTimes times = FileTimes::kOfTheDisk;
   // Done on the folder before each run, outside the sweep's seam: what a
   // run starts from beyond the initial files, made by the library itself,
   // since a file made anew from bytes is another file to a compaction's
@@ -540,7 +561,7 @@ class Sweep {
   // Runs the work once without cuts; false when it failed.
   bool Reference(std::string& failure) {
     Start();
-    CutIo io(m_folder, 0, Cut::kStop);
+    CutIo io(m_folder, m_work.times, 0, Cut::kStop);
     io.Describe(true);
     Steps steps(io, Path(), true);
     m_work.run(steps);
@@ -568,7 +589,7 @@ class Sweep {
     std::vector<CommitCall> commits;
     std::vector<std::pair<std::string, Image>> images;
     {
-      CutIo io(m_folder, at, cut);
+      CutIo io(m_folder, m_work.times, at, cut);
       Steps steps(io, Path(), false);
       m_work.run(steps);
       commits = steps.commits;
@@ -625,6 +646,7 @@ class Sweep {
   // against the states allowed. Empty, or what is wrong.
   std::string Check(const Image& image, const Allowed& allowed, std::size_t saved) {
     Restore(m_folder, image);
+    NextUserIo nextUser(m_work.times);
     FileBytes found;
     char text[160];
     if (m_work.keyed) {
@@ -724,13 +746,22 @@ class FaultSweep : public KeyedTest {
     work.initial = Snapshot(folder);
     return work;
   }
-  // Runs the work without cuts, then sweeps it.
-  void SweepOver(Work work) {
-    Sweep sweep(folder, std::move(work));
-    std::string failure;
-    ASSERT_TRUE(sweep.Reference(failure)) << failure;
-    SweepAll(sweep);
+  // Runs the work without cuts, then sweeps it, on each file system.
+  void SweepOver(const Work& work) {
+    for (FileTimes times : kTimes) {
+      Sweep sweep(folder, Timed(work, times));
+      std::string failure;
+      ASSERT_TRUE(sweep.Reference(failure)) << failure;
+      SweepAll(sweep);
+    }
   }
+  static Work Timed(Work work, FileTimes times) {
+    work.times = times;
+    work.name = work.name + ", times " + FileTimesText(times);
+    return work;
+  }
+  static constexpr FileTimes kTimes[] = {FileTimes::kOfTheDisk,
+                                         FileTimes::kWholeSecondsWithoutBirthTimes};
   std::string folder;
 };
 
@@ -768,43 +799,49 @@ TEST_F(FaultSweep, ACompaction) {
 }
 
 // A compaction killed just before it syncs its rebuilt temporary leaves the
-// temporary, the temporary's journal and its mark; the next compaction takes
-// them over.
+// temporary (under its name and its private one), the temporary's journal
+// and its mark; the next compaction takes them over.
 TEST_F(FaultSweep, ATakeoverOfAKilledCompaction) {
-  Work work = KeyedWork("a takeover", true);
-  work.temporaries = "ORDERS_";
-  const std::string path = folder + "/" + work.file;
-  work.run = [path](Steps& steps) { Compaction(steps, path); };
-  int64_t killAt = 0;
-  {
-    Sweep compaction(folder, work);
+  Work untimed = KeyedWork("a takeover", true);
+  untimed.temporaries = "ORDERS_";
+  const std::string path = folder + "/" + untimed.file;
+  untimed.run = [path](Steps& steps) { Compaction(steps, path); };
+  for (FileTimes times : kTimes) {
+    Work work = Timed(untimed, times);
+    SCOPED_TRACE(work.name);
+    int64_t killAt = 0;
+    {
+      Sweep compaction(folder, work);
+      std::string failure;
+      ASSERT_TRUE(compaction.Reference(failure)) << failure;
+      killAt = compaction.First("a sync of ORDERS_B.DAT");
+      ASSERT_GT(killAt, 0);
+    }
+    const std::string where = folder;
+    work.prepare = [where, path, killAt, times] {
+      CutIo killing(where, times, killAt, Cut::kStop);
+      Steps steps(killing, path, false);
+      Compaction(steps, path);
+    };
+    // What the kill leaves, and nothing more: once the program is cut off,
+    // nothing it does reaches the folder.
+    Restore(folder, work.initial);
+    work.prepare();
+    const Image left = Snapshot(folder);
+    const char* const leftovers[] = {"ORDERS_B.DAT", "ORDERS_B.DAT.tmkjrn", "ORDERS_B.DAT.tmkrbd",
+                                     "ORDERS_B.DAT.tmkrbn"};
+    for (const char* name : leftovers)
+      EXPECT_EQ(left.count(name), 1u) << name << " is not left by the killed compaction";
+    EXPECT_EQ(left.size(), work.initial.size() + std::size(leftovers));
+    Sweep sweep(folder, std::move(work));
     std::string failure;
-    ASSERT_TRUE(compaction.Reference(failure)) << failure;
-    killAt = compaction.First("a sync of ORDERS_B.DAT");
-    ASSERT_GT(killAt, 0);
+    ASSERT_TRUE(sweep.Reference(failure)) << failure;
+    // The run without cuts took the leftovers over: nothing else is beside
+    // the file.
+    EXPECT_EQ(Listing(folder).size(), 3u);
+    EXPECT_EQ(sweep.First("the making of ORDERS_C.DAT.tmkrbd"), 0) << "no takeover";
+    SweepAll(sweep);
   }
-  const std::string where = folder;
-  work.prepare = [where, path, killAt] {
-    CutIo killing(where, killAt, Cut::kStop);
-    Steps steps(killing, path, false);
-    Compaction(steps, path);
-  };
-  // What the kill leaves, and nothing more: once the program is cut off,
-  // nothing it does reaches the folder.
-  Restore(folder, work.initial);
-  work.prepare();
-  const Image left = Snapshot(folder);
-  for (const char* name : {"ORDERS_B.DAT", "ORDERS_B.DAT.tmkjrn", "ORDERS_B.DAT.tmkrbd"})
-    EXPECT_EQ(left.count(name), 1u) << name << " is not left by the killed compaction";
-  EXPECT_EQ(left.size(), work.initial.size() + 3);
-  Sweep sweep(folder, std::move(work));
-  std::string failure;
-  ASSERT_TRUE(sweep.Reference(failure)) << failure;
-  // The run without cuts took the leftovers over: nothing else is beside
-  // the file.
-  EXPECT_EQ(Listing(folder).size(), 3u);
-  EXPECT_EQ(sweep.First("the making of ORDERS_C.DAT.tmkrbd"), 0) << "no takeover";
-  SweepAll(sweep);
 }
 
 }  // namespace

@@ -84,6 +84,54 @@ int CannotRenameWithoutReplacing() {
   return -1;
 }
 
+// The file systems without birth times: their other times to the
+// nanosecond, or in whole seconds (ext4 with small inodes, many network
+// shares).
+constexpr FileTimes kWithoutBirthTimes[] = {FileTimes::kWithoutBirthTimes,
+                                            FileTimes::kWholeSecondsWithoutBirthTimes};
+
+// Whether path names a rebuild's temporary: "<base>_<letter>.DAT".
+bool IsTemporary(const std::string& path) {
+  constexpr std::size_t kTail = 6;  // "_A.DAT"
+  return path.size() > kTail && EndsWith(path, ".DAT") && path[path.size() - kTail] == '_';
+}
+
+// A file system that keeps no birth times, with times as told, and that
+// gives a new file the inode of one removed before it: which real inode is
+// reported as which the test says. Syncs cost nothing. Told so, it kills
+// its process at the first sync of a rebuild's temporary, just before a
+// rebuilt file replaces the old one, or just before a mark's removal.
+class WithoutBirthTimesIo : public TimesIo {
+ public:
+  enum class Kill { kNever, kAtTheTemporarysSync, kBeforeReplacing, kBeforeRemovingTheMark };
+  explicit WithoutBirthTimesIo(FileTimes times, Kill kill = Kill::kNever)
+      : TimesIo(times), m_kill(kill) {}
+  std::map<uint64_t, uint64_t> reportedInodes;
+
+  int Sync(int fd) override {
+    if (m_kill == Kill::kAtTheTemporarysSync && IsTemporary(PathOf(fd))) raise(SIGKILL);
+    return 0;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    if (m_kill == Kill::kBeforeReplacing) raise(SIGKILL);
+    return FileIo::Rename(from, to);
+  }
+  int Remove(const std::string& path) override {
+    if (m_kill == Kill::kBeforeRemovingTheMark && EndsWith(path, ".tmkrbd")) raise(SIGKILL);
+    return FileIo::Remove(path);
+  }
+  int Statx(int dirFd, const char* path, int flags, unsigned int mask,
+            struct statx& result) override {
+    if (TimesIo::Statx(dirFd, path, flags, mask, result) != 0) return -1;
+    const auto reported = reportedInodes.find(result.stx_ino);
+    if (reported != reportedInodes.end()) result.stx_ino = reported->second;
+    return 0;
+  }
+
+ private:
+  Kill m_kill;
+};
+
 // The seam of the processes that compact: every file the library makes is
 // held a random while before the library goes on, which is where a second
 // process may step in; syncs cost nothing.
@@ -251,6 +299,23 @@ int CompactInChild(const std::string& path, keyedfile::FileIo& io) {
   return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
+// Opens the keyed file at path here, compacts and closes it, through the
+// seam io: empty when all of that went through, or what failed.
+std::string CompactHere(const std::string& path, keyedfile::FileIo& io) {
+  keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
+  std::string failure;
+  {
+    CqTromakStatic f;
+    if (f.Open(path.c_str(), 1, 2, nullptr, 1, 2, -1, nullptr) != 1)
+      failure = "the open failed with " + std::to_string(f.ErrCode(-9999));
+    else if (f.Compact() != 1)
+      failure = "the compaction failed with " + std::to_string(f.ErrCode(-9999));
+    if (f.IsOpen() && f.Close() != 1) failure = "the close failed";
+  }
+  keyedfile::SetFileIo(previous);
+  return failure;
+}
+
 // A compaction killed once the rebuilt file is in place leaves the mark of
 // its temporary's name. A user then makes a file of that name: it is the
 // user's, and the next compaction passes over it and leaves it byte for
@@ -283,10 +348,14 @@ TEST_F(RebuildNamesTest, AMarkLeftByAKilledRebuildNeverTakesAUsersFile) {
 // syncs, cuts, removals, renames and files made), just before or just after
 // it; counts them. Syncs do nothing: a killed process loses nothing the page
 // cache holds.
-class KillAtChangeIo : public keyedfile::FileIo {
+class KillAtChangeIo : public TimesIo {
  public:
-  KillAtChangeIo(int64_t killAt, bool before, bool renamesWithoutReplacing = true)
-      : m_killAt(killAt), m_before(before), m_renamesWithoutReplacing(renamesWithoutReplacing) {}
+  KillAtChangeIo(int64_t killAt, bool before, bool renamesWithoutReplacing = true,
+                 FileTimes times = FileTimes::kOfTheDisk)
+      : TimesIo(times),
+        m_killAt(killAt),
+        m_before(before),
+        m_renamesWithoutReplacing(renamesWithoutReplacing) {}
   int64_t WriteParts(int fd, const struct iovec* parts, int count, int64_t offset) override {
     Before();
     const int64_t done = FileIo::WriteParts(fd, parts, count, offset);
@@ -344,20 +413,30 @@ class KillAtChangeIo : public keyedfile::FileIo {
 // A compaction killed at any change of files, just before or just after
 // it: the keyed file holds its records, whole; beside it lie at most the
 // files of the one temporary name the compaction took; the next compaction
-// takes them over and leaves nothing beside the file. On a file system that
-// cannot rename without replacing, a kill between the making of the
-// temporary and its record leaves it empty and unclaimed, for good.
+// takes them over and leaves nothing beside the file. Also on a file system
+// that cannot rename without replacing, and on one that keeps whole seconds
+// and no birth times.
 TEST_F(RebuildNamesTest, ARebuildKilledAnywhereLeavesOnlyItsOwnNameForTheNextToTakeOver) {
   const std::string path = Path("LEFTOVERS.DAT");
-  for (bool renamesWithoutReplacing : {true, false}) {
-    SCOPED_TRACE(renamesWithoutReplacing ? "renames without replacing" : "no such renames");
-    int kills = 0, unclaimed = 0;
+  struct FileSystem {
+    FileTimes times;
+    bool renamesWithoutReplacing;
+  };
+  for (const FileSystem& system :
+       {FileSystem{FileTimes::kOfTheDisk, true}, FileSystem{FileTimes::kOfTheDisk, false},
+        FileSystem{FileTimes::kWholeSecondsWithoutBirthTimes, true}}) {
+    const FileTimes times = system.times;
+    const bool renamesWithoutReplacing = system.renamesWithoutReplacing;
+    SCOPED_TRACE(testing::Message()
+                 << (renamesWithoutReplacing ? "renames without replacing" : "no such renames")
+                 << ", times " << FileTimesText(times));
+    int kills = 0;
     for (int64_t killAt = 1; killAt > 0; ++killAt) {
       for (bool before : {true, false}) {
         SCOPED_TRACE(testing::Message() << "change " << killAt << (before ? " before" : " after"));
         for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
         const Records expected = MakeFile(path, 1, 60);
-        KillAtChangeIo killer(killAt, before, renamesWithoutReplacing);
+        KillAtChangeIo killer(killAt, before, renamesWithoutReplacing, times);
         const int ended = CompactInChild(path, killer);
         if (ended == 0) {
           // The compaction ran to its end before that change.
@@ -372,23 +451,13 @@ TEST_F(RebuildNamesTest, ARebuildKilledAnywhereLeavesOnlyItsOwnNameForTheNextToT
         std::string failure;
         ASSERT_TRUE(ReadFile(path, failure) == expected);
         ASSERT_TRUE(failure.empty()) << failure;
-        CqTromakStatic f;
-        ASSERT_TRUE(OpenOld(f, path));
-        ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
-        ASSERT_EQ(f.Close(), 1);
-        const std::vector<std::string> left = Files(dir.Path());
-        if (!renamesWithoutReplacing && left.size() == 2 && left[1] == "LEFTOV_A.DAT" &&
-            Text(Path("LEFTOV_A.DAT")).empty()) {
-          ++unclaimed;
-        } else {
-          ASSERT_EQ(left, std::vector<std::string>{"LEFTOVERS.DAT"});
-        }
+        KillAtChangeIo next(0, false, renamesWithoutReplacing, times);
+        ASSERT_EQ(CompactHere(path, next), "");
+        ASSERT_EQ(Files(dir.Path()), std::vector<std::string>{"LEFTOVERS.DAT"});
         ASSERT_TRUE(ReadFile(path, failure) == expected);
       }
     }
     EXPECT_GE(kills, 16);
-    // Just before and after the hook of its making, and before the record.
-    EXPECT_LE(unclaimed, 3);
   }
 }
 
@@ -418,7 +487,8 @@ TEST_F(RebuildNamesTest, ARebuildPassesOverNamesThatARunningRebuildOrAUserHolds)
   keyedfile::TemporaryClaim running;
   ASSERT_EQ(running.Claim(Path("LEFTOV_A.DAT")), 0);
   const std::string content(5000, 'x');
-  std::vector<std::string> expectedFiles = {"LEFTOVERS.DAT", "LEFTOV_A.DAT", "LEFTOV_A.DAT.tmkrbd"};
+  std::vector<std::string> expectedFiles = {"LEFTOVERS.DAT", "LEFTOV_A.DAT", "LEFTOV_A.DAT.tmkrbd",
+                                            "LEFTOV_A.DAT.tmkrbn"};
   auto userFile = [&](char letter) {
     const std::string name = std::string("LEFTOV_") + letter + ".DAT";
     std::ofstream(Path(name), std::ios::binary) << content;
@@ -445,7 +515,7 @@ TEST_F(RebuildNamesTest, ARebuildPassesOverNamesThatARunningRebuildOrAUserHolds)
   EXPECT_TRUE(failure.empty()) << failure;
   // The running rebuild gives up: its temporary and mark go with it.
   running.Abandon();
-  expectedFiles.erase(expectedFiles.begin() + 1, expectedFiles.begin() + 3);
+  expectedFiles.erase(expectedFiles.begin() + 1, expectedFiles.begin() + 4);
   EXPECT_EQ(Files(dir.Path()), expectedFiles);
 }
 
@@ -682,64 +752,40 @@ TEST_F(RebuildNamesTest, AUsersNewFileOfATemporarysNameIsNeverTakenOrSwappedIn) 
   }
 }
 
-// A compaction killed once its rebuilt file is in place leaves the mark of
-// its temporary's name. The user then renames the compacted file to that
-// name, and another file that rebuilds through the same name is compacted:
-// the moved file is the user's and stays whole.
+// A compaction killed once its rebuilt file is in place, before its
+// private name or its mark is removed, leaves the mark of its temporary's
+// name (and the private name, which still gives the rebuilt file). The user
+// then renames the compacted file to the temporary's name, and another file
+// that rebuilds through the same name is compacted, also where the file
+// system keeps no birth times: the moved file is the user's and stays
+// whole, and nothing else is left.
 TEST_F(RebuildNamesTest, AMarkLeftByAKilledRebuildNeverTakesTheFileItRenamed) {
   const std::string first = Path("ORDERS1.DAT"), second = Path("ORDERS2.DAT");
-  const Records firstRecords = MakeFile(first, 1, 40);
-  const Records secondRecords = MakeFile(second, 1000, 53);
-  KillBeforeRemovingIo killer(".tmkrbd");
-  ASSERT_EQ(CompactInChild(first, killer), -SIGKILL);
-  ASSERT_TRUE(std::ifstream(Path("ORDERS_A.DAT.tmkrbd")).good());
   const std::string moved = Path("ORDERS_A.DAT");
-  ASSERT_EQ(std::rename(first.c_str(), moved.c_str()), 0);
+  for (const char* removed : {".tmkrbn", ".tmkrbd"}) {
+    for (FileTimes times : kWithoutBirthTimes) {
+      SCOPED_TRACE(testing::Message()
+                   << "killed before removing the " << removed << ", " << FileTimesText(times));
+      for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+      const Records firstRecords = MakeFile(first, 1, 40);
+      const Records secondRecords = MakeFile(second, 1000, 53);
+      KillBeforeRemovingIo killer(removed);
+      ASSERT_EQ(CompactInChild(first, killer), -SIGKILL);
+      ASSERT_TRUE(std::ifstream(moved + ".tmkrbd").good());
+      ASSERT_EQ(std::rename(first.c_str(), moved.c_str()), 0);
 
-  CqTromakStatic f;
-  ASSERT_TRUE(OpenOld(f, second));
-  ASSERT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
-  ASSERT_EQ(f.Close(), 1);
-  for (const auto& [file, records] : {std::pair{moved, firstRecords}, {second, secondRecords}}) {
-    std::string failure;
-    EXPECT_TRUE(ReadFile(file, failure) == records) << file << " lost its records";
-    EXPECT_TRUE(failure.empty()) << failure;
+      WithoutBirthTimesIo io(times);
+      EXPECT_EQ(CompactHere(second, io), "");
+      for (const auto& [file, records] :
+           {std::pair{moved, firstRecords}, {second, secondRecords}}) {
+        std::string failure;
+        EXPECT_TRUE(ReadFile(file, failure) == records) << file << " lost its records";
+        EXPECT_TRUE(failure.empty()) << failure;
+      }
+      EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"ORDERS2.DAT", "ORDERS_A.DAT"}));
+    }
   }
-  EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"ORDERS2.DAT", "ORDERS_A.DAT"}));
 }
-
-// A file system that keeps no birth times, and that gives a new file the
-// inode of one removed before it: which real inode is reported as which the
-// test says. Syncs cost nothing. Told so, it kills its process just before
-// a rebuilt file replaces the old one, or just before a mark's removal.
-class WithoutBirthTimesIo : public keyedfile::FileIo {
- public:
-  enum class Kill { kNever, kBeforeReplacing, kBeforeRemovingTheMark };
-  explicit WithoutBirthTimesIo(Kill kill = Kill::kNever) : m_kill(kill) {}
-  std::map<uint64_t, uint64_t> reportedInodes;
-
-  int Sync(int) override { return 0; }
-  int Rename(const std::string& from, const std::string& to) override {
-    if (m_kill == Kill::kBeforeReplacing) raise(SIGKILL);
-    return FileIo::Rename(from, to);
-  }
-  int Remove(const std::string& path) override {
-    if (m_kill == Kill::kBeforeRemovingTheMark && EndsWith(path, ".tmkrbd")) raise(SIGKILL);
-    return FileIo::Remove(path);
-  }
-  int Statx(int dirFd, const char* path, int flags, unsigned int mask,
-            struct statx& result) override {
-    if (FileIo::Statx(dirFd, path, flags, mask, result) != 0) return -1;
-    result.stx_mask &= ~static_cast<unsigned int>(STATX_BTIME);
-    result.stx_btime = {};
-    const auto reported = reportedInodes.find(result.stx_ino);
-    if (reported != reportedInodes.end()) result.stx_ino = reported->second;
-    return 0;
-  }
-
- private:
-  Kill m_kill;
-};
 
 // The inode of the file at path.
 uint64_t InodeOf(const std::string& path) {
@@ -769,9 +815,10 @@ enum class UsersFiles {
   kCopyOfTheCompactedFile,
 };
 
-// On a file system that keeps no birth times, a compaction of ORDERS1.DAT is
-// killed, and then ORDERS2.DAT, which rebuilds through the same temporary
-// name, is compacted:
+// On a file system that keeps no birth times (its other times to the
+// nanosecond, or in whole seconds), a compaction of ORDERS1.DAT is killed,
+// and then ORDERS2.DAT, which rebuilds through the same temporary name, is
+// compacted:
 // - killed just before its rebuilt file replaced ORDERS1.DAT, it leaves a
 //   temporary that its mark names as it is: the next compaction takes it
 //   over, and nothing is left beside the files;
@@ -788,65 +835,89 @@ TEST_F(RebuildNamesTest, WithoutBirthTimesAMarkTakesOnlyTheFileItRecorded) {
     WithoutBirthTimesIo::Kill kill;
     UsersFiles users;
   };
-  for (const Case& c :
-       {Case{WithoutBirthTimesIo::Kill::kBeforeReplacing, UsersFiles::kNone},
-        Case{WithoutBirthTimesIo::Kill::kBeforeRemovingTheMark, UsersFiles::kOwnFile},
-        Case{WithoutBirthTimesIo::Kill::kBeforeRemovingTheMark,
-             UsersFiles::kCopyOfTheCompactedFile}}) {
-    SCOPED_TRACE(testing::Message() << "user's files " << static_cast<int>(c.users));
-    for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
-    const Records firstRecords = MakeFile(first, 1, 40);
-    const Records secondRecords = MakeFile(second, 1000, 53);
-    const std::vector<unsigned char> copy = Bytes(first);
-    // The files the mark names are held, so that no new file really takes
-    // their inodes: the seam says which does.
-    const int replaced = ::open(first.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(replaced, 0);
-    const uint64_t replacedInode = InodeOf(first);
-    WithoutBirthTimesIo killer(c.kill);
-    ASSERT_EQ(CompactInChild(first, killer), -SIGKILL);
-    ASSERT_TRUE(std::ifstream(temporary + ".tmkrbd").good());
-    const int rebuilt = ::open(first.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(rebuilt, 0);
-    const uint64_t rebuiltInode = InodeOf(first);
-    std::vector<std::string> expectedFiles = {"ORDERS1.DAT", "ORDERS2.DAT"};
-    WithoutBirthTimesIo io;
-    std::string usersContent;
-    if (c.users != UsersFiles::kNone) {
-      const std::vector<unsigned char> compacted = Bytes(first);
-      usersContent = c.users == UsersFiles::kOwnFile
-                         ? std::string("the user's own file, not a keyed file\n")
-                         : std::string(compacted.begin(), compacted.end());
-      LetTheFileClockTick();
-      ASSERT_EQ(std::remove(first.c_str()), 0);
-      std::ofstream(first, std::ios::binary)
-          .write(reinterpret_cast<const char*>(copy.data()),
-                 static_cast<std::streamsize>(copy.size()));
-      std::ofstream(temporary, std::ios::binary) << usersContent;
-      io.reportedInodes[InodeOf(first)] = replacedInode;
-      io.reportedInodes[InodeOf(temporary)] = rebuiltInode;
-      expectedFiles.push_back("ORDERS_A.DAT");
-    }
+  for (FileTimes times : kWithoutBirthTimes) {
+    for (const Case& c :
+         {Case{WithoutBirthTimesIo::Kill::kBeforeReplacing, UsersFiles::kNone},
+          Case{WithoutBirthTimesIo::Kill::kBeforeRemovingTheMark, UsersFiles::kOwnFile},
+          Case{WithoutBirthTimesIo::Kill::kBeforeRemovingTheMark,
+               UsersFiles::kCopyOfTheCompactedFile}}) {
+      SCOPED_TRACE(testing::Message()
+                   << FileTimesText(times) << ", user's files " << static_cast<int>(c.users));
+      for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+      const Records firstRecords = MakeFile(first, 1, 40);
+      const Records secondRecords = MakeFile(second, 1000, 53);
+      const std::vector<unsigned char> copy = Bytes(first);
+      // The files the mark names are held, so that no new file really takes
+      // their inodes: the seam says which does.
+      const int replaced = ::open(first.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(replaced, 0);
+      const uint64_t replacedInode = InodeOf(first);
+      WithoutBirthTimesIo killer(times, c.kill);
+      ASSERT_EQ(CompactInChild(first, killer), -SIGKILL);
+      ASSERT_TRUE(std::ifstream(temporary + ".tmkrbd").good());
+      const int rebuilt = ::open(first.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(rebuilt, 0);
+      const uint64_t rebuiltInode = InodeOf(first);
+      std::vector<std::string> expectedFiles = {"ORDERS1.DAT", "ORDERS2.DAT"};
+      WithoutBirthTimesIo io(times);
+      std::string usersContent;
+      if (c.users != UsersFiles::kNone) {
+        const std::vector<unsigned char> compacted = Bytes(first);
+        usersContent = c.users == UsersFiles::kOwnFile
+                           ? std::string("the user's own file, not a keyed file\n")
+                           : std::string(compacted.begin(), compacted.end());
+        LetTheFileClockTick();
+        ASSERT_EQ(std::remove(first.c_str()), 0);
+        std::ofstream(first, std::ios::binary)
+            .write(reinterpret_cast<const char*>(copy.data()),
+                   static_cast<std::streamsize>(copy.size()));
+        std::ofstream(temporary, std::ios::binary) << usersContent;
+        io.reportedInodes[InodeOf(first)] = replacedInode;
+        io.reportedInodes[InodeOf(temporary)] = rebuiltInode;
+        expectedFiles.push_back("ORDERS_A.DAT");
+      }
 
-    keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
-    CqTromakStatic f;
-    ASSERT_TRUE(OpenOld(f, second));
-    EXPECT_EQ(f.Compact(), 1) << f.ErrCode(-9999);
-    EXPECT_EQ(f.Close(), 1);
-    keyedfile::SetFileIo(previous);
-    ::close(replaced);
-    ::close(rebuilt);
-    if (c.users != UsersFiles::kNone) {
-      const std::string found = Text(temporary);
-      EXPECT_TRUE(found == usersContent) << "the user's ORDERS_A.DAT holds " << found.size()
-                                         << " bytes of its " << usersContent.size();
+      EXPECT_EQ(CompactHere(second, io), "");
+      ::close(replaced);
+      ::close(rebuilt);
+      if (c.users != UsersFiles::kNone) {
+        const std::string found = Text(temporary);
+        EXPECT_TRUE(found == usersContent) << "the user's ORDERS_A.DAT holds " << found.size()
+                                           << " bytes of its " << usersContent.size();
+      }
+      for (const auto& [file, records] :
+           {std::pair{first, firstRecords}, {second, secondRecords}}) {
+        std::string failure;
+        EXPECT_TRUE(ReadFile(file, failure) == records) << file << " lost its records";
+        EXPECT_TRUE(failure.empty()) << failure;
+      }
+      EXPECT_EQ(Files(dir.Path()), expectedFiles);
     }
-    for (const auto& [file, records] : {std::pair{first, firstRecords}, {second, secondRecords}}) {
-      std::string failure;
-      EXPECT_TRUE(ReadFile(file, failure) == records) << file << " lost its records";
-      EXPECT_TRUE(failure.empty()) << failure;
+  }
+}
+
+// On a file system that keeps no birth times, compactions of a file are
+// killed one after another at the sync of their temporary, each after
+// writing it, and each the next one's leftover to take over: then one more
+// compaction goes through, nothing is left beside the file, and the file
+// keeps its records.
+TEST_F(RebuildNamesTest, WithoutBirthTimesAKilledRebuildsTemporaryIsTakenOver) {
+  constexpr int kKills = 3;
+  const std::string path = Path("ORDERS1.DAT");
+  for (FileTimes times : kWithoutBirthTimes) {
+    SCOPED_TRACE(FileTimesText(times));
+    for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+    const Records expected = MakeFile(path, 1, 3000);
+    for (int kill = 0; kill < kKills; ++kill) {
+      WithoutBirthTimesIo killer(times, WithoutBirthTimesIo::Kill::kAtTheTemporarysSync);
+      ASSERT_EQ(CompactInChild(path, killer), -SIGKILL) << "kill " << kill;
     }
-    EXPECT_EQ(Files(dir.Path()), expectedFiles);
+    WithoutBirthTimesIo io(times);
+    EXPECT_EQ(CompactHere(path, io), "");
+    EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ORDERS1.DAT"});
+    std::string failure;
+    EXPECT_TRUE(ReadFile(path, failure) == expected);
+    EXPECT_TRUE(failure.empty()) << failure;
   }
 }
 

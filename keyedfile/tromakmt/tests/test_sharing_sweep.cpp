@@ -26,9 +26,14 @@
 // never has a change refused, and an open is refused only by a share that
 // refuses it or a journal that a failing disk keeps. In the end the file,
 // opened as the next user opens it, holds the last commit, with no journal
-// left.
-// TESSMAR_KEYED_SHARING_SEEDS sets how many seeds run (1 .. n);
-// TESSMAR_KEYED_SHARING_SEED=n runs seed n alone and prints its steps.
+// left; a keyed file is compacted once more, which takes over what killed
+// compactions left, and nothing but the file is left in its folder.
+// A second run of seeds does the same on a file system that keeps whole
+// seconds and no birth times.
+// TESSMAR_KEYED_SHARING_SEEDS sets how many seeds run (1 .. n), and
+// TESSMAR_KEYED_SHARING_WHOLE_SECOND_SEEDS how many of them run again in
+// whole seconds; TESSMAR_KEYED_SHARING_SEED=n runs seed n alone in each and
+// prints its steps.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -69,8 +74,10 @@ using keyedfile::model::Key;
 using keyedfile::model::RecordBytes;
 
 constexpr const char* kSeedsSetting = "TESSMAR_KEYED_SHARING_SEEDS";
+constexpr const char* kWholeSecondSeedsSetting = "TESSMAR_KEYED_SHARING_WHOLE_SECOND_SEEDS";
 constexpr const char* kSeedSetting = "TESSMAR_KEYED_SHARING_SEED";
 constexpr int kDefaultSeeds = 800;
+constexpr int kDefaultWholeSecondSeeds = 200;
 // Steps a seed's schedule takes at its top; steps taken while an open in
 // this process waits at a seam call come on top of them, up to the most.
 constexpr int kTopSteps = 60;
@@ -193,11 +200,13 @@ enum class Answer : int32_t { kGoOn, kFail };
 // The sweep's file seam: each call is first put to ask, which may let other
 // opens take steps, kill the process, or answer that the call fails (EIO),
 // having done nothing. Nothing is synced: a kill loses nothing the system
-// holds, and the sweep makes no power failure.
-class SweepIo : public keyedfile::FileIo {
+// holds, and the sweep makes no power failure. Times are answered as the
+// seed's file system keeps them.
+class SweepIo : public TimesIo {
  public:
   using Ask = std::function<Answer(Point, const std::string&)>;
-  SweepIo(const std::string& folder, Ask ask) : m_folder(folder), m_ask(std::move(ask)) {
+  SweepIo(const std::string& folder, FileTimes times, Ask ask)
+      : TimesIo(times), m_folder(folder), m_ask(std::move(ask)) {
     m_previous = keyedfile::SetFileIo(this);
   }
   ~SweepIo() override { keyedfile::SetFileIo(m_previous); }
@@ -433,10 +442,11 @@ void CloseInherited(int keepIn, int keepOut) {
 // A child: does the commands it reads one after another, telling the parent
 // of every seam call and waiting for its answer. It never returns: it is
 // killed, or ends when its command pipe closes.
-[[noreturn]] void Child(FileKind kind, const Spec& spec, CacheSize cache, const std::string& folder,
-                        const std::string& path, int commands, int messages) {
+[[noreturn]] void Child(FileKind kind, const Spec& spec, CacheSize cache, FileTimes times,
+                        const std::string& folder, const std::string& path, int commands,
+                        int messages) {
   CloseInherited(commands, messages);
-  SweepIo io(folder, [&](Point point, const std::string& where) {
+  SweepIo io(folder, times, [&](Point point, const std::string& where) {
     Message m;
     m.point = point;
     std::snprintf(m.where, sizeof m.where, "%s", where.c_str());
@@ -595,10 +605,11 @@ struct Reached {
 // One seed's run.
 class Sharing {
  public:
-  Sharing(uint32_t seed, const std::string& folder, const std::string& checkFolder, bool verbose,
-          Reached& reached)
+  Sharing(uint32_t seed, FileTimes times, const std::string& folder, const std::string& checkFolder,
+          bool verbose, Reached& reached)
       : m_seed(seed),
         m_random(seed),
+        m_times(times),
         m_folder(folder),
         m_path(folder + "/" + kFileName),
         m_checkFolder(checkFolder),
@@ -610,7 +621,7 @@ class Sharing {
     Setup();
     {
       testsupport::ScopedEnv held("TESSMAR_TROMAK_HELD_KB", m_heldKilobytes);
-      SweepIo io(m_folder,
+      SweepIo io(m_folder, m_times,
                  [this](Point point, const std::string& where) { return AtPoint(point, where); });
       for (auto& actor : m_actors)
         if (!actor.spec.child) actor.object = MakeObject(m_kind, m_cache);
@@ -632,7 +643,8 @@ class Sharing {
   std::string Layout() const {
     std::string text = m_kind == FileKind::kKeyed ? "a keyed file" : "a word file";
     text += ", cache " + std::to_string(m_cache.buffers) + " x " + std::to_string(m_cache.bytes);
-    text += ", held " + std::string(m_heldKilobytes) + " KB; opens";
+    text += ", held " + std::string(m_heldKilobytes) + " KB, times " + FileTimesText(m_times) +
+            "; opens";
     for (const Actor& actor : m_actors) text += " " + actor.Describe();
     return text;
   }
@@ -936,7 +948,7 @@ class Sharing {
     if (pid == 0) {
       ::close(commands[1]);
       ::close(messages[0]);
-      Child(m_kind, a.spec, m_cache, m_folder, m_path, commands[0], messages[1]);
+      Child(m_kind, a.spec, m_cache, m_times, m_folder, m_path, commands[0], messages[1]);
     }
     ::close(commands[0]);
     ::close(messages[1]);
@@ -1576,10 +1588,39 @@ class Sharing {
     m_here.push_back(nullptr);
     const std::string difference = Observe(m_path, Allowed());
     m_here.pop_back();
-    if (!difference.empty())
+    if (!difference.empty()) {
       Fail("opened at the end: " + difference);
-    else if (JournalBeside())
+    } else if (JournalBeside()) {
       Fail("a journal is left beside the file at the end");
+    } else {
+      TakeOverLeftovers();
+    }
+  }
+
+  // A compaction of the keyed file at the end takes over what killed
+  // compactions left beside it and keeps the last commit; nothing but the
+  // file is left in its folder.
+  void TakeOverLeftovers() {
+    m_here.push_back(nullptr);
+    if (m_kind == FileKind::kKeyed) {
+      CqTromakStatic file;
+      const bool compacted = file.Open(m_path.c_str(), kByName, kKindKeyed, nullptr, kModeOld,
+                                       kAccessWrite, kDefaultShare, nullptr) == 1 &&
+                             file.Compact() == 1;
+      const int status = file.ErrCode(-9999);
+      file.Close();
+      if (!compacted) {
+        Fail("a compaction at the end fails (status " + std::to_string(status) + ")");
+      } else {
+        const std::string difference = Observe(m_path, {Rebuilt(m_committed)});
+        if (!difference.empty()) Fail("compacted at the end: " + difference);
+      }
+    }
+    m_here.pop_back();
+    std::string left;
+    for (const std::string& name : Folders::Files(m_folder))
+      if (name != kFileName) left += " " + name;
+    if (!Failed() && !left.empty()) Fail("files are left beside the file at the end:" + left);
   }
 
   // Ends the children and closes the opens of this process.
@@ -1594,6 +1635,7 @@ class Sharing {
 
   uint32_t m_seed;
   std::mt19937 m_random;
+  FileTimes m_times;
   std::string m_folder, m_path, m_checkFolder;
   bool m_verbose;
   Reached& m_reached;
@@ -1636,50 +1678,67 @@ class Sharing {
   std::string m_failure;
 };
 
-using SharingSweep = KeyedTest;
+class SharingSweep : public KeyedTest {
+ protected:
+  // Runs the seeds that seedsSetting asks for (or the one that
+  // TESSMAR_KEYED_SHARING_SEED names) on a file system that keeps times so.
+  void Sweep(FileTimes times, const char* seedsSetting, int defaultSeeds) {
+    ASSERT_EQ(::mkdir(Path("work").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(Path("check").c_str(), 0755), 0);
+    // The library's names and those the seam reads back are the same.
+    const std::string folder = std::filesystem::canonical(Path("work")).string();
+    const std::string check = std::filesystem::canonical(Path("check")).string();
+    const int one = EnvNumber(kSeedSetting, 0);
+    const int seeds = one > 0 ? 1 : EnvNumber(seedsSetting, defaultSeeds);
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    Reached reached;
+    std::vector<uint32_t> failing;
+    std::string reports;
+    for (int i = 0; i < seeds; ++i) {
+      const auto seed = static_cast<uint32_t>(one > 0 ? one : i + 1);
+      Sharing run(seed, times, folder, check, one > 0, reached);
+      const std::string failure = run.Run();
+      if (failure.empty()) continue;
+      failing.push_back(seed);
+      if (failing.size() <= kFailuresShown) reports += "\n" + failure;
+    }
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    std::printf(
+        "[ sharing  ] %d seeds, times %s: %d steps, %d checks, %d waits at seam calls, %d kills, "
+        "%d failed syncs\n[ sharing  ] reached: %d rollbacks after another open's commit; %d "
+        "records added on an older view; %d commits after a read beside changes later rolled "
+        "back; %d compactions while an open stood before its locks; %d compactions beside a "
+        "killed writer's journal; %d changes, flushes and closes of a lone writer after its "
+        "commit while a reader's open stood at the journal's lock; %d flushes and closes of a "
+        "file emptied beside a killed writer's journal\n[ sharing  ] %d reads of a reader "
+        "reported damage of a sound file\n",
+        seeds, FileTimesText(times), reached.steps, reached.checks, reached.waits, reached.kills,
+        reached.failedSyncs, reached.staleRollbacks, reached.staleInserts, reached.dirtyCommits,
+        reached.opensAcross, reached.compactsBeside, reached.readersAcross, reached.emptiesBeside,
+        reached.readerDamage);
+    std::string seedList;
+    for (uint32_t seed : failing) seedList += " " + std::to_string(seed);
+    EXPECT_TRUE(failing.empty())
+        << failing.size() << " of " << seeds
+        << " seeds left a file that differs from its commits, or failed a call without a cause "
+           "(times "
+        << FileTimesText(times) << "); seeds:" << seedList << "\nreplay one with " << kSeedSetting
+        << "=n" << reports;
+  }
+};
 
 TEST_F(SharingSweep, OpensSharingAFileKeepEveryCommitAndFailOnlyWithACause) {
-  ASSERT_EQ(::mkdir(Path("work").c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir(Path("check").c_str(), 0755), 0);
-  // The library's names and those the seam reads back are the same.
-  const std::string folder = std::filesystem::canonical(Path("work")).string();
-  const std::string check = std::filesystem::canonical(Path("check")).string();
-  const int one = EnvNumber(kSeedSetting, 0);
-  const int seeds = one > 0 ? 1 : EnvNumber(kSeedsSetting, kDefaultSeeds);
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &previous);
-  Reached reached;
-  std::vector<uint32_t> failing;
-  std::string reports;
-  for (int i = 0; i < seeds; ++i) {
-    const auto seed = static_cast<uint32_t>(one > 0 ? one : i + 1);
-    Sharing run(seed, folder, check, one > 0, reached);
-    const std::string failure = run.Run();
-    if (failure.empty()) continue;
-    failing.push_back(seed);
-    if (failing.size() <= kFailuresShown) reports += "\n" + failure;
-  }
-  ::sigaction(SIGPIPE, &previous, nullptr);
-  std::printf(
-      "[ sharing  ] %d seeds, %d steps, %d checks, %d waits at seam calls, %d kills, %d failed "
-      "syncs\n[ sharing  ] reached: %d rollbacks after another open's commit; %d records added "
-      "on an older view; %d commits after a read beside changes later rolled back; %d "
-      "compactions while an open stood before its locks; %d compactions beside a killed "
-      "writer's journal; %d changes, flushes and closes of a lone writer after its commit while a "
-      "reader's open stood at the journal's lock; %d flushes and closes of a file emptied beside a "
-      "killed writer's journal\n[ sharing  ] %d reads of a reader reported damage of a sound "
-      "file\n",
-      seeds, reached.steps, reached.checks, reached.waits, reached.kills, reached.failedSyncs,
-      reached.staleRollbacks, reached.staleInserts, reached.dirtyCommits, reached.opensAcross,
-      reached.compactsBeside, reached.readersAcross, reached.emptiesBeside, reached.readerDamage);
-  std::string seedList;
-  for (uint32_t seed : failing) seedList += " " + std::to_string(seed);
-  EXPECT_TRUE(failing.empty()) << failing.size() << " of " << seeds
-                               << " seeds left a file that differs from its commits, or failed a "
-                                  "call without a cause; seeds:"
-                               << seedList << "\nreplay one with " << kSeedSetting << "=n"
-                               << reports;
+  Sweep(FileTimes::kOfTheDisk, kSeedsSetting, kDefaultSeeds);
+}
+
+// Where times are whole seconds, an open cannot tell by them whether the
+// file changed within the second, and a rebuild cannot tell its temporary
+// by them; without birth times, nor by its birth.
+TEST_F(SharingSweep, OnAFileSystemOfWholeSecondsWithoutBirthTimesToo) {
+  Sweep(FileTimes::kWholeSecondsWithoutBirthTimes, kWholeSecondSeedsSetting,
+        kDefaultWholeSecondSeeds);
 }
 
 }  // namespace
