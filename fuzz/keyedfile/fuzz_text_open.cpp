@@ -13,6 +13,7 @@
 #include <keyedfile/TromakUnits.h>
 
 #include "fuzz_folder.h"
+#include "text_open_name.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ const std::string& Folder() {
   return folder;
 }
 
-std::string Clean(const uint8_t* data, size_t size) {
-  std::string s(reinterpret_cast<const char*>(data), size);
-  for (char& c : s)
-    if (c == '/' || c == '\\' || c == ':') c = '_';
-  return s;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,15 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t type = data[1] % 4, kind = data[2] % 4, search = static_cast<int8_t>(data[3]) % 5;
   int32_t mode = data[4] % 5, access = data[5] % 3;
   const size_t nameLength = std::min<size_t>(data[6], size - 8);
-  const int32_t lengthGiven = static_cast<int8_t>(data[7]);
-  const std::string work = folder + "/work/";
-  std::string name = work + Clean(data + 8, nameLength);
-  std::string lines = Clean(data + 8 + nameLength, size - 8 - nameLength);
-  std::string directory = work;
-  for (char c : lines) {
-    directory.push_back(c == '\r' ? '\n' : c);
-    if (c == '\n' || c == '\r') directory += work;
-  }
+  const std::string work = fuzzkeyed::WorkFolder(folder);
+  const fuzzkeyed::OpenName name = fuzzkeyed::MakeOpenName(
+      work, fuzzkeyed::WithoutSeparators(data + 8, nameLength), static_cast<int8_t>(data[7]));
+  const std::string directory = fuzzkeyed::DirectoryText(
+      work, fuzzkeyed::WithoutSeparators(data + 8 + nameLength, size - 8 - nameLength));
   {
     std::FILE* f = std::fopen((folder + "/config/PEVRIK.DIR").c_str(), "wb");
     if (f) {
@@ -63,11 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fclose(f);
     }
   }
-  std::string buffer = name;
-  buffer.resize(name.size() + 4, '\0');
+  std::string buffer = name.text;
+  buffer.resize(name.text.size() + 4, '\0');
   int32_t unit = 40, status = 0;
-  const int32_t length = std::min<int32_t>(static_cast<int32_t>(work.size()) + lengthGiven,
-                                           static_cast<int32_t>(name.size()));
+  const int32_t length = name.length;
   if (useBftxdi) {
     bftxdi(&unit, "FUZZ_UNSET_VARIABLE", 19, buffer.data(), length, &kind, &access, &search, &mode,
            "DENYNO", 6, &status);
