@@ -235,10 +235,11 @@ function(tessmar_benchmark name src)
 endfunction()
 
 # tessmar_fuzz_target(NAME SOURCE LINKS ...)  -> libFuzzer program NAME
-# (NAME starts with fuzz_; its seeds are in fuzz/corpus/NAME/).
+# (NAME starts with fuzz_; its seeds are in fuzz/corpus/NAME/). Each works in
+# a scratch folder of its own (fuzz_support, fuzz/support/scratch_folder.h).
 function(tessmar_fuzz_target name src)
   cmake_parse_arguments(A "" "" "LINKS" ${ARGN})
   add_executable(${name} ${src})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${A_LINKS})
+  target_link_libraries(${name} PRIVATE fuzz_support ${A_LINKS})
 endfunction()

@@ -105,6 +105,16 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
     [fuzz_zolk]=3000 [fuzz_zolk_adapter]=600
   )
   default_runs=500
+  # Each target works in a scratch folder of its own below the temporary
+  # folder and removes it when it ends (fuzz/support/scratch_folder.h). Here
+  # that temporary folder is build/fuzz/tmp, which must be empty again at
+  # the end; and nothing may appear at the file system's root or in the
+  # system's temporary folder meanwhile.
+  fuzz_tmp=$PWD/build/fuzz/tmp
+  system_tmp=${TMPDIR:-/tmp}
+  rm -rf "$fuzz_tmp"; mkdir -p "$fuzz_tmp"
+  ls -A / | sort >build/fuzz/root.before
+  ls -A "$system_tmp" | sort >build/fuzz/tmp.before
   # The targets run side by side, as many at a time as there are processors:
   # each one's inputs and verdict are its own. Each writes its log and then
   # its exit code and seconds to build/fuzz/<target>.result.
@@ -114,8 +124,9 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
     if [ -d "fuzz/corpus/$n" ]; then cp -r "fuzz/corpus/$n/." "$work/"; fi
     # A finding can be replayed from the artifact that libFuzzer leaves in
     # build/fuzz/. No periodic corpus reload: it depends on the clock.
-    build/fuzz/bin/$n -seed="${FUZZ_SEED:-1}" -runs="$runs" -reload=0 -timeout=10 \
-        -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$work" 2>build/fuzz/$n.log || rc=$?
+    TMPDIR=$fuzz_tmp build/fuzz/bin/$n -seed="${FUZZ_SEED:-1}" -runs="$runs" -reload=0 \
+        -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$work" \
+        2>build/fuzz/$n.log || rc=$?
     echo "$rc $((SECONDS - start))" >build/fuzz/$n.result
   }
   targets=()
@@ -136,6 +147,12 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
       tail -n 60 build/fuzz/$n.log; echo "fuzz target $n failed"; failed=1
     fi
   done
+  report_left() {
+    if [ -n "$2" ]; then echo "the fuzz targets left in $1:"; echo "$2"; failed=1; fi
+  }
+  report_left "$fuzz_tmp" "$(ls -A "$fuzz_tmp")"
+  report_left / "$(ls -A / | sort | comm -13 build/fuzz/root.before -)"
+  report_left "$system_tmp" "$(ls -A "$system_tmp" | sort | comm -13 build/fuzz/tmp.before -)"
   echo "=== fuzz targets took $((SECONDS - started)) s ==="
   [ "$failed" = 0 ] || exit 1
 fi

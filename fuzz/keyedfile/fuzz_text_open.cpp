@@ -1,5 +1,5 @@
 // Fuzz target for the text-driven opens: a directory file and the texts and
-// numbers of bf2sdi and bftxdi, all from the input, in a temporary folder.
+// numbers of bf2sdi and bftxdi, all from the input, in the scratch folder.
 // Separators are taken out of every name, and names and directory lines are
 // put below the folder, so that nothing is made outside it.
 #include <algorithm>
@@ -18,15 +18,11 @@
 namespace {
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string f = fuzzkeyed::MakeFolder("fuzz-textopen");
-    setenv("XDG_STATE_HOME", (f + "/state").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (f + "/config").c_str(), 1);
-    setenv("TESSMAR_REGISTRY_DIR", (f + "/registry").c_str(), 1);
+  static const std::string& folder = []() -> const std::string& {
+    const std::string& f = fuzzkeyed::QuietFolder(1);
     setenv("TESSMAR_PEVRIK_FOLDER", (f + "/config").c_str(), 1);
     std::filesystem::create_directories(f + "/work/sub");
     std::filesystem::create_directories(f + "/config");
-    fuzzkeyed::Quieten(1);
     return f;
   }();
   return folder;
