@@ -1,7 +1,7 @@
 // Fuzz target for the text-driven opens: a directory file and the texts and
 // numbers of bf2sdi and bftxdi, all from the input, in the scratch folder.
-// Separators are taken out of every name, and names and directory lines are
-// put below the folder, so that nothing is made outside it.
+// Names and directory lines are made so that nothing is made outside the
+// folder's "opens" (text_open_name.h), which is emptied after each input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +20,11 @@ namespace {
 const std::string& Folder() {
   static const std::string& folder = []() -> const std::string& {
     const std::string& f = fuzzkeyed::QuietFolder(1);
+    if (!fuzzkeyed::NamesStayWhole(fuzzkeyed::WorkFolder(f))) {
+      std::fprintf(stderr, "fuzz_text_open: the opens would cut names inside %s\n", f.c_str());
+      std::abort();
+    }
     setenv("TESSMAR_PEVRIK_FOLDER", (f + "/config").c_str(), 1);
-    std::filesystem::create_directories(f + "/work/sub");
     std::filesystem::create_directories(f + "/config");
     return f;
   }();
@@ -38,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t mode = data[4] % 5, access = data[5] % 3;
   const size_t nameLength = std::min<size_t>(data[6], size - 8);
   const std::string work = fuzzkeyed::WorkFolder(folder);
+  // An existing folder among the names tried.
+  std::filesystem::create_directories(work + "sub");
   const fuzzkeyed::OpenName name = fuzzkeyed::MakeOpenName(
       work, fuzzkeyed::WithoutSeparators(data + 8, nameLength), static_cast<int8_t>(data[7]));
   const std::string directory = fuzzkeyed::DirectoryText(
@@ -62,9 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t all = -1;
   bclodi(&all);
   std::error_code ec;
-  for (auto& e : std::filesystem::directory_iterator(folder + "/work", ec))
-    if (e.path().filename() != "sub") std::filesystem::remove_all(e.path(), ec);
-  for (auto& e : std::filesystem::directory_iterator(folder + "/work/sub", ec))
-    std::filesystem::remove_all(e.path(), ec);
+  std::filesystem::remove_all(fuzzkeyed::OpensFolder(folder), ec);
   return 0;
 }
