@@ -5,6 +5,12 @@ include(GNUInstallDirs)
 
 set(TESSMAR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 
+# The fuzz build's programs and libraries find each other through $ORIGIN,
+# so that a copy of its bin/ folder replays a finding on another machine.
+if(TESSMAR_FUZZ)
+  set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+endif()
+
 # tessmar_deliverable(NAME
 #     KIND SHARED|MODULE|PROGRAM
 #     DIR <subsystem folder>            sources in DIR/src, public headers in DIR/include
