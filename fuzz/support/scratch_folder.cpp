@@ -98,18 +98,17 @@ void RemoveScratchFolder() {
   fuzzing::RemoveTree(g_folder);
 }
 
-// The value of name in an environment, or null.
-const char* Setting(char** environment, const char* name) {
-  const size_t length = std::strlen(name);
-  for (char** entry = environment; entry && *entry; ++entry)
-    if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=')
-      return *entry + length + 1;
-  return nullptr;
-}
-
+// Whether an environment's entry ("NAME=value") sets name.
 bool IsSetting(const char* entry, const char* name) {
   const size_t length = std::strlen(name);
   return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+}
+
+// The value of name in an environment, or null.
+const char* Setting(char** environment, const char* name) {
+  for (char** entry = environment; entry && *entry; ++entry)
+    if (IsSetting(*entry, name)) return *entry + std::strlen(name) + 1;
+  return nullptr;
 }
 
 // The folder named for this process by the environment it was started with
