@@ -30,15 +30,16 @@ TEST(ScratchFolder, HoldsWhatTheLibrariesWriteByDefault) {
   const std::string unique = platform::MakeUniqueFile("", "scratch");
   EXPECT_TRUE(Inside(unique)) << unique;
   std::remove(unique.c_str());
+  const char* engineFolder = std::getenv("TESMTMP");
+  ASSERT_NE(engineFolder, nullptr);
   for (const std::string& folder :
        {platform::TempFolder() + "/", platform::StateFolder(), platform::ConfigFolder(),
-        platform::AppDataFolder(), platform::Registry::Folder(),
-        std::string(std::getenv("TESMTMP")) + "/"})
+        platform::AppDataFolder(), platform::Registry::Folder(), std::string(engineFolder) + "/"})
     EXPECT_TRUE(Inside(folder)) << folder;
 }
 
 TEST(ScratchFolder, RemovesATreeWithoutFollowingLinks) {
-  testsupport::TempDir outside;
+  testsupport::TempDir outside;  // outside the tree removed
   std::ofstream(outside.File("kept")) << "kept";
   const std::string tree = fuzzing::ScratchPath("tree");
   fs::create_directories(tree + "/a/b/c");
