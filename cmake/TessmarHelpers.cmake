@@ -5,6 +5,12 @@ include(GNUInstallDirs)
 
 set(TESSMAR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 
+# The fuzz build's programs and libraries find each other through $ORIGIN,
+# so that a copy of its bin/ folder replays a finding on another machine.
+if(TESSMAR_FUZZ)
+  set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+endif()
+
 # tessmar_deliverable(NAME
 #     KIND SHARED|MODULE|PROGRAM
 #     DIR <subsystem folder>            sources in DIR/src, public headers in DIR/include
@@ -235,10 +241,11 @@ function(tessmar_benchmark name src)
 endfunction()
 
 # tessmar_fuzz_target(NAME SOURCE LINKS ...)  -> libFuzzer program NAME
-# (NAME starts with fuzz_; its seeds are in fuzz/corpus/NAME/).
+# (NAME starts with fuzz_; its seeds are in fuzz/corpus/NAME/). Each works in
+# a scratch folder of its own (fuzz_support, fuzz/support/scratch_folder.h).
 function(tessmar_fuzz_target name src)
   cmake_parse_arguments(A "" "" "LINKS" ${ARGN})
   add_executable(${name} ${src})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${A_LINKS})
+  target_link_libraries(${name} PRIVATE fuzz_support ${A_LINKS})
 endfunction()

@@ -109,6 +109,25 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
     [fuzz_zolk]=3000 [fuzz_zolk_adapter]=600
   )
   default_runs=500
+  # Each target works in a scratch folder of its own below the temporary
+  # folder and removes it when it ends (fuzz/support/scratch_folder.h). Here
+  # that temporary folder is build/fuzz/tmp, which must be empty again at the
+  # end, and nothing may be left at the file system's root or in /tmp. As
+  # root (and with the tree outside /tmp), each target runs in a mount
+  # namespace of its own in which build/fuzz/systmp stands for /tmp, so that
+  # only what the targets leave there counts, not what other programs make in
+  # /tmp meanwhile; elsewhere this user's entries in /tmp are compared before
+  # and after.
+  fuzz_tmp=$PWD/build/fuzz/tmp fuzz_systmp=$PWD/build/fuzz/systmp
+  rm -rf "$fuzz_tmp" "$fuzz_systmp"; mkdir -p "$fuzz_tmp" "$fuzz_systmp"
+  own_tmp=()
+  if [ "$(id -u)" -eq 0 ] && [ "${PWD#/tmp/}" = "$PWD" ] &&
+     unshare -m mount --bind "$fuzz_systmp" /tmp 2>/dev/null; then
+    own_tmp=(unshare -m sh -c 'mount --bind "$0" /tmp && exec "$@"' "$fuzz_systmp")
+  fi
+  ls -A / | sort >build/fuzz/root.before
+  own_in_tmp() { find /tmp -mindepth 1 -maxdepth 1 -user "$(id -u)" -printf '%f\n' | sort; }
+  own_in_tmp >build/fuzz/tmp.before
   # The targets run side by side, as many at a time as there are processors:
   # each one's inputs and verdict are its own. Each writes its log and then
   # its exit code and seconds to build/fuzz/<target>.result.
@@ -118,8 +137,9 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
     if [ -d "fuzz/corpus/$n" ]; then cp -r "fuzz/corpus/$n/." "$work/"; fi
     # A finding can be replayed from the artifact that libFuzzer leaves in
     # build/fuzz/. No periodic corpus reload: it depends on the clock.
-    build/fuzz/bin/$n -seed="${FUZZ_SEED:-1}" -runs="$runs" -reload=0 -timeout=10 \
-        -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$work" 2>build/fuzz/$n.log || rc=$?
+    TMPDIR=$fuzz_tmp "${own_tmp[@]}" build/fuzz/bin/$n -seed="${FUZZ_SEED:-1}" -runs="$runs" \
+        -reload=0 -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$work" \
+        2>build/fuzz/$n.log || rc=$?
     echo "$rc $((SECONDS - start))" >build/fuzz/$n.result
   }
   targets=()
@@ -140,6 +160,23 @@ if ls fuzz/*/fuzz_*.cpp >/dev/null 2>&1; then
       tail -n 60 build/fuzz/$n.log; echo "fuzz target $n failed"; failed=1
     fi
   done
+  report_left() {
+    if [ -n "$2" ]; then echo "the fuzz targets left in $1:"; echo "$2"; failed=1; fi
+  }
+  report_left "$fuzz_tmp" "$(ls -A "$fuzz_tmp")"
+  report_left / "$(ls -A / | sort | comm -13 build/fuzz/root.before -)"
+  if [ ${#own_tmp[@]} -gt 0 ]; then
+    report_left "/tmp ($fuzz_systmp)" "$(ls -A "$fuzz_systmp")"
+  else
+    # Only what stays a moment counts: what another program of this user
+    # makes in /tmp meanwhile (a compiler's temporary file) is mostly gone.
+    tmp_left=$(own_in_tmp | comm -13 build/fuzz/tmp.before -)
+    if [ -n "$tmp_left" ]; then
+      sleep 2
+      tmp_left=$(own_in_tmp | comm -13 build/fuzz/tmp.before - | comm -12 - <(echo "$tmp_left"))
+    fi
+    report_left /tmp "$tmp_left"
+  fi
   echo "=== fuzz targets took $((SECONDS - started)) s ==="
   [ "$failed" = 0 ] || exit 1
 fi

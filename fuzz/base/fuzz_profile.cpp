@@ -1,5 +1,5 @@
 // Fuzz target for the PELD and PRF profile readers: the input is written to a
-// scratch file and read as both types.
+// file in the scratch folder and read as both types.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,30 +11,14 @@
 #include <platform/files.h>
 #include <platform/msgbox.h>
 
-namespace {
-
-// The scratch file's name lives in a plain buffer so that the exit handler
-// that removes the file never sees a destroyed string.
-char g_navn[4096];
-
-const char* ScratchFile() {
-  static const bool klar = [] {
-    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
-    const std::string n = platform::MakeUniqueFile("", "fuzz_profile");
-    if (n.empty() || n.size() >= sizeof g_navn) return false;
-    n.copy(g_navn, n.size());
-    g_navn[n.size()] = '\0';
-    std::atexit([] { platform::RemoveFile(g_navn); });
-    return true;
-  }();
-  return klar ? g_navn : nullptr;
-}
-
-}  // namespace
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* navn = ScratchFile();
-  if (!navn) return 0;
+  static const std::string path = [] {
+    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
+    return fuzzing::ScratchPath("profile");
+  }();
+  const char* navn = path.c_str();
   std::FILE* f = platform::OpenFile(navn, "wb");
   if (!f) return 0;
   std::fwrite(data, 1, size, f);

@@ -1,8 +1,6 @@
 // Reads arbitrary bytes as a text file: next lines with every flag and a
 // format, the whole file into a list, numbered lines, and deleting a line
 // (the file is rewritten through a temporary file beside it).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,19 +10,9 @@
 #include <base/TekstFil.h>
 #include <platform/msgbox.h>
 
-namespace {
+#include "scratch_folder.h"
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    char tmpl[] = "/tmp/fuzz-tekstfil-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    if (!made) std::abort();
-    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
-    std::atexit([] { ::rmdir(Folder().c_str()); });
-    return std::string(made);
-  }();
-  return folder;
-}
+namespace {
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -42,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 2;
   size -= 2;
   // Upper case: the file object upper-cases the names it is given.
-  const std::string path = Folder() + "/INPUT.TXT";
+  static const std::string path = [] {
+    platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
+    return fuzzing::ScratchPath("INPUT.TXT");
+  }();
   Write(path, data, size);
   {
     TekstFil f(path.c_str());

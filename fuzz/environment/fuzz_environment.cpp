@@ -41,7 +41,8 @@ constexpr char kPlaceholderValue[] = "<TEMP>";
 constexpr size_t kBuiltNames = 8;
 
 // The registry, the state and the data folders of the run, in a folder of
-// its own. Never destroyed, so that the clean-up at exit can still name it.
+// its own below the temporary folder (the scratch folder, removed at exit),
+// with a name that no text holds by chance.
 const std::string& Folder() {
   static const std::string* folder = [] {
     std::string tmpl = platform::TempFolder() + "/tessmar-fuzz-env-XXXXXX";
@@ -49,10 +50,6 @@ const std::string& Folder() {
     auto* f = new std::string(tmpl);
     for (const char* variable : {"TESSMAR_REGISTRY_DIR", "XDG_STATE_HOME", "XDG_DATA_HOME"})
       setenv(variable, f->c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
     platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 0; });
     Registry::SetString(Hive::CurrentUser, kKernelKey, "Current Config", kPlaceholderValue);
     Registry::SetString(Hive::CurrentUser, kKernelKey, "Language", kPlaceholderValue);

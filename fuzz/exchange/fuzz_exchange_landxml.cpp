@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::string& path = fuzz_exchange::ScratchFile("fuzz_landxml_");
+  const std::string& path = fuzz_exchange::ScratchFile("landxml");
   if (!fuzz_exchange::WriteInput(path, bytes)) return 0;
   {
     CqSporopElementList horizontal(1);

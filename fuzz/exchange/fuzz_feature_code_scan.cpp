@@ -11,20 +11,11 @@
 #include <platform/files.h>
 
 #include "../../exchange/src/FeatureCodes.h"
-
-namespace {
-
-std::string TempName(const char* extension) {
-  std::string name = platform::MakeUniqueFile("", "fuzz_feature_codes_");
-  platform::RemoveFile(name.c_str());
-  return name + extension;
-}
-
-}  // namespace
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string kof = TempName(".kof");
-  static const std::string mic = TempName(".mic");
+  static const std::string kof = fuzzing::ScratchPath("codes.kof");
+  static const std::string mic = fuzzing::ScratchPath("codes.mic");
   if (size == 0) return 0;
   const std::string& path = (data[0] & 1) ? mic : kof;
   const std::string contents(reinterpret_cast<const char*>(data + 1), size - 1);

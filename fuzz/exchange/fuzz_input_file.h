@@ -2,23 +2,18 @@
 // The exchange fuzz targets read their input through the readers' own file
 // opening, so each input becomes the bytes of one scratch file.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <platform/files.h>
 
+#include "scratch_folder.h"
+
 namespace fuzz_exchange {
 
-// One scratch file in the temporary folder for the whole run, removed when
-// the fuzzer ends.
-inline const std::string& ScratchFile(const char* prefix) {
-  // Never destroyed, so that the removal at exit still has the name.
-  static const std::string* path = [prefix] {
-    auto* made = new std::string(platform::MakeUniqueFile("", prefix));
-    std::atexit([] { platform::RemoveFile(ScratchFile("").c_str()); });
-    return made;
-  }();
-  return *path;
+// The one input file of the run, in the scratch folder.
+inline const std::string& ScratchFile(const char* name) {
+  static const std::string path = fuzzing::ScratchPath(name);
+  return path;
 }
 
 // The input as the file's bytes: a plain write, as the synced replacement

@@ -18,7 +18,7 @@
 #include <survey/TierTabElementSporop.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = fuzz_exchange::ScratchFile("fuzz_keso_files_");
+  const std::string& path = fuzz_exchange::ScratchFile("keso");
   if (size == 0) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (!fuzz_exchange::WriteInput(path, bytes)) return 0;

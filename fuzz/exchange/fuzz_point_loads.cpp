@@ -36,7 +36,7 @@ railex::FeatureCodeDialogAnswer PlaceCodes(railex::FeatureCodeDialogRequest& r) 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool installed = (railex::SetFeatureCodeDialog(PlaceCodes), true);
   (void)installed;
-  const std::string& path = fuzz_exchange::ScratchFile("fuzz_point_loads_");
+  const std::string& path = fuzz_exchange::ScratchFile("points");
   if (size == 0) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (!fuzz_exchange::WriteInput(path, bytes)) return 0;

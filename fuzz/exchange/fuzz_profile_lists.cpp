@@ -4,23 +4,18 @@
 // without empty items.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include <base/DT_IntListe.h>
 #include <base/StrengListe.h>
 #include <exchange/Railex.h>
 #include <platform/appprofile.h>
-#include <platform/files.h>
 
 #include "../../exchange/src/FeatureCodes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The registry is the scratch folder's, never the user's.
   static const bool ready = [] {
-    // A registry folder of the fuzzer's own, never the user's.
-    std::string folder = platform::MakeUniqueFile("", "fuzz_profile_lists_");
-    platform::RemoveFile(folder.c_str());
-    setenv("TESSMAR_REGISTRY_DIR", folder.c_str(), 1);
     platform::SetCurrentApplication("Software\\Fuzz\\Host");
     return true;
   }();

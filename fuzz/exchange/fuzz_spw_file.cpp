@@ -14,7 +14,7 @@
 #include "fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = fuzz_exchange::ScratchFile("fuzz_spw_file_");
+  const std::string& path = fuzz_exchange::ScratchFile("project");
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!fuzz_exchange::WriteInput(path, bytes)) return 0;
   CqSPW_File file(path.c_str());

@@ -15,7 +15,7 @@
 #include "../../exchange/src/TxtAlignment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = fuzz_exchange::ScratchFile("fuzz_txt_alignment_");
+  const std::string& path = fuzz_exchange::ScratchFile("alignment");
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!fuzz_exchange::WriteInput(path, bytes)) return 0;
   CqPolyLine alignment;

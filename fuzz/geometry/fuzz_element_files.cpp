@@ -11,14 +11,16 @@
 #include <platform/files.h>
 #include <platform/msgbox.h>
 
+#include "scratch_folder.h"
+
 namespace {
 
 enum Layout { kTit, kAscii, kLin, kHeights, kLayouts };
 constexpr const char* kExtension[kLayouts] = {".TIT", ".LI", ".LIN", ".ZZZ"};
 
-// Names beside the unique file made once for this process.
+// The names of the files read and written, in the scratch folder.
 const std::string& Stem() {
-  static const std::string stem = platform::MakeUniqueFile("", "fuzzelem");
+  static const std::string stem = fuzzing::ScratchPath("fuzzelem");
   return stem;
 }
 

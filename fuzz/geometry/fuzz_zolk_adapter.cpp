@@ -14,6 +14,8 @@
 #include <geometry/CqZolk_DLL.h>
 #include <platform/files.h>
 
+#include "scratch_folder.h"
+
 namespace {
 
 std::vector<std::string> SplitLines(const uint8_t* data, size_t size) {
@@ -56,10 +58,9 @@ void Adapter(const std::vector<std::string>& lines) {
 }
 
 void SideFile(const uint8_t* data, size_t size) {
-  static const std::string folder = platform::MakeUniqueFile("", "fuzzseg");
-  // A fixed name beside the unique file made once for this process.
-  static const std::string side = folder + ".SEG";
-  static const std::string table = folder + ".TIT";
+  // The side file is found beside the table, by the table's name.
+  static const std::string side = fuzzing::ScratchPath("fuzzseg.SEG");
+  static const std::string table = fuzzing::ScratchPath("fuzzseg.TIT");
   if (!platform::ReplaceFileContents(side.c_str(),
                                      std::string(reinterpret_cast<const char*>(data), size), false))
     return;

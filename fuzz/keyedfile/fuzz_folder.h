@@ -1,16 +1,13 @@
 #pragma once
-// The temporary folder the keyed file fuzz targets work in. Syncs are left
-// out (they cost much and find nothing here) and every message box gets a
-// fixed answer, so that a run never waits.
-#include <unistd.h>
-
-#include <cstdlib>
+// The keyed file fuzz targets work in their scratch folder, with syncs left
+// out (they cost much and find nothing here) and a fixed answer to every
+// message box, so that a run never waits.
 #include <string>
 
-#include <platform/files.h>
 #include <platform/msgbox.h>
 
 #include "FileIo.h"
+#include "scratch_folder.h"
 
 namespace fuzzkeyed {
 
@@ -19,14 +16,6 @@ class NoSyncIo : public keyedfile::FileIo {
   int Sync(int) override { return 0; }
 };
 
-// A new folder below the temporary folder, named from prefix; the temporary
-// folder itself when none can be made.
-inline std::string MakeFolder(const char* prefix) {
-  std::string tmpl = platform::TempFolder() + "/" + prefix + "-XXXXXX";
-  const char* made = mkdtemp(tmpl.data());
-  return made ? made : platform::TempFolder();
-}
-
 inline void Quieten(int boxAnswer) {
   static NoSyncIo noSync;
   keyedfile::SetFileIo(&noSync);
@@ -34,17 +23,11 @@ inline void Quieten(int boxAnswer) {
       [boxAnswer](const char*, const char*, unsigned) { return boxAnswer; });
 }
 
-// The folder of a target that needs no more than the library's state and
-// registry below it; made on the first call.
-inline const std::string& StateFolder(const char* prefix, int boxAnswer) {
-  static const std::string folder = [&] {
-    std::string f = MakeFolder(prefix);
-    setenv("XDG_STATE_HOME", f.c_str(), 1);
-    setenv("TESSMAR_REGISTRY_DIR", (f + "/registry").c_str(), 1);
-    Quieten(boxAnswer);
-    return f;
-  }();
-  return folder;
+// The scratch folder, quietened on the first call.
+inline const std::string& QuietFolder(int boxAnswer) {
+  static const bool quiet = (Quieten(boxAnswer), true);
+  (void)quiet;
+  return fuzzing::ScratchFolder();
 }
 
 }  // namespace fuzzkeyed

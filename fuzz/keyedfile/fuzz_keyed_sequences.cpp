@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMostSteps = 3000;
 
-const std::string& Folder() { return fuzzkeyed::StateFolder("fuzz-keyed-sequences", 7); }
+const std::string& Folder() { return fuzzkeyed::QuietFolder(7); }
 
 [[noreturn]] void Report(const std::string& failure) {
   std::fprintf(stderr, "%s\n", failure.c_str());

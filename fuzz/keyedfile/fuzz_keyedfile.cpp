@@ -1,5 +1,5 @@
 // Fuzz target for keyed files: the input is written as a keyed file in a
-// temporary folder, then opened, checked, walked register by register with
+// scratch folder, then opened, checked, walked register by register with
 // every record read, counted and rebuilt. Every run must end, stay inside
 // its buffers and leave no file but its own behind.
 #include <cstddef>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr long kLargestRecord = 1 << 20;
 
-const std::string& Folder() { return fuzzkeyed::StateFolder("fuzz-keyedfile", 7); }
+const std::string& Folder() { return fuzzkeyed::QuietFolder(7); }
 
 }  // namespace
 

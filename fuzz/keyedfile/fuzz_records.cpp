@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kLargest = 16384;
 
-const std::string& Folder() { return fuzzkeyed::StateFolder("fuzz-records", 1); }
+const std::string& Folder() { return fuzzkeyed::QuietFolder(1); }
 
 int g_width = 0;
 

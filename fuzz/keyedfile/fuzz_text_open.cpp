@@ -1,7 +1,7 @@
 // Fuzz target for the text-driven opens: a directory file and the texts and
-// numbers of bf2sdi and bftxdi, all from the input, in a temporary folder.
-// Separators are taken out of every name, and names and directory lines are
-// put below the folder, so that nothing is made outside it.
+// numbers of bf2sdi and bftxdi, all from the input, in the scratch folder.
+// Names and directory lines are made so that nothing is made outside the
+// folder's "opens" (text_open_name.h), which is emptied after each input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,29 +13,22 @@
 #include <keyedfile/TromakUnits.h>
 
 #include "fuzz_folder.h"
+#include "text_open_name.h"
 
 namespace {
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string f = fuzzkeyed::MakeFolder("fuzz-textopen");
-    setenv("XDG_STATE_HOME", (f + "/state").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (f + "/config").c_str(), 1);
-    setenv("TESSMAR_REGISTRY_DIR", (f + "/registry").c_str(), 1);
+  static const std::string& folder = []() -> const std::string& {
+    const std::string& f = fuzzkeyed::QuietFolder(1);
+    if (!fuzzkeyed::NamesStayWhole(fuzzkeyed::WorkFolder(f))) {
+      std::fprintf(stderr, "fuzz_text_open: the opens would cut names inside %s\n", f.c_str());
+      std::abort();
+    }
     setenv("TESSMAR_PEVRIK_FOLDER", (f + "/config").c_str(), 1);
-    std::filesystem::create_directories(f + "/work/sub");
     std::filesystem::create_directories(f + "/config");
-    fuzzkeyed::Quieten(1);
     return f;
   }();
   return folder;
-}
-
-std::string Clean(const uint8_t* data, size_t size) {
-  std::string s(reinterpret_cast<const char*>(data), size);
-  for (char& c : s)
-    if (c == '/' || c == '\\' || c == ':') c = '_';
-  return s;
 }
 
 }  // namespace
@@ -47,15 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t type = data[1] % 4, kind = data[2] % 4, search = static_cast<int8_t>(data[3]) % 5;
   int32_t mode = data[4] % 5, access = data[5] % 3;
   const size_t nameLength = std::min<size_t>(data[6], size - 8);
-  const int32_t lengthGiven = static_cast<int8_t>(data[7]);
-  const std::string work = folder + "/work/";
-  std::string name = work + Clean(data + 8, nameLength);
-  std::string lines = Clean(data + 8 + nameLength, size - 8 - nameLength);
-  std::string directory = work;
-  for (char c : lines) {
-    directory.push_back(c == '\r' ? '\n' : c);
-    if (c == '\n' || c == '\r') directory += work;
-  }
+  const std::string work = fuzzkeyed::WorkFolder(folder);
+  // An existing folder among the names tried.
+  std::filesystem::create_directories(work + "sub");
+  const fuzzkeyed::OpenName name = fuzzkeyed::MakeOpenName(
+      work, fuzzkeyed::WithoutSeparators(data + 8, nameLength), static_cast<int8_t>(data[7]));
+  const std::string directory = fuzzkeyed::DirectoryText(
+      work, fuzzkeyed::WithoutSeparators(data + 8 + nameLength, size - 8 - nameLength));
   {
     std::FILE* f = std::fopen((folder + "/config/PEVRIK.DIR").c_str(), "wb");
     if (f) {
@@ -63,11 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fclose(f);
     }
   }
-  std::string buffer = name;
-  buffer.resize(name.size() + 4, '\0');
+  std::string buffer = name.text;
+  buffer.resize(name.text.size() + 4, '\0');
   int32_t unit = 40, status = 0;
-  const int32_t length = std::min<int32_t>(static_cast<int32_t>(work.size()) + lengthGiven,
-                                           static_cast<int32_t>(name.size()));
+  const int32_t length = name.length;
   if (useBftxdi) {
     bftxdi(&unit, "FUZZ_UNSET_VARIABLE", 19, buffer.data(), length, &kind, &access, &search, &mode,
            "DENYNO", 6, &status);
@@ -77,9 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t all = -1;
   bclodi(&all);
   std::error_code ec;
-  for (auto& e : std::filesystem::directory_iterator(folder + "/work", ec))
-    if (e.path().filename() != "sub") std::filesystem::remove_all(e.path(), ec);
-  for (auto& e : std::filesystem::directory_iterator(folder + "/work/sub", ec))
-    std::filesystem::remove_all(e.path(), ec);
+  std::filesystem::remove_all(fuzzkeyed::OpensFolder(folder), ec);
   return 0;
 }

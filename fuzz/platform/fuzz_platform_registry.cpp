@@ -1,8 +1,5 @@
 // The registry reader against any hive file: it must never crash, and a
 // write after reading damaged data must read back.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +8,8 @@
 #include <vector>
 
 #include <platform/files.h>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -30,23 +29,12 @@ using platform::Registry;
 
 namespace {
 
-std::string& Folder() {
-  static std::string folder = [] {
-    std::string tmpl = platform::TempFolder() + "/tessmar-fuzz-XXXXXX";
-    const char* made = mkdtemp(tmpl.data());
-    std::string f = made ? made : "/tmp";
-    setenv("TESSMAR_REGISTRY_DIR", f.c_str(), 1);
-    return f;
+// The registry's folder: the scratch folder itself.
+const std::string& Folder() {
+  static const std::string& folder = []() -> const std::string& {
+    setenv("TESSMAR_REGISTRY_DIR", fuzzing::ScratchFolder().c_str(), 1);
+    return fuzzing::ScratchFolder();
   }();
-  static const bool cleanup = [] {
-    std::atexit([] {
-      unlink((Folder() + "/HKEY_CURRENT_USER.txt").c_str());
-      unlink((Folder() + "/HKEY_CURRENT_USER.txt.lock").c_str());
-      rmdir(Folder().c_str());
-    });
-    return true;
-  }();
-  (void)cleanup;
   return folder;
 }
 

@@ -1,9 +1,6 @@
 // Text-mode reading of any file: the lines must be the file's bytes with the
 // CR of each CR LF pair dropped, up to a Ctrl-Z, and every position that
 // ftell gave must lead back to the same line.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +9,8 @@
 #include <vector>
 
 #include <platform/files.h>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -28,19 +27,7 @@ bool Put(const std::string& path, const uint8_t* data, size_t size) {
 namespace {
 
 const std::string& File() {
-  static std::string file = [] {
-    std::string tmpl = platform::TempFolder() + "/tessmar-fuzz-XXXXXX";
-    const char* made = mkdtemp(tmpl.data());
-    return std::string(made ? made : "/tmp") + "/text.txt";
-  }();
-  static const bool cleanup = [] {
-    std::atexit([] {
-      unlink(File().c_str());
-      rmdir(File().substr(0, File().rfind('/')).c_str());
-    });
-    return true;
-  }();
-  (void)cleanup;
+  static const std::string file = fuzzing::ScratchPath("text.txt");
   return file;
 }
 

@@ -1,8 +1,6 @@
 // Reads arbitrary bytes as the requirement file: every requirement type
 // from the library's own file name, and a custom section of the same file
 // as a custom requirement file; then the report of what was read.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,24 +9,18 @@
 #include <normcheck/CqRailReqServerBase.h>
 #include <platform/msgbox.h>
 
+#include "scratch_folder.h"
+
 namespace {
 
-// Made once and kept to the end: the clean-up at exit still needs it.
+// The requirement files' folder: the scratch folder itself.
 const std::string& Folder() {
-  static const std::string* folder = [] {
-    char tmpl[] = "/tmp/fuzz-jernserv-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    if (!made) std::abort();
-    ::setenv("TESSMAR_JERNSERV_DIR", made, 1);
+  static const std::string& folder = []() -> const std::string& {
+    ::setenv("TESSMAR_JERNSERV_DIR", fuzzing::ScratchFolder().c_str(), 1);
     platform::SetMessageBoxHandler([](const char*, const char*, unsigned) { return 1; });
-    std::atexit([] {
-      std::remove((Folder() + "/JERNSERV.INI").c_str());
-      std::remove((Folder() + "/REPORT.TXT").c_str());
-      ::rmdir(Folder().c_str());
-    });
-    return new std::string(made);
+    return fuzzing::ScratchFolder();
   }();
-  return *folder;
+  return folder;
 }
 
 }  // namespace
