@@ -10,9 +10,10 @@ foreach(name ${deliverables})
   get_target_property(kind ${name} TYPE)
   get_target_property(dir ${name} TESSMAR_SOURCE_DIR)
   if(kind STREQUAL "MODULE_LIBRARY")
-    # A plug-in finds the libraries from bin/Plugins/.
-    set_target_properties(${name} PROPERTIES
-      INSTALL_RPATH "$ORIGIN/../../${CMAKE_INSTALL_LIBDIR}")
+    # A plug-in finds the libraries from bin/Plugins/: installed in lib/, in
+    # the build tree in bin/ itself.
+    set_target_properties(${name} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+      INSTALL_RPATH "$ORIGIN/../../${CMAKE_INSTALL_LIBDIR};$ORIGIN/..")
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR}/Plugins)
     # A host outside the tree loads the plug-in through the interface that
     # it names publicly (plugins/zpplugin.h): install those headers.
@@ -30,8 +31,14 @@ foreach(name ${deliverables})
     endforeach()
     continue()
   endif()
-  # Installed libraries find each other beside themselves.
-  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  # Installed libraries find each other beside themselves, and so do those
+  # of the build tree, all in bin/. A deliverable is built with the search
+  # path it is installed with: to rewrite it in place on installing, CMake
+  # would end the build tree's with an empty entry, which the loader reads as
+  # the current folder, so that a program started in a folder that others
+  # can write would load their libraries.
+  set_target_properties(${name} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN;$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
   install(TARGETS ${name} EXPORT TessmarTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
