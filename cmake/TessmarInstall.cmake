@@ -128,3 +128,8 @@ if(TESSMAR_TESTS AND NOT TESSMAR_SANITIZE)
             -DJOBS=${header_jobs} -P ${CMAKE_SOURCE_DIR}/cmake/CheckInstalledHeaders.cmake)
   set_tests_properties(install.headers PROPERTIES PROCESSORS ${header_jobs})
 endif()
+if(TESSMAR_TESTS)
+  add_test(NAME build.library_search_paths
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckSearchPaths.cmake)
+endif()
