@@ -122,7 +122,9 @@ constexpr int kOpenAttempts = 8;
 
 // The file as fd shows it now. A later change is stamped no earlier than the
 // clock read before the look: a view whose last change is stamped that late
-// too, or in whole seconds, cannot tell a later change in that tick.
+// too cannot tell a later change in that tick. A stamp in whole seconds (a
+// file system that keeps no parts of seconds) stands for its whole second:
+// the view is sure only once the clock has left that second.
 FileView ViewOf(int fd) {
   FileView view;
   struct timespec before {};
@@ -133,9 +135,10 @@ FileView ViewOf(int fd) {
   view.modifiedNanos = st.st_mtim.tv_nsec;
   view.changedSeconds = st.st_ctim.tv_sec;
   view.changedNanos = st.st_ctim.tv_nsec;
-  const bool earlier = st.st_ctim.tv_sec < before.tv_sec ||
-                       (st.st_ctim.tv_sec == before.tv_sec && st.st_ctim.tv_nsec < before.tv_nsec);
-  view.unsure = !earlier || st.st_ctim.tv_nsec == 0;
+  const bool wholeSecond = st.st_ctim.tv_nsec == 0;
+  view.unsure =
+      st.st_ctim.tv_sec > before.tv_sec ||
+      (st.st_ctim.tv_sec == before.tv_sec && (wholeSecond || st.st_ctim.tv_nsec >= before.tv_nsec));
   return view;
 }
 
@@ -547,6 +550,9 @@ bool FoundBesideChanges(OpenStream& s) {
   // process may write the file), as an open would.
   const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
   if (journal) RollBackFile(s.nativePath);
+  // Otherwise, once the file is as the open last saw it (a look that could
+  // tell a later change from none), nobody else has changed it since; and
+  // when no other open's changes run either, what the read found is damage.
   const FileView now = ViewOf(s.fd);
   if (!journal && !Changed(s.view, now)) return Taken(s.fd, kChanging);
   SeenAnew(s);
