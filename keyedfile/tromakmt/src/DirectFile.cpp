@@ -987,7 +987,9 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   // file open, are undone before this open reads the file; a journal of an
   // open that is still running is left to it. A journal that cannot be
   // rolled back (the disk failing) stays for a later open, and nobody reads
-  // or writes the file until then.
+  // or writes the file until then; so does the journal of an open that
+  // another open, stopped while it rolls it back, holds for longer than a
+  // moment.
   if (fd >= 0 && RollBackFile(native, share == kDenyReadWrite || share == kDenyWrite) != 0) {
     CloseShared(fd);
     Log("'%s' NOT opened. Its journal could not be rolled back.\n", m_fileName);

@@ -54,18 +54,51 @@ bool Taken(int fd, LockByte byte) {
 }
 
 bool Take(int fd, LockByte byte, short type = F_RDLCK) {
-  if (byte == kJournal) Io().LockingJournal(fd, false);
   struct flock lock = ByteLock(type, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// Takes a lock that its holder keeps only for a moment, waiting for it.
+// How long an open waits for a lock that its holder keeps only for a
+// moment (the journal's, taken to roll back a killed writer's journal or to
+// look whether there is one). A holder that keeps it longer has been
+// stopped (by a debugger, or a shell's job control): the waiting call then
+// fails as a short write rather than waiting with it.
+constexpr int64_t kLongestWaitNanos = 3'000'000'000;
+// The pause between two tries, at first short, then twice as long each
+// time up to the longest.
+constexpr int64_t kFirstPauseNanos = 20'000, kLongestPauseNanos = 5'000'000;
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
+
+int64_t MonotonicNanos() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * kNanosPerSecond + now.tv_nsec;
+}
+
+// Takes a lock that its holder keeps only for a moment, waiting for it at
+// most kLongestWaitNanos; false, with errno set, when it was not had.
 bool TakeWaiting(int fd, LockByte byte, short type) {
-  if (byte == kJournal) Io().LockingJournal(fd, true);
   struct flock lock = ByteLock(type, byte);
-  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0)
-    if (errno != EINTR) return false;
-  return true;
+  const int64_t start = MonotonicNanos();
+  for (int64_t pause = kFirstPauseNanos;; pause = std::min(2 * pause, kLongestPauseNanos)) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+    if (MonotonicNanos() - start >= kLongestWaitNanos) {
+      errno = EAGAIN;
+      return false;
+    }
+    const struct timespec nap = {static_cast<time_t>(pause / kNanosPerSecond),
+                                 static_cast<long>(pause % kNanosPerSecond)};
+    ::nanosleep(&nap, nullptr);
+  }
+}
+
+// Takes the journal's lock, as an open does to start a journal of its own
+// or to roll back one whose writer may be gone, waiting (for a moment, see
+// TakeWaiting) while another open holds it when waits says so.
+bool TakeJournal(int fd, short type, bool waits) {
+  Io().LockingJournal(fd, waits);
+  return waits ? TakeWaiting(fd, kJournal, type) : Take(fd, kJournal, type);
 }
 
 void Release(int fd, LockByte byte) {
@@ -509,11 +542,12 @@ int BeginChange(OpenStream& s, bool& stale) {
     return -1;
   }
   // Whoever else holds the journal's lock now holds it only for a moment, to
-  // roll back a killed writer's journal or to see that there is none.
-  if (!TakeWaiting(s.fd, kJournal, F_WRLCK)) {
-    const int error = errno;
+  // roll back a killed writer's journal or to see that there is none; one
+  // that keeps it longer is stopped, and this change fails, having changed
+  // nothing.
+  if (!TakeJournal(s.fd, F_WRLCK, true)) {
     Release(s.fd, kChanging);
-    errno = error;
+    errno = EACCES;
     return -1;
   }
   s.holdsJournal = true;
@@ -731,7 +765,7 @@ int RollBack(OpenStream& s) {
   // alone, and so are bytes past the committed end that are not this open's
   // (the committed end is that of this open's transaction's start).
   const bool own = s.holdsJournal;
-  if (!own && Take(s.fd, kJournal, F_WRLCK)) s.holdsJournal = true;
+  if (!own && TakeJournal(s.fd, F_WRLCK, false)) s.holdsJournal = true;
   const std::string path = JournalPath(s.nativePath);
   int removed = 0;
   if (s.holdsJournal && ::access(path.c_str(), F_OK) == 0) {
@@ -778,13 +812,16 @@ int RollBackFile(const std::string& nativePath, bool deniesWriting) {
   // journal back, and this open waits for it. The lock, which goes with the
   // descriptor, is held until the journal is gone, and taken before the
   // journal is looked at again: it may be gone, its writer having committed.
+  // Its wait is bounded: a holder stopped there refuses this open.
   const short type = write ? F_WRLCK : F_RDLCK;
   int result = 0;
-  if (deniesWriting ? TakeWaiting(fd, kJournal, type) : Take(fd, kJournal, type)) {
+  if (TakeJournal(fd, type, deniesWriting)) {
     if (write)
       result = SettleJournal(fd, nativePath) < 0 ? -1 : 0;
     else if (::access(path.c_str(), F_OK) == 0 && Undoes(fd, path))
       result = -1;
+  } else if (deniesWriting) {
+    result = -1;
   }
   ::close(fd);
   return result;

@@ -116,8 +116,10 @@ void SetShare(OpenStream& stream, bool write, int share);
 // killed writer's) is rolled back, and stale tells whether the file changed
 // since the open last saw it. The stream's lengths are then those of the
 // file, and what the open read of it before must be read anew. 0; -1 with
-// errno EACCES while another open's changes run (nothing is changed), or
-// after a journal that could not be rolled back (the stream is failed).
+// errno EACCES while another open's changes run, or while another open has
+// held the journal's lock for longer than a few seconds (nothing is
+// changed), or after a journal that could not be rolled back (the stream is
+// failed).
 int BeginChange(OpenStream& stream, bool& stale);
 // The same before a rebuild, which holds the file alone: a journal beside it
 // is a killed writer's, and it is rolled back so that the rebuild copies
@@ -179,9 +181,10 @@ int RollBack(OpenStream& stream);
 // once its lock is held (a journal made for another file, which a rename
 // took away from its name, is dropped unapplied). An open that denies
 // writing (deniesWriting) has no writer beside it: whoever holds the lock is
-// rolling such a journal back, and it waits until that is done. 0 (also when
-// there is no journal, or a running writer's), or -1 when a journal that no
-// writer runs is still beside the file.
+// rolling such a journal back, and it waits until that is done, for a few
+// seconds at most. 0 (also when there is no journal, or a running writer's),
+// or -1 when a journal that no writer runs is still beside the file (or the
+// wait ran out).
 int RollBackFile(const std::string& nativePath, bool deniesWriting = false);
 
 // Removes a file that is done with (one deleted at its close), and then its
