@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,16 +51,25 @@ constexpr int32_t kCommitted = 1, kOthers = 2, kUncommitted = 3;
 
 // A seam under which the program is killed at the first sync of a data file
 // (the commit's, once the journal is durable and the file written); it is put
-// in place for good, in a child that dies under it.
+// in place for good, in a child that dies under it. It sees the files as the
+// seam before it did.
 class KilledAtTheDataSync : public keyedfile::FileIo {
  public:
-  KilledAtTheDataSync() { keyedfile::SetFileIo(this); }
+  KilledAtTheDataSync() : m_previous(keyedfile::SetFileIo(this)) {}
   int Sync(int fd) override {
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !EndsWith(PathOf(fd), ".tmkjrn"))
       ::raise(SIGKILL);
     return 0;
   }
+  int Fstat(int fd, struct stat& result) override { return m_previous->Fstat(fd, result); }
+  int Statx(int dirFd, const char* path, int flags, unsigned int mask,
+            struct statx& result) override {
+    return m_previous->Statx(dirFd, path, flags, mask, result);
+  }
+
+ private:
+  keyedfile::FileIo* m_previous;
 };
 
 // A seam that answers as a file system that keeps times in whole seconds and
@@ -395,6 +405,79 @@ TEST_F(SharedViewsTest, AJournalIsAppliedOnlyToTheFileItWasMadeFor) {
   EXPECT_TRUE(found == backupRecords);
   EXPECT_TRUE(Bytes(path) == backupBytes);
   EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
+}
+
+// A writer is killed at the data file's sync in its flush, its journal
+// beside the file; then a copy may be put in the file's place (renamed over
+// it). The journal is applied to its own file, a new one too (which goes
+// back to empty), and never to the copy, which its print cannot tell from
+// its own file: the print of a new file's journal covers nothing, and a copy
+// taken before the last commit of a record in the middle of the file has the
+// same length and the same first and last 4 KB.
+TEST_F(SharedViewsTest, AJournalIsAppliedToItsOwnFileAndToNoCopyOfIt) {
+  constexpr int32_t kCopyKeys = 300, kNewFileKeys = 50;
+  constexpr int32_t kKeys = 3000, kCommittedKey = 1500, kChangedKey = 1501, kLastCommit = 77777;
+  constexpr std::ptrdiff_t kPrinted = 4096;
+  for (const Times times : kTimes) {
+    std::unique_ptr<WholeSecondsIo> io;
+    if (times == Times::kWholeSecondsWithoutBirthTimes) io = std::make_unique<WholeSecondsIo>();
+    for (const bool newFile : {true, false}) {
+      for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(testing::Message()
+                     << NameOf(times) << (newFile ? ", a new file" : ", a file of 3,000 records")
+                     << (replaced ? ", a copy put in its place" : ", the file left as it is"));
+        const std::string path = Path("shared.dat"), copy = Path("copy.dat");
+        std::remove(path.c_str());
+        std::remove(copy.c_str());
+        // What the file holds once the killed writer's journal is applied.
+        Records own, copied;
+        if (newFile) {
+          copied = MakeKeyed(copy, kCopyKeys, kCommitted);
+        } else {
+          own = copied = MakeKeyed(path, kKeys, kCommitted);
+          std::filesystem::copy_file(path, copy);
+          CqTromakStatic f;
+          ASSERT_TRUE(OpenShared(f, path));
+          ASSERT_EQ(f.Write(0, &kCommittedKey, &kLastCommit, 4), 1);
+          ASSERT_EQ(f.Close(), 1);
+          own[kCommittedKey] = kLastCommit;
+          const std::vector<unsigned char> ownBytes = Bytes(path), copyBytes = Bytes(copy);
+          ASSERT_EQ(ownBytes.size(), copyBytes.size());
+          ASSERT_TRUE(std::equal(ownBytes.begin(), ownBytes.begin() + kPrinted, copyBytes.begin()));
+          ASSERT_TRUE(
+              std::equal(ownBytes.end() - kPrinted, ownBytes.end(), copyBytes.end() - kPrinted));
+        }
+        CutFlush(
+            Cut::kKilled,
+            [&](CqTromakStatic& f) {
+              CqFileLayout layout = IntKeys();
+              return newFile ? f.Open(path.c_str(), 1, 2, nullptr, 2, 2, keyedfile::kDenyNone,
+                                      &layout) == 1
+                             : OpenShared(f, path);
+            },
+            [] {},
+            [&](CqTromakStatic& f) {
+              return newFile ? WriteKeys(f, 0, kNewFileKeys, kUncommitted)
+                             : f.Write(0, &kChangedKey, &kUncommitted, 4) == 1;
+            });
+        ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+        if (replaced) {
+          ASSERT_EQ(std::rename(copy.c_str(), path.c_str()), 0);
+        }
+        const std::vector<unsigned char> before = Bytes(path);
+        const Records found = ReadAll(path);
+        if (replaced) {
+          EXPECT_TRUE(found == copied) << found.size() << " records";
+          EXPECT_TRUE(Bytes(path) == before);
+        } else if (newFile) {
+          EXPECT_EQ(Bytes(path).size(), 0u);
+        } else {
+          EXPECT_TRUE(found == own);
+        }
+        EXPECT_FALSE(std::ifstream(path + ".tmkjrn").good());
+      }
+    }
+  }
 }
 
 // Returns once the coarse clock has left the second in which the file at
