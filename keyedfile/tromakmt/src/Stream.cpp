@@ -59,6 +59,15 @@ bool Take(int fd, LockByte byte, short type = F_RDLCK) {
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// The lock of the journal and the lock that says changes run lie side by
+// side: the open whose changes ran lets both go with one call.
+static_assert(kChanging == kJournal + 1);
+void ReleaseBoth(int fd) {
+  struct flock lock = ByteLock(F_UNLCK, kJournal);
+  lock.l_len = 2;
+  ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
 // How long an open waits for a lock that its holder keeps only for a
 // moment (the journal's, taken to roll back a killed writer's journal or to
 // look whether there is one). A holder that keeps it longer has been
@@ -534,19 +543,23 @@ int SettleJournal(int fd, const std::string& nativePath) {
 }
 
 // The file changed under the open since it last saw it: its lengths are the
-// file's now, and what it read of the file before is stale.
-void SeenAnew(OpenStream& s) {
-  s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
+// file's now (as now shows them, when it is a look at the file), and what
+// it read of the file before is stale.
+void SeenAnew(OpenStream& s, const FileView& now = FileView{}) {
+  s.diskEnd = s.committedEnd = s.validEnd = now.size >= 0 ? now.size : LengthOf(s.fd);
   ++s.views;
 }
 
 // The open's changes are done, committed or rolled back: the file as it is
-// now is what the open has seen, and another open may change it.
-void LetJournalGo(OpenStream& s) {
+// now is what the open has seen, and another open may change it. The open
+// looks at the file only when others may write it (otherwise nobody changes
+// it, and its view is never asked), and not after a commit that changed the
+// file (changed): a look so soon after its change could not tell a later
+// change from none, and the view is unsure without it.
+void LetJournalGo(OpenStream& s, bool changed = false) {
   if (!s.holdsJournal) return;
-  s.view = ViewOf(s.fd);
-  Release(s.fd, kJournal);
-  Release(s.fd, kChanging);
+  if (s.othersMayWrite) s.view = changed ? FileView{} : ViewOf(s.fd);
+  ReleaseBoth(s.fd);
   s.holdsJournal = false;
 }
 
@@ -730,8 +743,9 @@ int BeginChange(OpenStream& s, bool& stale) {
   }
   // The transaction starts from the file as committed now: what this open
   // saw of it may predate another open's commit or rollback.
-  stale = settled > 0 || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
-  if (stale) SeenAnew(s);
+  const FileView now = s.othersMayWrite && settled == 0 ? ViewOf(s.fd) : FileView{};
+  stale = settled > 0 || (s.othersMayWrite && Changed(s.view, now));
+  if (stale) SeenAnew(s, now);
   return 0;
 }
 
@@ -741,8 +755,9 @@ int BeginRebuild(OpenStream& s, bool write, bool& stale) {
   // own; it holds the file alone, so nobody else waits for the journal.
   const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
   if (journal && RollBackFile(s.nativePath, true) != 0) return -1;
-  stale = journal || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
-  if (stale) SeenAnew(s);
+  const FileView now = s.othersMayWrite && !journal ? ViewOf(s.fd) : FileView{};
+  stale = journal || (s.othersMayWrite && Changed(s.view, now));
+  if (stale) SeenAnew(s, now);
   return 0;
 }
 
@@ -758,7 +773,7 @@ bool FoundBesideChanges(OpenStream& s) {
   // when no other open's changes run either, what the read found is damage.
   const FileView now = ViewOf(s.fd);
   if (!journal && !Changed(s.view, now)) return Taken(s.fd, kChanging);
-  SeenAnew(s);
+  SeenAnew(s, now);
   s.view = now;
   return true;
 }
@@ -893,9 +908,10 @@ int CommitStream(OpenStream& s) {
       s.failed = true;
       return -1;
     }
+    const bool changed = s.written;
     s.written = false;
     s.committedEnd = s.diskEnd;
-    LetJournalGo(s);
+    LetJournalGo(s, changed);
     return SyncFolderOnceMore(s);
   }
   if (Io().Sync(s.fd) != 0) {
@@ -911,7 +927,7 @@ int CommitStream(OpenStream& s) {
     s.failed = true;
     return -1;
   }
-  LetJournalGo(s);
+  LetJournalGo(s, true);
   s.journaled.Clear();
   s.unwritten.clear();
   s.journalEnd = s.journalSynced = 0;
