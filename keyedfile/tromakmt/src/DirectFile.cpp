@@ -986,11 +986,19 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   // Changes cut off by a crash, or by a writer killed while others had the
   // file open, are undone before this open reads the file; a journal of an
   // open that is still running is left to it. A journal that cannot be
-  // rolled back (the disk failing) stays for a later open, and nobody reads
-  // or writes the file until then.
-  if (fd >= 0 && RollBackFile(native, share == kDenyReadWrite || share == kDenyWrite) != 0) {
+  // rolled back (the disk failing), or that a later build wrote, stays for a
+  // later open, and nobody reads or writes the file until then; so does the
+  // journal of an open that another open, stopped while it rolls it back,
+  // holds for longer than a moment.
+  const int rolledBack =
+      fd >= 0 ? RollBackFile(native, share == kDenyReadWrite || share == kDenyWrite) : 0;
+  if (rolledBack != 0) {
     CloseShared(fd);
-    Log("'%s' NOT opened. Its journal could not be rolled back.\n", m_fileName);
+    Log(rolledBack == kJournalOfALaterFormat
+            ? "'%s' NOT opened. Its journal is of a later format, which this build cannot roll "
+              "back.\n"
+            : "'%s' NOT opened. Its journal could not be rolled back.\n",
+        m_fileName);
     m_fileName[0] = '\0';
     return ErrCode(kShortWrite);
   }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -54,18 +55,60 @@ bool Taken(int fd, LockByte byte) {
 }
 
 bool Take(int fd, LockByte byte, short type = F_RDLCK) {
-  if (byte == kJournal) Io().LockingJournal(fd, false);
   struct flock lock = ByteLock(type, byte);
   return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// Takes a lock that its holder keeps only for a moment, waiting for it.
+// The lock of the journal and the lock that says changes run lie side by
+// side: the open whose changes ran lets both go with one call.
+static_assert(kChanging == kJournal + 1);
+void ReleaseBoth(int fd) {
+  struct flock lock = ByteLock(F_UNLCK, kJournal);
+  lock.l_len = 2;
+  ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// How long an open waits for a lock that its holder keeps only for a
+// moment (the journal's, taken to roll back a killed writer's journal or to
+// look whether there is one). A holder that keeps it longer has been
+// stopped (by a debugger, or a shell's job control): the waiting call then
+// fails as a short write rather than waiting with it.
+constexpr int64_t kLongestWaitNanos = 3'000'000'000;
+// The pause between two tries, at first short, then twice as long each
+// time up to the longest.
+constexpr int64_t kFirstPauseNanos = 20'000, kLongestPauseNanos = 5'000'000;
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
+
+int64_t MonotonicNanos() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * kNanosPerSecond + now.tv_nsec;
+}
+
+// Takes a lock that its holder keeps only for a moment, waiting for it at
+// most kLongestWaitNanos; false, with errno set, when it was not had.
 bool TakeWaiting(int fd, LockByte byte, short type) {
-  if (byte == kJournal) Io().LockingJournal(fd, true);
   struct flock lock = ByteLock(type, byte);
-  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0)
-    if (errno != EINTR) return false;
-  return true;
+  const int64_t start = MonotonicNanos();
+  for (int64_t pause = kFirstPauseNanos;; pause = std::min(2 * pause, kLongestPauseNanos)) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+    if (MonotonicNanos() - start >= kLongestWaitNanos) {
+      errno = EAGAIN;
+      return false;
+    }
+    const struct timespec nap = {static_cast<time_t>(pause / kNanosPerSecond),
+                                 static_cast<long>(pause % kNanosPerSecond)};
+    ::nanosleep(&nap, nullptr);
+  }
+}
+
+// Takes the journal's lock, as an open does to start a journal of its own
+// or to roll back one whose writer may be gone, waiting (for a moment, see
+// TakeWaiting) while another open holds it when waits says so.
+bool TakeJournal(int fd, short type, bool waits) {
+  Io().LockingJournal(fd, waits);
+  return waits ? TakeWaiting(fd, kJournal, type) : Take(fd, kJournal, type);
 }
 
 void Release(int fd, LockByte byte) {
@@ -122,7 +165,9 @@ constexpr int kOpenAttempts = 8;
 
 // The file as fd shows it now. A later change is stamped no earlier than the
 // clock read before the look: a view whose last change is stamped that late
-// too, or in whole seconds, cannot tell a later change in that tick.
+// too cannot tell a later change in that tick. A stamp in whole seconds (a
+// file system that keeps no parts of seconds) stands for its whole second:
+// the view is sure only once the clock has left that second.
 FileView ViewOf(int fd) {
   FileView view;
   struct timespec before {};
@@ -133,9 +178,10 @@ FileView ViewOf(int fd) {
   view.modifiedNanos = st.st_mtim.tv_nsec;
   view.changedSeconds = st.st_ctim.tv_sec;
   view.changedNanos = st.st_ctim.tv_nsec;
-  const bool earlier = st.st_ctim.tv_sec < before.tv_sec ||
-                       (st.st_ctim.tv_sec == before.tv_sec && st.st_ctim.tv_nsec < before.tv_nsec);
-  view.unsure = !earlier || st.st_ctim.tv_nsec == 0;
+  const bool wholeSecond = st.st_ctim.tv_nsec == 0;
+  view.unsure =
+      st.st_ctim.tv_sec > before.tv_sec ||
+      (st.st_ctim.tv_sec == before.tv_sec && (wholeSecond || st.st_ctim.tv_nsec >= before.tv_nsec));
   return view;
 }
 
@@ -157,16 +203,31 @@ std::string FolderOf(const std::string& nativePath) {
 
 // Journal: a header, then entries of old content, each with a checksum so
 // that an entry cut short by a crash is recognised and ignored. The header
-// holds the committed length and a print of the committed file's first and
-// last bytes, by which the journal is known for the file it was made for; a
-// journal of the previous build ("TMKJRNL1") has no print.
-constexpr char kMagic[8] = {'T', 'M', 'K', 'J', 'R', 'N', 'L', '2'};
-constexpr char kUnprintedMagic[8] = {'T', 'M', 'K', 'J', 'R', 'N', 'L', '1'};
-constexpr int kHeaderBytes = 24;
-constexpr int kPrintAt = 16;
-constexpr int kSummed = 20;
-constexpr int kUnprintedSummed = 16;
-constexpr int64_t kPrinted = 4096;
+// holds the committed length and what proves the file the journal was made
+// for: that file's device and inode, with its birth time where the file
+// system keeps one, and a print of the committed file's first and last
+// bytes. It also records the journal's own identity: a journal that is no
+// longer the one its writer made was copied, with its file (a backup of the
+// folder put back), whose identity did not go with it, and the print alone
+// tells its file. The builds before wrote "TMKJRNL2" (a print only, its
+// checksums FNV-1a) and "TMKJRNL1" (no print); theirs are applied as they
+// applied them. Every header of the family is at least kShortestHeader bytes
+// long: one that starts with the family's magic, holds that many bytes and
+// is of a format this build does not know is a later build's, whole, and is
+// never dropped.
+constexpr char kFamily[7] = {'T', 'M', 'K', 'J', 'R', 'N', 'L'};
+constexpr char kIdentified = '3', kPrinted = '2', kUnprinted = '1';
+constexpr int kShortestHeader = 24;
+// The formats before: the print at 16 ("TMKJRNL2"), the header's checksum
+// after it, or at 16 ("TMKJRNL1").
+constexpr int kOldPrintAt = 16, kOldSummed = 20, kUnprintedSummed = 16;
+// This build's: the print (FastChecksum of the printed bytes) at 16, whether
+// there is one at 24, the file's identity at 32 and the journal's at 64
+// (device, inode, birth time in seconds and nanoseconds, whether it has
+// one), the header's checksum at 96.
+constexpr int kHeaderBytes = 100;
+constexpr int kPrintAt = 16, kHasPrintAt = 24, kFileAt = 32, kJournalAt = 64, kSummed = 96;
+constexpr int64_t kPrintedBytes = 4096;
 constexpr int kEntryHead = 16;
 constexpr int64_t kPiece = 512;
 // The largest entry written, in pieces (1 MB); a rollback takes entries of up
@@ -174,14 +235,111 @@ constexpr int64_t kPiece = 512;
 constexpr int64_t kEntryPieces = 2048;
 constexpr int32_t kLargestEntry = 1 << 24;
 
+// A checksum that takes eight bytes a step in four independent lanes, for
+// the print and the entries of this build's journals, which every small
+// transaction computes over 8 KB and more: many times faster than FNV-1a,
+// which takes a byte a step.
+constexpr uint64_t kMixA = 0x9E3779B185EBCA87ULL, kMixB = 0xC2B2AE3D27D4EB4FULL,
+                   kMixC = 0x165667B19E3779F9ULL;
+uint64_t Rotated(uint64_t value, int bits) { return value << bits | value >> (64 - bits); }
+uint64_t Mixed(uint64_t lane, uint64_t word) { return Rotated(lane + word * kMixB, 31) * kMixA; }
+uint64_t FastChecksum(const unsigned char* data, std::size_t count, uint64_t seed = 0) {
+  // The lanes are four variables, not an array, so that they stay in
+  // registers.
+  uint64_t first = seed + kMixA + kMixB, second = seed + kMixB, third = seed, fourth = seed - kMixA;
+  const auto word = [data](std::size_t at) { return static_cast<uint64_t>(Load64(data + at)); };
+  std::size_t at = 0;
+  for (; at + 32 <= count; at += 32) {
+    first = Mixed(first, word(at));
+    second = Mixed(second, word(at + 8));
+    third = Mixed(third, word(at + 16));
+    fourth = Mixed(fourth, word(at + 24));
+  }
+  uint64_t hash =
+      Rotated(first, 1) + Rotated(second, 7) + Rotated(third, 12) + Rotated(fourth, 18) + count;
+  for (; at + 8 <= count; at += 8) hash = Rotated(hash ^ Mixed(0, word(at)), 27) * kMixA + kMixC;
+  for (; at < count; ++at) hash = Rotated(hash ^ (data[at] * kMixC), 11) * kMixA;
+  hash ^= hash >> 33;
+  hash *= kMixB;
+  hash ^= hash >> 29;
+  hash *= kMixC;
+  return hash ^ hash >> 32;
+}
+
+// How a journal's entries are summed: this build's with FastChecksum, the
+// builds' before with FNV-1a.
+enum class Sums { kFast, kFnv };
+
+// The checksum of an entry: the offset and count in its head's first 12
+// bytes, then its content.
+uint32_t EntrySum(const unsigned char* head, const unsigned char* content, std::size_t count,
+                  Sums sums) {
+  if (sums == Sums::kFnv) return Checksum(content, count, Checksum(head, 12));
+  return static_cast<uint32_t>(FastChecksum(content, count, FastChecksum(head, 12)));
+}
+
+// The file an open descriptor has: its device and inode and, where the file
+// system keeps one, its birth time. 0, or -1 when it cannot be had.
+int TargetOf(int fd, JournalTarget& target) {
+  target = JournalTarget{};
+  struct statx sx {};
+  if (Io().Statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, sx) == 0) {
+    target.device = uint64_t{sx.stx_dev_major} << 32 | sx.stx_dev_minor;
+    target.inode = sx.stx_ino;
+    target.born = (sx.stx_mask & STATX_BTIME) != 0;
+    if (target.born) {
+      target.bornSeconds = sx.stx_btime.tv_sec;
+      target.bornNanos = sx.stx_btime.tv_nsec;
+    }
+  } else {
+    struct stat st {};
+    if (errno != ENOSYS || Io().Fstat(fd, st) != 0) return -1;
+    target.device = uint64_t{major(st.st_dev)} << 32 | minor(st.st_dev);
+    target.inode = st.st_ino;
+  }
+  target.known = true;
+  return 0;
+}
+
+// A target's record in a journal's header: device, inode, birth time in
+// seconds and nanoseconds, whether it has one (32 bytes).
+void StoreTarget(unsigned char* at, const JournalTarget& target) {
+  Store64(at, static_cast<int64_t>(target.device));
+  Store64(at + 8, static_cast<int64_t>(target.inode));
+  Store64(at + 16, target.bornSeconds);
+  StoreWord(at + 24, static_cast<int32_t>(target.bornNanos));
+  StoreWord(at + 28, target.born ? 1 : 0);
+}
+JournalTarget LoadTarget(const unsigned char* at) {
+  JournalTarget target;
+  target.device = static_cast<uint64_t>(Load64(at));
+  target.inode = static_cast<uint64_t>(Load64(at + 8));
+  target.bornSeconds = Load64(at + 16);
+  target.bornNanos = static_cast<uint32_t>(LoadWord(at + 24));
+  target.born = LoadWord(at + 28) != 0;
+  target.known = true;
+  return target;
+}
+
+// Whether the file that target describes now is the one recorded, described
+// when its journal began: the same device and inode, and, where both have a
+// birth time, born at the same time (a file made since may have taken the
+// inode of one removed). The change time proves nothing here: the journal's
+// writer changes the file after the journal began.
+bool SameTarget(const JournalTarget& now, const JournalTarget& recorded) {
+  if (now.device != recorded.device || now.inode != recorded.inode) return false;
+  return !now.born || !recorded.born ||
+         (now.bornSeconds == recorded.bornSeconds && now.bornNanos == recorded.bornNanos);
+}
+
 // The bytes of a committed file that a journal's header vouches for: the
-// first and the last kPrinted bytes (all of a shorter file), one after the
+// first and the last kPrintedBytes (all of a shorter file), one after the
 // other.
 struct Printed {
   explicit Printed(int64_t committed)
       : end(committed),
-        headEnd(std::min(committed, kPrinted)),
-        tailStart(std::max(headEnd, committed - kPrinted)) {}
+        headEnd(std::min(committed, kPrintedBytes)),
+        tailStart(std::max(headEnd, committed - kPrintedBytes)) {}
   std::size_t Size() const { return static_cast<std::size_t>(headEnd + (end - tailStart)); }
   // The printed bytes as the file fd holds them, bytes past its end read as
   // zeros: 0, or -1 when it cannot be read.
@@ -207,12 +365,18 @@ struct Printed {
   int64_t end, headEnd, tailStart;
 };
 
+// A journal's format: where its entries begin and how they are summed.
+struct Format {
+  int64_t headerBytes = kHeaderBytes;
+  Sums sums = Sums::kFast;
+};
+
 // Calls use(offset, bytes, count) for each whole entry of the journal in
 // order, up to the first one that a crash cut short. 0, or -1 when the
 // journal cannot be read or use fails.
 template <class Use>
-int EachEntry(int journal, Use&& use) {
-  int64_t at = kHeaderBytes;
+int EachEntry(int journal, const Format& format, Use&& use) {
+  int64_t at = format.headerBytes;
   std::vector<unsigned char> data;
   for (;;) {
     unsigned char entry[kEntryHead];
@@ -226,9 +390,9 @@ int EachEntry(int journal, Use&& use) {
     const int64_t readData = Io().Read(journal, data.data(), data.size(), at + kEntryHead);
     if (readData < 0) return -1;
     if (readData != count) return 0;
-    uint32_t sum = Checksum(entry, 12);
-    sum = Checksum(data.data(), data.size(), sum);
-    if (sum != static_cast<uint32_t>(LoadWord(entry + 12))) return 0;
+    if (EntrySum(entry, data.data(), data.size(), format.sums) !=
+        static_cast<uint32_t>(LoadWord(entry + 12)))
+      return 0;
     if (!use(offset, data.data(), count)) return -1;
     at += kEntryHead + count;
   }
@@ -241,63 +405,105 @@ enum class Journal {
   // nothing to undo.
   kNothingToUndo,
   kOfThisFile,
-  // Made for a file that a rename has since taken from this one's name: it
-  // says nothing of this file.
+  // Made for another file (one that a rename has since taken from this
+  // one's name, or one removed): it says nothing of this file.
   kOfAnotherFile,
+  // Its header is whole, of a format that a later build wrote: this build
+  // cannot tell what it undoes, and leaves it to a build that can.
+  kOfALaterFormat,
 };
 
-// Reads the journal's header and tells what the journal is to the file fd,
-// and the committed length. The file with the journal's entries put back is
-// the committed file, whose print the header holds when the journal was
-// made for this file.
-Journal Examine(int fd, int journal, int64_t& committed) {
-  unsigned char head[kHeaderBytes];
-  const int64_t got = Io().Read(journal, head, kHeaderBytes, 0);
-  if (got < 0) return Journal::kUnreadable;
-  if (got != kHeaderBytes) return Journal::kNothingToUndo;
-  committed = Load64(head + 8);
-  if (std::memcmp(head, kUnprintedMagic, 8) == 0)
-    return static_cast<uint32_t>(LoadWord(head + kUnprintedSummed)) ==
-                   Checksum(head, kUnprintedSummed)
-               ? Journal::kOfThisFile
-               : Journal::kNothingToUndo;
-  if (std::memcmp(head, kMagic, 8) != 0 ||
-      static_cast<uint32_t>(LoadWord(head + kSummed)) != Checksum(head, kSummed))
-    return Journal::kNothingToUndo;
-  if (committed < 0) return Journal::kOfAnotherFile;
+// Whether the file fd, with the journal's entries put back, has the print
+// that the journal's header holds (sum: the print's checksum). 1 or 0, or
+// -1 when the file or the journal cannot be read.
+template <class Sum>
+int PrintMatches(int fd, int journal, const Format& format, int64_t committed, Sum&& sum) {
   const Printed printed(committed);
   std::vector<unsigned char> bytes;
-  if (printed.Read(fd, bytes) != 0) return Journal::kUnreadable;
+  if (printed.Read(fd, bytes) != 0) return -1;
   const int walked =
-      EachEntry(journal, [&](int64_t offset, const unsigned char* data, int32_t count) {
+      EachEntry(journal, format, [&](int64_t offset, const unsigned char* data, int32_t count) {
         printed.Overlay(bytes, offset, data, count);
         return true;
       });
-  if (walked != 0) return Journal::kUnreadable;
-  return Checksum(bytes.data(), bytes.size()) == static_cast<uint32_t>(LoadWord(head + kPrintAt))
-             ? Journal::kOfThisFile
-             : Journal::kOfAnotherFile;
+  if (walked != 0) return -1;
+  return sum(bytes) ? 1 : 0;
+}
+
+// Reads the journal's header and tells what the journal is to the file fd,
+// its committed length and its format. The file with the journal's entries
+// put back is the committed file, whose print the header holds when the
+// journal was made for this file.
+Journal Examine(int fd, int journal, int64_t& committed, Format& format) {
+  unsigned char head[kHeaderBytes] = {};
+  const int64_t got = Io().Read(journal, head, kHeaderBytes, 0);
+  if (got < 0) return Journal::kUnreadable;
+  if (got < kShortestHeader || std::memcmp(head, kFamily, sizeof kFamily) != 0)
+    return Journal::kNothingToUndo;
+  committed = Load64(head + 8);
+  const auto stored = [&](int at) { return static_cast<uint32_t>(LoadWord(head + at)); };
+  const auto verdict = [](int matches) {
+    return matches < 0   ? Journal::kUnreadable
+           : matches > 0 ? Journal::kOfThisFile
+                         : Journal::kOfAnotherFile;
+  };
+  switch (head[sizeof kFamily]) {
+    case kUnprinted:
+      format = Format{kShortestHeader, Sums::kFnv};
+      return stored(kUnprintedSummed) == Checksum(head, kUnprintedSummed) ? Journal::kOfThisFile
+                                                                          : Journal::kNothingToUndo;
+    case kPrinted:
+      format = Format{kShortestHeader, Sums::kFnv};
+      if (stored(kOldSummed) != Checksum(head, kOldSummed)) return Journal::kNothingToUndo;
+      if (committed < 0) return Journal::kOfAnotherFile;
+      return verdict(PrintMatches(fd, journal, format, committed, [&](const auto& bytes) {
+        return Checksum(bytes.data(), bytes.size()) == stored(kOldPrintAt);
+      }));
+    case kIdentified: {
+      format = Format{kHeaderBytes, Sums::kFast};
+      if (got < kHeaderBytes ||
+          stored(kSummed) != static_cast<uint32_t>(FastChecksum(head, kSummed)))
+        return Journal::kNothingToUndo;
+      if (committed < 0) return Journal::kOfAnotherFile;
+      // The journal its writer made, where it made it, lies beside the very
+      // file it was made for; one copied with its file has the print alone.
+      JournalTarget file, itself;
+      if (TargetOf(journal, itself) != 0 || TargetOf(fd, file) != 0) return Journal::kUnreadable;
+      const bool copied = !SameTarget(itself, LoadTarget(head + kJournalAt));
+      if (!copied && !SameTarget(file, LoadTarget(head + kFileAt))) return Journal::kOfAnotherFile;
+      if (LoadWord(head + kHasPrintAt) == 0)
+        return copied ? Journal::kOfAnotherFile : Journal::kOfThisFile;
+      return verdict(PrintMatches(fd, journal, format, committed, [&](const auto& bytes) {
+        return static_cast<uint64_t>(Load64(head + kPrintAt)) ==
+               FastChecksum(bytes.data(), bytes.size());
+      }));
+    }
+    default:
+      return Journal::kOfALaterFormat;
+  }
 }
 
 // Puts the journal's old content back into the file, cuts it to the
 // committed length and syncs it; a journal with nothing to undo, or made for
-// another file, leaves the file as it is. 0, or -1 when the journal cannot be
-// read or a write, the cut or the sync failed: the journal is then still
-// needed.
+// another file, leaves the file as it is. 0; kJournalOfALaterFormat, which
+// leaves the file as it is; or -1 when the journal cannot be read or a
+// write, the cut or the sync failed. Unless 0, the journal is still needed.
 int ApplyJournal(int fd, int journal) {
   int64_t committed = 0;
-  const Journal found = Examine(fd, journal, committed);
+  Format format;
+  const Journal found = Examine(fd, journal, committed, format);
+  if (found == Journal::kOfALaterFormat) return kJournalOfALaterFormat;
   if (found != Journal::kOfThisFile) return found == Journal::kUnreadable ? -1 : 0;
   const int applied =
-      EachEntry(journal, [&](int64_t offset, const unsigned char* data, int32_t count) {
+      EachEntry(journal, format, [&](int64_t offset, const unsigned char* data, int32_t count) {
         return Io().Write(fd, data, static_cast<std::size_t>(count), offset) == count;
       });
   if (applied != 0) return -1;
   return Io().Truncate(fd, committed) == 0 && Io().Sync(fd) == 0 ? 0 : -1;
 }
 
-// Applies the journal at path, if there is one, to the open file fd. 0, or
-// -1 when the journal is still needed.
+// Applies the journal at path, if there is one, to the open file fd. As
+// ApplyJournal.
 int ApplyJournalAt(int fd, const std::string& path) {
   const int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (journal < 0) return errno == ENOENT ? 0 : -1;
@@ -306,15 +512,16 @@ int ApplyJournalAt(int fd, const std::string& path) {
   return applied;
 }
 
-// Whether the journal at path holds something to undo in the file fd (or
-// cannot be read, which leaves that open).
-bool Undoes(int fd, const std::string& path) {
+// What the journal at path is to the file fd; kNothingToUndo when there is
+// none, kUnreadable when it cannot be opened.
+Journal JournalAt(int fd, const std::string& path) {
   const int journal = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (journal < 0) return errno != ENOENT;
+  if (journal < 0) return errno == ENOENT ? Journal::kNothingToUndo : Journal::kUnreadable;
   int64_t committed = 0;
-  const Journal found = Examine(fd, journal, committed);
+  Format format;
+  const Journal found = Examine(fd, journal, committed, format);
   ::close(journal);
-  return found == Journal::kOfThisFile || found == Journal::kUnreadable;
+  return found;
 }
 
 // Removes a journal once its file holds the last commit again. 0 or -1.
@@ -326,29 +533,33 @@ int RemoveJournal(const std::string& path, const std::string& nativePath) {
 
 // Rolls back the journal beside the file at nativePath into fd, whose open
 // holds the journal's lock (so the journal's writer is gone), and removes
-// it. 1 when there was one, 0 when there was none, -1 when it stays (it could
-// not be applied or removed).
+// it. 1 when there was one, 0 when there was none; when it stays, -1 (it
+// could not be applied or removed) or kJournalOfALaterFormat.
 int SettleJournal(int fd, const std::string& nativePath) {
   const std::string path = JournalPath(nativePath);
   if (::access(path.c_str(), F_OK) != 0) return 0;
-  if (ApplyJournalAt(fd, path) != 0 || RemoveJournal(path, nativePath) != 0) return -1;
-  return 1;
+  if (const int applied = ApplyJournalAt(fd, path); applied != 0) return applied;
+  return RemoveJournal(path, nativePath) == 0 ? 1 : -1;
 }
 
 // The file changed under the open since it last saw it: its lengths are the
-// file's now, and what it read of the file before is stale.
-void SeenAnew(OpenStream& s) {
-  s.diskEnd = s.committedEnd = s.validEnd = LengthOf(s.fd);
+// file's now (as now shows them, when it is a look at the file), and what
+// it read of the file before is stale.
+void SeenAnew(OpenStream& s, const FileView& now = FileView{}) {
+  s.diskEnd = s.committedEnd = s.validEnd = now.size >= 0 ? now.size : LengthOf(s.fd);
   ++s.views;
 }
 
 // The open's changes are done, committed or rolled back: the file as it is
-// now is what the open has seen, and another open may change it.
-void LetJournalGo(OpenStream& s) {
+// now is what the open has seen, and another open may change it. The open
+// looks at the file only when others may write it (otherwise nobody changes
+// it, and its view is never asked), and not after a commit that changed the
+// file (changed): a look so soon after its change could not tell a later
+// change from none, and the view is unsure without it.
+void LetJournalGo(OpenStream& s, bool changed = false) {
   if (!s.holdsJournal) return;
-  s.view = ViewOf(s.fd);
-  Release(s.fd, kJournal);
-  Release(s.fd, kChanging);
+  if (s.othersMayWrite) s.view = changed ? FileView{} : ViewOf(s.fd);
+  ReleaseBoth(s.fd);
   s.holdsJournal = false;
 }
 
@@ -359,11 +570,13 @@ int StartJournal(OpenStream& s) {
     errno = EACCES;
     return -1;
   }
+  // The file this open has is the one the journal is made for; it stays the
+  // same file while the open lives.
+  if (!s.target.known && TargetOf(s.fd, s.target) != 0) return -1;
   std::string path = JournalPath(s.nativePath);
   // Nothing of the transaction has reached the file yet: the print is that
   // of the last commit. A file that cannot be read now gets a journal
-  // without a print, which is applied to whatever file has its name, as the
-  // previous build's were.
+  // without a print, proved by the file's identity alone.
   const Printed printed(s.committedEnd);
   std::vector<unsigned char> committed;
   const bool print = printed.Read(s.fd, committed) == 0;
@@ -371,15 +584,19 @@ int StartJournal(OpenStream& s) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   unsigned char head[kHeaderBytes] = {};
-  std::memcpy(head, print ? kMagic : kUnprintedMagic, 8);
+  std::memcpy(head, kFamily, sizeof kFamily);
+  head[sizeof kFamily] = kIdentified;
   Store64(head + 8, s.committedEnd);
-  if (print) {
-    StoreWord(head + kPrintAt, static_cast<int32_t>(Checksum(committed.data(), committed.size())));
-    StoreWord(head + kSummed, static_cast<int32_t>(Checksum(head, kSummed)));
-  } else {
-    StoreWord(head + kUnprintedSummed, static_cast<int32_t>(Checksum(head, kUnprintedSummed)));
-  }
-  if (Io().Write(fd, head, kHeaderBytes, 0) != kHeaderBytes || Io().Sync(fd) != 0) {
+  if (print)
+    Store64(head + kPrintAt,
+            static_cast<int64_t>(FastChecksum(committed.data(), committed.size())));
+  StoreWord(head + kHasPrintAt, print ? 1 : 0);
+  StoreTarget(head + kFileAt, s.target);
+  JournalTarget itself;
+  const bool identified = TargetOf(fd, itself) == 0;
+  StoreTarget(head + kJournalAt, itself);
+  StoreWord(head + kSummed, static_cast<int32_t>(FastChecksum(head, kSummed)));
+  if (!identified || Io().Write(fd, head, kHeaderBytes, 0) != kHeaderBytes || Io().Sync(fd) != 0) {
     ::close(fd);
     Io().Remove(path);
     return -1;
@@ -506,17 +723,19 @@ int BeginChange(OpenStream& s, bool& stale) {
     return -1;
   }
   // Whoever else holds the journal's lock now holds it only for a moment, to
-  // roll back a killed writer's journal or to see that there is none.
-  if (!TakeWaiting(s.fd, kJournal, F_WRLCK)) {
-    const int error = errno;
+  // roll back a killed writer's journal or to see that there is none; one
+  // that keeps it longer is stopped, and this change fails, having changed
+  // nothing.
+  if (!TakeJournal(s.fd, F_WRLCK, true)) {
     Release(s.fd, kChanging);
-    errno = error;
+    errno = EACCES;
     return -1;
   }
   s.holdsJournal = true;
   // A journal beside the file now is a killed writer's: the file goes back
   // to its last commit before this open changes anything. One that cannot
-  // be applied stays, with the lock, for this open's close to roll back.
+  // be applied (or that a later build wrote) stays, with the lock, for this
+  // open's close to roll back.
   const int settled = SettleJournal(s.fd, s.nativePath);
   if (settled < 0) {
     s.failed = true;
@@ -524,8 +743,9 @@ int BeginChange(OpenStream& s, bool& stale) {
   }
   // The transaction starts from the file as committed now: what this open
   // saw of it may predate another open's commit or rollback.
-  stale = settled > 0 || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
-  if (stale) SeenAnew(s);
+  const FileView now = s.othersMayWrite && settled == 0 ? ViewOf(s.fd) : FileView{};
+  stale = settled > 0 || (s.othersMayWrite && Changed(s.view, now));
+  if (stale) SeenAnew(s, now);
   return 0;
 }
 
@@ -535,8 +755,9 @@ int BeginRebuild(OpenStream& s, bool write, bool& stale) {
   // own; it holds the file alone, so nobody else waits for the journal.
   const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
   if (journal && RollBackFile(s.nativePath, true) != 0) return -1;
-  stale = journal || (s.othersMayWrite && Changed(s.view, ViewOf(s.fd)));
-  if (stale) SeenAnew(s);
+  const FileView now = s.othersMayWrite && !journal ? ViewOf(s.fd) : FileView{};
+  stale = journal || (s.othersMayWrite && Changed(s.view, now));
+  if (stale) SeenAnew(s, now);
   return 0;
 }
 
@@ -547,9 +768,12 @@ bool FoundBesideChanges(OpenStream& s) {
   // process may write the file), as an open would.
   const bool journal = ::access(JournalPath(s.nativePath).c_str(), F_OK) == 0;
   if (journal) RollBackFile(s.nativePath);
+  // Otherwise, once the file is as the open last saw it (a look that could
+  // tell a later change from none), nobody else has changed it since; and
+  // when no other open's changes run either, what the read found is damage.
   const FileView now = ViewOf(s.fd);
   if (!journal && !Changed(s.view, now)) return Taken(s.fd, kChanging);
-  SeenAnew(s);
+  SeenAnew(s, now);
   s.view = now;
   return true;
 }
@@ -622,9 +846,9 @@ int JournalOldContent(OpenStream& s, int64_t offset, int64_t count,
                   static_cast<std::size_t>(stop - at));
       Store64(entry, at);
       StoreWord(entry + 8, static_cast<int32_t>(stop - at));
-      uint32_t sum = Checksum(entry, 12);
-      sum = Checksum(entry + kEntryHead, static_cast<std::size_t>(stop - at), sum);
-      StoreWord(entry + 12, static_cast<int32_t>(sum));
+      StoreWord(entry + 12,
+                static_cast<int32_t>(EntrySum(entry, entry + kEntryHead,
+                                              static_cast<std::size_t>(stop - at), Sums::kFast)));
       for (int64_t p = start; p < piece; ++p) s.journaled.Add(p);
       // What waits for the sync stays within about one entry's size.
       if (s.unwritten.size() >= static_cast<std::size_t>(kEntryPieces * kPiece) &&
@@ -684,9 +908,10 @@ int CommitStream(OpenStream& s) {
       s.failed = true;
       return -1;
     }
+    const bool changed = s.written;
     s.written = false;
     s.committedEnd = s.diskEnd;
-    LetJournalGo(s);
+    LetJournalGo(s, changed);
     return SyncFolderOnceMore(s);
   }
   if (Io().Sync(s.fd) != 0) {
@@ -702,7 +927,7 @@ int CommitStream(OpenStream& s) {
     s.failed = true;
     return -1;
   }
-  LetJournalGo(s);
+  LetJournalGo(s, true);
   s.journaled.Clear();
   s.unwritten.clear();
   s.journalEnd = s.journalSynced = 0;
@@ -725,7 +950,7 @@ int RollBack(OpenStream& s) {
   // alone, and so are bytes past the committed end that are not this open's
   // (the committed end is that of this open's transaction's start).
   const bool own = s.holdsJournal;
-  if (!own && Take(s.fd, kJournal, F_WRLCK)) s.holdsJournal = true;
+  if (!own && TakeJournal(s.fd, F_WRLCK, false)) s.holdsJournal = true;
   const std::string path = JournalPath(s.nativePath);
   int removed = 0;
   if (s.holdsJournal && ::access(path.c_str(), F_OK) == 0) {
@@ -772,13 +997,21 @@ int RollBackFile(const std::string& nativePath, bool deniesWriting) {
   // journal back, and this open waits for it. The lock, which goes with the
   // descriptor, is held until the journal is gone, and taken before the
   // journal is looked at again: it may be gone, its writer having committed.
+  // Its wait is bounded: a holder stopped there refuses this open.
   const short type = write ? F_WRLCK : F_RDLCK;
   int result = 0;
-  if (deniesWriting ? TakeWaiting(fd, kJournal, type) : Take(fd, kJournal, type)) {
-    if (write)
-      result = SettleJournal(fd, nativePath) < 0 ? -1 : 0;
-    else if (::access(path.c_str(), F_OK) == 0 && Undoes(fd, path))
-      result = -1;
+  if (TakeJournal(fd, type, deniesWriting)) {
+    if (write) {
+      result = std::min(SettleJournal(fd, nativePath), 0);
+    } else {
+      const Journal found = JournalAt(fd, path);
+      if (found == Journal::kOfALaterFormat)
+        result = kJournalOfALaterFormat;
+      else if (found == Journal::kOfThisFile || found == Journal::kUnreadable)
+        result = -1;
+    }
+  } else if (deniesWriting) {
+    result = -1;
   }
   ::close(fd);
   return result;

@@ -39,6 +39,16 @@ struct FileView {
   bool unsure = true;
 };
 
+// The file a journal is made for: its device and inode and, where the file
+// system keeps one, its birth time.
+struct JournalTarget {
+  uint64_t device = 0, inode = 0;
+  int64_t bornSeconds = 0;
+  uint32_t bornNanos = 0;
+  bool born = false;
+  bool known = false;
+};
+
 struct OpenStream {
   int fd = -1;
   std::string nativePath;
@@ -52,6 +62,9 @@ struct OpenStream {
   int64_t diskEnd = 0;
   int journalFd = -1;
   int64_t journalEnd = 0;
+  // The file this open has, as its journals record it; taken at its first
+  // journal.
+  JournalTarget target;
   PieceSet journaled;  // pieces already saved
   // Entries made but not yet written to the journal: they go out together,
   // with one write, before the journal is synced.
@@ -116,8 +129,10 @@ void SetShare(OpenStream& stream, bool write, int share);
 // killed writer's) is rolled back, and stale tells whether the file changed
 // since the open last saw it. The stream's lengths are then those of the
 // file, and what the open read of it before must be read anew. 0; -1 with
-// errno EACCES while another open's changes run (nothing is changed), or
-// after a journal that could not be rolled back (the stream is failed).
+// errno EACCES while another open's changes run, or while another open has
+// held the journal's lock for longer than a few seconds (nothing is
+// changed), or after a journal that could not be rolled back or that a
+// later build wrote (the stream is failed).
 int BeginChange(OpenStream& stream, bool& stale);
 // The same before a rebuild, which holds the file alone: a journal beside it
 // is a killed writer's, and it is rolled back so that the rebuild copies
@@ -177,11 +192,14 @@ int RollBack(OpenStream& stream);
 // Same for a file that is not open, or that others have open: used before an
 // open. Only a journal whose writer no longer runs is rolled back, checked
 // once its lock is held (a journal made for another file, which a rename
-// took away from its name, is dropped unapplied). An open that denies
-// writing (deniesWriting) has no writer beside it: whoever holds the lock is
-// rolling such a journal back, and it waits until that is done. 0 (also when
-// there is no journal, or a running writer's), or -1 when a journal that no
-// writer runs is still beside the file.
+// took away from its name or which was removed, is dropped unapplied). An
+// open that denies writing (deniesWriting) has no writer beside it: whoever
+// holds the lock is rolling such a journal back, and it waits until that is
+// done, for a few seconds at most. 0 (also when there is no journal, or a
+// running writer's); or, when a journal that no writer runs is still beside
+// the file (or the wait ran out), -1, or kJournalOfALaterFormat for one
+// whose format this build does not know, which it never removes.
+constexpr int kJournalOfALaterFormat = -2;
 int RollBackFile(const std::string& nativePath, bool deniesWriting = false);
 
 // Removes a file that is done with (one deleted at its close), and then its

@@ -113,6 +113,8 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool Started() const { return m_pid > 0; }
+  // The child's process, while it has not been waited for; -1 after.
+  pid_t Pid() const { return m_pid; }
   bool Tell(char step) { return ::write(m_out, &step, 1) == 1; }
   // The other side's next step; 0 when it is gone.
   char Await() {

@@ -12,7 +12,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,17 +51,60 @@ constexpr int32_t kCommitted = 1, kOthers = 2, kUncommitted = 3;
 
 // A seam under which the program is killed at the first sync of a data file
 // (the commit's, once the journal is durable and the file written); it is put
-// in place for good, in a child that dies under it.
+// in place for good, in a child that dies under it. It sees the files as the
+// seam before it did.
 class KilledAtTheDataSync : public keyedfile::FileIo {
  public:
-  KilledAtTheDataSync() { keyedfile::SetFileIo(this); }
+  KilledAtTheDataSync() : m_previous(keyedfile::SetFileIo(this)) {}
   int Sync(int fd) override {
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !EndsWith(PathOf(fd), ".tmkjrn"))
       ::raise(SIGKILL);
     return 0;
   }
+  int Fstat(int fd, struct stat& result) override { return m_previous->Fstat(fd, result); }
+  int Statx(int dirFd, const char* path, int flags, unsigned int mask,
+            struct statx& result) override {
+    return m_previous->Statx(dirFd, path, flags, mask, result);
+  }
+
+ private:
+  keyedfile::FileIo* m_previous;
 };
+
+// A seam that answers as a file system that keeps times in whole seconds and
+// no birth times; syncs cost nothing. In place while it lives (in a child
+// that forks under it, for the child too).
+class WholeSecondsIo : public NoSyncIo {
+ public:
+  WholeSecondsIo() : m_previous(keyedfile::SetFileIo(this)) {}
+  ~WholeSecondsIo() override { keyedfile::SetFileIo(m_previous); }
+  WholeSecondsIo(const WholeSecondsIo&) = delete;
+  WholeSecondsIo& operator=(const WholeSecondsIo&) = delete;
+  int Fstat(int fd, struct stat& result) override {
+    const int got = FileIo::Fstat(fd, result);
+    AsWholeSecondsWithoutBirthTimes(result);
+    return got;
+  }
+  int Statx(int dirFd, const char* path, int flags, unsigned int mask,
+            struct statx& result) override {
+    const int got = FileIo::Statx(dirFd, path, flags, mask, result);
+    AsWholeSecondsWithoutBirthTimes(result);
+    return got;
+  }
+
+ private:
+  keyedfile::FileIo* m_previous;
+};
+
+// How the file system of a test answers: as this one does, or as one that
+// keeps whole seconds and no birth times.
+enum class Times { kAsTheyAre, kWholeSecondsWithoutBirthTimes };
+constexpr Times kTimes[] = {Times::kAsTheyAre, Times::kWholeSecondsWithoutBirthTimes};
+const char* NameOf(Times times) {
+  return times == Times::kAsTheyAre ? "times as the file system keeps them"
+                                    : "whole seconds, no birth times";
+}
 
 // How a flush is cut short at the data file's sync: the sync fails and the
 // open is closed, which rolls its changes back; or the program is killed
@@ -362,6 +407,148 @@ TEST_F(SharedViewsTest, AJournalIsAppliedOnlyToTheFileItWasMadeFor) {
   EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
 }
 
+// A writer is killed at the data file's sync in its flush, its journal
+// beside the file; then a copy may be put in the file's place (renamed over
+// it). The journal is applied to its own file, a new one too (which goes
+// back to empty), and never to the copy, which its print cannot tell from
+// its own file: the print of a new file's journal covers nothing, and a copy
+// taken before the last commit of a record in the middle of the file has the
+// same length and the same first and last 4 KB.
+TEST_F(SharedViewsTest, AJournalIsAppliedToItsOwnFileAndToNoCopyOfIt) {
+  constexpr int32_t kCopyKeys = 300, kNewFileKeys = 50;
+  constexpr int32_t kKeys = 3000, kCommittedKey = 1500, kChangedKey = 1501, kLastCommit = 77777;
+  constexpr std::ptrdiff_t kPrinted = 4096;
+  for (const Times times : kTimes) {
+    std::unique_ptr<WholeSecondsIo> io;
+    if (times == Times::kWholeSecondsWithoutBirthTimes) io = std::make_unique<WholeSecondsIo>();
+    for (const bool newFile : {true, false}) {
+      for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(testing::Message()
+                     << NameOf(times) << (newFile ? ", a new file" : ", a file of 3,000 records")
+                     << (replaced ? ", a copy put in its place" : ", the file left as it is"));
+        const std::string path = Path("shared.dat"), copy = Path("copy.dat");
+        std::remove(path.c_str());
+        std::remove(copy.c_str());
+        // What the file holds once the killed writer's journal is applied.
+        Records own, copied;
+        if (newFile) {
+          copied = MakeKeyed(copy, kCopyKeys, kCommitted);
+        } else {
+          own = copied = MakeKeyed(path, kKeys, kCommitted);
+          std::filesystem::copy_file(path, copy);
+          CqTromakStatic f;
+          ASSERT_TRUE(OpenShared(f, path));
+          ASSERT_EQ(f.Write(0, &kCommittedKey, &kLastCommit, 4), 1);
+          ASSERT_EQ(f.Close(), 1);
+          own[kCommittedKey] = kLastCommit;
+          const std::vector<unsigned char> ownBytes = Bytes(path), copyBytes = Bytes(copy);
+          ASSERT_EQ(ownBytes.size(), copyBytes.size());
+          ASSERT_TRUE(std::equal(ownBytes.begin(), ownBytes.begin() + kPrinted, copyBytes.begin()));
+          ASSERT_TRUE(
+              std::equal(ownBytes.end() - kPrinted, ownBytes.end(), copyBytes.end() - kPrinted));
+        }
+        CutFlush(
+            Cut::kKilled,
+            [&](CqTromakStatic& f) {
+              CqFileLayout layout = IntKeys();
+              return newFile ? f.Open(path.c_str(), 1, 2, nullptr, 2, 2, keyedfile::kDenyNone,
+                                      &layout) == 1
+                             : OpenShared(f, path);
+            },
+            [] {},
+            [&](CqTromakStatic& f) {
+              return newFile ? WriteKeys(f, 0, kNewFileKeys, kUncommitted)
+                             : f.Write(0, &kChangedKey, &kUncommitted, 4) == 1;
+            });
+        ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+        if (replaced) {
+          ASSERT_EQ(std::rename(copy.c_str(), path.c_str()), 0);
+        }
+        const std::vector<unsigned char> before = Bytes(path);
+        const Records found = ReadAll(path);
+        if (replaced) {
+          EXPECT_TRUE(found == copied) << found.size() << " records";
+          EXPECT_TRUE(Bytes(path) == before);
+        } else if (newFile) {
+          EXPECT_EQ(Bytes(path).size(), 0u);
+        } else {
+          EXPECT_TRUE(found == own);
+        }
+        EXPECT_FALSE(std::ifstream(path + ".tmkjrn").good());
+      }
+    }
+  }
+}
+
+// Returns once the coarse clock has left the second in which the file at
+// path last changed: a file system that keeps whole seconds stamps a later
+// change with a later second.
+void LeaveTheSecondOfLastChange(const std::string& path) {
+  constexpr useconds_t kNap = 10000;
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  for (;;) {
+    struct timespec now {};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME_COARSE, &now), 0);
+    if (now.tv_sec > st.st_ctim.tv_sec) return;
+    ::usleep(kNap);
+  }
+}
+
+// 16 KB in the middle of a keyed file are overwritten outside the library,
+// with nobody else at the file, on a file system that keeps whole seconds.
+// An open (deny none) that reads every record, five times over, and goes on
+// after a short write (-18) as a caller that retries does, hears of the
+// damage (-90): a look within the second of the file's last change could not
+// tell the damage from another open's commit in that second, so at most one
+// read fails as a short write first. A writer then marks the file damaged; a
+// reader leaves it as it is.
+TEST_F(SharedViewsTest, DamageIsReportedOnceNothingElseChangesTheFile) {
+  constexpr int32_t kKeys = 3000;
+  constexpr long kDamageAt = 40960, kDamagedBytes = 16384;
+  constexpr int kPasses = 5;
+  constexpr unsigned char kGarbage = 0xA5;
+  constexpr int kAccessRead = 0, kAccessWrite = 2;
+  WholeSecondsIo io;
+  for (const int access : {kAccessRead, kAccessWrite}) {
+    SCOPED_TRACE(access == kAccessWrite ? "a writer" : "a reader");
+    const std::string path = Path("damaged.dat");
+    std::remove(path.c_str());
+    MakeKeyed(path, kKeys, kCommitted);
+    ASSERT_GT(static_cast<long>(Bytes(path).size()), kDamageAt + kDamagedBytes);
+    {
+      std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+      file.seekp(kDamageAt);
+      const std::vector<char> garbage(kDamagedBytes, static_cast<char>(kGarbage));
+      file.write(garbage.data(), kDamagedBytes);
+    }
+    CqTromakStatic f;
+    ASSERT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr), 1);
+    LeaveTheSecondOfLastChange(path);
+    int shortWrites = 0;
+    bool damaged = false;
+    for (int pass = 0; pass < kPasses && !damaged; ++pass) {
+      for (int32_t key = 0; key < kKeys && !damaged; ++key) {
+        int32_t record = 0;
+        if (f.Get(0, &key, &record) == 4) continue;
+        damaged = f.ErrCode(-9999) == keyedfile::kDamaged;
+        shortWrites += f.ErrCode(-9999) == keyedfile::kShortWrite;
+      }
+    }
+    EXPECT_TRUE(damaged) << shortWrites << " reads failed as short writes";
+    EXPECT_LE(shortWrites, 1);
+    EXPECT_FALSE(f.IsOpen());
+    CqTromakStatic again;
+    const int opened = again.Open(path.c_str(), 1, 2, nullptr, 1, 2, -1, nullptr);
+    if (access == kAccessWrite) {
+      EXPECT_EQ(opened, 0);
+      EXPECT_EQ(again.ErrCode(-9999), keyedfile::kDamaged);
+    } else {
+      EXPECT_EQ(opened, 1) << "a reader marked the file";
+    }
+  }
+}
+
 // An open (deny none, for reading and writing or for reading only) compacts
 // the file beside the journal of a writer that was killed: the compaction
 // copies the last commit, not the killed writer's changes, and no journal
@@ -489,79 +676,85 @@ TEST_F(SharedViewsTest, AFlushThatReportsAnEmptiedFileLeavesItEmpty) {
 // amiss (its old blocks beside new ones, or changes written in part) is no
 // damage: it neither marks nor closes the file, it rolls a killed writer's
 // journal back, a read reports at most a short write (-18), and read again
-// it gives the committed record. A reader and a writer alike.
+// it gives the committed record. A reader and a writer alike, on a file system
+// that keeps parts of seconds and on one that keeps whole seconds.
 TEST_F(SharedViewsTest, WhatAReadMeetsOfAnotherOpensChangesIsNoDamage) {
   constexpr int32_t kKeys = 3000, kEvery = 7, kAdded = 2000, kRewritten = 176;
   constexpr int kSmallCacheBuffers = 2;
   constexpr long kSmallCacheBytes = 1024;
   constexpr int kAccessRead = 0, kAccessWrite = 2;
   enum class Meanwhile { kCommitted, kKilled };
-  for (const Meanwhile meanwhile : {Meanwhile::kCommitted, Meanwhile::kKilled}) {
-    for (const int access : {kAccessWrite, kAccessRead}) {
-      SCOPED_TRACE(testing::Message()
-                   << (access == kAccessWrite ? "a writer" : "a reader") << ", "
-                   << (meanwhile == Meanwhile::kCommitted ? "another open's commit"
-                                                          : "a killed writer's changes"));
-      const std::string path = Path("shared.dat");
-      std::remove(path.c_str());
-      Records expected;
-      {
-        CqTromakStatic f;
-        CqFileLayout layout = IntKeys();
-        ASSERT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1);
-        for (int32_t key = 0; key < kKeys; key += kEvery) {
-          ASSERT_EQ(f.Write(0, &key, &kCommitted, 4), 1);
-          expected[key] = kCommitted;
-        }
-        ASSERT_EQ(f.Close(), 1);
-      }
-      CqTromakStatic first;
-      ASSERT_EQ(first.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr),
-                1);
-      ASSERT_EQ(first.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes), 1);
-      int32_t record = 0;
-      for (int32_t key = 0; key < kKeys; key += kEvery) ASSERT_EQ(first.Get(0, &key, &record), 4);
-      if (meanwhile == Meanwhile::kCommitted) {
-        CqTromakStatic other;
-        ASSERT_TRUE(OpenShared(other, path));
-        ASSERT_TRUE(WriteKeys(other, -kAdded, 0, kOthers));
-        ASSERT_EQ(other.Close(), 1);
-        for (int32_t key = -kAdded; key < 0; ++key) expected[key] = kOthers;
-      } else {
-        // The killed writer adds keys between the committed ones.
-        Child writer([&](Child& parent) {
-          setenv("TESSMAR_TROMAK_HELD_KB", "0", 1);
+  for (const Times times : kTimes) {
+    std::unique_ptr<WholeSecondsIo> io;
+    if (times == Times::kWholeSecondsWithoutBirthTimes) io = std::make_unique<WholeSecondsIo>();
+    for (const Meanwhile meanwhile : {Meanwhile::kCommitted, Meanwhile::kKilled}) {
+      for (const int access : {kAccessWrite, kAccessRead}) {
+        SCOPED_TRACE(testing::Message()
+                     << (access == kAccessWrite ? "a writer" : "a reader") << ", "
+                     << (meanwhile == Meanwhile::kCommitted ? "another open's commit"
+                                                            : "a killed writer's changes")
+                     << ", " << NameOf(times));
+        const std::string path = Path("shared.dat");
+        std::remove(path.c_str());
+        Records expected;
+        {
           CqTromakStatic f;
-          if (!OpenShared(f, path) || f.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes) != 1)
-            _exit(1);
-          for (int32_t key = 0; key < kRewritten; ++key)
-            if (key % kEvery != 0 && f.Write(0, &key, &kUncommitted, 4) != 1) _exit(1);
-          parent.Tell('w');
-          parent.Await();
-          _exit(2);
-        });
-        ASSERT_EQ(writer.Await(), 'w') << "the writer failed";
-        writer.Kill();
-        ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+          CqFileLayout layout = IntKeys();
+          ASSERT_EQ(f.Open(path.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1);
+          for (int32_t key = 0; key < kKeys; key += kEvery) {
+            ASSERT_EQ(f.Write(0, &key, &kCommitted, 4), 1);
+            expected[key] = kCommitted;
+          }
+          ASSERT_EQ(f.Close(), 1);
+        }
+        CqTromakStatic first;
+        ASSERT_EQ(first.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr),
+                  1);
+        ASSERT_EQ(first.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes), 1);
+        int32_t record = 0;
+        for (int32_t key = 0; key < kKeys; key += kEvery) ASSERT_EQ(first.Get(0, &key, &record), 4);
+        if (meanwhile == Meanwhile::kCommitted) {
+          CqTromakStatic other;
+          ASSERT_TRUE(OpenShared(other, path));
+          ASSERT_TRUE(WriteKeys(other, -kAdded, 0, kOthers));
+          ASSERT_EQ(other.Close(), 1);
+          for (int32_t key = -kAdded; key < 0; ++key) expected[key] = kOthers;
+        } else {
+          // The killed writer adds keys between the committed ones.
+          Child writer([&](Child& parent) {
+            setenv("TESSMAR_TROMAK_HELD_KB", "0", 1);
+            CqTromakStatic f;
+            if (!OpenShared(f, path) || f.SetBufferSize(kSmallCacheBuffers, kSmallCacheBytes) != 1)
+              _exit(1);
+            for (int32_t key = 0; key < kRewritten; ++key)
+              if (key % kEvery != 0 && f.Write(0, &key, &kUncommitted, 4) != 1) _exit(1);
+            parent.Tell('w');
+            parent.Await();
+            _exit(2);
+          });
+          ASSERT_EQ(writer.Await(), 'w') << "the writer failed";
+          writer.Kill();
+          ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+        }
+        // A look at the file within the clock's tick of its last change does
+        // not trust what it sees: the reads come once the tick is past, when
+        // the open can tell whether the file changed since it looked.
+        PassTheTickOfLastChange(path);
+        int damaged = 0, missed = 0;
+        for (int32_t key = 0; key < kKeys; key += kEvery) {
+          long got = first.Get(0, &key, &record);
+          if (got != 4 && first.ErrCode(-9999) == keyedfile::kShortWrite)
+            got = first.Get(0, &key, &record);
+          damaged += first.ErrCode(-9999) == keyedfile::kDamaged;
+          missed += got != 4 || record != kCommitted;
+        }
+        EXPECT_EQ(damaged, 0) << "reads that reported damage";
+        EXPECT_EQ(missed, 0) << "records not read";
+        EXPECT_TRUE(first.IsOpen()) << "the open lost its file";
+        first.Close();
+        EXPECT_TRUE(PassesCheck(path));
+        EXPECT_TRUE(ReadAll(path) == expected);
       }
-      // A look at the file within the clock's tick of its last change does
-      // not trust what it sees: the reads come once the tick is past, when
-      // the open can tell whether the file changed since it looked.
-      PassTheTickOfLastChange(path);
-      int damaged = 0, missed = 0;
-      for (int32_t key = 0; key < kKeys; key += kEvery) {
-        long got = first.Get(0, &key, &record);
-        if (got != 4 && first.ErrCode(-9999) == keyedfile::kShortWrite)
-          got = first.Get(0, &key, &record);
-        damaged += first.ErrCode(-9999) == keyedfile::kDamaged;
-        missed += got != 4 || record != kCommitted;
-      }
-      EXPECT_EQ(damaged, 0) << "reads that reported damage";
-      EXPECT_EQ(missed, 0) << "records not read";
-      EXPECT_TRUE(first.IsOpen()) << "the open lost its file";
-      first.Close();
-      EXPECT_TRUE(PassesCheck(path));
-      EXPECT_TRUE(ReadAll(path) == expected);
     }
   }
 }

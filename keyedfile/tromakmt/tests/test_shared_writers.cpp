@@ -1,6 +1,8 @@
 // One file, several opens: a writer killed in the middle of its changes while
 // a reader keeps the file open, the next writer then; two writers at once; an
-// open that the share modes refuse.
+// open that the share modes refuse; opens beside a process stopped while it
+// holds the journal's lock.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +10,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <testsupport/as_user.h>
 #include <testsupport/scoped_env.h>
@@ -15,6 +18,7 @@
 
 #include "Heading.h"
 #include "Library.h"
+#include "Stream.h"
 #include "fault_io.h"
 #include "keyed_fixture.h"
 #include "shared_files.h"
@@ -201,6 +205,195 @@ TEST_F(SharedWritersTest, AReaderThatMayNotWriteTheFileLeavesARunningWritersJour
   EXPECT_EQ(opensAsOrdinaryUser(), 0);
   EXPECT_TRUE(ReadAll(path) == expected);  // rolled back by one who may
   EXPECT_EQ(opensAsOrdinaryUser(), 1);
+}
+
+// A writer (deny none) changes the file under its journal and is killed,
+// its journal left beside the file.
+void LeaveAKilledWritersJournal(const std::string& path) {
+  int ready = -1;
+  const pid_t killed = StartKilledWriter(path, keyedfile::kDenyNone, ready);
+  ASSERT_GT(killed, 0);
+  char done = 0;
+  ASSERT_EQ(::read(ready, &done, 1), 1) << "the killed writer failed";
+  ::close(ready);
+  ::kill(killed, SIGKILL);
+  ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+  ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+}
+
+// A seam under which the program stops (SIGSTOP, as a debugger or a shell's
+// job control stops it) at its first read or look at a file after it came to
+// take the journal's lock, having told the parent: it holds the lock, once
+// it took it, until it is continued. In place for good, in a child.
+class StoppedHoldingTheJournal : public NoSyncIo {
+ public:
+  explicit StoppedHoldingTheJournal(Child& parent) : m_parent(parent) {
+    keyedfile::SetFileIo(this);
+  }
+  void LockingJournal(int, bool) override { m_armed = !m_stopped; }
+  int64_t Read(int fd, void* buffer, std::size_t count, int64_t offset) override {
+    Stop();
+    return FileIo::Read(fd, buffer, count, offset);
+  }
+  int Fstat(int fd, struct stat& result) override {
+    Stop();
+    return FileIo::Fstat(fd, result);
+  }
+  int Statx(int dirFd, const char* path, int flags, unsigned int mask,
+            struct statx& result) override {
+    Stop();
+    return FileIo::Statx(dirFd, path, flags, mask, result);
+  }
+
+ private:
+  void Stop() {
+    if (!m_armed) return;
+    m_armed = false;
+    m_stopped = true;
+    if (!m_parent.Tell('h')) _exit(1);
+    ::raise(SIGSTOP);
+  }
+  Child& m_parent;
+  bool m_armed = false, m_stopped = false;
+};
+
+// Where the stopped process holds the journal's lock: in the close of an
+// open (deny none) that changed nothing, which looks whether a journal lies
+// beside the file; or in an open (a reader, deny none) that rolls back a
+// killed writer's journal.
+enum class Holds { kClosingWithoutChanges, kOpeningBesideAKilledWritersJournal };
+const char* NameOf(Holds holds) {
+  return holds == Holds::kClosingWithoutChanges
+             ? "stopped in a close without changes"
+             : "stopped in an open beside a killed writer's journal";
+}
+
+// A process S that holds the journal's lock of path, where holds says, and
+// is stopped there; a process of its own continues it should the test wait
+// far longer than an open waits for the lock, so that a wait without bound
+// shows as a failed test, not a hung one.
+class StoppedHolder {
+ public:
+  StoppedHolder(const std::string& path, Holds holds)
+      : m_holder([&](Child& parent) {
+          StoppedHoldingTheJournal io(parent);
+          CqTromakStatic f;
+          const int access = holds == Holds::kClosingWithoutChanges ? 2 : 0;
+          if (f.Open(path.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr) != 1)
+            _exit(1);
+          if (holds == Holds::kClosingWithoutChanges && !parent.Tell('o')) _exit(1);
+          if (f.Close() != 1 || !parent.Tell('d')) _exit(1);
+          parent.Await();
+          _exit(0);
+        }) {}
+  ~StoppedHolder() {
+    if (m_watchdog) m_watchdog->Kill();
+    if (m_holder.Pid() > 0) ::kill(m_holder.Pid(), SIGCONT);
+  }
+  StoppedHolder(const StoppedHolder&) = delete;
+  StoppedHolder& operator=(const StoppedHolder&) = delete;
+
+  // Waits until S holds the lock and is stopped; true when it does.
+  bool Stopped(Holds holds) {
+    if (holds == Holds::kClosingWithoutChanges && m_holder.Await() != 'o') return false;
+    if (m_holder.Await() != 'h') return false;
+    int status = 0;
+    if (::waitpid(m_holder.Pid(), &status, WUNTRACED) != m_holder.Pid() || !WIFSTOPPED(status))
+      return false;
+    const pid_t stopped = m_holder.Pid();
+    m_watchdog = std::make_unique<Child>([stopped](Child&) {
+      // It holds none of the test's files, whose share locks would outlive
+      // their closes while it lives.
+      ::close_range(3, ~0U, 0);
+      ::sleep(kWatchdogSeconds);
+      ::kill(stopped, SIGCONT);
+    });
+    return true;
+  }
+  // Continues S and lets it end its close or its open; true when it did.
+  bool Continue() {
+    const bool continuedInTime =
+        m_watchdog && m_watchdog->Pid() > 0 && ::waitpid(m_watchdog->Pid(), nullptr, WNOHANG) == 0;
+    ::kill(m_holder.Pid(), SIGCONT);
+    return m_holder.Await() == 'd' && m_holder.Tell('e') && m_holder.Wait() == 0 && continuedInTime;
+  }
+
+ private:
+  static constexpr unsigned kWatchdogSeconds = 30;
+  Child m_holder;
+  std::unique_ptr<Child> m_watchdog;
+};
+
+// True when another open holds the journal's lock of path.
+bool JournalLocked(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool locked = fd >= 0 && keyedfile::OthersHoldJournal(fd);
+  ::close(fd);
+  return locked;
+}
+
+// A process holds the journal's lock, as an open does for a moment, and is
+// stopped there. A writer (deny none) that writes and flushes meanwhile
+// waits for the lock only so long: its write or its flush fails as a short
+// write (-18) and changes nothing; once the stopped process has gone on,
+// the writer's write and flush go through.
+TEST_F(SharedWritersTest, AWriterWaitsForAStoppedHolderOfTheJournalsLockOnlySoLong) {
+  testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
+  for (const Holds holds :
+       {Holds::kClosingWithoutChanges, Holds::kOpeningBesideAKilledWritersJournal}) {
+    SCOPED_TRACE(NameOf(holds));
+    const std::string path = Path("shared.dat");
+    std::remove(path.c_str());
+    Records expected = MakeCommitted(path);
+    CqTromakStatic writer;
+    ASSERT_TRUE(OpenWriter(writer, path, keyedfile::kDenyNone));
+    if (holds == Holds::kOpeningBesideAKilledWritersJournal) LeaveAKilledWritersJournal(path);
+    StoppedHolder holder(path, holds);
+    ASSERT_TRUE(holder.Stopped(holds));
+    ASSERT_TRUE(JournalLocked(path));
+    const std::vector<unsigned char> before = Bytes(path);
+    const bool written = writer.Write(0, &kNextWritersKey, &kNextWriters, 4) == 1;
+    EXPECT_EQ(written ? writer.Flush() : 0, 0);
+    EXPECT_EQ(writer.ErrCode(-9999), keyedfile::kShortWrite);
+    EXPECT_TRUE(Bytes(path) == before);
+    EXPECT_TRUE(writer.IsOpen());
+
+    ASSERT_TRUE(holder.Continue()) << "the writer waited until the stopped process went on";
+    EXPECT_EQ(writer.Write(0, &kNextWritersKey, &kNextWriters, 4), 1);
+    EXPECT_EQ(writer.Flush(), 1) << "status " << writer.ErrCode(-9999);
+    EXPECT_EQ(writer.Close(), 1);
+    expected[kNextWritersKey] = kNextWriters;
+    ExpectHolds(path, expected, kUncommitted);
+    EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"shared.dat"});
+  }
+}
+
+// The same for an open that denies writing, which waits while another open
+// rolls back a killed writer's journal: beside one stopped there, it is
+// refused with a short write (-18) and changes nothing, the journal left
+// for whoever goes on with it; once that one has, the open goes through.
+TEST_F(SharedWritersTest, AnOpenThatDeniesWritingWaitsForAStoppedRollbackOnlySoLong) {
+  testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
+  constexpr Holds kHolds = Holds::kOpeningBesideAKilledWritersJournal;
+  const std::string path = Path("shared.dat");
+  const Records expected = MakeCommitted(path);
+  LeaveAKilledWritersJournal(path);
+  const std::vector<unsigned char> killedFile = Bytes(path), journal = Bytes(path + ".tmkjrn");
+  StoppedHolder holder(path, kHolds);
+  ASSERT_TRUE(holder.Stopped(kHolds));
+  {
+    CqTromakStatic denying;
+    EXPECT_EQ(denying.Open(path.c_str(), 1, 2, nullptr, 1, 0, keyedfile::kDenyWrite, nullptr), 0);
+    EXPECT_EQ(denying.ErrCode(-9999), keyedfile::kShortWrite);
+  }
+  EXPECT_TRUE(Bytes(path) == killedFile);
+  EXPECT_TRUE(Bytes(path + ".tmkjrn") == journal);
+
+  ASSERT_TRUE(holder.Continue()) << "the open waited until the stopped process went on";
+  CqTromakStatic denying;
+  EXPECT_EQ(denying.Open(path.c_str(), 1, 2, nullptr, 1, 0, keyedfile::kDenyWrite, nullptr), 1);
+  EXPECT_EQ(denying.Close(), 1);
+  ExpectHolds(path, expected, kUncommitted);
 }
 
 // An open that another open's share refuses, or whose own share refuses
