@@ -79,9 +79,31 @@ bool Exists(const std::string& path) {
 
 std::vector<std::string> Listing(const std::string& folder) { return Folders::Files(folder); }
 
+// Every file that leaves the work's folder during a run keeps a second name
+// in a folder beside it until the next run starts, so that no file made
+// meanwhile takes its inode. A power failure keeps the inodes of the files
+// it keeps, where the sweep puts their bytes back in files made anew; on a
+// file system without birth times, a journal put back on the inode of its
+// writer's journal would pass for that journal, beside a file that is no
+// longer its writer's.
+std::string KeptFolder(const std::string& folder) { return folder + ".kept"; }
+void KeepInode(const std::string& folder, const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  ::link(path.c_str(), (KeptFolder(folder) + "/" + std::to_string(st.st_ino)).c_str());
+}
+void ForgetKeptInodes(const std::string& folder) {
+  const std::string kept = KeptFolder(folder);
+  ::mkdir(kept.c_str(), 0755);
+  for (const std::string& name : Listing(kept)) std::remove((kept + "/" + name).c_str());
+}
+
 // Makes folder hold image and nothing else (each file made anew).
 void Restore(const std::string& folder, const Image& image) {
-  for (const std::string& name : Listing(folder)) std::remove((folder + "/" + name).c_str());
+  for (const std::string& name : Listing(folder)) {
+    KeepInode(folder, folder + "/" + name);
+    std::remove((folder + "/" + name).c_str());
+  }
   for (const auto& [name, bytes] : image) {
     std::ofstream out(folder + "/" + name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -297,11 +319,13 @@ class CutIo : public TimesIo {
   }
   // A removal or a rename that takes the name path from a file: the file's
   // content then is what it holds from then on, as far as a power failure
-  // can tell, and, once no other name gives it (a rebuild's temporary has
-  // two), its inode may be another file's later.
+  // can tell. Its inode stays its own for the rest of the run (KeepInode);
+  // were it not kept, and no other name gave it (a rebuild's temporary has
+  // two), it could be another file's later.
   int Replacing(const std::string& path, const std::function<int()>& does) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return does();
+    KeepInode(m_folder, path);
     m_gone[IdOf(st)] = ReadPath(path);
     const int done = does();
     if (done == 0 && st.st_nlink <= 1) m_ids.erase({st.st_dev, st.st_ino});
@@ -638,6 +662,7 @@ class Sweep {
  private:
   std::string Path() const { return m_folder + "/" + m_work.file; }
   void Start() {
+    ForgetKeptInodes(m_folder);
     Restore(m_folder, m_work.initial);
     if (m_work.prepare) m_work.prepare();
   }
