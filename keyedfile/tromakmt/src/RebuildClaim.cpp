@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FileIdentity.h"
 #include "FileIo.h"
 #include "Library.h"
 #include "Stream.h"
@@ -24,85 +25,6 @@ constexpr const char* kPrivateSuffix = ".tmkrbn";
 // Between the open of a mark and its lock, the mark's holder may remove it
 // and another rebuild make a new one: the open is tried again, this often.
 constexpr int kLockAttempts = 8;
-
-// Which file a name gives: device and inode; and, since a new file may take
-// the inode of one removed before it, the birth time where the file system
-// keeps one, and the time of the last change and the length.
-struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  int64_t bornSeconds = 0;
-  uint32_t bornNanos = 0;
-  bool born = false;
-  int64_t changedSeconds = 0;
-  uint32_t changedNanos = 0;
-  bool changeKnown = false;
-  int64_t length = 0;
-  bool regular = false;
-
-  // Two files that exist at once are the same when they have one inode
-  // (an open file's inode is nobody else's while it is open).
-  bool SameInode(const FileIdentity& other) const {
-    return device == other.device && inode == other.inode;
-  }
-  // Whether this file, as it is now, is the one that recorded describes,
-  // taken earlier, by what the file system keeps: the same inode, born at
-  // the same time. Without birth times nothing proves it: a file made since
-  // may have taken the inode of a removed one.
-  bool BornAs(const FileIdentity& recorded) const {
-    return SameInode(recorded) && born && recorded.born && bornSeconds == recorded.bornSeconds &&
-           bornNanos == recorded.bornNanos;
-  }
-  // Whether this file is the one that recorded describes, as a file that
-  // nobody has changed since: born at the same time, or, where either has
-  // no birth time, changed last at the same time and as long (a file made
-  // since, or changed since, has a later change time, in a later tick of
-  // the clock that stamps it).
-  bool Is(const FileIdentity& recorded) const {
-    if (!SameInode(recorded)) return false;
-    if (born && recorded.born) return BornAs(recorded);
-    return changeKnown && recorded.changeKnown && changedSeconds == recorded.changedSeconds &&
-           changedNanos == recorded.changedNanos && length == recorded.length;
-  }
-};
-
-// The identity of the file at path, a link not followed; with path empty,
-// of the open file fd. False, with errno set, when there is none.
-bool IdentityOf(int fd, const std::string& path, FileIdentity& id) {
-  id = FileIdentity{};
-  struct statx sx {};
-  const int at = path.empty() ? fd : AT_FDCWD;
-  const int flags = path.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
-  const unsigned int asked = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_CTIME | STATX_SIZE;
-  if (Io().Statx(at, path.c_str(), flags, asked, sx) == 0) {
-    id.device = (uint64_t{sx.stx_dev_major} << 32) | sx.stx_dev_minor;
-    id.inode = sx.stx_ino;
-    id.regular = S_ISREG(sx.stx_mode);
-    id.born = (sx.stx_mask & STATX_BTIME) != 0;
-    if (id.born) {
-      id.bornSeconds = sx.stx_btime.tv_sec;
-      id.bornNanos = sx.stx_btime.tv_nsec;
-    }
-    id.changeKnown = (sx.stx_mask & (STATX_CTIME | STATX_SIZE)) == (STATX_CTIME | STATX_SIZE);
-    if (id.changeKnown) {
-      id.changedSeconds = sx.stx_ctime.tv_sec;
-      id.changedNanos = sx.stx_ctime.tv_nsec;
-      id.length = static_cast<int64_t>(sx.stx_size);
-    }
-    return true;
-  }
-  if (errno != ENOSYS) return false;
-  struct stat st {};
-  if ((path.empty() ? Io().Fstat(fd, st) : ::lstat(path.c_str(), &st)) != 0) return false;
-  id.device = (uint64_t{major(st.st_dev)} << 32) | minor(st.st_dev);
-  id.inode = st.st_ino;
-  id.regular = S_ISREG(st.st_mode);
-  id.changeKnown = true;
-  id.changedSeconds = st.st_ctim.tv_sec;
-  id.changedNanos = static_cast<uint32_t>(st.st_ctim.tv_nsec);
-  id.length = st.st_size;
-  return true;
-}
 
 // The mark's record: a tag, the temporary's identity, a checksum; once the
 // rebuild is about to put the temporary in place of its target (its tag
@@ -125,33 +47,24 @@ constexpr std::size_t kRecordBytes = kTagBytes + kIdentityBytes + 4;
 // A replacing record: tag, two identities, the target's length and name.
 constexpr std::size_t kReplacingHead = kTagBytes + 2 * kIdentityBytes + 4;
 constexpr std::size_t kLongestRecord = kReplacingHead + PATH_MAX + 4;
-// Bits of an identity's word of what is known.
-constexpr int32_t kBornKnown = 1;
+// The bit of an identity's word of what is known that says it has a change
+// time and a length; kBornKnown says it has a birth time.
 constexpr int32_t kChangeKnown = 2;
 
 void StoreIdentity(unsigned char* at, const FileIdentity& id) {
-  Store64(at, static_cast<int64_t>(id.device));
-  Store64(at + 8, static_cast<int64_t>(id.inode));
-  Store64(at + 16, id.bornSeconds);
-  StoreWord(at + 24, static_cast<int32_t>(id.bornNanos));
-  StoreWord(at + 28, (id.born ? kBornKnown : 0) | (id.changeKnown ? kChangeKnown : 0));
-  Store64(at + 32, id.changedSeconds);
-  StoreWord(at + 40, static_cast<int32_t>(id.changedNanos));
-  Store64(at + 44, id.length);
+  StoreInodeAndBirth(at, id, (id.born ? kBornKnown : 0) | (id.changeKnown ? kChangeKnown : 0));
+  Store64(at + kInodeAndBirthBytes, id.changedSeconds);
+  StoreWord(at + kInodeAndBirthBytes + 8, static_cast<int32_t>(id.changedNanos));
+  Store64(at + kInodeAndBirthBytes + 12, id.length);
 }
 
 FileIdentity LoadIdentity(const unsigned char* at) {
-  FileIdentity id;
-  id.device = static_cast<uint64_t>(Load64(at));
-  id.inode = static_cast<uint64_t>(Load64(at + 8));
-  id.bornSeconds = Load64(at + 16);
-  id.bornNanos = static_cast<uint32_t>(LoadWord(at + 24));
-  const int32_t known = LoadWord(at + 28);
-  id.born = (known & kBornKnown) != 0;
+  int32_t known = 0;
+  FileIdentity id = LoadInodeAndBirth(at, known);
   id.changeKnown = (known & kChangeKnown) != 0;
-  id.changedSeconds = Load64(at + 32);
-  id.changedNanos = static_cast<uint32_t>(LoadWord(at + 40));
-  id.length = Load64(at + 44);
+  id.changedSeconds = Load64(at + kInodeAndBirthBytes);
+  id.changedNanos = static_cast<uint32_t>(LoadWord(at + kInodeAndBirthBytes + 8));
+  id.length = Load64(at + kInodeAndBirthBytes + 12);
   return id;
 }
 

@@ -227,6 +227,8 @@ constexpr int kOldPrintAt = 16, kOldSummed = 20, kUnprintedSummed = 16;
 // one), the header's checksum at 96.
 constexpr int kHeaderBytes = 100;
 constexpr int kPrintAt = 16, kHasPrintAt = 24, kFileAt = 32, kJournalAt = 64, kSummed = 96;
+static_assert(kJournalAt - kFileAt == kInodeAndBirthBytes &&
+              kSummed - kJournalAt == kInodeAndBirthBytes);
 constexpr int64_t kPrintedBytes = 4096;
 constexpr int kEntryHead = 16;
 constexpr int64_t kPiece = 512;
@@ -278,47 +280,14 @@ uint32_t EntrySum(const unsigned char* head, const unsigned char* content, std::
   return static_cast<uint32_t>(FastChecksum(content, count, FastChecksum(head, 12)));
 }
 
-// The file an open descriptor has: its device and inode and, where the file
-// system keeps one, its birth time. 0, or -1 when it cannot be had.
-int TargetOf(int fd, JournalTarget& target) {
-  target = JournalTarget{};
-  struct statx sx {};
-  if (Io().Statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, sx) == 0) {
-    target.device = uint64_t{sx.stx_dev_major} << 32 | sx.stx_dev_minor;
-    target.inode = sx.stx_ino;
-    target.born = (sx.stx_mask & STATX_BTIME) != 0;
-    if (target.born) {
-      target.bornSeconds = sx.stx_btime.tv_sec;
-      target.bornNanos = sx.stx_btime.tv_nsec;
-    }
-  } else {
-    struct stat st {};
-    if (errno != ENOSYS || Io().Fstat(fd, st) != 0) return -1;
-    target.device = uint64_t{major(st.st_dev)} << 32 | minor(st.st_dev);
-    target.inode = st.st_ino;
-  }
-  target.known = true;
-  return 0;
+// A journal's record of the file it was made for, or of itself: device,
+// inode and, where the file system keeps one, birth time.
+void StoreTarget(unsigned char* at, const FileIdentity& target) {
+  StoreInodeAndBirth(at, target, target.born ? kBornKnown : 0);
 }
-
-// A target's record in a journal's header: device, inode, birth time in
-// seconds and nanoseconds, whether it has one (32 bytes).
-void StoreTarget(unsigned char* at, const JournalTarget& target) {
-  Store64(at, static_cast<int64_t>(target.device));
-  Store64(at + 8, static_cast<int64_t>(target.inode));
-  Store64(at + 16, target.bornSeconds);
-  StoreWord(at + 24, static_cast<int32_t>(target.bornNanos));
-  StoreWord(at + 28, target.born ? 1 : 0);
-}
-JournalTarget LoadTarget(const unsigned char* at) {
-  JournalTarget target;
-  target.device = static_cast<uint64_t>(Load64(at));
-  target.inode = static_cast<uint64_t>(Load64(at + 8));
-  target.bornSeconds = Load64(at + 16);
-  target.bornNanos = static_cast<uint32_t>(LoadWord(at + 24));
-  target.born = LoadWord(at + 28) != 0;
-  target.known = true;
-  return target;
+FileIdentity LoadTarget(const unsigned char* at) {
+  int32_t known = 0;
+  return LoadInodeAndBirth(at, known);
 }
 
 // Whether the file that target describes now is the one recorded, described
@@ -326,7 +295,7 @@ JournalTarget LoadTarget(const unsigned char* at) {
 // birth time, born at the same time (a file made since may have taken the
 // inode of one removed). The change time proves nothing here: the journal's
 // writer changes the file after the journal began.
-bool SameTarget(const JournalTarget& now, const JournalTarget& recorded) {
+bool SameTarget(const FileIdentity& now, const FileIdentity& recorded) {
   if (now.device != recorded.device || now.inode != recorded.inode) return false;
   return !now.born || !recorded.born ||
          (now.bornSeconds == recorded.bornSeconds && now.bornNanos == recorded.bornNanos);
@@ -467,8 +436,9 @@ Journal Examine(int fd, int journal, int64_t& committed, Format& format) {
       if (committed < 0) return Journal::kOfAnotherFile;
       // The journal its writer made, where it made it, lies beside the very
       // file it was made for; one copied with its file has the print alone.
-      JournalTarget file, itself;
-      if (TargetOf(journal, itself) != 0 || TargetOf(fd, file) != 0) return Journal::kUnreadable;
+      FileIdentity file, itself;
+      if (!IdentityOf(journal, std::string(), itself) || !IdentityOf(fd, std::string(), file))
+        return Journal::kUnreadable;
       const bool copied = !SameTarget(itself, LoadTarget(head + kJournalAt));
       if (!copied && !SameTarget(file, LoadTarget(head + kFileAt))) return Journal::kOfAnotherFile;
       if (LoadWord(head + kHasPrintAt) == 0)
@@ -572,7 +542,10 @@ int StartJournal(OpenStream& s) {
   }
   // The file this open has is the one the journal is made for; it stays the
   // same file while the open lives.
-  if (!s.target.known && TargetOf(s.fd, s.target) != 0) return -1;
+  if (!s.targetKnown) {
+    if (!IdentityOf(s.fd, std::string(), s.target)) return -1;
+    s.targetKnown = true;
+  }
   std::string path = JournalPath(s.nativePath);
   // Nothing of the transaction has reached the file yet: the print is that
   // of the last commit. A file that cannot be read now gets a journal
@@ -592,8 +565,8 @@ int StartJournal(OpenStream& s) {
             static_cast<int64_t>(FastChecksum(committed.data(), committed.size())));
   StoreWord(head + kHasPrintAt, print ? 1 : 0);
   StoreTarget(head + kFileAt, s.target);
-  JournalTarget itself;
-  const bool identified = TargetOf(fd, itself) == 0;
+  FileIdentity itself;
+  const bool identified = IdentityOf(fd, std::string(), itself);
   StoreTarget(head + kJournalAt, itself);
   StoreWord(head + kSummed, static_cast<int32_t>(FastChecksum(head, kSummed)));
   if (!identified || Io().Write(fd, head, kHeaderBytes, 0) != kHeaderBytes || Io().Sync(fd) != 0) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FileIdentity.h"
+
 namespace keyedfile {
 
 // Which 512-byte pieces of the committed file the journal holds: a bit each,
@@ -39,16 +41,6 @@ struct FileView {
   bool unsure = true;
 };
 
-// The file a journal is made for: its device and inode and, where the file
-// system keeps one, its birth time.
-struct JournalTarget {
-  uint64_t device = 0, inode = 0;
-  int64_t bornSeconds = 0;
-  uint32_t bornNanos = 0;
-  bool born = false;
-  bool known = false;
-};
-
 struct OpenStream {
   int fd = -1;
   std::string nativePath;
@@ -64,7 +56,8 @@ struct OpenStream {
   int64_t journalEnd = 0;
   // The file this open has, as its journals record it; taken at its first
   // journal.
-  JournalTarget target;
+  FileIdentity target;
+  bool targetKnown = false;
   PieceSet journaled;  // pieces already saved
   // Entries made but not yet written to the journal: they go out together,
   // with one write, before the journal is synced.
