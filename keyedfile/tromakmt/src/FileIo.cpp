@@ -75,6 +75,10 @@ int FileIo::RenameNoReplace(const std::string& from, const std::string& to) {
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
 }
 
+int FileIo::Link(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str());
+}
+
 void FileIo::Created(const std::string&) {}
 
 void FileIo::Opened(const std::string&) {}

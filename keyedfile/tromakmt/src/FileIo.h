@@ -36,6 +36,10 @@ class FileIo {
   // another errno (EINVAL on a file system that cannot rename without
   // replacing).
   virtual int RenameNoReplace(const std::string& from, const std::string& to);
+  // Gives the file at from the second name to, never replacing: 0, or -1
+  // with errno set (EEXIST when to is taken; EPERM or ENOTSUP on a file
+  // system without hard links).
+  virtual int Link(const std::string& from, const std::string& to);
   // Told when the library has just made a new file; nothing is done. Tests
   // stop a process there, or widen a race.
   virtual void Created(const std::string& nativePath);

@@ -206,7 +206,7 @@ int HoldLeftover(const std::string& path, const std::string& privatePath, const 
 // Gives the file at from the second name to, never replacing: 0, or an
 // errno (EEXIST when to is taken).
 int Link(const std::string& from, const std::string& to) {
-  return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return Io().Link(from, to) == 0 ? 0 : errno;
 }
 
 // Passes the hold of a temporary just made, and given its own name as a

@@ -84,6 +84,13 @@ int CannotRenameWithoutReplacing() {
   return -1;
 }
 
+// A file system without hard links (a FAT stick, some network shares)
+// refuses a second name with EPERM.
+int CannotLink() {
+  errno = EPERM;
+  return -1;
+}
+
 // The file systems without birth times: their other times to the
 // nanosecond, or in whole seconds (ext4 with small inodes, many network
 // shares).
@@ -351,11 +358,12 @@ TEST_F(RebuildNamesTest, AMarkLeftByAKilledRebuildNeverTakesAUsersFile) {
 class KillAtChangeIo : public TimesIo {
  public:
   KillAtChangeIo(int64_t killAt, bool before, bool renamesWithoutReplacing = true,
-                 FileTimes times = FileTimes::kOfTheDisk)
+                 FileTimes times = FileTimes::kOfTheDisk, bool links = true)
       : TimesIo(times),
         m_killAt(killAt),
         m_before(before),
-        m_renamesWithoutReplacing(renamesWithoutReplacing) {}
+        m_renamesWithoutReplacing(renamesWithoutReplacing),
+        m_links(links) {}
   int64_t WriteParts(int fd, const struct iovec* parts, int count, int64_t offset) override {
     Before();
     const int64_t done = FileIo::WriteParts(fd, parts, count, offset);
@@ -392,6 +400,12 @@ class KillAtChangeIo : public TimesIo {
     After();
     return done;
   }
+  int Link(const std::string& from, const std::string& to) override {
+    Before();
+    const int done = m_links ? FileIo::Link(from, to) : CannotLink();
+    After();
+    return done;
+  }
   void Created(const std::string&) override {
     Before();
     After();
@@ -407,6 +421,7 @@ class KillAtChangeIo : public TimesIo {
   int64_t m_killAt;
   bool m_before;
   bool m_renamesWithoutReplacing;
+  bool m_links;
   int64_t m_changes = 0;
 };
 
@@ -414,29 +429,34 @@ class KillAtChangeIo : public TimesIo {
 // it: the keyed file holds its records, whole; beside it lie at most the
 // files of the one temporary name the compaction took; the next compaction
 // takes them over and leaves nothing beside the file. Also on a file system
-// that cannot rename without replacing, and on one that keeps whole seconds
-// and no birth times.
+// that cannot rename without replacing, on one without hard links (where
+// the temporary's birth time proves it), and on one that keeps whole
+// seconds and no birth times.
 TEST_F(RebuildNamesTest, ARebuildKilledAnywhereLeavesOnlyItsOwnNameForTheNextToTakeOver) {
   const std::string path = Path("LEFTOVERS.DAT");
   struct FileSystem {
     FileTimes times;
     bool renamesWithoutReplacing;
+    bool links;
   };
   for (const FileSystem& system :
-       {FileSystem{FileTimes::kOfTheDisk, true}, FileSystem{FileTimes::kOfTheDisk, false},
-        FileSystem{FileTimes::kWholeSecondsWithoutBirthTimes, true}}) {
+       {FileSystem{FileTimes::kOfTheDisk, true, true},
+        FileSystem{FileTimes::kOfTheDisk, false, true},
+        FileSystem{FileTimes::kOfTheDisk, true, false},
+        FileSystem{FileTimes::kOfTheDisk, false, false},
+        FileSystem{FileTimes::kWholeSecondsWithoutBirthTimes, true, true}}) {
     const FileTimes times = system.times;
     const bool renamesWithoutReplacing = system.renamesWithoutReplacing;
     SCOPED_TRACE(testing::Message()
                  << (renamesWithoutReplacing ? "renames without replacing" : "no such renames")
-                 << ", times " << FileTimesText(times));
+                 << (system.links ? "" : ", no hard links") << ", times " << FileTimesText(times));
     int kills = 0;
     for (int64_t killAt = 1; killAt > 0; ++killAt) {
       for (bool before : {true, false}) {
         SCOPED_TRACE(testing::Message() << "change " << killAt << (before ? " before" : " after"));
         for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
         const Records expected = MakeFile(path, 1, 60);
-        KillAtChangeIo killer(killAt, before, renamesWithoutReplacing, times);
+        KillAtChangeIo killer(killAt, before, renamesWithoutReplacing, times, system.links);
         const int ended = CompactInChild(path, killer);
         if (ended == 0) {
           // The compaction ran to its end before that change.
@@ -451,9 +471,18 @@ TEST_F(RebuildNamesTest, ARebuildKilledAnywhereLeavesOnlyItsOwnNameForTheNextToT
         std::string failure;
         ASSERT_TRUE(ReadFile(path, failure) == expected);
         ASSERT_TRUE(failure.empty()) << failure;
-        KillAtChangeIo next(0, false, renamesWithoutReplacing, times);
+        KillAtChangeIo next(0, false, renamesWithoutReplacing, times, system.links);
         ASSERT_EQ(CompactHere(path, next), "");
-        ASSERT_EQ(Files(dir.Path()), std::vector<std::string>{"LEFTOVERS.DAT"});
+        std::vector<std::string> left = Files(dir.Path());
+        // A temporary that could neither get its name as a second one nor be
+        // renamed to it without replacing is made under its name, and one
+        // killed between its making and its record stays there, empty and
+        // unclaimed: nothing tells it from a user's file made there.
+        struct stat st {};
+        if (!system.links && !renamesWithoutReplacing && left.size() == 2 &&
+            left[1] == "LEFTOV_A.DAT" && ::stat(Path(left[1]).c_str(), &st) == 0 && st.st_size == 0)
+          left.pop_back();
+        ASSERT_EQ(left, std::vector<std::string>{"LEFTOVERS.DAT"});
         ASSERT_TRUE(ReadFile(path, failure) == expected);
       }
     }
