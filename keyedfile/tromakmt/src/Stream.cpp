@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -296,9 +295,7 @@ FileIdentity LoadTarget(const unsigned char* at) {
 // inode of one removed). The change time proves nothing here: the journal's
 // writer changes the file after the journal began.
 bool SameTarget(const FileIdentity& now, const FileIdentity& recorded) {
-  if (now.device != recorded.device || now.inode != recorded.inode) return false;
-  return !now.born || !recorded.born ||
-         (now.bornSeconds == recorded.bornSeconds && now.bornNanos == recorded.bornNanos);
+  return now.SameInode(recorded) && (!now.born || !recorded.born || now.BornAs(recorded));
 }
 
 // The bytes of a committed file that a journal's header vouches for: the
