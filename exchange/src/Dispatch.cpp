@@ -4,7 +4,9 @@
 // or a project file into the document.
 #include "Dispatch.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -324,6 +326,38 @@ void ShowFailure(const char* failure, FailureText failureText, const std::string
   platform::MessageBox(text.c_str(), "", platform::MB_OK);
 }
 
+// While a save holds the host's file, an exception that leaves the save
+// (memory running out, from the save's first allocation on) drops what the
+// file was to replace, before it leaves: a host that catches it within the
+// file's scope leaves the file object to close with no exception on its
+// way, and the file would then put its empty or partial bytes in place of
+// the user's. A file the save has closed, or one that replaces nothing, is
+// left as it is.
+class HostFileOnException {
+ public:
+  explicit HostFileOnException(CFile* file)
+      : file_(file), uncaughtAtEntry_(std::uncaught_exceptions()) {}
+  ~HostFileOnException() {
+    if (file_ != nullptr && std::uncaught_exceptions() > uncaughtAtEntry_) file_->DropReplacement();
+  }
+  HostFileOnException(const HostFileOnException&) = delete;
+  HostFileOnException& operator=(const HostFileOnException&) = delete;
+
+ private:
+  CFile* file_;
+  int uncaughtAtEntry_;
+};
+
+// Removes the host's own file, which the save is to leave no file of; a
+// removal that fails (but for a file already gone) is the host file's
+// failure, shown as a write of it that failed is, and heard by the host's
+// own Close: the file stays as it was.
+void RemoveHostFile(CFile* file, const CString& path) {
+  if (platform::RemoveFileKeepingLinks(path.c_str()) == 0 || errno == ENOENT) return;
+  file->NoteCloseFailed();
+  ShowFailure(kHostFileFailure, kNamesFiles, path.c_str());
+}
+
 // The store of Serialize and KelvaroSave. ar is Serialize's archive (closed
 // before the file), NULL for KelvaroSave.
 void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsigned char spwFlag,
@@ -357,7 +391,7 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
   // What the host wrote and could not keep is shown as a writer's failure
   // is; the host's own Close says so again.
   if (!file->Close()) ShowFailure(kHostFileFailure, kNamesFiles, path.c_str());
-  if (length == 0 && !keptAsItWas) platform::RemoveFileKeepingLinks(path.c_str());
+  if (length == 0 && !keptAsItWas) RemoveHostFile(file, path);
 
   s.hostFile = platform::NativePath(path.c_str());
   Streng hostName(path.c_str());
@@ -392,7 +426,7 @@ void StoreDocument(CArchive* ar, CFile* file, TrackDocument* doc, int type, unsi
     if (outcome != StepOutcome::kLeftAlone && platform::NativePath(name.c_str()) == s.hostFile)
       hostFileWritten = true;
   }
-  if (keptAsItWas && !hostFileWritten) platform::RemoveFileKeepingLinks(path.c_str());
+  if (keptAsItWas && !hostFileWritten) RemoveHostFile(file, path);
 }
 
 CqSporopPoint* NewPoint(const PointRecord& r) {
@@ -592,6 +626,9 @@ StoreStepObserver SetStoreStepObserver(StoreStepObserver observer) {
 
 void Serialize(CArchive* ar, TrackDocument* doc, int type, unsigned char spwFlag,
                unsigned char showCodeDialog, unsigned char railwayMode) {
+  // Before anything that may allocate, the process-wide state included.
+  const railex::HostFileOnException hostFile(ar != nullptr && ar->IsStoring() ? ar->GetFile()
+                                                                              : nullptr);
   railex::RailexState& st = railex::State();
   st.CurrentDocument = doc;
   st.RailwayMode = railwayMode;
@@ -605,6 +642,8 @@ void Serialize(CArchive* ar, TrackDocument* doc, int type, unsigned char spwFlag
 
 void KelvaroSave(CFile* file, TrackDocument* doc, int type, unsigned char spwFlag, unsigned char,
                  unsigned char railwayMode) {
+  // Before anything that may allocate, the process-wide state included.
+  const railex::HostFileOnException hostFile(file);
   railex::State().CurrentDocument = doc;
   railex::StoreDocument(nullptr, file, doc, type, spwFlag, railwayMode);
 }

@@ -2,18 +2,23 @@
 // which order, into which files; the host's file closed and removed when
 // empty; the failures that are shown and those that are not.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <base/Streng.h>
 #include <geometry/SegmentType.h>
 #include <platform/clock.h>
 #include <platform/dialog.h>
+#include <platform/file_calls.h>
+#include <testsupport/as_user.h>
 #include <testsupport/capture_clock.h>
 #include <testsupport/capture_msgbox.h>
 #include <testsupport/dialog_runner.h>
@@ -246,6 +251,100 @@ TEST_F(DispatchStoreTest, AnEmptySaveOverAFileEndsAsTheSameSaveToANewName) {
       } else {
         EXPECT_EQ(files, afterNewName);
       }
+    }
+  }
+}
+
+// The removal seam of the tests below: every removal of one name fails,
+// as on a failing disk; the others go through.
+class FailingRemovalOf : public platform::FileCalls {
+ public:
+  explicit FailingRemovalOf(std::string path)
+      : path_(std::move(path)), previous_(platform::SetFileCalls(this)) {}
+  ~FailingRemovalOf() override { platform::SetFileCalls(previous_); }
+  FailingRemovalOf(const FailingRemovalOf&) = delete;
+  FailingRemovalOf& operator=(const FailingRemovalOf&) = delete;
+  int Remove(const std::string& path) override {
+    if (path != path_) return previous_->Remove(path);
+    errno = EIO;
+    return -1;
+  }
+
+ private:
+  std::string path_;
+  platform::FileCalls* previous_;
+};
+
+// A save that is to leave no file under the host's name (nothing to write)
+// and cannot remove it says so, as a host's file that cannot be written
+// does: "Write file failed" and its name, the host's own Close false, and
+// the file as it was. Here a member of the file's group in a folder where
+// only owners remove their files, and root whose removals fail.
+TEST_F(DispatchStoreTest, AnEmptySaveWhoseFileCannotBeRemovedSaysSo) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make the files of other users";
+  constexpr uid_t kOwner = 1002, kMember = 1000;
+  constexpr gid_t kSharedGroup = 100;
+  constexpr mode_t kStickyFolder = 01775, kShared = 0660;
+  TrackDocument empty;
+  struct Case {
+    const char* what;
+    int type;
+    const char* host;
+    bool existing;  // the host's file is there before the save
+    bool member;    // saved by a member of the group; else by root, its removals failing
+  };
+  const Case cases[] = {
+      {"KESO TDT of an empty document, by a member", railex::kFileTdt, "OLD.TDT", true, true},
+      {"TXT of an alignment without elements, by a member", railex::kFileTxt, "OLD.TXT", true,
+       true},
+      {"KESO TDT of an empty document, by root", railex::kFileTdt, "OLD.TDT", true, false},
+      {"TXT of an alignment without elements, by root", railex::kFileTxt, "OLD.TXT", true, false},
+      {"no writer, to a new name, by root", railex::kFilePrf, "NEW.PRF", false, false},
+  };
+  const std::string older = "old content of the file";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    const std::string folder = dir.File("shared"), path = folder + "/" + c.host;
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_EQ(chown(folder.c_str(), 0, kSharedGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), kStickyFolder), 0);
+    if (c.existing) {
+      WriteBytes(path, older);
+      ASSERT_EQ(chown(path.c_str(), kOwner, kSharedGroup), 0);
+      ASSERT_EQ(chmod(path.c_str(), kShared), 0);
+    }
+    // What the save met, as bits: the child's assertions do not reach the
+    // parent.
+    constexpr int kOpened = 1, kClosed = 2, kShown = 4;
+    const auto save = [&] {
+      testsupport::CaptureMessageBox boxes;
+      CFile host;
+      int met = 0;
+      if (host.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+        met |= kOpened;
+        KelvaroSave(&host, &empty, c.type, 0, 0, 0);
+        if (host.Close()) met |= kClosed;
+      }
+      std::vector<std::string> texts;
+      for (const auto& box : boxes.Boxes()) texts.push_back(box.text);
+      if (texts == std::vector<std::string>{"Write file failed:\n" + path}) met |= kShown;
+      return met;
+    };
+    int met = 0;
+    if (c.member) {
+      met = testsupport::AsUser(kMember, kMember, {kSharedGroup}, save);
+    } else {
+      FailingRemovalOf failing(path);
+      met = save();
+    }
+    EXPECT_EQ(met, kOpened | kShown);
+    if (c.existing) {
+      EXPECT_EQ(Files(folder), (std::map<std::string, std::string>{{c.host, older}}));
+    } else {
+      // Made by the host's open, the empty file stays where it could not go.
+      EXPECT_EQ(Files(folder), (std::map<std::string, std::string>{{c.host, ""}}));
     }
   }
 }

@@ -154,6 +154,15 @@ struct SaveCase {
   bool throughArchive;  // Serialize with an archive, or KelvaroSave
 };
 
+// What failing a save's allocations in turn met: how many allocations the
+// save makes, how many saves the exception ended, and how many of them left
+// the folder wrong.
+struct AllocationRun {
+  int64_t allocations = 0;
+  int thrown = 0;
+  int damaged = 0;
+};
+
 class SaveFaultTest : public DispatchTest {
  protected:
   void SetUp() override {
@@ -188,6 +197,69 @@ class SaveFaultTest : public DispatchTest {
     FaultCalls counted;
     Save(c);
     return counted.Log();
+  }
+
+  // The host's save that a failed allocation may end: caught inside, the
+  // host returns from within the file's scope, as a host that handles its
+  // own failures does.
+  void SaveCatching(const SaveCase& c, bool caughtInside, int* thrown) {
+    if (!caughtInside) {
+      try {
+        Save(c);
+      } catch (const std::bad_alloc&) {
+        ++*thrown;
+      }
+      return;
+    }
+    try {
+      CFile host;
+      if (!host.Open(project_.c_str(), CFile::modeCreate | CFile::modeWrite)) return;
+      try {
+        if (c.throughArchive) {
+          CArchive ar(&host, CArchive::store);
+          Serialize(&ar, &doc_, c.type, 0, 0, kRailway);
+        } else {
+          KelvaroSave(&host, &doc_, c.type, 0, 0, kRailway);
+        }
+      } catch (const std::bad_alloc&) {
+        ++*thrown;
+        return;
+      }
+    } catch (const std::bad_alloc&) {
+      // The host's own Open ran out of memory.
+      ++*thrown;
+    }
+  }
+
+  // Fails each of the first `limit` allocations of the save in turn (every
+  // one when limit is 0).
+  AllocationRun FailEachAllocation(const SaveCase& c, bool caughtInside, int64_t limit = 0) {
+    AllocationRun run;
+    doc_.ProjectText1 = "old project";
+    Save(c);
+    const Files before = Snapshot(dir_.Path());
+    doc_.ProjectText1 = "new project";
+    Save(c);
+    const Files after = Snapshot(dir_.Path());
+    Restore(dir_.Path(), before);
+    {
+      FailingAllocation counted(0);
+      SaveCatching(c, caughtInside, &run.thrown);
+      run.allocations = counted.Count();
+    }
+    EXPECT_EQ(run.thrown, 0);
+    const int64_t last = limit > 0 && limit < run.allocations ? limit : run.allocations;
+    for (int64_t at = 1; at <= last; ++at) {
+      Restore(dir_.Path(), before);
+      {
+        FailingAllocation failing(at);
+        SaveCatching(c, caughtInside, &run.thrown);
+      }
+      const std::string damage = Damage(dir_.Path(), before, after, "", false);
+      if (!damage.empty() && ++run.damaged <= 5)
+        ADD_FAILURE() << "allocation " << at << " of " << run.allocations << " failed:" << damage;
+    }
+    return run;
   }
 
   // The user's file before a save over it, alone in the folder.
@@ -252,37 +324,35 @@ TEST_F(SaveFaultTest, EachFileCallKilledOrFailedLeavesTheProjectWhole) {
 // one, whole, and nothing is left beside it.
 TEST_F(SaveFaultTest, AnAllocationThatFailsAnywhereLeavesTheProjectWhole) {
   const SaveCase c{"project file through KelvaroSave", railex::kFileSpw, false};
-  doc_.ProjectText1 = "old project";
-  Save(c);
-  const Files before = Snapshot(dir_.Path());
-  doc_.ProjectText1 = "new project";
-  Save(c);
-  const Files after = Snapshot(dir_.Path());
-  Restore(dir_.Path(), before);
-  int64_t allocations = 0;
-  {
-    FailingAllocation counted(0);
-    Save(c);
-    allocations = counted.Count();
+  const AllocationRun run = FailEachAllocation(c, false);
+  ASSERT_GT(run.allocations, 0);
+  EXPECT_EQ(run.damaged, 0) << "of " << run.allocations << " allocations, " << run.thrown
+                            << " thrown";
+  EXPECT_GT(run.thrown, 0);
+}
+
+// The same where the host catches the failure within the host file's scope
+// and leaves the file to its destructor, which then sees no exception on
+// its way: the save drops the host file's replacement before its exception
+// leaves it, so the project stays whole whoever catches.
+TEST_F(SaveFaultTest, AnAllocationThatFailsWhereTheHostCatchesItLeavesTheProjectWhole) {
+  const SaveCase cases[] = {
+      {"project file through KelvaroSave", railex::kFileSpw, false},
+      {"project file through Serialize", railex::kFileSpw, true},
+      {"every file through KelvaroSave", railex::kFileAll, false},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Every allocation of the project saves; the first ones of a save of
+    // every file, which come before and while the store lets go of the
+    // host's file, as the later ones are its writers'.
+    constexpr int64_t kFirstOfEveryFile = 60;
+    const AllocationRun run =
+        FailEachAllocation(c, true, c.type == railex::kFileAll ? kFirstOfEveryFile : 0);
+    EXPECT_EQ(run.damaged, 0) << "of " << run.allocations << " allocations, " << run.thrown
+                              << " thrown";
+    EXPECT_GT(run.thrown, 0);
   }
-  ASSERT_GT(allocations, 0);
-  int damaged = 0, thrown = 0;
-  for (int64_t at = 1; at <= allocations; ++at) {
-    Restore(dir_.Path(), before);
-    {
-      FailingAllocation failing(at);
-      try {
-        Save(c);
-      } catch (const std::bad_alloc&) {
-        ++thrown;
-      }
-    }
-    const std::string damage = Damage(dir_.Path(), before, after, "", false);
-    if (!damage.empty() && ++damaged <= 5)
-      ADD_FAILURE() << "allocation " << at << " of " << allocations << " failed:" << damage;
-  }
-  EXPECT_EQ(damaged, 0) << "of " << allocations << " allocations, " << thrown << " thrown";
-  EXPECT_GT(thrown, 0);
 }
 
 // A store that refuses its type, or that has no document, leaves the user's

@@ -184,6 +184,10 @@ bool CFile::KeepOldFileIfLeftEmpty() {
   return true;
 }
 
+void CFile::NoteCloseFailed() {
+  if (file_ == nullptr) lastCloseFailed_ = true;
+}
+
 CString CFile::GetFileName() const {
   const int slash = path_.ReverseFind('/');
   const int backslash = path_.ReverseFind('\\');

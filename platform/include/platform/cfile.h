@@ -72,6 +72,12 @@ class PLATFORM_API CFile {
   // until that Close. For one who hands the file to code that may decline
   // to write it. false, and nothing marked, when the file replaces nothing.
   bool KeepOldFileIfLeftEmpty();
+  // Marks the closed file's last close as failed, so that Close says so
+  // from then on: for one who closed the file for its owner and could not
+  // finish what the file stood for (the store of a file that could not
+  // remove the file it was to leave none of). Nothing is marked while the
+  // file is open: its Close says how that goes.
+  void NoteCloseFailed();
   bool IsOpen() const { return file_ != nullptr; }
 
   // The path as it was given to Open, and its last component (after the
