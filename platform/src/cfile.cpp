@@ -114,9 +114,12 @@ bool CFile::Open(const char* name, unsigned flags) {
   if (create && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     // An existing file is not emptied: what is written goes to a temporary
     // that replaces it whole at Close, so that the old file stays until
-    // then, whatever happens.
+    // then, whatever happens. The file is held from here to then, so that
+    // another save of it waits for this one, as for a file that a Windows
+    // program holds open for writing.
     auto replacement = std::make_unique<platform::detail::Replacement>();
-    if (!platform::detail::BeginReplacement(native, &st, st.st_mode & 07777, replacement.get()))
+    if (!platform::detail::BeginReplacement(native, true, platform::detail::kModeOfTheReplacedFile,
+                                            replacement.get()))
       return false;
     fd = replacement->fd;
     replacement_ = std::move(replacement);
@@ -134,7 +137,7 @@ bool CFile::Open(const char* name, unsigned flags) {
   }
   file_ = BinaryStream(fd, mode);
   if (file_ == nullptr) {
-    if (replacement_) platform::detail::DropTemporary(*replacement_);
+    if (replacement_) platform::detail::DropReplacement(*replacement_);
     replacement_.reset();
     return false;
   }
@@ -158,7 +161,7 @@ bool CFile::Close() {
     if (ok)
       ok = platform::detail::PutInPlace(*replacement);
     else
-      platform::detail::DropTemporary(*replacement);
+      platform::detail::DropReplacement(*replacement);
   }
   lastCloseFailed_ = !ok;
   return ok;
@@ -172,7 +175,7 @@ bool CFile::DropReplacement() {
   file_ = nullptr;
   fd_ = -1;
   writable_ = false;
-  platform::detail::DropTemporary(*replacement_);
+  platform::detail::DropReplacement(*replacement_);
   replacement_.reset();
   lastCloseFailed_ = false;
   return true;

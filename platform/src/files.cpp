@@ -6,17 +6,20 @@
 #include <linux/posix_acl_xattr.h>
 #include <pwd.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -586,14 +589,19 @@ bool ClosedAfter(bool ok, std::initializer_list<int> descriptors) {
   return ok;
 }
 
-// The bytes of the file from written into the file to, which keeps its
-// inode (emptied first), and synced.
-bool CopyInto(const std::string& from, const std::string& to) {
+// The bytes of the file from written over the start of the file held,
+// which keeps its inode, cut to their length and synced. The file keeps its
+// old bytes until the first write reaches it.
+bool CopyInto(const std::string& from, int held) {
   FileCalls& calls = CurrentFileCalls();
   const int in = calls.Open(from, O_RDONLY | O_CLOEXEC, 0);
   if (in < 0) return false;
-  const int out = calls.Open(to, O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
-  return ClosedAfter(out >= 0 && CopyBytes(in, out) && calls.Sync(out) == 0, {out, in});
+  bool ok = lseek(held, 0, SEEK_SET) == 0 && CopyBytes(in, held);
+  if (ok) {
+    const off_t end = lseek(held, 0, SEEK_CUR);
+    ok = end >= 0 && ftruncate(held, end) == 0;
+  }
+  return ClosedAfter(ok && calls.Sync(held) == 0, {in});
 }
 
 // The length of the unique part at the end of a name that mkostemp makes.
@@ -609,8 +617,8 @@ bool KeepCopyOfOldBytes(detail::Replacement& r) {
   FileCalls& calls = CurrentFileCalls();
   const int copy = calls.MakeUnique(r.copying);
   if (copy < 0) return false;
-  const int old = calls.Open(r.target, O_RDONLY | O_CLOEXEC, 0);
-  bool ok = ClosedAfter(old >= 0 && CopyBytes(old, copy) && calls.Sync(copy) == 0, {old, copy});
+  bool ok = ClosedAfter(
+      lseek(r.held, 0, SEEK_SET) == 0 && CopyBytes(r.held, copy) && calls.Sync(copy) == 0, {copy});
   int e = errno;
   std::copy(r.copying.end() - kUniquePart, r.copying.end(), r.copy.end() - kUniquePart);
   struct stat st;
@@ -633,36 +641,186 @@ bool KeepCopyOfOldBytes(detail::Replacement& r) {
   return true;
 }
 
+// What a save reports (errno) when the file it holds is no longer the one
+// under the name it saves: another program removed the file, or put
+// another in its place, meanwhile.
+constexpr int kNoLongerUnderTheName = ESTALE;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the name a replacement saves still gives the file it holds (a new
+// name holds none: nothing to tell). false, errno set, when not.
+bool StillUnderTheName(const detail::Replacement& r) {
+  if (r.held < 0) return true;
+  struct stat held, named;
+  if (fstat(r.held, &held) != 0 || stat(r.target.c_str(), &named) != 0) return false;
+  if (SameFile(held, named)) return true;
+  errno = kNoLongerUnderTheName;
+  return false;
+}
+
+void RemoveTemporary(const detail::Replacement& r) { CurrentFileCalls().Remove(r.temporary); }
+
 // Writes a replacement into the file it replaces, which keeps its inode
 // and so its owner, group, mode, access list, attributes and other names:
 // the old bytes go first to a copy beside it, synced, then the new ones
 // into the file. A failure puts the old bytes back from the copy; a kill
 // leaves them in the copy. The copy and the temporary go once it is done.
+// Bytes that went into a file that is no longer under the name (another
+// program removed it, or put another in its place, meanwhile) are no save:
+// the old bytes go back into it, and the save fails.
 bool WriteInPlaceKeepingACopy(detail::Replacement& r) {
   FileCalls& calls = CurrentFileCalls();
   bool ok = KeepCopyOfOldBytes(r);
   if (ok) {
-    ok = CopyInto(r.temporary, r.target);
+    ok = CopyInto(r.temporary, r.held) && StillUnderTheName(r);
     const int e = errno;
     // Put back, the old bytes need their copy no more; else it stays, the
     // one place that holds them.
-    if (ok || CopyInto(r.copy, r.target)) calls.Remove(r.copy);
+    if (ok || CopyInto(r.copy, r.held)) calls.Remove(r.copy);
     errno = e;
   }
   const int e = errno;
-  detail::DropTemporary(r);
+  RemoveTemporary(r);
   errno = e;
   return ok;
+}
+
+// How long a save waits for the file it replaces while another save holds
+// it. A save holds the file from before its temporary is made until its
+// new bytes are in place and synced (the host's file from its Open to its
+// Close): one that holds it longer has been stopped (by a debugger, or a
+// shell's job control) or hangs, and the waiting save then fails rather
+// than waiting with it.
+constexpr std::chrono::seconds kLongestWaitForTheFile{5};
+// The pause between two tries, at first short, then twice as long each
+// time up to the longest.
+constexpr std::chrono::milliseconds kFirstPause{1}, kLongestPause{50};
+
+// The tries of one save to have its file, up to kLongestWaitForTheFile in
+// all.
+class WaitForTheFile {
+ public:
+  // Pauses before the next try; false, errno EWOULDBLOCK, once the wait is
+  // over.
+  bool Pause() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline_) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pause_, deadline_ - now));
+    pause_ = std::min<std::chrono::steady_clock::duration>(2 * pause_, kLongestPause);
+    return true;
+  }
+  // false, errno EWOULDBLOCK, once the wait is over.
+  bool Left() const {
+    if (std::chrono::steady_clock::now() < deadline_) return true;
+    errno = EWOULDBLOCK;
+    return false;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point deadline_ =
+      std::chrono::steady_clock::now() + kLongestWaitForTheFile;
+  std::chrono::steady_clock::duration pause_ = kFirstPause;
+};
+
+// A file system that cannot lock at all (some shares): a save there goes
+// on unlocked, as it went before saves took turns; refused, every save on
+// it would fail.
+bool LockingUnsupported(int error) {
+  return error == ENOLCK || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS ||
+         error == EINVAL;
+}
+
+// Takes the exclusive lock on fd, trying again while another holds it, as
+// long as wait allows. true also where the file system cannot lock.
+bool TakeLock(int fd, WaitForTheFile& wait) {
+  for (;;) {
+    if (CurrentFileCalls().Lock(fd, LOCK_EX | LOCK_NB) == 0 || LockingUnsupported(errno))
+      return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || !wait.Pause()) return false;
+  }
+}
+
+// Opens the existing file target to hold it while it is replaced: to lock
+// it, to read its old bytes and to write the new ones in place. For
+// reading and writing (a lock that a share emulates with byte-range locks
+// needs a file open for writing), for writing alone when it may not be
+// read, and for reading alone while a running program keeps it from being
+// written (ETXTBSY), which a rename replaces all the same. Never emptied,
+// and never waiting at the open for a lease that another holds
+// (EWOULDBLOCK: the caller tries again).
+int OpenToHold(const std::string& target) {
+  FileCalls& calls = CurrentFileCalls();
+  constexpr int kHow = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const bool readable = faccessat(AT_FDCWD, target.c_str(), R_OK, AT_EACCESS) == 0;
+  int fd = calls.Open(target, (readable ? O_RDWR : O_WRONLY) | kHow, 0);
+  if (fd < 0 && errno == ETXTBSY) fd = calls.Open(target, O_RDONLY | kHow, 0);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Holds the existing file under r.target, locked, in r.held, and reads its
+// status into *status; see BeginReplacement. A file that another save
+// replaced while this one waited for it is no longer under the name: the
+// one now there is held instead.
+bool HoldTheFile(detail::Replacement& r, struct stat* status) {
+  FileCalls& calls = CurrentFileCalls();
+  WaitForTheFile wait;
+  for (;;) {
+    // A file we may not write is not replaced, as opening it for writing
+    // would be refused: its folder deciding instead would bypass the user's
+    // protection of the file.
+    if (faccessat(AT_FDCWD, r.target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    const int fd = OpenToHold(r.target);
+    if (fd < 0) {
+      if (errno == EWOULDBLOCK && wait.Pause()) continue;
+      return false;
+    }
+    struct stat named;
+    bool ok = TakeLock(fd, wait) && fstat(fd, status) == 0;
+    if (ok && !S_ISREG(status->st_mode)) {
+      ok = false;
+      errno = kNoLongerUnderTheName;
+    }
+    if (ok && stat(r.target.c_str(), &named) != 0) ok = false;
+    if (ok && SameFile(*status, named)) {
+      r.held = fd;
+      return true;
+    }
+    const int e = errno;
+    calls.Close(fd);
+    errno = e;
+    if (!ok || !wait.Left()) return false;
+  }
+}
+
+// Lets go of the file a replacement holds, and so of its lock. A close that
+// fails loses nothing: bytes written through it were synced, and the sync
+// said how that went.
+void LetGo(detail::Replacement& r) {
+  if (r.held < 0) return;
+  const int e = errno;
+  CurrentFileCalls().Close(r.held);
+  r.held = -1;
+  errno = e;
 }
 
 }  // namespace
 
 namespace detail {
 
-bool BeginReplacement(const std::string& path, const struct stat* existing, mode_t mode,
+Replacement::~Replacement() { LetGo(*this); }
+
+bool BeginReplacement(const std::string& path, bool existing, mode_t mode,
                       Replacement* replacement) {
   Replacement& r = *replacement;
-  r = Replacement();
   r.target = path;
   // Through a link, the file it names is replaced and the link stays; one
   // whose file is not made yet names it all the same.
@@ -678,12 +836,18 @@ bool BeginReplacement(const std::string& path, const struct stat* existing, mode
     errno = EISDIR;
     return false;
   }
-  // A file we may not write is not replaced, as opening it for writing
-  // would be refused: its folder deciding instead would bypass the user's
-  // protection of the file.
-  if (existing && faccessat(AT_FDCWD, r.target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  // The file is held before anything is read from it or made beside it, so
+  // that another save of it is either done by then or waits until this one
+  // is done.
+  struct stat status {};
+  if (existing && !HoldTheFile(r, &status)) return false;
+  if (mode == kModeOfTheReplacedFile)
+    mode = existing ? status.st_mode & 07777 : 0666 & ~CurrentUmask();
   std::vector<Attribute> attributes;
-  if (existing && !ReadAttributes(r.target, &attributes)) return false;
+  if (existing && !ReadAttributes(r.target, &attributes)) {
+    LetGo(r);
+    return false;
+  }
   FileCalls& calls = CurrentFileCalls();
   const std::string beside = (r.folder == "/" ? "" : r.folder) + "/";
   r.temporary = beside + "." + base + ".XXXXXX";
@@ -692,7 +856,10 @@ bool BeginReplacement(const std::string& path, const struct stat* existing, mode
     r.copy = beside + base + kCopyOfOldBytes + "XXXXXX";
   }
   r.fd = calls.MakeUnique(r.temporary);
-  if (r.fd < 0) return false;
+  if (r.fd < 0) {
+    LetGo(r);
+    return false;
+  }
   // A temporary that cannot have the old file's owner holds the new bytes
   // until they are written into the file in place: it keeps the saver's
   // owner and mkostemp's mode, the saver's alone. The mode comes last: a
@@ -700,7 +867,7 @@ bool BeginReplacement(const std::string& path, const struct stat* existing, mode
   // group's.
   bool ok = true;
   if (existing) {
-    const Ownership owner = TakeOwner(r.fd, *existing);
+    const Ownership owner = TakeOwner(r.fd, status);
     r.inPlace = owner == Ownership::kRefused;
     bool listGiven = false;
     ok = owner != Ownership::kFailed &&
@@ -711,7 +878,7 @@ bool BeginReplacement(const std::string& path, const struct stat* existing, mode
     const int e = errno;
     calls.Close(r.fd);
     r.fd = -1;
-    DropTemporary(r);
+    DropReplacement(r);
     errno = e;
     return false;
   }
@@ -719,20 +886,30 @@ bool BeginReplacement(const std::string& path, const struct stat* existing, mode
 }
 
 bool PutInPlace(Replacement& replacement) {
-  if (replacement.inPlace) return WriteInPlaceKeepingACopy(replacement);
   FileCalls& calls = CurrentFileCalls();
-  if (calls.Rename(replacement.temporary, replacement.target) != 0) {
+  bool ok = StillUnderTheName(replacement);
+  if (!ok) {
     const int e = errno;
-    DropTemporary(replacement);
+    RemoveTemporary(replacement);
     errno = e;
-    return false;
+  } else if (replacement.inPlace) {
+    ok = WriteInPlaceKeepingACopy(replacement);
+  } else if (calls.Rename(replacement.temporary, replacement.target) != 0) {
+    const int e = errno;
+    RemoveTemporary(replacement);
+    errno = e;
+    ok = false;
+  } else {
+    // The rename itself made durable.
+    ok = SyncFolder(replacement.folder);
   }
-  // The rename itself made durable.
-  return SyncFolder(replacement.folder);
+  LetGo(replacement);
+  return ok;
 }
 
-void DropTemporary(const Replacement& replacement) {
-  CurrentFileCalls().Remove(replacement.temporary);
+void DropReplacement(Replacement& replacement) {
+  RemoveTemporary(replacement);
+  LetGo(replacement);
 }
 
 }  // namespace detail
@@ -758,7 +935,7 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   if (permissionsFrom && *permissionsFrom && stat(NativePath(permissionsFrom).c_str(), &st) == 0) {
     perm = st.st_mode & 07777;
   } else if (exists) {
-    perm = target.st_mode & 07777;
+    perm = detail::kModeOfTheReplacedFile;
   } else {
     perm = 0666 & ~CurrentUmask();
   }
@@ -766,13 +943,15 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   // making and its removal or renaming.
   const std::string bytes = FileBytes(data, textMode);
   detail::Replacement replacement;
-  if (!detail::BeginReplacement(path, exists ? &target : nullptr, perm, &replacement)) return false;
+  if (!detail::BeginReplacement(path, exists, perm, &replacement)) return false;
   FileCalls& calls = CurrentFileCalls();
   bool ok = WriteAll(replacement.fd, bytes.data(), bytes.size());
   if (ok) ok = calls.Sync(replacement.fd) == 0;
   if (calls.Close(replacement.fd) != 0) ok = false;
   if (!ok) {
-    detail::DropTemporary(replacement);
+    const int e = errno;
+    detail::DropReplacement(replacement);
+    errno = e;
     return false;
   }
   return detail::PutInPlace(replacement);

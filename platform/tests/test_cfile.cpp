@@ -112,7 +112,9 @@ TEST(CFileTest, CreateOverAnExistingFileReplacesItWhenClosed) {
     std::fputs("new", file.Stream());
     EXPECT_EQ(file.GetLength(), 3u);
     EXPECT_EQ(ReadBytes(path), "old contents");
+    EXPECT_FALSE(LockIsFree(path)) << "another save would not wait";
     EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(LockIsFree(path));
     EXPECT_EQ(ReadBytes(path), "new");
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -123,8 +125,9 @@ TEST(CFileTest, CreateOverAnExistingFileReplacesItWhenClosed) {
   }
 }
 
-// A replacement dropped leaves the file as it was; a file that replaces
-// nothing (a new name, a file opened without modeCreate) has none to drop.
+// A replacement dropped leaves the file as it was, and to the next save at
+// once; a file that replaces nothing (a new name, a file opened without
+// modeCreate) has none to drop.
 TEST(CFileTest, DroppedReplacementLeavesTheFileAsItWas) {
   testsupport::TempDir dir;
   const std::string path = dir.File("project.spw");
@@ -134,6 +137,7 @@ TEST(CFileTest, DroppedReplacementLeavesTheFileAsItWas) {
   std::fputs("never kept", file.Stream());
   EXPECT_TRUE(file.DropReplacement());
   EXPECT_FALSE(file.IsOpen());
+  EXPECT_TRUE(LockIsFree(path));
   EXPECT_EQ(ReadBytes(path), "old contents");
   EXPECT_EQ(CountEntries(dir.Path()), 1u);
 
@@ -162,6 +166,7 @@ TEST(CFileTest, AReplacementMarkedToKeepTheOldFileIsDroppedWhenLeftEmpty) {
     EXPECT_TRUE(file.IsOpen());
     if (written) std::fputs("new", file.Stream());
     EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(LockIsFree(path));
     EXPECT_EQ(ReadBytes(path), written ? "new" : "old contents");
     EXPECT_EQ(CountEntries(dir.Path()), 1u);
   }
@@ -195,7 +200,8 @@ TEST(CFileTest, FailedOrKilledReplacementNeverTearsTheFile) {
 // object simply left to its destructor, as hosts leave it, is closed and
 // put in place, as a Close would; so is one opened and destroyed while an
 // exception was already on its way (in a destructor that runs during
-// unwinding), since no exception is thrown past it.
+// unwinding), since no exception is thrown past it. Either way the next
+// save has the file at once.
 TEST(CFileTest, TheDestructorDropsAReplacementOnlyWhileAnExceptionUnwindsPastIt) {
   testsupport::TempDir dir;
   const std::string path = dir.File("survey.kof");
@@ -252,13 +258,15 @@ TEST(CFileTest, TheDestructorDropsAReplacementOnlyWhileAnExceptionUnwindsPastIt)
     EXPECT_TRUE(now == (c.putInPlace ? newer : older))
         << "the file holds " << now.size() << " bytes";
     EXPECT_EQ(CountEntries(dir.Path()), 1u);
+    EXPECT_TRUE(LockIsFree(path));
   }
 }
 
 // A replacement that could not be put in place is never taken for an
 // empty file, and is reported by the close that failed and by every later
 // one; a reopen, whose close of the earlier file failed, opens nothing and
-// says so. The old file stays whole, and no temporary is left.
+// says so. The old file stays whole, no temporary is left, and the next
+// save has the file at once.
 TEST(CFileTest, AFailedCloseIsReportedByEveryLaterClose) {
   testsupport::TempDir dir;
   const std::string path = dir.File("survey.kof"), other = dir.File("other.kof");
@@ -299,6 +307,7 @@ TEST(CFileTest, AFailedCloseIsReportedByEveryLaterClose) {
       const std::string now = ReadBytes(path);
       EXPECT_TRUE(now == older) << "the file holds " << now.size() << " bytes";
       EXPECT_EQ(CountEntries(dir.Path()), 1u);
+      EXPECT_TRUE(LockIsFree(path));
       // Opened again, the object starts afresh.
       ASSERT_TRUE(file.Open(other.c_str(), CFile::modeCreate | CFile::modeWrite));
       EXPECT_TRUE(file.Close());

@@ -888,12 +888,17 @@ TEST(ReplaceFileContents, EveryFailedCallIsReportedAndNoneTearsTheFile) {
       p, older, newer, [&] { return platform::ReplaceFileContents(p.c_str(), newer, false); });
   testsupport::FaultCalls counted;
   ASSERT_TRUE(platform::ReplaceFileContents(p.c_str(), newer, false));
-  const int64_t calls = counted.Count();
+  // The folder's sync, after the temporary's.
+  const std::vector<std::string>& log = counted.Log();
+  const int64_t folderSynced =
+      std::find(log.begin(), log.end(), "sync " + dir.Path()) - log.begin() + 1;
+  ASSERT_LE(folderSynced, counted.Count());
   WriteBytes(p, older);
   {
-    testsupport::FaultCalls unsyncable(testsupport::FaultCalls::Action::kFail, calls - 1, EINVAL);
+    testsupport::FaultCalls unsyncable(testsupport::FaultCalls::Action::kFail, folderSynced,
+                                       EINVAL);
     EXPECT_TRUE(platform::ReplaceFileContents(p.c_str(), newer, false));
-    EXPECT_EQ(unsyncable.Struck().rfind("sync " + dir.Path(), 0), 0u) << unsyncable.Struck();
+    EXPECT_EQ(unsyncable.Struck(), "sync " + dir.Path());
   }
 }
 

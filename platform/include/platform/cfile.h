@@ -27,9 +27,14 @@ class PLATFORM_API CFile {
   // not have the old file's owner and group, Close writes it into the file
   // in place, the old bytes kept in a copy beside it until the new ones are
   // whole. Close, or the destructor, puts it in place; an exception thrown
-  // past the object drops it. Such a file that may not be written, or whose
-  // folder may not be written, is not opened. Through a link whose file is
-  // not made yet, the file it names is made, as a plain open makes it.
+  // past the object drops it. The existing file is held from Open until it
+  // is put in place or dropped, so that another save of it waits for this
+  // one, as for a file that a Windows program holds open for writing (see
+  // platform::ReplaceFileContents); Open waits, five seconds at most, while
+  // another save holds it, then fails. Such a file that may not be written,
+  // or whose folder may not be written, is not opened. Through a link whose
+  // file is not made yet, the file it names is made, as a plain open makes
+  // it.
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
     modeWrite = 0x0001,

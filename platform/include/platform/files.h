@@ -78,6 +78,15 @@ PLATFORM_API std::string AppDataFolder();
 // names: the old bytes go first to a copy beside it ("<name>.old-" and six
 // characters), synced, and are put back from there if the writing fails;
 // a kill while it writes leaves them in that copy.
+// Two saves of one existing file take turns: each holds the file (an
+// exclusive flock) from before its new file is made until the new bytes are
+// in place and synced, and one that finds it held waits for it, five
+// seconds at most, then fails (EWOULDBLOCK) with nothing changed; a file
+// that the other replaced meanwhile is taken in its place. A save whose
+// file is no longer under the name when its bytes would go there, or once
+// they went (a program that ignores the lock removed it or put another
+// there), fails (ESTALE) and leaves what that program left. A file system
+// that cannot lock at all saves unlocked.
 // The old file is untouched on any failure before the rename. Refused
 // (false, nothing changed): an existing file that may not be written
 // (EACCES, as opening it would be), an existing file in a folder we may not
