@@ -3,7 +3,9 @@
 // point leaves, and what the next rebuild does with it; a user's own file
 // under a temporary's name.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -705,6 +707,119 @@ TEST_F(RebuildNamesTest, NoOneOpensTheFileBetweenARebuildsRenameAndItsReopen) {
     EXPECT_TRUE(found == expected) << found.size() << " records";
     EXPECT_EQ(opened, 13);
   }
+}
+
+// A compaction or repair through a symbolic link, to a file in another
+// folder or beside the link, rebuilds the file that the link names: its
+// temporary lies beside that file and is renamed over it, the link stays
+// the link it was, and both names give the rebuilt file, with what is
+// written through either.
+TEST_F(RebuildNamesTest, ARebuildThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink) {
+  const std::string data = Path("data"), real = data + "/REAL.DAT";
+  ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+  struct Link {
+    std::string name, target;
+  };
+  const Link links[] = {{Path("LINK.DAT"), "data/REAL.DAT"}, {data + "/SAME.DAT", "REAL.DAT"}};
+  for (const Link& link : links) {
+    for (bool repair : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << (repair ? "repaired" : "compacted") << " through " << link.name);
+      for (const std::string& name : Files(data)) std::remove((data + "/" + name).c_str());
+      for (const Link& each : links) {
+        std::remove(each.name.c_str());
+        ASSERT_EQ(::symlink(each.target.c_str(), each.name.c_str()), 0);
+      }
+      Records expected = MakeFile(real, 1, 3000);
+      const std::size_t before = Bytes(real).size();
+      std::vector<std::pair<std::string, std::string>> renames;
+      {
+        HookIo hook;
+        hook.beforeRenaming = [&](const std::string& from, const std::string& to) {
+          renames.emplace_back(from, to);
+        };
+        CqTromakStatic f;
+        ASSERT_TRUE(OpenOld(f, link.name));
+        ASSERT_EQ(repair ? f.Repair() : f.Compact(), 1) << f.ErrCode(-9999);
+        EXPECT_STREQ(f.GetFileName(), link.name.c_str());
+        EXPECT_TRUE(AddRecords(f, 6000, 20, expected));
+        ASSERT_EQ(f.Close(), 1);
+      }
+      ASSERT_FALSE(renames.empty());
+      EXPECT_EQ(renames.back().first, data + "/REAL_A.DAT");
+      EXPECT_EQ(renames.back().second, real);
+      for (const Link& each : links) {
+        char target[PATH_MAX] = {};
+        EXPECT_EQ(::readlink(each.name.c_str(), target, sizeof target - 1),
+                  static_cast<ssize_t>(each.target.size()))
+            << each.name << " is no longer the link it was";
+        EXPECT_EQ(std::string(target), each.target);
+      }
+      EXPECT_LT(Bytes(real).size(), before) << "the file was not compacted";
+      for (const std::string& name : {real, links[0].name, links[1].name}) {
+        std::string failure;
+        EXPECT_TRUE(ReadFile(name, failure) == expected) << name;
+        EXPECT_TRUE(failure.empty()) << failure;
+      }
+      EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"LINK.DAT", "data"}));
+      EXPECT_EQ(Files(data), (std::vector<std::string>{"REAL.DAT", "SAME.DAT"}));
+    }
+  }
+}
+
+// Makes this process the root of a user namespace of its own, with a mount
+// namespace of its own, in which it may bind a file over another name;
+// false where the system allows no such namespaces.
+bool OwnMountNamespace() {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  auto put = [](const char* file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+    out.close();
+    return !out.fail();
+  };
+  return put("/proc/self/setgroups", "deny") &&
+         put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+         put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A keyed file bound over another name (a bind mount of the file itself) is
+// one file under two names that no link joins: a compaction through the
+// bound name cannot rename the rebuilt file over a mount point, and fails
+// with a short write, the file as it was and nothing left beside it.
+// (Skipped where the system allows no namespaces of one's own.)
+TEST_F(RebuildNamesTest, ARebuildThroughAFileBoundOverAnotherNameFailsAndChangesNothing) {
+  constexpr int kNoNamespace = 77;
+  const std::string path = Path("ORDERS1.DAT"), bound = Path("BOUND.DAT");
+  const Records expected = MakeFile(path, 1, 300);
+  { std::ofstream(bound, std::ios::binary) << ""; }
+  const std::vector<unsigned char> before = Bytes(path);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!OwnMountNamespace() ||
+        ::mount(path.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      _exit(kNoNamespace);
+    CqTromakStatic f;
+    if (!OpenOld(f, bound)) _exit(2);
+    const int compacted = f.Compact();
+    const int status = f.ErrCode(-9999);
+    f.Close();
+    _exit(compacted == 0 && status == keyedfile::kShortWrite ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace of one's own";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the compaction did not fail with a short write";
+  EXPECT_TRUE(Bytes(path) == before);
+  std::string failure;
+  EXPECT_TRUE(ReadFile(path, failure) == expected);
+  EXPECT_TRUE(failure.empty()) << failure;
+  EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"BOUND.DAT", "ORDERS1.DAT"}));
 }
 
 // The moments in which nobody but the rebuild should hold its temporary.

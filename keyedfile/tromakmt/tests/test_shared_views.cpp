@@ -358,33 +358,47 @@ TEST_F(SharedViewsTest, BytesReadBeforeAnotherOpensRollbackAreNeverCommitted) {
 // An open that has its descriptor but not yet its share locks when another
 // open compacts the file (nobody holds the old file then, so the compaction
 // goes ahead and renames the rebuilt file over it): it opens again, on the
-// rebuilt file, and its records go there.
+// rebuilt file, and its records go there. Also where one of the two opens
+// names the file through a symbolic link ("link.dat").
 TEST_F(SharedViewsTest, AnOpenThatACompactionOvertakesWorksOnTheRebuiltFile) {
   constexpr int32_t kKeys = 300, kLateKey = 5000, kLate = 9;
-  const std::string path = Path("shared.dat");
-  Records expected = MakeKeyed(path, kKeys, kCommitted);
-  CqTromakStatic compacting, late;
-  {
-    HookIo io;
-    bool compacted = false;
-    io.opened = [&](const std::string& name) {
-      if (compacted || !EndsWith(name, "/shared.dat")) return;
-      compacted = true;
-      ASSERT_TRUE(OpenShared(compacting, path));
-      ASSERT_EQ(compacting.Compact(), 1);
-    };
-    ASSERT_TRUE(OpenShared(late, path));
-    ASSERT_TRUE(compacted);
+  const std::string path = Path("shared.dat"), link = Path("link.dat");
+  struct Row {
+    const std::string &compacting, &late;
+  };
+  for (const Row row : {Row{path, path}, Row{link, path}, Row{path, link}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "compacted through " << row.compacting << ", opened late through " << row.late);
+    std::remove(path.c_str());
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink("shared.dat", link.c_str()), 0);
+    Records expected = MakeKeyed(path, kKeys, kCommitted);
+    CqTromakStatic compacting, late;
+    {
+      HookIo io;
+      bool compacted = false;
+      io.opened = [&](const std::string& name) {
+        if (compacted || name != row.late) return;
+        compacted = true;
+        ASSERT_TRUE(OpenShared(compacting, row.compacting));
+        ASSERT_EQ(compacting.Compact(), 1);
+      };
+      ASSERT_TRUE(OpenShared(late, row.late));
+      ASSERT_TRUE(compacted);
+    }
+    EXPECT_EQ(late.Write(0, &kLateKey, &kLate, 4), 1);
+    EXPECT_EQ(late.Flush(), 1);
+    EXPECT_EQ(late.Close(), 1);
+    EXPECT_EQ(compacting.Close(), 1);
+    expected[kLateKey] = kLate;
+    for (const std::string& name : {path, link}) {
+      const Records found = ReadAll(name);
+      EXPECT_EQ(found.size(), expected.size()) << name;
+      EXPECT_TRUE(found == expected) << name;
+    }
+    EXPECT_TRUE(PassesCheck(path));
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"link.dat", "shared.dat"}));
   }
-  EXPECT_EQ(late.Write(0, &kLateKey, &kLate, 4), 1);
-  EXPECT_EQ(late.Flush(), 1);
-  EXPECT_EQ(late.Close(), 1);
-  EXPECT_EQ(compacting.Close(), 1);
-  expected[kLateKey] = kLate;
-  const Records found = ReadAll(path);
-  EXPECT_EQ(found.size(), expected.size());
-  EXPECT_TRUE(found == expected);
-  EXPECT_TRUE(PassesCheck(path));
 }
 
 // A writer is killed with its journal beside the file; the user then puts a
