@@ -225,8 +225,13 @@ int HoldUnderItsName(const std::string& path, const FileIdentity& made, int& fd)
   return error;
 }
 
+// Whether link(2) failed because the file system, or a policy over it,
+// will not give a file a second name (some FUSE file systems and security
+// modules answer EACCES; a file with all the names it may have, EMLINK),
+// rather than because the disk fails or is full.
 bool CannotLink(int error) {
-  return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+  return error == EACCES || error == EMLINK || error == EPERM || error == ENOSYS ||
+         error == ENOTSUP || error == EOPNOTSUPP || error == EXDEV;
 }
 
 bool CannotRenameWithoutReplacing(int error) {

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -1062,6 +1064,59 @@ TEST_F(RebuildNamesTest, WithoutBirthTimesAKilledRebuildsTemporaryIsTakenOver) {
     std::string failure;
     EXPECT_TRUE(ReadFile(path, failure) == expected);
     EXPECT_TRUE(failure.empty()) << failure;
+  }
+}
+
+// A file system, or a security policy, that will not give a file a second
+// name refuses link(2) with its own error (EACCES where a policy or a FUSE
+// file system forbids it, EMLINK where the file has all the names it may
+// have, EPERM, ENOSYS, EOPNOTSUPP or EXDEV elsewhere): a compaction goes the
+// road without a second name, whether renames without replacing work or
+// not, keeps every record and leaves nothing beside the file. An
+// input/output error or a full disk fails it, and the file stays as it was.
+TEST_F(RebuildNamesTest, ACompactionGoesWithoutASecondNameWhereTheFileSystemRefusesOne) {
+  class RefusingLinksIo : public TimesIo {
+   public:
+    RefusingLinksIo(int error, bool renamesWithoutReplacing)
+        : m_error(error), m_renamesWithoutReplacing(renamesWithoutReplacing) {}
+    int Sync(int) override { return 0; }
+    int Link(const std::string&, const std::string&) override {
+      errno = m_error;
+      return -1;
+    }
+    int RenameNoReplace(const std::string& from, const std::string& to) override {
+      return m_renamesWithoutReplacing ? FileIo::RenameNoReplace(from, to)
+                                       : CannotRenameWithoutReplacing();
+    }
+
+   private:
+    int m_error;
+    bool m_renamesWithoutReplacing;
+  };
+  const std::string path = Path("ORDERS1.DAT");
+  for (bool renamesWithoutReplacing : {true, false}) {
+    for (int error : {EACCES, EMLINK, EPERM, ENOSYS, EOPNOTSUPP, EXDEV, EIO, ENOSPC}) {
+      SCOPED_TRACE(testing::Message()
+                   << "link(2) answers " << strerrorname_np(error)
+                   << (renamesWithoutReplacing ? ", renames without replacing" : ""));
+      for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+      const Records expected = MakeFile(path, 1, 300);
+      const std::vector<unsigned char> before = Bytes(path);
+      RefusingLinksIo io(error, renamesWithoutReplacing);
+      const std::string failure = CompactHere(path, io);
+      if (error == EIO || error == ENOSPC) {
+        EXPECT_EQ(failure,
+                  "the compaction failed with " + std::to_string(keyedfile::LibraryErrno(error)));
+        EXPECT_TRUE(Bytes(path) == before);
+      } else {
+        EXPECT_EQ(failure, "");
+        EXPECT_LT(Bytes(path).size(), before.size()) << "the file was not compacted";
+      }
+      std::string damage;
+      EXPECT_TRUE(ReadFile(path, damage) == expected);
+      EXPECT_TRUE(damage.empty()) << damage;
+      EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ORDERS1.DAT"});
+    }
   }
 }
 
