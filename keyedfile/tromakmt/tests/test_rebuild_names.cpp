@@ -1120,6 +1120,47 @@ TEST_F(RebuildNamesTest, ACompactionGoesWithoutASecondNameWhereTheFileSystemRefu
   }
 }
 
+// On a file system that keeps no birth times, a compaction of a file is
+// killed once its mark says which file its temporary replaces, just before
+// the rename; hard links work. Another open then commits changes to the
+// file (a record rewritten, records added: its change time and length are
+// not what the mark recorded). The rename never took place, as the private
+// name, which still gives the temporary, tells: the next compaction takes
+// the temporary over, every commit stays, and nothing is left beside the
+// file.
+TEST_F(RebuildNamesTest, WithoutBirthTimesARebuildKilledBeforeItsRenameIsTakenOverAfterACommit) {
+  const std::string path = Path("ORDERS1.DAT");
+  for (FileTimes times : kWithoutBirthTimes) {
+    SCOPED_TRACE(FileTimesText(times));
+    for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+    Records expected = MakeFile(path, 1, 3000);
+    WithoutBirthTimesIo killer(times, WithoutBirthTimesIo::Kill::kBeforeReplacing);
+    ASSERT_EQ(CompactInChild(path, killer), -SIGKILL);
+    ASSERT_TRUE(std::ifstream(Path("ORDERS_A.DAT.tmkrbn")).good());
+    WithoutBirthTimesIo io(times);
+    keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
+    {
+      LetTheFileClockTick();
+      CqTromakStatic f;
+      ASSERT_TRUE(OpenOld(f, path));
+      constexpr int32_t kRewrittenKey = 2, kRewritten = 4242;
+      ASSERT_EQ(f.Write(0, &kRewrittenKey, &kRewritten, 4), 1);
+      expected[kRewrittenKey] = kRewritten;
+      EXPECT_TRUE(AddRecords(f, 5000, 300, expected));
+      ASSERT_EQ(f.Close(), 1);
+    }
+    keyedfile::SetFileIo(previous);
+    for (int compaction = 0; compaction < 2; ++compaction) {
+      SCOPED_TRACE(testing::Message() << "compaction " << compaction + 1);
+      EXPECT_EQ(CompactHere(path, io), "");
+      std::string failure;
+      EXPECT_TRUE(ReadFile(path, failure) == expected);
+      EXPECT_TRUE(failure.empty()) << failure;
+      EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ORDERS1.DAT"});
+    }
+  }
+}
+
 // A rebuild of the build before, cut off while it built its temporary, left
 // a mark whose record names that file by device, inode and birth time
 // alone, which is no proof where a file system keeps no birth time. Such a
