@@ -320,6 +320,40 @@ TEST_F(SharedWritersTest, AJournalOfTheBuildsBeforeBesideALinkIsRolledBackThroug
   }
 }
 
+// A symbolic link that names a file not made yet, in a folder that exists:
+// a keyed file made new through it (mode new), and a word file opened old,
+// else new, through it, are that file; what they write is there, and the
+// link stays a link.
+TEST_F(SharedWritersTest, AFileMadeThroughALinkToNoFileYetIsTheFileTheLinkNames) {
+  const std::string data = Path("data");
+  ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+  for (const bool keyed : {true, false}) {
+    SCOPED_TRACE(keyed ? "a keyed file, made new" : "a word file, opened old, else new");
+    const std::string link = Path("NEW.DAT"), real = data + "/NEW.DAT";
+    std::remove(link.c_str());
+    std::remove(real.c_str());
+    ASSERT_EQ(::symlink("data/NEW.DAT", link.c_str()), 0);
+    if (keyed) {
+      CqTromakStatic f;
+      CqFileLayout layout = IntKeys();
+      ASSERT_EQ(f.Open(link.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1) << f.ErrCode(-9999);
+      EXPECT_EQ(f.Write(0, &kNextWritersKey, &kNextWriters, 4), 1);
+      EXPECT_EQ(f.Close(), 1);
+      EXPECT_TRUE(ReadAll(real) == (Records{{kNextWritersKey, kNextWriters}}));
+    } else {
+      CqDirectFileStatic f;
+      ASSERT_EQ(f.OpenDF(link.c_str(), 1, nullptr, 4, 2, -1), 1) << f.ErrCode(-9999);
+      EXPECT_EQ(f.Write("words", 0L, 5L), 1);
+      EXPECT_EQ(f.Close(), 1);
+      EXPECT_EQ(Text(real).substr(0, 5), "words");
+    }
+    struct stat st {};
+    EXPECT_TRUE(::lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"NEW.DAT", "data"}));
+    EXPECT_EQ(Files(data), std::vector<std::string>{"NEW.DAT"});
+  }
+}
+
 // A seam under which the program stops (SIGSTOP, as a debugger or a shell's
 // job control stops it) at its first read or look at a file after it came to
 // take the journal's lock, having told the parent: it holds the lock, once
