@@ -974,14 +974,20 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
       Log("\n'%s' NOT found. Cannot open file.\n", name);
     return 0;
   }
+  // The object keeps the name as it was given; through a symbolic link, the
+  // file is the one the link names, and its journal lies beside that file.
   std::memcpy(m_fileName, found, sizeof found);
   const std::string native = platform::NativePath(m_fileName);
+  std::string file = native;
   const bool create = mode == 2 || mode == kExclusiveMode;
-  int fd = OpenShared(native, write, share, create, mode == kExclusiveMode);
+  int fd = OpenShared(native, write, share, create, mode == kExclusiveMode, &file);
   if (fd < 0 && mode == 4 && write && errno == ENOENT) {
-    fd = OpenShared(native, write, share, true, true);
+    // A link that names a file not made yet makes it as a new open does; an
+    // exclusive making would refuse the link.
+    const bool link = FileNamed(native) != native;
+    fd = OpenShared(native, write, share, true, !link, &file);
     // Another open made the file first: it is opened as it is.
-    if (fd < 0 && errno == EEXIST) fd = OpenShared(native, write, share, false, false);
+    if (fd < 0 && errno == EEXIST) fd = OpenShared(native, write, share, false, false, &file);
   }
   // Changes cut off by a crash, or by a writer killed while others had the
   // file open, are undone before this open reads the file; a journal of an
@@ -989,9 +995,13 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
   // rolled back (the disk failing), or that a later build wrote, stays for a
   // later open, and nobody reads or writes the file until then; so does the
   // journal of an open that another open, stopped while it rolls it back,
-  // holds for longer than a moment.
-  const int rolledBack =
-      fd >= 0 ? RollBackFile(native, share == kDenyReadWrite || share == kDenyWrite) : 0;
+  // holds for longer than a moment. The builds before put the journal of a
+  // file opened through a link beside the link: such a journal is rolled
+  // back too.
+  const bool deniesWriting = share == kDenyReadWrite || share == kDenyWrite;
+  int rolledBack = fd >= 0 ? RollBackFile(file, deniesWriting) : 0;
+  if (rolledBack == 0 && fd >= 0 && file != native)
+    rolledBack = RollBackBesideLink(file, native, deniesWriting);
   if (rolledBack != 0) {
     CloseShared(fd);
     Log(rolledBack == kJournalOfALaterFormat
@@ -1009,7 +1019,7 @@ int CqDirectFileStatic::DirectOpen(const char* name, int how, const char* envVar
     m_fileName[0] = '\0';
     return ErrCode(number);
   }
-  OpenStream* s = StreamOn(fd, native, share);
+  OpenStream* s = StreamOn(fd, file, share);
   m_stream = s;
   m_access = access;
   m_share = share;

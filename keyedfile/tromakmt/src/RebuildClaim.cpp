@@ -123,24 +123,44 @@ bool TargetInPlace(const Record& record) {
   return IdentityOf(-1, record.target, target) && target.Is(record.replaced);
 }
 
+// Whether the rebuild that record describes was about to replace its
+// target and the rename may have happened, judged by names that exist at
+// once: the target's name no longer gives the file the rebuild replaced.
+// Changes committed to the target since leave it the same file (they are
+// made in place); only a rename over it, or the user's own hand, gives the
+// name another.
+bool RenameMayHaveHappened(const Record& record) {
+  FileIdentity target;
+  return record.replacing &&
+         !(IdentityOf(-1, record.target, target) && target.SameInode(record.replaced));
+}
+
 // Whether file, under a temporary's name, is the leftover of a rebuild that
-// a crash cut off: record names its inode, and the private name beside it
-// still gives that inode (the two exist at once, so one inode is one file,
-// and the private name kept the inode from being freed and taken by
-// another file since the record was made), or, where the file system has no
-// hard links, the file was born when record says. Where record says that
-// the rebuild was about to replace its target, only while that target is
-// still in place: once the rename may have happened, the file under the
-// temporary's name may be the rebuilt file come back, or someone's own.
+// a crash cut off: record names its inode, and
+// - the private name beside it still gives that inode (the two exist at
+//   once, so one inode is one file, and the private name kept the inode
+//   from being freed and taken by another file since the record was made),
+//   and, where record says that the rebuild was about to replace its
+//   target, the target's name still gives the file it replaces: the rename,
+//   which would have given it the temporary, never took place, whatever
+//   has been committed to the target since. (Right after the rename the
+//   private name still gives the rebuilt file for a moment; should a crash
+//   leave it so, and the rebuilt file then come back under the temporary's
+//   name, the target's name gives it no more.)
+// - or, where the file system has no hard links, the file was born when
+//   record says, and a target that record names is still in place,
+//   unchanged: once the rename may have happened, the file under the
+//   temporary's name may be the rebuilt file come back, or someone's own.
 // record is null for a mark without a record (an older build's, or cut
 // short), which proves nothing.
 bool ProvesLeftover(const FileIdentity& file, const std::string& privatePath,
                     const Record* record) {
   if (!record || !file.regular || !file.SameInode(record->temporary)) return false;
-  if (record->replacing && !TargetInPlace(*record)) return false;
   FileIdentity linked;
-  return (IdentityOf(-1, privatePath, linked) && linked.SameInode(file)) ||
-         file.BornAs(record->temporary);
+  if (IdentityOf(-1, privatePath, linked) && linked.SameInode(file))
+    return !RenameMayHaveHappened(*record);
+  if (record->replacing && !TargetInPlace(*record)) return false;
+  return file.BornAs(record->temporary);
 }
 
 // Removes the file of the private name beside a temporary: what a rebuild
@@ -225,8 +245,13 @@ int HoldUnderItsName(const std::string& path, const FileIdentity& made, int& fd)
   return error;
 }
 
+// Whether link(2) failed because the file system, or a policy over it,
+// will not give a file a second name (some FUSE file systems and security
+// modules answer EACCES; a file with all the names it may have, EMLINK),
+// rather than because the disk fails or is full.
 bool CannotLink(int error) {
-  return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+  return error == EACCES || error == EMLINK || error == EPERM || error == ENOSYS ||
+         error == ENOTSUP || error == EOPNOTSUPP || error == EXDEV;
 }
 
 bool CannotRenameWithoutReplacing(int error) {

@@ -6,7 +6,6 @@
 #include <functional>
 #include <keyedfile/CqTromakStatic.h>
 #include <memory>
-#include <platform/files.h>
 #include <string>
 #include <vector>
 
@@ -27,10 +26,11 @@ constexpr int kAccessReadWrite = 2;
 constexpr std::size_t kShortBase = 7;
 constexpr std::size_t kCutBase = 6;
 
-// The rebuilt file's name: the base cut to six characters when it has seven
-// or more, then "_" and a letter, then the extension.
+// The rebuilt file's name, beside the file at the native path name: the
+// base cut to six characters when it has seven or more, then "_" and a
+// letter, then the extension.
 std::string TemporaryPattern(const std::string& name) {
-  std::size_t start = name.find_last_of("\\/:");
+  std::size_t start = name.rfind('/');
   start = start == std::string::npos ? 0 : start + 1;
   std::size_t dot = name.find('.', start);
   if (dot == std::string::npos) dot = name.size();
@@ -142,14 +142,12 @@ int CqTromakStatic::RebuildInto(const char* pattern, CqFileLayout& layout, long&
   // The new file is made beside the old one under the first name that this
   // rebuild can claim; the old one is replaced only once the new one is
   // complete.
-  std::string temp = pattern;
-  const std::size_t mark = temp.rfind('#');
-  std::string native;
+  std::string native = pattern;
+  const std::size_t mark = native.rfind('#');
   TemporaryClaim claim;
   for (char letter = 'A';; ++letter) {
     if (letter > 'Z') return kNotOpen;
-    temp[mark] = letter;
-    native = platform::NativePath(temp.c_str());
+    native[mark] = letter;
     const int error = claim.Claim(native);
     if (error == 0) break;
     if (error == TemporaryClaim::kNotWritten) return kShortWrite;
@@ -166,7 +164,7 @@ int CqTromakStatic::RebuildInto(const char* pattern, CqFileLayout& layout, long&
   target->m_access = kAccessReadWrite;
   target->m_share = kDenyReadWrite;
   target->m_size = target->m_stream->diskEnd;
-  std::snprintf(target->m_fileName, sizeof target->m_fileName, "%s", temp.c_str());
+  std::snprintf(target->m_fileName, sizeof target->m_fileName, "%s", native.c_str());
   // A rebuild that fails leaves the old file as it was: the temporary's
   // name goes while it is still held.
   auto fail = [&](int status) {
@@ -286,7 +284,10 @@ int CqTromakStatic::Repair() {
     }
     const long savedLevel = GetDebugLevel();
     m_debugLevel = 0;
-    const int rebuilt = RebuildInto(TemporaryPattern(name).c_str(), layout, leftOut);
+    // The temporary lies beside the file itself, which a symbolic link
+    // that gave the name names: the link stays a link.
+    const int rebuilt =
+        RebuildInto(TemporaryPattern(m_stream->nativePath).c_str(), layout, leftOut);
     m_debugLevel = static_cast<int32_t>(savedLevel);
     return rebuilt;
   }();

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "FileIo.h"
@@ -161,6 +163,9 @@ bool StillNew(int fd, const std::string& nativePath) {
 // An open that finds, once it holds its share locks, that its descriptor is
 // no longer the named file opens the name again, at most this often.
 constexpr int kOpenAttempts = 8;
+// The most symbolic links followed from one name, as the system follows
+// them.
+constexpr int kMostLinksFollowed = 40;
 
 // The file as fd shows it now. A later change is stamped no earlier than the
 // clock read before the look: a view whose last change is stamped that late
@@ -492,21 +497,20 @@ Journal JournalAt(int fd, const std::string& path) {
 }
 
 // Removes a journal once its file holds the last commit again. 0 or -1.
-int RemoveJournal(const std::string& path, const std::string& nativePath) {
+int RemoveJournal(const std::string& path) {
   if (Io().Remove(path) != 0) return errno == ENOENT ? 0 : -1;
-  SyncFolder(nativePath);
+  SyncFolder(path);
   return 0;
 }
 
-// Rolls back the journal beside the file at nativePath into fd, whose open
-// holds the journal's lock (so the journal's writer is gone), and removes
-// it. 1 when there was one, 0 when there was none; when it stays, -1 (it
-// could not be applied or removed) or kJournalOfALaterFormat.
-int SettleJournal(int fd, const std::string& nativePath) {
-  const std::string path = JournalPath(nativePath);
+// Rolls back the journal at path into fd, whose open holds the journal's
+// lock (so the journal's writer is gone), and removes it. 1 when there was
+// one, 0 when there was none; when it stays, -1 (it could not be applied or
+// removed) or kJournalOfALaterFormat.
+int SettleJournal(int fd, const std::string& path) {
   if (::access(path.c_str(), F_OK) != 0) return 0;
   if (const int applied = ApplyJournalAt(fd, path); applied != 0) return applied;
-  return RemoveJournal(path, nativePath) == 0 ? 1 : -1;
+  return RemoveJournal(path) == 0 ? 1 : -1;
 }
 
 // The file changed under the open since it last saw it: its lengths are the
@@ -618,11 +622,33 @@ int SyncFolder(const std::string& nativePath) {
   return synced;
 }
 
-int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive) {
+std::string FileNamed(const std::string& nativePath) {
+  std::string path = nativePath;
+  for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char to[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof to)) break;
+    std::string next(to, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    path = std::move(next);
+  }
+  return nativePath;
+}
+
+int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive,
+               std::string* file) {
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   if (create) flags |= O_CREAT;
   if (exclusive) flags |= O_EXCL;
   for (int attempt = 1;; ++attempt) {
+    // The file is opened through the name, so that the system follows its
+    // links as it allows; the file that they name is what the open must
+    // have, once it holds its share locks. A new file made exclusively
+    // follows no link.
+    const std::string named = exclusive ? nativePath : FileNamed(nativePath);
     int fd = ::open(nativePath.c_str(), flags, 0644);
     if (fd < 0) return -1;
     if (exclusive) Io().Created(nativePath);
@@ -647,8 +673,12 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
     }
     // Until the share locks were taken nobody held this open's file: a
     // rebuild may have put another file under the name meanwhile and closed
-    // this one, which nobody would ever see again. The name is opened anew.
-    if (exclusive || Named(fd, nativePath)) return fd;
+    // this one, which nobody would ever see again, or the link that gave the
+    // name may give another file by now. The name is opened anew.
+    if (exclusive || Named(fd, named)) {
+      if (file) *file = named;
+      return fd;
+    }
     ::close(fd);
     if (attempt == kOpenAttempts) {
       errno = EAGAIN;
@@ -706,7 +736,7 @@ int BeginChange(OpenStream& s, bool& stale) {
   // to its last commit before this open changes anything. One that cannot
   // be applied (or that a later build wrote) stays, with the lock, for this
   // open's close to roll back.
-  const int settled = SettleJournal(s.fd, s.nativePath);
+  const int settled = SettleJournal(s.fd, JournalPath(s.nativePath));
   if (settled < 0) {
     s.failed = true;
     return -1;
@@ -933,7 +963,7 @@ int RollBack(OpenStream& s) {
     }
     // The file is at its last commit again; a journal that stays holds
     // that commit's bytes, and the next open puts them back once more.
-    removed = RemoveJournal(path, s.nativePath);
+    removed = RemoveJournal(path);
   } else if (own && LengthOf(s.fd) > s.committedEnd) {
     // No journal, yet the file grew: bytes past the committed end that no
     // commit took.
@@ -952,8 +982,11 @@ int RollBack(OpenStream& s) {
   return removed;
 }
 
-int RollBackFile(const std::string& nativePath, bool deniesWriting) {
-  const std::string path = JournalPath(nativePath);
+namespace {
+
+// Rolls back the journal at path, beside the file at nativePath or beside
+// another name of it, as RollBackFile does.
+int RollBackJournal(const std::string& nativePath, const std::string& path, bool deniesWriting) {
   if (::access(path.c_str(), F_OK) != 0) return 0;
   // A file this process may not write is looked at through a descriptor for
   // reading: a journal that needs undoing and whose writer is gone cannot be
@@ -972,7 +1005,7 @@ int RollBackFile(const std::string& nativePath, bool deniesWriting) {
   int result = 0;
   if (TakeJournal(fd, type, deniesWriting)) {
     if (write) {
-      result = std::min(SettleJournal(fd, nativePath), 0);
+      result = std::min(SettleJournal(fd, path), 0);
     } else {
       const Journal found = JournalAt(fd, path);
       if (found == Journal::kOfALaterFormat)
@@ -985,6 +1018,17 @@ int RollBackFile(const std::string& nativePath, bool deniesWriting) {
   }
   ::close(fd);
   return result;
+}
+
+}  // namespace
+
+int RollBackFile(const std::string& nativePath, bool deniesWriting) {
+  return RollBackJournal(nativePath, JournalPath(nativePath), deniesWriting);
+}
+
+int RollBackBesideLink(const std::string& nativePath, const std::string& linkPath,
+                       bool deniesWriting) {
+  return RollBackJournal(nativePath, JournalPath(linkPath), deniesWriting);
 }
 
 int RemoveWithJournal(const std::string& nativePath) {

@@ -91,10 +91,21 @@ struct OpenStream {
   bool folderUnsynced = false;
 };
 
+// The file that a name (a native path) gives: through a symbolic link, or a
+// chain of them, the name that the last one gives, which need not exist yet
+// (each relative one read from its link's folder); the name itself when it
+// is no link, or when a link cannot be read or the chain does not end (an
+// open through it then fails as the system fails it). Its journal lies
+// beside that file, and a rebuild replaces that file, so that every name of
+// one file through links meets in one journal and the links stay links.
+std::string FileNamed(const std::string& nativePath);
 // Opens name (a native path) with the share emulation. Returns the
 // descriptor, or -1 with errno set (EACCES for a share conflict); a refused
-// open changes nothing of the file.
-int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive);
+// open changes nothing of the file. file, when given, receives the name of
+// the file opened: FileNamed of the name, which the descriptor is, checked
+// once the open holds its share locks.
+int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive,
+               std::string* file = nullptr);
 // A new stream on a descriptor from OpenShared with share, its lengths and
 // its view those of the file.
 OpenStream* StreamOn(int fd, const std::string& nativePath, int share);
@@ -194,6 +205,11 @@ int RollBack(OpenStream& stream);
 // whose format this build does not know, which it never removes.
 constexpr int kJournalOfALaterFormat = -2;
 int RollBackFile(const std::string& nativePath, bool deniesWriting = false);
+// The same for the journal that the builds before made beside linkPath, a
+// symbolic link through which the file at nativePath was opened ("<link>" and
+// ".tmkjrn").
+int RollBackBesideLink(const std::string& nativePath, const std::string& linkPath,
+                       bool deniesWriting);
 
 // Removes a file that is done with (one deleted at its close), and then its
 // journal, which a rollback that failed left and which would otherwise be

@@ -3,15 +3,19 @@
 // point leaves, and what the next rebuild does with it; a user's own file
 // under a temporary's name.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -707,6 +711,119 @@ TEST_F(RebuildNamesTest, NoOneOpensTheFileBetweenARebuildsRenameAndItsReopen) {
   }
 }
 
+// A compaction or repair through a symbolic link, to a file in another
+// folder or beside the link, rebuilds the file that the link names: its
+// temporary lies beside that file and is renamed over it, the link stays
+// the link it was, and both names give the rebuilt file, with what is
+// written through either.
+TEST_F(RebuildNamesTest, ARebuildThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink) {
+  const std::string data = Path("data"), real = data + "/REAL.DAT";
+  ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+  struct Link {
+    std::string name, target;
+  };
+  const Link links[] = {{Path("LINK.DAT"), "data/REAL.DAT"}, {data + "/SAME.DAT", "REAL.DAT"}};
+  for (const Link& link : links) {
+    for (bool repair : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << (repair ? "repaired" : "compacted") << " through " << link.name);
+      for (const std::string& name : Files(data)) std::remove((data + "/" + name).c_str());
+      for (const Link& each : links) {
+        std::remove(each.name.c_str());
+        ASSERT_EQ(::symlink(each.target.c_str(), each.name.c_str()), 0);
+      }
+      Records expected = MakeFile(real, 1, 3000);
+      const std::size_t before = Bytes(real).size();
+      std::vector<std::pair<std::string, std::string>> renames;
+      {
+        HookIo hook;
+        hook.beforeRenaming = [&](const std::string& from, const std::string& to) {
+          renames.emplace_back(from, to);
+        };
+        CqTromakStatic f;
+        ASSERT_TRUE(OpenOld(f, link.name));
+        ASSERT_EQ(repair ? f.Repair() : f.Compact(), 1) << f.ErrCode(-9999);
+        EXPECT_STREQ(f.GetFileName(), link.name.c_str());
+        EXPECT_TRUE(AddRecords(f, 6000, 20, expected));
+        ASSERT_EQ(f.Close(), 1);
+      }
+      ASSERT_FALSE(renames.empty());
+      EXPECT_EQ(renames.back().first, data + "/REAL_A.DAT");
+      EXPECT_EQ(renames.back().second, real);
+      for (const Link& each : links) {
+        char target[PATH_MAX] = {};
+        EXPECT_EQ(::readlink(each.name.c_str(), target, sizeof target - 1),
+                  static_cast<ssize_t>(each.target.size()))
+            << each.name << " is no longer the link it was";
+        EXPECT_EQ(std::string(target), each.target);
+      }
+      EXPECT_LT(Bytes(real).size(), before) << "the file was not compacted";
+      for (const std::string& name : {real, links[0].name, links[1].name}) {
+        std::string failure;
+        EXPECT_TRUE(ReadFile(name, failure) == expected) << name;
+        EXPECT_TRUE(failure.empty()) << failure;
+      }
+      EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"LINK.DAT", "data"}));
+      EXPECT_EQ(Files(data), (std::vector<std::string>{"REAL.DAT", "SAME.DAT"}));
+    }
+  }
+}
+
+// Makes this process the root of a user namespace of its own, with a mount
+// namespace of its own, in which it may bind a file over another name;
+// false where the system allows no such namespaces.
+bool OwnMountNamespace() {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  auto put = [](const char* file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+    out.close();
+    return !out.fail();
+  };
+  return put("/proc/self/setgroups", "deny") &&
+         put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+         put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A keyed file bound over another name (a bind mount of the file itself) is
+// one file under two names that no link joins: a compaction through the
+// bound name cannot rename the rebuilt file over a mount point, and fails
+// with a short write, the file as it was and nothing left beside it.
+// (Skipped where the system allows no namespaces of one's own.)
+TEST_F(RebuildNamesTest, ARebuildThroughAFileBoundOverAnotherNameFailsAndChangesNothing) {
+  constexpr int kNoNamespace = 77;
+  const std::string path = Path("ORDERS1.DAT"), bound = Path("BOUND.DAT");
+  const Records expected = MakeFile(path, 1, 300);
+  { std::ofstream(bound, std::ios::binary) << ""; }
+  const std::vector<unsigned char> before = Bytes(path);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!OwnMountNamespace() ||
+        ::mount(path.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      _exit(kNoNamespace);
+    CqTromakStatic f;
+    if (!OpenOld(f, bound)) _exit(2);
+    const int compacted = f.Compact();
+    const int status = f.ErrCode(-9999);
+    f.Close();
+    _exit(compacted == 0 && status == keyedfile::kShortWrite ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace of one's own";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the compaction did not fail with a short write";
+  EXPECT_TRUE(Bytes(path) == before);
+  std::string failure;
+  EXPECT_TRUE(ReadFile(path, failure) == expected);
+  EXPECT_TRUE(failure.empty()) << failure;
+  EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"BOUND.DAT", "ORDERS1.DAT"}));
+}
+
 // The moments in which nobody but the rebuild should hold its temporary.
 enum class Moment { kNamed, kBeforeReplacing };
 
@@ -947,6 +1064,100 @@ TEST_F(RebuildNamesTest, WithoutBirthTimesAKilledRebuildsTemporaryIsTakenOver) {
     std::string failure;
     EXPECT_TRUE(ReadFile(path, failure) == expected);
     EXPECT_TRUE(failure.empty()) << failure;
+  }
+}
+
+// A file system, or a security policy, that will not give a file a second
+// name refuses link(2) with its own error (EACCES where a policy or a FUSE
+// file system forbids it, EMLINK where the file has all the names it may
+// have, EPERM, ENOSYS, EOPNOTSUPP or EXDEV elsewhere): a compaction goes the
+// road without a second name, whether renames without replacing work or
+// not, keeps every record and leaves nothing beside the file. An
+// input/output error or a full disk fails it, and the file stays as it was.
+TEST_F(RebuildNamesTest, ACompactionGoesWithoutASecondNameWhereTheFileSystemRefusesOne) {
+  class RefusingLinksIo : public TimesIo {
+   public:
+    RefusingLinksIo(int error, bool renamesWithoutReplacing)
+        : m_error(error), m_renamesWithoutReplacing(renamesWithoutReplacing) {}
+    int Sync(int) override { return 0; }
+    int Link(const std::string&, const std::string&) override {
+      errno = m_error;
+      return -1;
+    }
+    int RenameNoReplace(const std::string& from, const std::string& to) override {
+      return m_renamesWithoutReplacing ? FileIo::RenameNoReplace(from, to)
+                                       : CannotRenameWithoutReplacing();
+    }
+
+   private:
+    int m_error;
+    bool m_renamesWithoutReplacing;
+  };
+  const std::string path = Path("ORDERS1.DAT");
+  for (bool renamesWithoutReplacing : {true, false}) {
+    for (int error : {EACCES, EMLINK, EPERM, ENOSYS, EOPNOTSUPP, EXDEV, EIO, ENOSPC}) {
+      SCOPED_TRACE(testing::Message()
+                   << "link(2) answers " << strerrorname_np(error)
+                   << (renamesWithoutReplacing ? ", renames without replacing" : ""));
+      for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+      const Records expected = MakeFile(path, 1, 300);
+      const std::vector<unsigned char> before = Bytes(path);
+      RefusingLinksIo io(error, renamesWithoutReplacing);
+      const std::string failure = CompactHere(path, io);
+      if (error == EIO || error == ENOSPC) {
+        EXPECT_EQ(failure,
+                  "the compaction failed with " + std::to_string(keyedfile::LibraryErrno(error)));
+        EXPECT_TRUE(Bytes(path) == before);
+      } else {
+        EXPECT_EQ(failure, "");
+        EXPECT_LT(Bytes(path).size(), before.size()) << "the file was not compacted";
+      }
+      std::string damage;
+      EXPECT_TRUE(ReadFile(path, damage) == expected);
+      EXPECT_TRUE(damage.empty()) << damage;
+      EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ORDERS1.DAT"});
+    }
+  }
+}
+
+// On a file system that keeps no birth times, a compaction of a file is
+// killed once its mark says which file its temporary replaces, just before
+// the rename; hard links work. Another open then commits changes to the
+// file (a record rewritten, records added: its change time and length are
+// not what the mark recorded). The rename never took place, as the private
+// name, which still gives the temporary, tells: the next compaction takes
+// the temporary over, every commit stays, and nothing is left beside the
+// file.
+TEST_F(RebuildNamesTest, WithoutBirthTimesARebuildKilledBeforeItsRenameIsTakenOverAfterACommit) {
+  const std::string path = Path("ORDERS1.DAT");
+  for (FileTimes times : kWithoutBirthTimes) {
+    SCOPED_TRACE(FileTimesText(times));
+    for (const std::string& name : Files(dir.Path())) std::remove(Path(name).c_str());
+    Records expected = MakeFile(path, 1, 3000);
+    WithoutBirthTimesIo killer(times, WithoutBirthTimesIo::Kill::kBeforeReplacing);
+    ASSERT_EQ(CompactInChild(path, killer), -SIGKILL);
+    ASSERT_TRUE(std::ifstream(Path("ORDERS_A.DAT.tmkrbn")).good());
+    WithoutBirthTimesIo io(times);
+    keyedfile::FileIo* previous = keyedfile::SetFileIo(&io);
+    {
+      LetTheFileClockTick();
+      CqTromakStatic f;
+      ASSERT_TRUE(OpenOld(f, path));
+      constexpr int32_t kRewrittenKey = 2, kRewritten = 4242;
+      ASSERT_EQ(f.Write(0, &kRewrittenKey, &kRewritten, 4), 1);
+      expected[kRewrittenKey] = kRewritten;
+      EXPECT_TRUE(AddRecords(f, 5000, 300, expected));
+      ASSERT_EQ(f.Close(), 1);
+    }
+    keyedfile::SetFileIo(previous);
+    for (int compaction = 0; compaction < 2; ++compaction) {
+      SCOPED_TRACE(testing::Message() << "compaction " << compaction + 1);
+      EXPECT_EQ(CompactHere(path, io), "");
+      std::string failure;
+      EXPECT_TRUE(ReadFile(path, failure) == expected);
+      EXPECT_TRUE(failure.empty()) << failure;
+      EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{"ORDERS1.DAT"});
+    }
   }
 }
 

@@ -358,33 +358,47 @@ TEST_F(SharedViewsTest, BytesReadBeforeAnotherOpensRollbackAreNeverCommitted) {
 // An open that has its descriptor but not yet its share locks when another
 // open compacts the file (nobody holds the old file then, so the compaction
 // goes ahead and renames the rebuilt file over it): it opens again, on the
-// rebuilt file, and its records go there.
+// rebuilt file, and its records go there. Also where one of the two opens
+// names the file through a symbolic link ("link.dat").
 TEST_F(SharedViewsTest, AnOpenThatACompactionOvertakesWorksOnTheRebuiltFile) {
   constexpr int32_t kKeys = 300, kLateKey = 5000, kLate = 9;
-  const std::string path = Path("shared.dat");
-  Records expected = MakeKeyed(path, kKeys, kCommitted);
-  CqTromakStatic compacting, late;
-  {
-    HookIo io;
-    bool compacted = false;
-    io.opened = [&](const std::string& name) {
-      if (compacted || !EndsWith(name, "/shared.dat")) return;
-      compacted = true;
-      ASSERT_TRUE(OpenShared(compacting, path));
-      ASSERT_EQ(compacting.Compact(), 1);
-    };
-    ASSERT_TRUE(OpenShared(late, path));
-    ASSERT_TRUE(compacted);
+  const std::string path = Path("shared.dat"), link = Path("link.dat");
+  struct Row {
+    const std::string &compacting, &late;
+  };
+  for (const Row row : {Row{path, path}, Row{link, path}, Row{path, link}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "compacted through " << row.compacting << ", opened late through " << row.late);
+    std::remove(path.c_str());
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink("shared.dat", link.c_str()), 0);
+    Records expected = MakeKeyed(path, kKeys, kCommitted);
+    CqTromakStatic compacting, late;
+    {
+      HookIo io;
+      bool compacted = false;
+      io.opened = [&](const std::string& name) {
+        if (compacted || name != row.late) return;
+        compacted = true;
+        ASSERT_TRUE(OpenShared(compacting, row.compacting));
+        ASSERT_EQ(compacting.Compact(), 1);
+      };
+      ASSERT_TRUE(OpenShared(late, row.late));
+      ASSERT_TRUE(compacted);
+    }
+    EXPECT_EQ(late.Write(0, &kLateKey, &kLate, 4), 1);
+    EXPECT_EQ(late.Flush(), 1);
+    EXPECT_EQ(late.Close(), 1);
+    EXPECT_EQ(compacting.Close(), 1);
+    expected[kLateKey] = kLate;
+    for (const std::string& name : {path, link}) {
+      const Records found = ReadAll(name);
+      EXPECT_EQ(found.size(), expected.size()) << name;
+      EXPECT_TRUE(found == expected) << name;
+    }
+    EXPECT_TRUE(PassesCheck(path));
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"link.dat", "shared.dat"}));
   }
-  EXPECT_EQ(late.Write(0, &kLateKey, &kLate, 4), 1);
-  EXPECT_EQ(late.Flush(), 1);
-  EXPECT_EQ(late.Close(), 1);
-  EXPECT_EQ(compacting.Close(), 1);
-  expected[kLateKey] = kLate;
-  const Records found = ReadAll(path);
-  EXPECT_EQ(found.size(), expected.size());
-  EXPECT_TRUE(found == expected);
-  EXPECT_TRUE(PassesCheck(path));
 }
 
 // A writer is killed with its journal beside the file; the user then puts a
@@ -476,6 +490,86 @@ TEST_F(SharedViewsTest, AJournalIsAppliedToItsOwnFileAndToNoCopyOfIt) {
         }
         EXPECT_FALSE(std::ifstream(path + ".tmkjrn").good());
       }
+    }
+  }
+}
+
+// A writer is killed at the data file's sync in its flush, its journal
+// beside the file; then a backup is copied over the file in place (the same
+// file, cut and written anew, as cp does). Nothing tells such a copy from
+// the writer's own half-written file but the print, which a backup taken
+// before a change in the middle of the file (or of a file the writer was
+// making new, whose print covers nothing) passes: the journal is applied to
+// it, and the backup gets the newer file's record, or is cut to nothing. A
+// backup put back once the file has been opened, or its journal removed,
+// stays as it was.
+TEST_F(SharedViewsTest, ABackupCopiedOverAFileInPlaceIsRolledBackUnlessItsJournalIsGone) {
+  constexpr int32_t kCopyKeys = 300, kNewFileKeys = 50;
+  constexpr int32_t kKeys = 3000, kCommittedKey = 1500, kChangedKey = 1501, kLastCommit = 77777;
+  enum class Before { kNothing, kAnOpen, kTheJournalsRemoval };
+  for (const bool newFile : {true, false}) {
+    for (const Before before : {Before::kNothing, Before::kAnOpen, Before::kTheJournalsRemoval}) {
+      SCOPED_TRACE(testing::Message()
+                   << (newFile ? "a new file" : "a file of 3,000 records") << ", put back after "
+                   << (before == Before::kNothing  ? "nothing"
+                       : before == Before::kAnOpen ? "an open"
+                                                   : "the journal's removal"));
+      const std::string path = Path("shared.dat"), backup = Path("backup.dat");
+      std::remove(path.c_str());
+      std::remove(backup.c_str());
+      Records newer, backedUp;
+      if (newFile) {
+        backedUp = MakeKeyed(backup, kCopyKeys, kCommitted);
+      } else {
+        newer = backedUp = MakeKeyed(path, kKeys, kCommitted);
+        std::filesystem::copy_file(path, backup);
+        CqTromakStatic f;
+        ASSERT_TRUE(OpenShared(f, path));
+        ASSERT_EQ(f.Write(0, &kCommittedKey, &kLastCommit, 4), 1);
+        ASSERT_EQ(f.Close(), 1);
+        newer[kCommittedKey] = kLastCommit;
+      }
+      CutFlush(
+          Cut::kKilled,
+          [&](CqTromakStatic& f) {
+            CqFileLayout layout = IntKeys();
+            return newFile ? f.Open(path.c_str(), 1, 2, nullptr, 2, 2, keyedfile::kDenyNone,
+                                    &layout) == 1
+                           : OpenShared(f, path);
+          },
+          [] {},
+          [&](CqTromakStatic& f) {
+            return newFile ? WriteKeys(f, 0, kNewFileKeys, kUncommitted)
+                           : f.Write(0, &kChangedKey, &kUncommitted, 4) == 1;
+          });
+      ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+      if (before == Before::kAnOpen) {
+        // (A new file, rolled back, is empty: no keyed file yet.)
+        CqDirectFileStatic f;
+        ASSERT_EQ(f.OpenDF(path.c_str(), 1, nullptr, 1, 0, -1), 1);
+        EXPECT_EQ(f.Close(), 1);
+      } else if (before == Before::kTheJournalsRemoval) {
+        ASSERT_EQ(std::remove((path + ".tmkjrn").c_str()), 0);
+      }
+      struct stat was {
+      }, is{};
+      ASSERT_EQ(::stat(path.c_str(), &was), 0);
+      const std::vector<unsigned char> backupBytes = Bytes(backup);
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(backupBytes.data()),
+                 static_cast<std::streamsize>(backupBytes.size()));
+      ASSERT_EQ(::stat(path.c_str(), &is), 0);
+      ASSERT_EQ(is.st_ino, was.st_ino) << "the backup was not copied in place";
+      const Records found = ReadAll(path);
+      if (before != Before::kNothing) {
+        EXPECT_TRUE(found == backedUp) << found.size() << " records";
+        EXPECT_TRUE(Bytes(path) == backupBytes);
+      } else if (newFile) {
+        EXPECT_EQ(Bytes(path).size(), 0u);
+      } else {
+        EXPECT_TRUE(found == newer) << found.size() << " records";
+      }
+      EXPECT_FALSE(std::ifstream(path + ".tmkjrn").good());
     }
   }
 }

@@ -221,6 +221,139 @@ void LeaveAKilledWritersJournal(const std::string& path) {
   ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
 }
 
+// One file under several names: "data/REAL.DAT"; beside it "data/SAME.DAT",
+// a symbolic link to "REAL.DAT"; above it "LINK.DAT", a link to
+// "data/REAL.DAT", and "CHAIN.DAT", a link by its full name to "LINK.DAT".
+class LinkedNames {
+ public:
+  explicit LinkedNames(const testsupport::TempDir& dir)
+      : top(dir.Path()), data(dir.File("data")), real(data + "/REAL.DAT") {
+    EXPECT_EQ(::mkdir(data.c_str(), 0755), 0);
+    EXPECT_EQ(::symlink("REAL.DAT", Name("SAME.DAT").c_str()), 0);
+    EXPECT_EQ(::symlink("data/REAL.DAT", Name("LINK.DAT").c_str()), 0);
+    EXPECT_EQ(::symlink(Name("LINK.DAT").c_str(), Name("CHAIN.DAT").c_str()), 0);
+  }
+  // The full name of one of the names above.
+  std::string Name(const std::string& name) const {
+    return name == "SAME.DAT" || name == "REAL.DAT" ? data + "/" + name : top + "/" + name;
+  }
+  // Every link is still a link, and nothing but the file and the links lie
+  // in the two folders (files: the names in a folder).
+  void ExpectNothingElse(std::vector<std::string> (*files)(const std::string&)) const {
+    for (const char* link : {"SAME.DAT", "LINK.DAT", "CHAIN.DAT"}) {
+      struct stat st {};
+      EXPECT_TRUE(::lstat(Name(link).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+          << link << " is no longer a link";
+    }
+    EXPECT_EQ(files(top), (std::vector<std::string>{"CHAIN.DAT", "LINK.DAT", "data"}));
+    EXPECT_EQ(files(data), (std::vector<std::string>{"REAL.DAT", "SAME.DAT"}));
+  }
+
+  const std::string top, data, real;
+};
+
+// A writer that opened the file by one name (deny none) is killed in the
+// middle of its changes; the file is then read, and changed by another
+// writer, by another name: through a symbolic link, or a chain of them, the
+// one file that the link names, with one journal beside it. The reader sees
+// none of the killed writer's changes, the other writer's commit stays
+// whatever name opens the file next, and the links stay links.
+TEST_F(SharedWritersTest, AFileOpenedThroughASymbolicLinkHasOneJournalWhateverNameOpensIt) {
+  testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
+  const LinkedNames names(dir);
+  struct Row {
+    const char* writers;
+    const char* others;
+  };
+  for (const Row row :
+       {Row{"SAME.DAT", "REAL.DAT"}, Row{"REAL.DAT", "LINK.DAT"}, Row{"CHAIN.DAT", "SAME.DAT"}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "the killed writer opened " << row.writers << ", the others " << row.others);
+    std::remove(names.real.c_str());
+    Records expected = MakeCommitted(names.real);
+    int ready = -1;
+    const pid_t killed = StartKilledWriter(names.Name(row.writers), keyedfile::kDenyNone, ready);
+    ASSERT_GT(killed, 0);
+    char done = 0;
+    ASSERT_EQ(::read(ready, &done, 1), 1) << "the killed writer failed";
+    ::close(ready);
+    ::kill(killed, SIGKILL);
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    EXPECT_TRUE(std::ifstream(names.real + ".tmkjrn").good()) << "no journal beside the file";
+
+    const std::string others = names.Name(row.others);
+    ExpectHolds(others, expected, kUncommitted);
+    CqTromakStatic next;
+    ASSERT_TRUE(OpenWriter(next, others, keyedfile::kDenyNone));
+    EXPECT_EQ(next.Write(0, &kNextWritersKey, &kNextWriters, 4), 1);
+    EXPECT_EQ(next.Flush(), 1) << "status " << next.ErrCode(-9999);
+    EXPECT_EQ(next.Close(), 1);
+    expected[kNextWritersKey] = kNextWriters;
+    for (const char* name : {"SAME.DAT", "LINK.DAT", "CHAIN.DAT", "REAL.DAT"}) {
+      SCOPED_TRACE(testing::Message() << "read by " << name);
+      ExpectHolds(names.Name(name), expected, kUncommitted);
+    }
+    names.ExpectNothingElse(Files);
+  }
+}
+
+// A journal that the builds before left beside the name the file was
+// opened by, a symbolic link ("LINK.DAT.tmkjrn"), is rolled back by the next
+// open through that link, a reader's or a writer's, and goes.
+TEST_F(SharedWritersTest, AJournalOfTheBuildsBeforeBesideALinkIsRolledBackThroughIt) {
+  testsupport::ScopedEnv heldNone("TESSMAR_TROMAK_HELD_KB", "0");
+  const LinkedNames names(dir);
+  const std::string link = names.Name("LINK.DAT");
+  for (int access : {0, 2}) {
+    SCOPED_TRACE(access == 2 ? "a writer's open" : "a reader's open");
+    std::remove(names.real.c_str());
+    const Records expected = MakeCommitted(names.real);
+    LeaveAKilledWritersJournal(names.real);
+    // Where the builds before put it: the journal itself, not a copy.
+    ASSERT_EQ(std::rename((names.real + ".tmkjrn").c_str(), (link + ".tmkjrn").c_str()), 0);
+    CqTromakStatic f;
+    ASSERT_EQ(f.Open(link.c_str(), 1, 2, nullptr, 1, access, keyedfile::kDenyNone, nullptr), 1);
+    EXPECT_FALSE(std::ifstream(link + ".tmkjrn").good());
+    EXPECT_EQ(f.Close(), 1);
+    ExpectHolds(names.real, expected, kUncommitted);
+    names.ExpectNothingElse(Files);
+  }
+}
+
+// A symbolic link that names a file not made yet, in a folder that exists:
+// a keyed file made new through it (mode new), and a word file opened old,
+// else new, through it, are that file; what they write is there, and the
+// link stays a link.
+TEST_F(SharedWritersTest, AFileMadeThroughALinkToNoFileYetIsTheFileTheLinkNames) {
+  const std::string data = Path("data");
+  ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+  for (const bool keyed : {true, false}) {
+    SCOPED_TRACE(keyed ? "a keyed file, made new" : "a word file, opened old, else new");
+    const std::string link = Path("NEW.DAT"), real = data + "/NEW.DAT";
+    std::remove(link.c_str());
+    std::remove(real.c_str());
+    ASSERT_EQ(::symlink("data/NEW.DAT", link.c_str()), 0);
+    if (keyed) {
+      CqTromakStatic f;
+      CqFileLayout layout = IntKeys();
+      ASSERT_EQ(f.Open(link.c_str(), 1, 2, nullptr, 2, 2, -1, &layout), 1) << f.ErrCode(-9999);
+      EXPECT_EQ(f.Write(0, &kNextWritersKey, &kNextWriters, 4), 1);
+      EXPECT_EQ(f.Close(), 1);
+      EXPECT_TRUE(ReadAll(real) == (Records{{kNextWritersKey, kNextWriters}}));
+    } else {
+      CqDirectFileStatic f;
+      ASSERT_EQ(f.OpenDF(link.c_str(), 1, nullptr, 4, 2, -1), 1) << f.ErrCode(-9999);
+      EXPECT_EQ(f.Write("words", 0L, 5L), 1);
+      EXPECT_EQ(f.Close(), 1);
+      EXPECT_EQ(Text(real).substr(0, 5), "words");
+    }
+    struct stat st {};
+    EXPECT_TRUE(::lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"NEW.DAT", "data"}));
+    EXPECT_EQ(Files(data), std::vector<std::string>{"NEW.DAT"});
+  }
+}
+
 // A seam under which the program stops (SIGSTOP, as a debugger or a shell's
 // job control stops it) at its first read or look at a file after it came to
 // take the journal's lock, having told the parent: it holds the lock, once

@@ -1,7 +1,8 @@
 // A sweep of one file that two or three opens share: in this process and in
 // child processes driven step by step over pipes, a keyed file or a plain
 // word file, deny none and deny write, readers and writers. Each seed draws
-// a schedule: which open takes the next step (an open, a read, a write, a
+// a schedule: which open takes the next step (an open, by the file's name or
+// through a symbolic link to it from another folder, a read, a write, a
 // keyed insert, rewrite or deletion, a flush, an emptying, a close or a
 // compaction), and, at every call of the file seam that a step makes (a
 // write, a sync, a cut, a removal, a rename, a file made, an open between
@@ -27,7 +28,8 @@
 // refuses it or a journal that a failing disk keeps. In the end the file,
 // opened as the next user opens it, holds the last commit, with no journal
 // left; a keyed file is compacted once more, which takes over what killed
-// compactions left, and nothing but the file is left in its folder.
+// compactions left, and nothing but the file is left in its folder, nothing
+// but the link, still a link, in the link's.
 // A second run of seeds does the same on a file system that keeps whole
 // seconds and no birth times.
 // TESSMAR_KEYED_SHARING_SEEDS sets how many seeds run (1 .. n), and
@@ -92,6 +94,10 @@ constexpr std::size_t kTraceShown = 24;
 constexpr int kDifferencesShown = 4;
 
 constexpr const char* kFileName = "SHARED.DAT";
+// A symbolic link to the file, in a folder beside the file's, and what it
+// holds.
+constexpr const char* kLinkName = "LINKED.DAT";
+constexpr const char* kLinkTarget = "../work/SHARED.DAT";
 constexpr const char* kJournalTail = ".tmkjrn";
 constexpr int kRegister = 0;
 constexpr int kRecordBytes = 8;
@@ -130,6 +136,10 @@ constexpr uint32_t kPerMille = 1000;
 // A seed's file and opens.
 constexpr uint32_t kKeyedFiles = 700, kThreeOpens = 500, kWriters = 500, kSharesDenyNone = 700,
                    kChildren = 600, kNoneHeld = 500;
+// An open opens the file through the link. (Drawn from a generator of its
+// own, so that the schedules of the seeds stay as they were before opens
+// through the link came in: such an open makes the same calls of the seam.)
+constexpr uint32_t kThroughLink = 333;
 // A keyed write rewrites a live key (else a key of any); a read takes a key
 // the open wrote itself; a word-file write is long, an append.
 constexpr uint32_t kRewrites = 500, kOwnKeyReads = 333, kLongWrites = 250, kAppends = 400;
@@ -336,6 +346,7 @@ struct Spec {
   bool writer = true;
   int share = keyedfile::kDenyNone;
   bool child = false;
+  bool throughLink = false;
 };
 
 // The word file's cache of an open: buffer count and bytes per buffer.
@@ -568,7 +579,8 @@ struct Actor {
     std::string text(1, name);
     text += spec.child ? " (child, " : " (here, ";
     text += spec.writer ? "writer, " : "reader, ";
-    text += spec.share == keyedfile::kDenyWrite ? "deny write)" : "deny none)";
+    text += spec.share == keyedfile::kDenyWrite ? "deny write" : "deny none";
+    text += spec.throughLink ? ", through the link)" : ")";
     return text;
   }
   bool Busy() const { return running.has_value(); }
@@ -605,13 +617,15 @@ struct Reached {
 // One seed's run.
 class Sharing {
  public:
-  Sharing(uint32_t seed, FileTimes times, const std::string& folder, const std::string& checkFolder,
-          bool verbose, Reached& reached)
+  Sharing(uint32_t seed, FileTimes times, const std::string& folder, const std::string& linkFolder,
+          const std::string& checkFolder, bool verbose, Reached& reached)
       : m_seed(seed),
         m_random(seed),
         m_times(times),
         m_folder(folder),
         m_path(folder + "/" + kFileName),
+        m_linkFolder(linkFolder),
+        m_link(linkFolder + "/" + kLinkName),
         m_checkFolder(checkFolder),
         m_verbose(verbose),
         m_reached(reached) {}
@@ -655,16 +669,20 @@ class Sharing {
     m_cache = kCaches[Below(std::size(kCaches))];
     m_heldKilobytes = Chance(kNoneHeld) ? kNoneHeldKilobytes : kFewHeldKilobytes;
     const int count = Chance(kThreeOpens) ? 3 : 2;
+    std::mt19937 names(~m_seed);
     for (int i = 0; i < count; ++i) {
       Actor actor;
       actor.name = static_cast<char>('A' + i);
       actor.spec.writer = i == 0 || Chance(kWriters);
       actor.spec.share = Chance(kSharesDenyNone) ? keyedfile::kDenyNone : keyedfile::kDenyWrite;
       actor.spec.child = Chance(kChildren);
+      actor.spec.throughLink = names() % kPerMille < kThroughLink;
       m_actors.push_back(std::move(actor));
     }
-    for (const std::string& name : Folders::Files(m_folder))
-      std::filesystem::remove(m_folder + "/" + name);
+    for (const std::string& folder : {m_folder, m_linkFolder})
+      for (const std::string& name : Folders::Files(folder))
+        std::filesystem::remove(folder + "/" + name);
+    if (::symlink(kLinkTarget, m_link.c_str()) != 0) Fail("the link could not be made");
     if (m_kind == FileKind::kKeyed) {
       CqTromakStatic file;
       CqFileLayout layout;
@@ -948,7 +966,7 @@ class Sharing {
     if (pid == 0) {
       ::close(commands[1]);
       ::close(messages[0]);
-      Child(m_kind, a.spec, m_cache, m_times, m_folder, m_path, commands[0], messages[1]);
+      Child(m_kind, a.spec, m_cache, m_times, m_folder, NameOf(a), commands[0], messages[1]);
     }
     ::close(commands[0]);
     ::close(messages[1]);
@@ -986,7 +1004,7 @@ class Sharing {
     a.lockAsked = a.lockTaken = a.forAMoment = false;
     if (!a.spec.child) {
       m_here.push_back(&a);
-      const Outcome out = Perform(*a.object, m_kind, a.spec, c, m_path);
+      const Outcome out = Perform(*a.object, m_kind, a.spec, c, NameOf(a));
       m_here.pop_back();
       a.running.reset();
       Done(a, c, out);
@@ -1620,7 +1638,12 @@ class Sharing {
     std::string left;
     for (const std::string& name : Folders::Files(m_folder))
       if (name != kFileName) left += " " + name;
+    for (const std::string& name : Folders::Files(m_linkFolder))
+      if (name != kLinkName) left += " " + name + " (beside the link)";
     if (!Failed() && !left.empty()) Fail("files are left beside the file at the end:" + left);
+    struct stat st {};
+    if (!Failed() && (::lstat(m_link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)))
+      Fail("the link is no longer a link at the end");
   }
 
   // Ends the children and closes the opens of this process.
@@ -1636,7 +1659,10 @@ class Sharing {
   uint32_t m_seed;
   std::mt19937 m_random;
   FileTimes m_times;
-  std::string m_folder, m_path, m_checkFolder;
+  // The name an open opens the file by.
+  const std::string& NameOf(const Actor& a) const { return a.spec.throughLink ? m_link : m_path; }
+
+  std::string m_folder, m_path, m_linkFolder, m_link, m_checkFolder;
   bool m_verbose;
   Reached& m_reached;
   FileKind m_kind = FileKind::kKeyed;
@@ -1684,9 +1710,11 @@ class SharingSweep : public KeyedTest {
   // TESSMAR_KEYED_SHARING_SEED names) on a file system that keeps times so.
   void Sweep(FileTimes times, const char* seedsSetting, int defaultSeeds) {
     ASSERT_EQ(::mkdir(Path("work").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(Path("names").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(Path("check").c_str(), 0755), 0);
     // The library's names and those the seam reads back are the same.
     const std::string folder = std::filesystem::canonical(Path("work")).string();
+    const std::string names = std::filesystem::canonical(Path("names")).string();
     const std::string check = std::filesystem::canonical(Path("check")).string();
     const int one = EnvNumber(kSeedSetting, 0);
     const int seeds = one > 0 ? 1 : EnvNumber(seedsSetting, defaultSeeds);
@@ -1698,7 +1726,7 @@ class SharingSweep : public KeyedTest {
     std::string reports;
     for (int i = 0; i < seeds; ++i) {
       const auto seed = static_cast<uint32_t>(one > 0 ? one : i + 1);
-      Sharing run(seed, times, folder, check, one > 0, reached);
+      Sharing run(seed, times, folder, names, check, one > 0, reached);
       const std::string failure = run.Run();
       if (failure.empty()) continue;
       failing.push_back(seed);
