@@ -45,7 +45,6 @@ extern "C" int access(const char* path, int mode) noexcept {
 namespace {
 
 using namespace shared_files;
-using SharedViewsTest = KeyedTest;
 
 constexpr int32_t kCommitted = 1, kOthers = 2, kUncommitted = 3;
 
@@ -202,6 +201,56 @@ bool PassesCheck(const std::string& path) {
   return f.Open(path.c_str(), 1, 2, nullptr, 1, 2, -1, nullptr) == 1 && f.CheckFile(0) == 1 &&
          f.Close() == 1;
 }
+
+class SharedViewsTest : public KeyedTest {
+ protected:
+  // A writer (deny none) killed at the data file's sync in its flush, its
+  // journal beside the file at path, and at copy a copy of the file as it was
+  // before the writer's last commit, of the same length and the same first and
+  // last 4 KB: the commit changed a record in the middle of the file. Where
+  // newFile, the writer was making the file new, and the copy is a keyed file
+  // of its own. *own receives what the file holds once its journal is
+  // applied, *copied what the copy holds.
+  static void LeaveACopyAndAKilledWriter(const std::string& path, const std::string& copy,
+                                         bool newFile, Records* own, Records* copied) {
+    constexpr int32_t kCopyKeys = 300, kNewFileKeys = 50;
+    constexpr int32_t kKeys = 3000, kCommittedKey = 1500, kChangedKey = 1501, kLastCommit = 77777;
+    constexpr std::ptrdiff_t kPrinted = 4096;
+    std::remove(path.c_str());
+    std::remove(copy.c_str());
+    if (newFile) {
+      *own = Records();
+      *copied = MakeKeyed(copy, kCopyKeys, kCommitted);
+    } else {
+      *own = *copied = MakeKeyed(path, kKeys, kCommitted);
+      std::filesystem::copy_file(path, copy);
+      CqTromakStatic f;
+      ASSERT_TRUE(OpenShared(f, path));
+      ASSERT_EQ(f.Write(0, &kCommittedKey, &kLastCommit, 4), 1);
+      ASSERT_EQ(f.Close(), 1);
+      (*own)[kCommittedKey] = kLastCommit;
+      const std::vector<unsigned char> ownBytes = Bytes(path), copyBytes = Bytes(copy);
+      ASSERT_EQ(ownBytes.size(), copyBytes.size());
+      ASSERT_TRUE(std::equal(ownBytes.begin(), ownBytes.begin() + kPrinted, copyBytes.begin()));
+      ASSERT_TRUE(
+          std::equal(ownBytes.end() - kPrinted, ownBytes.end(), copyBytes.end() - kPrinted));
+    }
+    CutFlush(
+        Cut::kKilled,
+        [&](CqTromakStatic& f) {
+          CqFileLayout layout = IntKeys();
+          return newFile
+                     ? f.Open(path.c_str(), 1, 2, nullptr, 2, 2, keyedfile::kDenyNone, &layout) == 1
+                     : OpenShared(f, path);
+        },
+        [] {},
+        [&](CqTromakStatic& f) {
+          return newFile ? WriteKeys(f, 0, kNewFileKeys, kUncommitted)
+                         : f.Write(0, &kChangedKey, &kUncommitted, 4) == 1;
+        });
+    ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+  }
+};
 
 // An open (deny none) whose change is rolled back after another open
 // committed more of the file: the rollback cuts the file back to the length
@@ -429,9 +478,6 @@ TEST_F(SharedViewsTest, AJournalIsAppliedOnlyToTheFileItWasMadeFor) {
 // taken before the last commit of a record in the middle of the file has the
 // same length and the same first and last 4 KB.
 TEST_F(SharedViewsTest, AJournalIsAppliedToItsOwnFileAndToNoCopyOfIt) {
-  constexpr int32_t kCopyKeys = 300, kNewFileKeys = 50;
-  constexpr int32_t kKeys = 3000, kCommittedKey = 1500, kChangedKey = 1501, kLastCommit = 77777;
-  constexpr std::ptrdiff_t kPrinted = 4096;
   for (const Times times : kTimes) {
     std::unique_ptr<WholeSecondsIo> io;
     if (times == Times::kWholeSecondsWithoutBirthTimes) io = std::make_unique<WholeSecondsIo>();
@@ -441,40 +487,10 @@ TEST_F(SharedViewsTest, AJournalIsAppliedToItsOwnFileAndToNoCopyOfIt) {
                      << NameOf(times) << (newFile ? ", a new file" : ", a file of 3,000 records")
                      << (replaced ? ", a copy put in its place" : ", the file left as it is"));
         const std::string path = Path("shared.dat"), copy = Path("copy.dat");
-        std::remove(path.c_str());
-        std::remove(copy.c_str());
         // What the file holds once the killed writer's journal is applied.
         Records own, copied;
-        if (newFile) {
-          copied = MakeKeyed(copy, kCopyKeys, kCommitted);
-        } else {
-          own = copied = MakeKeyed(path, kKeys, kCommitted);
-          std::filesystem::copy_file(path, copy);
-          CqTromakStatic f;
-          ASSERT_TRUE(OpenShared(f, path));
-          ASSERT_EQ(f.Write(0, &kCommittedKey, &kLastCommit, 4), 1);
-          ASSERT_EQ(f.Close(), 1);
-          own[kCommittedKey] = kLastCommit;
-          const std::vector<unsigned char> ownBytes = Bytes(path), copyBytes = Bytes(copy);
-          ASSERT_EQ(ownBytes.size(), copyBytes.size());
-          ASSERT_TRUE(std::equal(ownBytes.begin(), ownBytes.begin() + kPrinted, copyBytes.begin()));
-          ASSERT_TRUE(
-              std::equal(ownBytes.end() - kPrinted, ownBytes.end(), copyBytes.end() - kPrinted));
-        }
-        CutFlush(
-            Cut::kKilled,
-            [&](CqTromakStatic& f) {
-              CqFileLayout layout = IntKeys();
-              return newFile ? f.Open(path.c_str(), 1, 2, nullptr, 2, 2, keyedfile::kDenyNone,
-                                      &layout) == 1
-                             : OpenShared(f, path);
-            },
-            [] {},
-            [&](CqTromakStatic& f) {
-              return newFile ? WriteKeys(f, 0, kNewFileKeys, kUncommitted)
-                             : f.Write(0, &kChangedKey, &kUncommitted, 4) == 1;
-            });
-        ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+        LeaveACopyAndAKilledWriter(path, copy, newFile, &own, &copied);
+        if (HasFatalFailure()) return;
         if (replaced) {
           ASSERT_EQ(std::rename(copy.c_str(), path.c_str()), 0);
         }
@@ -504,8 +520,6 @@ TEST_F(SharedViewsTest, AJournalIsAppliedToItsOwnFileAndToNoCopyOfIt) {
 // backup put back once the file has been opened, or its journal removed,
 // stays as it was.
 TEST_F(SharedViewsTest, ABackupCopiedOverAFileInPlaceIsRolledBackUnlessItsJournalIsGone) {
-  constexpr int32_t kCopyKeys = 300, kNewFileKeys = 50;
-  constexpr int32_t kKeys = 3000, kCommittedKey = 1500, kChangedKey = 1501, kLastCommit = 77777;
   enum class Before { kNothing, kAnOpen, kTheJournalsRemoval };
   for (const bool newFile : {true, false}) {
     for (const Before before : {Before::kNothing, Before::kAnOpen, Before::kTheJournalsRemoval}) {
@@ -515,34 +529,9 @@ TEST_F(SharedViewsTest, ABackupCopiedOverAFileInPlaceIsRolledBackUnlessItsJourna
                        : before == Before::kAnOpen ? "an open"
                                                    : "the journal's removal"));
       const std::string path = Path("shared.dat"), backup = Path("backup.dat");
-      std::remove(path.c_str());
-      std::remove(backup.c_str());
       Records newer, backedUp;
-      if (newFile) {
-        backedUp = MakeKeyed(backup, kCopyKeys, kCommitted);
-      } else {
-        newer = backedUp = MakeKeyed(path, kKeys, kCommitted);
-        std::filesystem::copy_file(path, backup);
-        CqTromakStatic f;
-        ASSERT_TRUE(OpenShared(f, path));
-        ASSERT_EQ(f.Write(0, &kCommittedKey, &kLastCommit, 4), 1);
-        ASSERT_EQ(f.Close(), 1);
-        newer[kCommittedKey] = kLastCommit;
-      }
-      CutFlush(
-          Cut::kKilled,
-          [&](CqTromakStatic& f) {
-            CqFileLayout layout = IntKeys();
-            return newFile ? f.Open(path.c_str(), 1, 2, nullptr, 2, 2, keyedfile::kDenyNone,
-                                    &layout) == 1
-                           : OpenShared(f, path);
-          },
-          [] {},
-          [&](CqTromakStatic& f) {
-            return newFile ? WriteKeys(f, 0, kNewFileKeys, kUncommitted)
-                           : f.Write(0, &kChangedKey, &kUncommitted, 4) == 1;
-          });
-      ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
+      LeaveACopyAndAKilledWriter(path, backup, newFile, &newer, &backedUp);
+      if (HasFatalFailure()) return;
       if (before == Before::kAnOpen) {
         // (A new file, rolled back, is empty: no keyed file yet.)
         CqDirectFileStatic f;

@@ -207,17 +207,22 @@ TEST_F(SharedWritersTest, AReaderThatMayNotWriteTheFileLeavesARunningWritersJour
   EXPECT_EQ(opensAsOrdinaryUser(), 1);
 }
 
-// A writer (deny none) changes the file under its journal and is killed,
-// its journal left beside the file.
-void LeaveAKilledWritersJournal(const std::string& path) {
+// A writer (deny none) that opened the file by name changes it under its
+// journal and is killed.
+void KillAWriterInItsChanges(const std::string& name) {
   int ready = -1;
-  const pid_t killed = StartKilledWriter(path, keyedfile::kDenyNone, ready);
+  const pid_t killed = StartKilledWriter(name, keyedfile::kDenyNone, ready);
   ASSERT_GT(killed, 0);
   char done = 0;
   ASSERT_EQ(::read(ready, &done, 1), 1) << "the killed writer failed";
   ::close(ready);
   ::kill(killed, SIGKILL);
   ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+}
+
+// The same, its journal left beside the file.
+void LeaveAKilledWritersJournal(const std::string& path) {
+  KillAWriterInItsChanges(path);
   ASSERT_TRUE(std::ifstream(path + ".tmkjrn").good());
 }
 
@@ -271,14 +276,8 @@ TEST_F(SharedWritersTest, AFileOpenedThroughASymbolicLinkHasOneJournalWhateverNa
                  << "the killed writer opened " << row.writers << ", the others " << row.others);
     std::remove(names.real.c_str());
     Records expected = MakeCommitted(names.real);
-    int ready = -1;
-    const pid_t killed = StartKilledWriter(names.Name(row.writers), keyedfile::kDenyNone, ready);
-    ASSERT_GT(killed, 0);
-    char done = 0;
-    ASSERT_EQ(::read(ready, &done, 1), 1) << "the killed writer failed";
-    ::close(ready);
-    ::kill(killed, SIGKILL);
-    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    KillAWriterInItsChanges(names.Name(row.writers));
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(std::ifstream(names.real + ".tmkjrn").good()) << "no journal beside the file";
 
     const std::string others = names.Name(row.others);
