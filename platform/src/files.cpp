@@ -661,7 +661,13 @@ bool StillUnderTheName(const detail::Replacement& r) {
   return false;
 }
 
-void RemoveTemporary(const detail::Replacement& r) { CurrentFileCalls().Remove(r.temporary); }
+// Removes the temporary of a replacement that failed; errno stays that of
+// the failure.
+void RemoveTemporary(const detail::Replacement& r) {
+  const int e = errno;
+  CurrentFileCalls().Remove(r.temporary);
+  errno = e;
+}
 
 // Writes a replacement into the file it replaces, which keeps its inode
 // and so its owner, group, mode, access list, attributes and other names:
@@ -682,9 +688,7 @@ bool WriteInPlaceKeepingACopy(detail::Replacement& r) {
     if (ok || CopyInto(r.copy, r.held)) calls.Remove(r.copy);
     errno = e;
   }
-  const int e = errno;
   RemoveTemporary(r);
-  errno = e;
   return ok;
 }
 
@@ -706,13 +710,9 @@ class WaitForTheFile {
   // Pauses before the next try; false, errno EWOULDBLOCK, once the wait is
   // over.
   bool Pause() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline_) {
-      errno = EWOULDBLOCK;
-      return false;
-    }
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(pause_, deadline_ - now));
+    if (!Left()) return false;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        pause_, deadline_ - std::chrono::steady_clock::now()));
     pause_ = std::min<std::chrono::steady_clock::duration>(2 * pause_, kLongestPause);
     return true;
   }
@@ -889,15 +889,11 @@ bool PutInPlace(Replacement& replacement) {
   FileCalls& calls = CurrentFileCalls();
   bool ok = StillUnderTheName(replacement);
   if (!ok) {
-    const int e = errno;
     RemoveTemporary(replacement);
-    errno = e;
   } else if (replacement.inPlace) {
     ok = WriteInPlaceKeepingACopy(replacement);
   } else if (calls.Rename(replacement.temporary, replacement.target) != 0) {
-    const int e = errno;
     RemoveTemporary(replacement);
-    errno = e;
     ok = false;
   } else {
     // The rename itself made durable.
@@ -931,14 +927,9 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   // replaces; a new name gets the usual ones (0666 less the umask), not
   // mkstemp's 0600.
   struct stat st;
-  mode_t perm;
-  if (permissionsFrom && *permissionsFrom && stat(NativePath(permissionsFrom).c_str(), &st) == 0) {
+  mode_t perm = detail::kModeOfTheReplacedFile;
+  if (permissionsFrom && *permissionsFrom && stat(NativePath(permissionsFrom).c_str(), &st) == 0)
     perm = st.st_mode & 07777;
-  } else if (exists) {
-    perm = detail::kModeOfTheReplacedFile;
-  } else {
-    perm = 0666 & ~CurrentUmask();
-  }
   // The bytes are made before the temporary: nothing may fail between its
   // making and its removal or renaming.
   const std::string bytes = FileBytes(data, textMode);
@@ -949,9 +940,7 @@ bool ReplaceFileContents(const char* name, const std::string& data, bool textMod
   if (ok) ok = calls.Sync(replacement.fd) == 0;
   if (calls.Close(replacement.fd) != 0) ok = false;
   if (!ok) {
-    const int e = errno;
     detail::DropReplacement(replacement);
-    errno = e;
     return false;
   }
   return detail::PutInPlace(replacement);

@@ -34,7 +34,8 @@ struct Replacement {
   bool inPlace = false;   // written into the target through held, which keeps its inode
 };
 
-// The mode that a replacement of an existing file takes from that file.
+// The mode that a replacement takes from the file it replaces; on a new
+// name, the usual one (0666 less the umask), not mkstemp's 0600.
 inline constexpr mode_t kModeOfTheReplacedFile = static_cast<mode_t>(-1);
 
 // Starts replacing path, a native name, with a fresh replacement: an
@@ -72,7 +73,7 @@ bool BeginReplacement(const std::string& path, bool existing, mode_t mode,
 bool PutInPlace(Replacement& replacement);
 
 // Removes the temporary, already closed, and lets go of the target, which
-// stays as it was.
+// stays as it was; errno stays as it was too.
 void DropReplacement(Replacement& replacement);
 
 }  // namespace platform::detail
