@@ -348,10 +348,11 @@ class HostFileOnException {
   int uncaughtAtEntry_;
 };
 
-// Removes the host's own file, which the save is to leave no file of; a
-// removal that fails (but for a file already gone) is the host file's
-// failure, shown as a write of it that failed is, and heard by the host's
-// own Close: the file stays as it was.
+// Removes the host's own file, which the save is to leave no file of (a
+// regular file only: a device or a FIFO under the name stays); a removal
+// that fails (but for a file already gone) is the host file's failure,
+// shown as a write of it that failed is, and heard by the host's own
+// Close: the file stays as it was.
 void RemoveHostFile(CFile* file, const CString& path) {
   if (platform::RemoveFileKeepingLinks(path.c_str()) == 0 || errno == ENOENT) return;
   file->NoteCloseFailed();

@@ -1,8 +1,10 @@
 // The store of Serialize and KelvaroSave: which writers run for a type, in
 // which order, into which files; the host's file closed and removed when
 // empty; the failures that are shown and those that are not.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -345,6 +347,140 @@ TEST_F(DispatchStoreTest, AnEmptySaveWhoseFileCannotBeRemovedSaysSo) {
     } else {
       // Made by the host's open, the empty file stays where it could not go.
       EXPECT_EQ(Files(folder), (std::map<std::string, std::string>{{c.host, ""}}));
+    }
+  }
+}
+
+// What lies under a name, as lstat shows it: its kind, and for a device
+// which one.
+struct NodeUnder {
+  mode_t kind = 0;
+  dev_t device = 0;
+  bool operator==(const NodeUnder&) const = default;
+  friend void PrintTo(const NodeUnder& node, std::ostream* out) {
+    switch (node.kind) {
+      case 0:
+        *out << "nothing";
+        break;
+      case S_IFREG:
+        *out << "a regular file";
+        break;
+      case S_IFLNK:
+        *out << "a symbolic link";
+        break;
+      case S_IFIFO:
+        *out << "a FIFO";
+        break;
+      case S_IFCHR:
+        *out << "character device ";
+        break;
+      case S_IFBLK:
+        *out << "block device ";
+        break;
+      default:
+        *out << "kind " << node.kind;
+        break;
+    }
+    if (node.device != 0) *out << major(node.device) << ":" << minor(node.device);
+  }
+};
+NodeUnder NodeAt(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return {};
+  const mode_t kind = st.st_mode & S_IFMT;
+  return {kind, S_ISCHR(kind) || S_ISBLK(kind) ? st.st_rdev : 0};
+}
+
+// A save over a host file that is no regular file (a device, a FIFO, or a
+// link to one), into which the host wrote nothing, leaves the node as it
+// is: only a regular file goes when no writer writes its name, as a save
+// to a new name leaves none. A writer that writes the name writes into the
+// device. The host's Close says all went well and nothing is shown, for
+// root (who may remove any node) and for another user in a folder of his
+// own.
+TEST_F(DispatchStoreTest, AnEmptySaveLeavesADeviceOrAFifoUnderTheNameAsItIs) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make device nodes";
+  constexpr uid_t kOtherUser = 1000;
+  constexpr gid_t kOtherGroup = 1000;
+  const dev_t kNullDevice = makedev(1, 3);
+  // A loop device, where the machine has one, as a block device: nothing
+  // is ever written into it.
+  struct stat loop {};
+  const bool block = stat("/dev/loop0", &loop) == 0 && S_ISBLK(loop.st_mode);
+  TrackDocument empty;
+  enum class Kind { kNull, kLinkToNull, kFifo, kLinkToFifo, kBlock };
+  struct Case {
+    const char* what;
+    Kind kind;
+    int type;
+    TrackDocument* doc;
+    const char* host;  // the name the host saves to
+  };
+  const Case cases[] = {
+      {"the null device, KESO TDT of an empty document", Kind::kNull, railex::kFileTdt, &empty,
+       "NODE.TDT"},
+      {"the null device, no writer", Kind::kNull, railex::kFilePrf, &doc_, "NODE.PRF"},
+      {"the null device, the project, whose writer writes the name", Kind::kNull, railex::kFileSpw,
+       &doc_, "NODE.SPW"},
+      {"a link to the null device, KESO TDT of an empty document", Kind::kLinkToNull,
+       railex::kFileTdt, &empty, "NODE.TDT"},
+      {"a link to the null device, the project", Kind::kLinkToNull, railex::kFileSpw, &doc_,
+       "NODE.SPW"},
+      {"a FIFO, KESO TDT of an empty document", Kind::kFifo, railex::kFileTdt, &empty, "NODE.TDT"},
+      {"a FIFO, no writer", Kind::kFifo, railex::kFilePrf, &doc_, "NODE.PRF"},
+      {"a link to a FIFO, no writer", Kind::kLinkToFifo, railex::kFilePrf, &doc_, "NODE.PRF"},
+      {"a block device, KESO TDT of an empty document", Kind::kBlock, railex::kFileTdt, &empty,
+       "NODE.TDT"},
+      {"a block device, no writer", Kind::kBlock, railex::kFilePrf, &doc_, "NODE.PRF"},
+  };
+  for (const Case& c : cases) {
+    if (c.kind == Kind::kBlock && !block) continue;
+    for (const bool root : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (root ? ", by root" : ", by another user"));
+      testsupport::TempDir dir;
+      ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+      const std::string folder = dir.File("own");
+      ASSERT_TRUE(std::filesystem::create_directory(folder));
+      ASSERT_EQ(chown(folder.c_str(), kOtherUser, kOtherGroup), 0);
+      const bool linked = c.kind == Kind::kLinkToNull || c.kind == Kind::kLinkToFifo;
+      const std::string host = folder + "/" + c.host, node = linked ? folder + "/node" : host;
+      const bool fifo = c.kind == Kind::kFifo || c.kind == Kind::kLinkToFifo;
+      const dev_t device = c.kind == Kind::kBlock ? loop.st_rdev : kNullDevice;
+      ASSERT_EQ(mknod(node.c_str(),
+                      (fifo                     ? S_IFIFO
+                       : c.kind == Kind::kBlock ? S_IFBLK
+                                                : S_IFCHR) |
+                          0666,
+                      fifo ? 0 : device),
+                0);
+      ASSERT_EQ(chmod(node.c_str(), 0666), 0);
+      if (linked) {
+        ASSERT_EQ(symlink("node", host.c_str()), 0);
+      }
+      const NodeUnder nodeBefore = NodeAt(node), hostBefore = NodeAt(host);
+
+      // What the save met, as bits: a child's assertions do not reach the
+      // parent.
+      constexpr int kOpened = 1, kClosed = 2, kShown = 4;
+      const auto save = [&] {
+        // The host's open of a FIFO for writing waits for a reader.
+        const int reader = fifo ? open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        testsupport::CaptureMessageBox boxes;
+        CFile file;
+        int met = 0;
+        if (file.Open(host.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+          met |= kOpened;
+          KelvaroSave(&file, c.doc, c.type, 0, 0, 0);
+          if (file.Close()) met |= kClosed;
+        }
+        if (boxes.Count() != 0) met |= kShown;
+        if (reader >= 0) close(reader);
+        return met;
+      };
+      const int met = root ? save() : testsupport::AsUser(kOtherUser, kOtherGroup, {}, save);
+      EXPECT_EQ(met, kOpened | kClosed);
+      EXPECT_EQ(NodeAt(host), hostBefore);
+      EXPECT_EQ(NodeAt(node), nodeBefore);
     }
   }
 }

@@ -304,6 +304,12 @@ int RemoveFileKeepingLinks(const char* name) {
   }
   std::string named;
   if (!FollowLinks(NativePath(name), &named)) return -1;
+  // Only a regular file is what a save makes and may take away again: a
+  // device, a FIFO or a socket under the name is where a save writes in
+  // place, and stays (root removing /dev/null would break the system).
+  struct stat st;
+  if (lstat(named.c_str(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) return 0;
   return CurrentFileCalls().Remove(named);
 }
 

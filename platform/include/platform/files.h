@@ -36,8 +36,11 @@ PLATFORM_API int RemoveFile(const char* name);
 PLATFORM_API int RenameFile(const char* from, const char* to);
 // Removes the file that name (through NativePath) stands for, as a save
 // that leaves nothing under that name ends: through a symbolic link, or a
-// chain of them, the file the last one names, and the links stay. 0 on
-// success as remove; -1 with errno set (ENOENT when there is no such file).
+// chain of them, the file the last one names, and the links stay. Only a
+// regular file is removed: anything else (a device, a FIFO, a socket),
+// which a save writes into in place, is left as it is, and there is
+// nothing to do (0). 0 on success as remove; -1 with errno set (ENOENT
+// when there is no such file).
 PLATFORM_API int RemoveFileKeepingLinks(const char* name);
 
 // Creates a new, unique, empty file in folder (mkstemp; "" means the
