@@ -145,11 +145,41 @@ bool ApplyShare(int fd, bool write, int share) {
 // Whether an open with share lets other opens write the file.
 bool AdmitsWriters(int share) { return share != kDenyReadWrite && share != kDenyWrite; }
 
+bool SameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 // Whether the descriptor fd is the file that nativePath names now.
 bool Named(int fd, const std::string& nativePath) {
   struct stat held, named;
   return Io().Fstat(fd, held) == 0 && ::stat(nativePath.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+         SameFile(held, named);
+}
+
+// The name of the file that a descriptor fd, opened by the name given,
+// holds once its share locks are taken, into *file: named (FileNamed of
+// given) when named gives that file; the name given when the file has no
+// name left (removed while another descriptor holds it, and opened by
+// /proc/self/fd/N), as every file was opened before links were followed.
+// 1 then; 0 when named gives another file now, or none, so that the name
+// is opened anew; -1, errno set, when named cannot be looked at: the open
+// cannot go on.
+int NameOfHeld(int fd, const std::string& named, const std::string& given, std::string* file) {
+  struct stat held, now;
+  if (Io().Fstat(fd, held) != 0) return -1;
+  if (::stat(named.c_str(), &now) == 0) {
+    if (SameFile(held, now)) {
+      *file = named;
+      return 1;
+    }
+  } else if (errno != ENOENT) {
+    return -1;
+  }
+  if (held.st_nlink == 0 && ::stat(given.c_str(), &now) == 0 && SameFile(held, now)) {
+    *file = given;
+    return 1;
+  }
+  return 0;
 }
 
 // A file made by an open is its own only while, once its share locks are
@@ -626,14 +656,25 @@ std::string FileNamed(const std::string& nativePath) {
   std::string path = nativePath;
   for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    // A file not made yet is named all the same; a name that cannot be
+    // looked at is left to the system, which may open it all the same.
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : nativePath;
+    if (!S_ISLNK(st.st_mode)) return path;
     char to[PATH_MAX];
     const ssize_t n = ::readlink(path.c_str(), to, sizeof to);
     if (n <= 0 || n >= static_cast<ssize_t>(sizeof to)) break;
     std::string next(to, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
-    path = std::move(next);
+    if (next[0] != '/') next = FolderOf(path) + "/" + next;
+    // The link's text is read against the real folder that holds the link,
+    // as the system reads it, and its folder is taken as the system finds
+    // it: the name stays no longer than the file's own real name, however
+    // many links led there and however far their texts went up and down.
+    const std::size_t slash = next.rfind('/');
+    const std::string name = next.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") break;
+    char folder[PATH_MAX];
+    if (::realpath(slash == 0 ? "/" : next.substr(0, slash).c_str(), folder) == nullptr) break;
+    path = (std::strcmp(folder, "/") == 0 ? std::string() : std::string(folder)) + "/" + name;
   }
   return nativePath;
 }
@@ -671,15 +712,26 @@ int OpenShared(const std::string& nativePath, bool write, int share, bool create
       errno = EEXIST;
       return -1;
     }
+    if (exclusive) {
+      if (file) *file = named;
+      return fd;
+    }
     // Until the share locks were taken nobody held this open's file: a
     // rebuild may have put another file under the name meanwhile and closed
     // this one, which nobody would ever see again, or the link that gave the
     // name may give another file by now. The name is opened anew.
-    if (exclusive || Named(fd, named)) {
-      if (file) *file = named;
+    std::string held;
+    const int found = NameOfHeld(fd, named, nativePath, &held);
+    if (found > 0) {
+      if (file) *file = held;
       return fd;
     }
+    const int error = errno;
     ::close(fd);
+    if (found < 0) {
+      errno = error;
+      return -1;
+    }
     if (attempt == kOpenAttempts) {
       errno = EAGAIN;
       return -1;

@@ -93,17 +93,22 @@ struct OpenStream {
 
 // The file that a name (a native path) gives: through a symbolic link, or a
 // chain of them, the name that the last one gives, which need not exist yet
-// (each relative one read from its link's folder); the name itself when it
-// is no link, or when a link cannot be read or the chain does not end (an
-// open through it then fails as the system fails it). Its journal lies
-// beside that file, and a rebuild replaces that file, so that every name of
-// one file through links meets in one journal and the links stay links.
+// (each relative one read against the real folder that holds its link, so
+// that the name is no longer than the file's real name); the name itself
+// when it is no link, or when a link cannot be read, its folder cannot be
+// found or the chain does not end (an open through it then goes as the
+// system takes it). Its journal lies beside that file, and a rebuild
+// replaces that file, so that every name of one file through links meets
+// in one journal and the links stay links.
 std::string FileNamed(const std::string& nativePath);
 // Opens name (a native path) with the share emulation. Returns the
-// descriptor, or -1 with errno set (EACCES for a share conflict); a refused
-// open changes nothing of the file. file, when given, receives the name of
-// the file opened: FileNamed of the name, which the descriptor is, checked
-// once the open holds its share locks.
+// descriptor, or -1 with errno set (EACCES for a share conflict; EAGAIN
+// when the name gave another file at every attempt, another open replacing
+// it meanwhile; otherwise the system's cause); a refused open changes
+// nothing of the file. file, when given, receives the name of the file
+// opened: FileNamed of the name, which the descriptor is, checked once the
+// open holds its share locks; the name itself for a file that has no name
+// left (removed while held, and opened by /proc/self/fd/N).
 int OpenShared(const std::string& nativePath, bool write, int share, bool create, bool exclusive,
                std::string* file = nullptr);
 // A new stream on a descriptor from OpenShared with share, its lengths and

@@ -1,7 +1,8 @@
 // One file, several opens: a writer killed in the middle of its changes while
 // a reader keeps the file open, the next writer then; two writers at once; an
 // open that the share modes refuse; opens beside a process stopped while it
-// holds the journal's lock.
+// holds the journal's lock. One file, several names: symbolic links, a long
+// chain of them, and the name of a descriptor that holds a removed file.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -351,6 +352,136 @@ TEST_F(SharedWritersTest, AFileMadeThroughALinkToNoFileYetIsTheFileTheLinkNames)
     EXPECT_EQ(Files(dir.Path()), (std::vector<std::string>{"NEW.DAT", "data"}));
     EXPECT_EQ(Files(data), std::vector<std::string>{"NEW.DAT"});
   }
+}
+
+// Reads the file by name, opened with share, as a child's exit code: 0 when
+// it holds expected, the open's status when the open fails, and
+// kReadOtherwise when it holds anything else.
+constexpr int kReadOtherwise = 250;
+int ReadAsExitCode(const std::string& name, int share, const Records& expected) {
+  CqTromakStatic f;
+  if (f.Open(name.c_str(), 1, 2, nullptr, 1, 0, share, nullptr) != 1)
+    return f.ErrCode(-9999) & 0xFF;
+  Records found;
+  int32_t key = 0, record = 0;
+  for (long got = f.GetFirst(0, &key, &record); got > 0; got = f.GetNext(0, &key, &record))
+    found[key] = record;
+  return f.Close() == 1 && found == expected ? 0 : kReadOtherwise;
+}
+
+// A file some 3,000 characters of folders deep, reached from a short name
+// in the test's folder by two relative links: "TOP" names "<deep>/L2", and
+// "L2" names the file by going up every folder ("../" each) and the whole
+// way down again. Each link's text is shorter than a name may be; joined to
+// the folder that holds the link, the second is longer.
+class DeepChain {
+ public:
+  static constexpr int kDepth = 31;
+  DeepChain(const std::string& top, const std::string& name) : deepest(top) {
+    std::string down;
+    for (int level = 0; level < kDepth; ++level) {
+      const std::string folder = std::string(96, 'f') + std::to_string(10 + level);
+      down += folder + "/";
+      deepest += "/" + folder;
+      EXPECT_EQ(::mkdir(deepest.c_str(), 0755), 0);
+    }
+    file = deepest + "/" + name;
+    std::string up;
+    for (int level = 0; level < kDepth; ++level) up += "../";
+    EXPECT_EQ(::symlink((up + down + name).c_str(), (deepest + "/L2").c_str()), 0);
+    EXPECT_EQ(::symlink((down + "L2").c_str(), (top + "/TOP").c_str()), 0);
+    shortName = top + "/TOP";
+  }
+  std::string deepest, file, shortName;
+};
+
+// A keyed file, and a word file, reached by a chain of relative links as
+// above: the system opens the short name, and so does the library: a
+// reader reads the file, a writer's commit lands in it, a word file's write
+// lands in it, and nothing is left beside it; as root and as another user,
+// owner of the file and of its folder.
+TEST_F(SharedWritersTest, AFileReachedByALongChainOfRelativeLinksOpensByTheShortName) {
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  constexpr int32_t kWrittenKey = 5;
+  for (const bool root : {true, false}) {
+    for (const bool keyed : {true, false}) {
+      SCOPED_TRACE(std::string(keyed ? "a keyed file" : "a word file") +
+                   (root ? ", by root" : ", by another user"));
+      testsupport::TempDir top;
+      ASSERT_EQ(::chmod(top.Path().c_str(), 0755), 0);
+      const DeepChain chain(top.Path(), keyed ? "REAL.DAT" : "WORDS.DAT");
+      Records expected;
+      // The library takes names of at most 260 characters: the file is made
+      // under a short one and moved.
+      if (keyed) {
+        expected = MakeCommitted(top.File("MADE.DAT"));
+        ASSERT_EQ(std::rename(top.File("MADE.DAT").c_str(), chain.file.c_str()), 0);
+      } else {
+        std::ofstream(chain.file) << "....... and more";
+      }
+      ASSERT_EQ(::access(chain.shortName.c_str(), F_OK), 0) << "the system does not open it";
+      if (geteuid() == 0) {
+        ASSERT_EQ(::chown(chain.file.c_str(), testsupport::kOrdinaryUser, 0), 0);
+        ASSERT_EQ(::chown(chain.deepest.c_str(), testsupport::kOrdinaryUser, 0), 0);
+      }
+      // Each step's status when it fails, as the exit code; 0 when all went.
+      constexpr int kNotCommitted = 251;
+      const auto use = [&] {
+        const std::string& name = chain.shortName;
+        if (!keyed) {
+          CqDirectFileStatic f;
+          if (f.OpenDF(name.c_str(), 1, nullptr, 1, 2, -1) != 1) return f.ErrCode(-9999) & 0xFF;
+          return f.Write("words", 0L, 5L) == 1 && f.Close() == 1 ? 0 : kNotCommitted;
+        }
+        if (const int read = ReadAsExitCode(name, -1, expected); read != 0) return read;
+        CqTromakStatic f;
+        if (!OpenWriter(f, name, keyedfile::kDenyNone)) return f.ErrCode(-9999) & 0xFF;
+        return f.Write(0, &kWrittenKey, &kNextWriters, 4) == 1 && f.Flush() == 1 && f.Close() == 1
+                   ? 0
+                   : kNotCommitted;
+      };
+      EXPECT_EQ(root ? use()
+                     : testsupport::AsUser(testsupport::kOrdinaryUser, testsupport::kOrdinaryGroup,
+                                           {}, use),
+                0);
+      EXPECT_EQ(Files(chain.deepest),
+                (std::vector<std::string>{"L2", keyed ? "REAL.DAT" : "WORDS.DAT"}));
+      ASSERT_EQ(std::rename(chain.file.c_str(), top.File("BACK.DAT").c_str()), 0);
+      if (keyed) {
+        expected[kWrittenKey] = kNextWriters;
+        EXPECT_TRUE(ReadAll(top.File("BACK.DAT")) == expected);
+      } else {
+        EXPECT_EQ(Text(top.File("BACK.DAT")).substr(0, 16), "words.. and more");
+      }
+    }
+  }
+}
+
+// A file removed while a descriptor holds it has no name left; the system
+// still opens it by /proc/self/fd/N, and so does a reader, whatever it
+// shares, as root and as another user.
+TEST_F(SharedWritersTest, AReaderOpensAFileRemovedWhileHeldByItsDescriptorsName) {
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string path = Path("p.dat");
+  const Records expected = MakeCommitted(path);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  const std::string name = "/proc/self/fd/" + std::to_string(held);
+  for (const bool root : {true, false}) {
+    for (const int share : {-1, static_cast<int>(keyedfile::kDenyNone)}) {
+      SCOPED_TRACE(testing::Message()
+                   << (root ? "by root" : "by another user") << ", share " << share);
+      const auto read = [&] { return ReadAsExitCode(name, share, expected); };
+      EXPECT_EQ(root ? read()
+                     : testsupport::AsUser(testsupport::kOrdinaryUser, testsupport::kOrdinaryGroup,
+                                           {}, read),
+                0);
+    }
+  }
+  ::close(held);
+  EXPECT_EQ(Files(dir.Path()), std::vector<std::string>{});
 }
 
 // A seam under which the program stops (SIGSTOP, as a debugger or a shell's
